@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tevora and starts it with FOLDER (default ~/Tevora) as its
+# working folder, where TEVORA.dat and TEVEXP.dat live.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+folder=${1:-"$HOME/Tevora"}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
+    echo "画面 (DISPLAY) がありません。デスクトップ環境の端末から実行して下さい。" >&2
+    exit 1
+fi
+
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build/release" --parallel "$(nproc)" --target tevora
+
+mkdir -p "$folder"
+cd "$folder"
+exec "$root/build/release/tevora"

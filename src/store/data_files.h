@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "store/draw_record.h"
+#include "store/notice.h"
+#include "store/prediction_record.h"
+#include "store/record_file.h"
+
+namespace tevora {
+
+inline constexpr std::string_view kHistoryFileName = "TEVORA.dat";
+inline constexpr std::string_view kPredictionFileName = "TEVEXP.dat";
+
+// The history file of a working folder, open for one operation.
+class HistoryFile {
+public:
+    HistoryFile(const std::filesystem::path& folder, OpenMode mode);
+
+    bool isOpen() const { return file_.isOpen(); }
+    // recordCount: whole 73-byte records.
+    int recordCount() const;
+    // Record n; below 1 or beyond the end it is the all-zero record. False on a read error.
+    bool read(long long n, DrawRecord& out);
+    // False when n is outside 1..10000 or the write fails.
+    bool write(long long n, const DrawRecord& record);
+
+    const std::filesystem::path& path() const { return file_.path(); }
+
+private:
+    RecordFile file_;
+};
+
+// The prediction file of a working folder, open for one operation.
+class PredictionFile {
+public:
+    PredictionFile(const std::filesystem::path& folder, OpenMode mode);
+
+    bool isOpen() const { return file_.isOpen(); }
+    // predictionCount: whole 59-byte records.
+    int recordCount() const;
+    bool read(long long n, PredictionRecord& out);
+    bool write(long long n, const PredictionRecord& record);
+
+    const std::filesystem::path& path() const { return file_.path(); }
+
+private:
+    RecordFile file_;
+};
+
+// The "注意" messages for a data file that cannot be used.
+Notice fileOpenFailure(const std::filesystem::path& path);
+Notice fileReadFailure(const std::filesystem::path& path);
+Notice fileWriteFailure(const std::filesystem::path& path);
+
+}  // namespace tevora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tevora {
+
+// The leading decimal number of a text: optional leading spaces, a sign, digits, a fraction and
+// an exponent. A text that does not begin with a number gives 0.
+double leadingNumber(std::string_view text);
+
+// Rounds to the nearest integer, halves to even. Empty when the result does not fit 16 bits
+// (or the value is not finite).
+std::optional<int16_t> roundToInt16(double value);
+
+// The value of a number box: leadingNumber, then roundToInt16.
+std::optional<int16_t> numberBoxValue(std::string_view text);
+
+// Rounds a double to the nearest single-precision value; the only way the core narrows to float.
+inline float toSingle(double value) {
+    return static_cast<float>(value);
+}
+
+// Plain decimal text without a leading space.
+std::string decimalText(long long value);
+
+}  // namespace tevora

@@ -1,0 +1,74 @@
+#include "store/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tevora {
+namespace {
+
+struct LeadingCase {
+    const char* name;
+    const char* text;
+    double value;
+};
+
+TEST(LeadingNumber, TakesTheLongestNumberAtTheStart) {
+    const LeadingCase cases[] = {
+        {"empty", "", 0.0},
+        {"plain", "57", 57.0},
+        {"leading spaces", "  42", 42.0},
+        {"sign", "-7", -7.0},
+        {"plus", "+8", 8.0},
+        {"fraction", "12.5", 12.5},
+        {"bare fraction", ".5", 0.5},
+        {"trailing text", "123abc", 123.0},
+        {"exponent", "1e3", 1000.0},
+        {"exponent without digits", "3e", 3.0},
+        {"no number", "abc", 0.0},
+        {"stars", "***", 0.0},
+        {"full-width digits are not digits", "\xEF\xBC\x91", 0.0},
+        {"sign alone", "-", 0.0},
+        {"dot alone", ".", 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.name;
+    }
+}
+
+TEST(RoundToInt16, RoundsHalvesToEvenAndRefusesWhatDoesNotFit) {
+    struct Case {
+        const char* name;
+        double value;
+        std::optional<int16_t> expected;
+    };
+    const Case cases[] = {
+        {"12.5 to even 12", 12.5, 12},
+        {"13.5 to even 14", 13.5, 14},
+        {"-0.5 to 0", -0.5, 0},
+        {"-1.5 to -2", -1.5, -2},
+        {"just below half", 2.4999999, 2},
+        {"largest", 32767.0, 32767},
+        {"32767.5 rounds to 32768", 32767.5, std::nullopt},
+        {"smallest", -32768.0, -32768},
+        {"-32768.5 rounds to even -32768", -32768.5, -32768},
+        {"too small", -32769.0, std::nullopt},
+        {"infinity", std::numeric_limits<double>::infinity(), std::nullopt},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundToInt16(c.value), c.expected) << c.name;
+    }
+}
+
+TEST(NumberBoxValue, ReadsTheLeadingNumberAsA16BitInteger) {
+    EXPECT_EQ(numberBoxValue("12.5"), 12);
+    EXPECT_EQ(numberBoxValue("13.5"), 14);
+    EXPECT_EQ(numberBoxValue(""), 0);
+    EXPECT_EQ(numberBoxValue("9e9"), std::nullopt);
+    EXPECT_EQ(numberBoxValue("1e-999"), 0);
+    EXPECT_EQ(numberBoxValue("1e999"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tevora

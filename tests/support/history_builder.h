@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/draw_record.h"
+
+namespace tevora::test {
+
+// Records for drawings 1..n from "NNN NNNN" texts (N3 then N4 digits), with codes, transitions
+// and flags derived as a registration would store them.
+std::vector<DrawRecord> historyFrom(const std::vector<std::string>& drawings);
+
+// Writes records as TEVORA.dat in folder.
+void writeHistory(const std::filesystem::path& folder, const std::vector<DrawRecord>& records);
+
+// A history of n drawings with varied digits, the same for every call.
+std::vector<std::string> sampleDrawings(int n);
+
+}  // namespace tevora::test
