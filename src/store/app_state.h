@@ -13,7 +13,7 @@ namespace tevora {
 // Records by drawing number, slots 0..10000. A number without a slot is never stored or read.
 template <class Record>
 class Slots {
-public:
+  public:
     Record* slot(long long n) { return n >= 0 && n <= kMaxDrawNo ? &items_[n] : nullptr; }
     const Record* slot(long long n) const {
         return n >= 0 && n <= kMaxDrawNo ? &items_[n] : nullptr;
@@ -25,7 +25,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<Record> items_ = std::vector<Record>(kMaxDrawNo + 1);
 };
 
@@ -50,8 +50,8 @@ enum ApproxColumn : int {
 // Counter columns are numbered 1..7 (N4 ones, tens, hundreds, thousands, N3 ones, tens,
 // hundreds) and lags 1..3; index 0 of those dimensions is unused so the numbers index directly.
 // [lag][source column][source digit][target column][slot 0..9, 10 = sum]
-using DigitTransCount = std::array<
-    std::array<std::array<std::array<std::array<int16_t, 11>, 8>, 10>, 8>, 4>;
+using DigitTransCount =
+    std::array<std::array<std::array<std::array<std::array<int16_t, 11>, 8>, 10>, 8>, 4>;
 // [lag][source column][source digit][target column][target digit], percent.
 using DigitTransRate =
     std::array<std::array<std::array<std::array<std::array<float, 10>, 8>, 10>, 8>, 4>;

@@ -9,7 +9,7 @@ namespace tevora {
 
 // Sequential little-endian field writer over a fixed record buffer.
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::span<uint8_t> bytes) : bytes_(bytes) {}
 
     template <std::size_t N>
@@ -28,14 +28,14 @@ public:
         }
     }
 
-private:
+  private:
     std::span<uint8_t> bytes_;
     std::size_t pos_ = 0;
 };
 
 // Sequential little-endian field reader over a fixed record buffer.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     template <std::size_t N>
@@ -54,7 +54,7 @@ public:
         }
     }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
     std::size_t pos_ = 0;
 };

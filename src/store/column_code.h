@@ -9,8 +9,7 @@ enum class Place : int8_t { Thousands, Hundreds, Tens, Ones };
 
 // Column places of the two games, highest first.
 inline constexpr Place kN3Places[3] = {Place::Hundreds, Place::Tens, Place::Ones};
-inline constexpr Place kN4Places[4] = {Place::Thousands, Place::Hundreds, Place::Tens,
-                                       Place::Ones};
+inline constexpr Place kN4Places[4] = {Place::Thousands, Place::Hundreds, Place::Tens, Place::Ones};
 
 // The code of digit d in a column (a multiplication modulo 10). Values outside 0..9 are taken
 // modulo 10 first, so every input gives a code 0..9.

@@ -16,7 +16,7 @@ inline constexpr std::string_view kPredictionFileName = "TEVEXP.dat";
 
 // The history file of a working folder, open for one operation.
 class HistoryFile {
-public:
+  public:
     HistoryFile(const std::filesystem::path& folder, OpenMode mode);
 
     bool isOpen() const { return file_.isOpen(); }
@@ -29,13 +29,13 @@ public:
 
     const std::filesystem::path& path() const { return file_.path(); }
 
-private:
+  private:
     RecordFile file_;
 };
 
 // The prediction file of a working folder, open for one operation.
 class PredictionFile {
-public:
+  public:
     PredictionFile(const std::filesystem::path& folder, OpenMode mode);
 
     bool isOpen() const { return file_.isOpen(); }
@@ -46,7 +46,7 @@ public:
 
     const std::filesystem::path& path() const { return file_.path(); }
 
-private:
+  private:
     RecordFile file_;
 };
 

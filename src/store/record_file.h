@@ -14,7 +14,7 @@ enum class OpenMode { Read, ReadWrite };
 // A file of fixed-length records numbered from 1, open for one operation. Opening creates a
 // missing file. Every method reports failure instead of throwing.
 class RecordFile {
-public:
+  public:
     RecordFile(const std::filesystem::path& path, std::size_t recordSize, OpenMode mode);
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
@@ -33,7 +33,7 @@ public:
     // which also overwrites a partial tail. Flushed before it returns.
     bool write(long long n, std::span<const uint8_t> bytes);
 
-private:
+  private:
     std::filesystem::path path_;
     std::size_t recordSize_;
     std::FILE* file_ = nullptr;

@@ -81,8 +81,8 @@ TEST(HistoryFile, UnwritableFolderFailsToOpenInsteadOfCrashing) {
         GTEST_SKIP() << "permissions do not bind root";
     }
     test::TempFolder folder;
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     HistoryFile file(folder.path(), OpenMode::Read);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(file.recordCount(), 0);

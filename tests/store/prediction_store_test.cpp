@@ -55,7 +55,7 @@ TEST(PredictionStore, StoreReplacesTheResetWithTheCurrentSet) {
     PredictionRecord r;
     ASSERT_TRUE(file.read(58, r));
     EXPECT_EQ(r.candidates, f.state->predictionSet);
-    EXPECT_EQ(r.values[0], 0);   // N4 thousands never searched
+    EXPECT_EQ(r.values[0], 0);  // N4 thousands never searched
     EXPECT_EQ(r.values[12], 25);
     EXPECT_EQ(r.values[13], 0);
 }

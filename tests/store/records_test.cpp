@@ -17,20 +17,20 @@ TEST(DrawRecordCodec, WritesTheDocumentedLayout) {
     EXPECT_EQ(bytes[1], '7');
     EXPECT_EQ(bytes[2], ' ');
     auto at = [&](int offset) { return bytes[offset] | (bytes[offset + 1] << 8); };
-    EXPECT_EQ(at(3), 5);     // n3Digit hundreds
-    EXPECT_EQ(at(7), 5);     // n3Digit ones
-    EXPECT_EQ(at(9), 5);     // n3Code hundreds
-    EXPECT_EQ(at(11), 0);    // n3Code tens
-    EXPECT_EQ(at(21), 1);    // n4Digit thousands
-    EXPECT_EQ(at(29), 3);    // n4Code thousands
-    EXPECT_EQ(at(31), 8);    // n4Code hundreds
+    EXPECT_EQ(at(3), 5);        // n3Digit hundreds
+    EXPECT_EQ(at(7), 5);        // n3Digit ones
+    EXPECT_EQ(at(9), 5);        // n3Code hundreds
+    EXPECT_EQ(at(11), 0);       // n3Code tens
+    EXPECT_EQ(at(21), 1);       // n4Digit thousands
+    EXPECT_EQ(at(29), 3);       // n4Code thousands
+    EXPECT_EQ(at(31), 8);       // n4Code hundreds
     EXPECT_EQ(at(37), 0xFFFF);  // n4Trans thousands, -1
     EXPECT_EQ(at(39), 300);
-    EXPECT_EQ(at(45), 1);    // n3Odd hundreds
+    EXPECT_EQ(at(45), 1);  // n3Odd hundreds
     EXPECT_EQ(at(47), 0);
-    EXPECT_EQ(at(51), 1);    // n3High hundreds
-    EXPECT_EQ(at(57), 1);    // n4Odd thousands
-    EXPECT_EQ(at(71), 0);    // n4High ones (4)
+    EXPECT_EQ(at(51), 1);  // n3High hundreds
+    EXPECT_EQ(at(57), 1);  // n4Odd thousands
+    EXPECT_EQ(at(71), 0);  // n4High ones (4)
     EXPECT_EQ(decodeDrawRecord(bytes), r);
 }
 
