@@ -4,6 +4,8 @@
 
 namespace tevora {
 
+enum class Game : int8_t { N3, N4 };
+
 // A digit column, highest place first as in every per-column array.
 enum class Place : int8_t { Thousands, Hundreds, Tens, Ones };
 
