@@ -61,10 +61,21 @@ namespace detail {
 
 inline constexpr int kStretch = 11;
 
-// A 16-bit running sum after one more term, rounded halves to even.
-inline int16_t addRounded(int16_t sum, double term) {
-    // Sums of valid transitions stay far inside 16 bits; a result that cannot fit keeps the sum.
-    return roundToInt16(static_cast<double>(sum) + term).value_or(sum);
+// The nearest integer, halves to even, for |x| < 2^51: the addition of 1.5 * 2^52 is rounded
+// by the hardware to a whole number. Inline, as the searches round twenty-two times a stretch.
+inline double nearestEven(double x) {
+    constexpr double kShift = 6755399441055744.0;
+    return (x + kShift) - kShift;
+}
+
+// A running sum after one more term, rounded halves to even. Sums of transitions 0..9 stay
+// far inside 16 bits.
+inline double addRounded(double sum, double term) {
+    return nearestEven(sum + term);
+}
+
+inline int16_t sumValue(double sum) {
+    return roundToInt16(sum).value_or(0);
 }
 
 inline bool tensColumn(ApproxColumn column) {
@@ -89,11 +100,12 @@ std::optional<ColumnSearchResult> searchColumnWith(ApproxColumn column, int targ
     }
     const float recentMean = stretchMean(recentSum);
     std::array<double, kStretch> recentDeviation{};
-    int16_t sxx = 0;  // the recent stretch's sum of squares is the same for every comparison
+    double sxxSum = 0;  // the recent stretch's sum of squares is the same for every comparison
     for (int k = 0; k < kStretch; ++k) {
         recentDeviation[k] = static_cast<double>(recent[k]) - recentMean;
-        sxx = detail::addRounded(sxx, recentDeviation[k] * recentDeviation[k]);
+        sxxSum = detail::addRounded(sxxSum, recentDeviation[k] * recentDeviation[k]);
     }
+    const int16_t sxx = detail::sumValue(sxxSum);
 
     // The candidate stretch ending at e is kept as a window that slides one drawing back.
     std::array<int16_t, kStretch> window{};
@@ -119,13 +131,15 @@ std::optional<ColumnSearchResult> searchColumnWith(ApproxColumn column, int targ
             windowSum += window[kStretch - 1];
         }
         const float windowMean = stretchMean(windowSum);
-        int16_t sxy = 0;
-        int16_t syy = 0;
+        double sxySum = 0;
+        double syySum = 0;
         for (int k = 0; k < kStretch; ++k) {
             const double w = static_cast<double>(window[k]) - windowMean;
-            sxy = detail::addRounded(sxy, w * recentDeviation[k]);
-            syy = detail::addRounded(syy, w * w);
+            sxySum = detail::addRounded(sxySum, w * recentDeviation[k]);
+            syySum = detail::addRounded(syySum, w * w);
         }
+        const int16_t sxy = detail::sumValue(sxySum);
+        const int16_t syy = detail::sumValue(syySum);
         // A flat stretch has no correlation; it counts as uncorrelated rather than undefined.
         const long long product = static_cast<long long>(sxx) * syy;
         const float correlation =
