@@ -1,3 +1,25 @@
-int main() {
-    return 0;
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+
+#include "app/look.h"
+#include "app/main_window.h"
+#include "app/ui_services.h"
+#include "store/app_state.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    tevora::ui::installFontSubstitutions();
+    QApplication::setFont(tevora::ui::uiFont(tevora::ui::kPGothic, 9));
+
+    // The data files live in the working folder the program was started in.
+    auto state = std::make_unique<tevora::AppState>();
+    std::error_code ec;
+    state->dataFolder = std::filesystem::current_path(ec);
+
+    tevora::ui::DialogMessageSink messages;
+    tevora::ui::UiServices services{messages};
+    tevora::ui::MainWindow window(*state, services);
+    window.show();
+    return QApplication::exec();
 }

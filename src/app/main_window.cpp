@@ -1,0 +1,155 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+#include "app/twips.h"
+#include "app/version_window.h"
+#include "prediction/prediction_window.h"
+#include "registration/registration_window.h"
+#include "statistics/statistics_window.h"
+
+namespace tevora::ui {
+
+namespace {
+
+QAction* addCommand(QMenuBar* bar, const char* name, const char* caption) {
+    QAction* action = bar->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    return action;
+}
+
+QAction* addItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    return action;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
+    : QMainWindow(parent), state_(state), services_(services), area_(new QMdiArea(this)) {
+    setObjectName("MDITevora");
+    setWindowTitle("Tevora Ver 2.01");
+    setGeometry(px(1230), px(1755), px(11325), px(9165));
+    area_->setObjectName("mdiArea");
+    area_->setBackground(QColor(0, 64, 0));
+    setCentralWidget(area_);
+
+    QMenuBar* bar = menuBar();
+    connect(addCommand(bar, "mnu1", "当選数字登録"), &QAction::triggered, this,
+            &MainWindow::openRegistration);
+    connect(addCommand(bar, "mnu2", "予想"), &QAction::triggered, this,
+            &MainWindow::openPrediction);
+    connect(addCommand(bar, "mnu3", "統計情報"), &QAction::triggered, this,
+            &MainWindow::openStatistics);
+
+    QMenu* window = bar->addMenu(QString::fromUtf8("ｳｨﾝﾄﾞｳ"));
+    window->setObjectName("mnuWindow");
+    connect(addItem(window, "mnuCscade", "重ねて表示"), &QAction::triggered, this,
+            &MainWindow::cascade);
+    connect(addItem(window, "mnuTile", "並べて表示"), &QAction::triggered, this,
+            &MainWindow::tileVertically);
+
+    QMenu* help = bar->addMenu(QString::fromUtf8("ﾍﾙﾌﾟ"));
+    help->setObjectName("mnuhelp");
+    connect(addItem(help, "mnuhelp1", "Tevora ﾍﾙﾌﾟ"), &QAction::triggered, this,
+            &MainWindow::openHelp);
+    help->addSeparator()->setObjectName("mnukubun1");
+    connect(addItem(help, "mnuhelp2", "ﾊﾞｰｼﾞｮﾝ情報"), &QAction::triggered, this,
+            &MainWindow::openVersion);
+
+    connect(addCommand(bar, "mnuend", "終了"), &QAction::triggered, this,
+            &MainWindow::quitWithFarewell);
+}
+
+QWidget* MainWindow::childWindow(const QString& name) const {
+    for (QMdiSubWindow* frame : area_->subWindowList()) {
+        if (frame->widget() != nullptr && frame->widget()->objectName() == name) {
+            return frame->widget();
+        }
+    }
+    return nullptr;
+}
+
+QWidget* MainWindow::openChild(const QString& name, const Factory& create,
+                               std::optional<QPoint> at) {
+    if (QWidget* open = childWindow(name)) {
+        area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+        return open;
+    }
+    QWidget* widget = create();
+    auto* frame = new QMdiSubWindow;
+    frame->setWidget(widget);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Fixed single border: a title with a close box, no minimize, no maximize, no resizing.
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    area_->addSubWindow(frame);
+    frame->setFixedSize(frame->sizeHint());
+    if (at) {
+        frame->move(*at);
+    }
+    frame->show();
+    widget->setFocus();
+    return widget;
+}
+
+void MainWindow::openRegistration() {
+    openChild(
+        "frmregist", [this] { return new RegistrationWindow(state_, services_); }, std::nullopt);
+}
+
+void MainWindow::openPrediction() {
+    openChild(
+        "frmexp", [this] { return new PredictionWindow(state_, services_); },
+        QPoint(px(1245), px(2565)));
+}
+
+void MainWindow::openStatistics() {
+    openChild(
+        "frmstatistics", [this] { return new StatisticsWindow(state_, services_); },
+        QPoint(px(5505), px(1515)));
+}
+
+void MainWindow::openVersion() {
+    openChild(
+        "frmver", [this] { return new VersionWindow(state_, services_); }, std::nullopt);
+}
+
+void MainWindow::cascade() {
+    area_->cascadeSubWindows();
+}
+
+void MainWindow::tileVertically() {
+    // The child windows keep their fixed sizes, so tiling places them side by side.
+    int left = 0;
+    for (QMdiSubWindow* frame : area_->subWindowList(QMdiArea::CreationOrder)) {
+        frame->move(left, 0);
+        left += frame->width();
+    }
+}
+
+void MainWindow::openHelp() {
+    if (help_ == nullptr) {
+        help_ = new HelpViewer(this);
+    }
+    if (auto failure = help_->openContents(state_.dataFolder)) {
+        services_.messages.show(this, *failure);
+        return;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainWindow::quitWithFarewell() {
+    services_.messages.show(this,
+                            Notice{NoticeIcon::Information, "Tevora", "幸運をお祈りします。"});
+    close();
+    QCoreApplication::quit();
+}
+
+}  // namespace tevora::ui

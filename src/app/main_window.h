@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+#include "app/help_viewer.h"
+#include "app/ui_services.h"
+#include "store/app_state.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace tevora::ui {
+
+// MDITevora: the frame that holds every child window; its menu bar is the way to open them.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    MainWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+    QMdiArea* mdiArea() const { return area_; }
+    // The open child window of that objectName, or nullptr.
+    QWidget* childWindow(const QString& name) const;
+
+    void openRegistration();
+    void openPrediction();
+    void openStatistics();
+    void openVersion();
+    void cascade();
+    void tileVertically();
+    void openHelp();
+    void quitWithFarewell();
+
+  private:
+    using Factory = std::function<QWidget*()>;
+    // Opens the named child window, creating (and so loading) it only when it is not open.
+    QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at);
+
+    AppState& state_;
+    UiServices& services_;
+    QMdiArea* area_;
+    QPointer<HelpViewer> help_;
+};
+
+}  // namespace tevora::ui

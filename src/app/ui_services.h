@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include "store/notice.h"
+
+namespace tevora::ui {
+
+// Shows a core Notice to the user. Windows never open message boxes themselves, so a test can
+// record what would have been shown instead of blocking on a modal box.
+class MessageSink {
+  public:
+    virtual ~MessageSink() = default;
+    virtual void show(QWidget* parent, const Notice& notice) = 0;
+};
+
+// The real thing: a modal box with the notice's icon, title and one OK button.
+class DialogMessageSink final : public MessageSink {
+  public:
+    void show(QWidget* parent, const Notice& notice) override;
+};
+
+// The services every window is handed; created once in main.
+struct UiServices {
+    MessageSink& messages;
+};
+
+// Closes the child window that holds widget (its MDI frame when it has one).
+void closeChildWindow(QWidget* widget);
+
+// A core text (UTF-8) as a QString.
+inline QString qtText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace tevora::ui

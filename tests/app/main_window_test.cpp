@@ -1,0 +1,203 @@
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QtTest>
+#include <fstream>
+
+#include "app/look.h"
+#include "app/main_window.h"
+#include "app/recording_messages.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+using namespace tevora;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::TempFolder> folder_;
+    std::unique_ptr<AppState> state_;
+    test::RecordingMessageSink messages_;
+    std::unique_ptr<ui::UiServices> services_;
+    std::unique_ptr<ui::MainWindow> window_;
+
+    QAction* action(const char* name) { return window_->findChild<QAction*>(name); }
+    int openCount() { return window_->mdiArea()->subWindowList().size(); }
+
+  private Q_SLOTS:
+    void initTestCase() { ui::installFontSubstitutions(); }
+
+    void init() {
+        folder_ = std::make_unique<test::TempFolder>();
+        state_ = std::make_unique<AppState>();
+        state_->dataFolder = folder_->path();
+        messages_.clear();
+        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_});
+        window_ = std::make_unique<ui::MainWindow>(*state_, *services_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup() {
+        window_.reset();
+        folder_.reset();
+    }
+
+    void startsWithCaptionColourAndNoChild() {
+        QCOMPARE(window_->windowTitle(), QString("Tevora Ver 2.01"));
+        QCOMPARE(window_->geometry().size(), QSize(755, 611));
+        QCOMPARE(window_->mdiArea()->background().color(), QColor(0, 64, 0));
+        QCOMPARE(openCount(), 0);
+        QVERIFY(!std::filesystem::exists(folder_->file("TEVORA.dat")));
+    }
+
+    void menuBarHoldsCommandsAndTwoDropDowns() {
+        const QList<QAction*> entries = window_->menuBar()->actions();
+        QStringList captions;
+        for (QAction* entry : entries) {
+            captions << entry->text();
+        }
+        QCOMPARE(captions,
+                 QStringList({"当選数字登録", "予想", "統計情報", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+        QVERIFY(entries[0]->menu() == nullptr);
+        QVERIFY(entries[3]->menu() != nullptr);
+        QVERIFY(entries[4]->menu() != nullptr);
+        QVERIFY(entries[5]->menu() == nullptr);
+        QStringList help;
+        for (QAction* item : entries[4]->menu()->actions()) {
+            help << (item->isSeparator() ? "-" : item->text());
+        }
+        QCOMPARE(help, QStringList({"Tevora ﾍﾙﾌﾟ", "-", "ﾊﾞｰｼﾞｮﾝ情報"}));
+    }
+
+    void childWindowsOpenOnceAndReloadAfterClosing_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("registration") << "mnu1"
+                                      << "frmregist"
+                                      << "当選数字登録 for Tevora";
+        QTest::newRow("prediction") << "mnu2"
+                                    << "frmexp"
+                                    << "予想 by Tevora";
+        QTest::newRow("statistics") << "mnu3"
+                                    << "frmstatistics"
+                                    << "統計 by Tevora";
+        QTest::newRow("version") << "mnuhelp2"
+                                 << "frmver"
+                                 << "バージョン情報";
+    }
+
+    void childWindowsOpenOnceAndReloadAfterClosing() {
+        QFETCH(QString, menu);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        action(menu.toUtf8())->trigger();
+        QWidget* first = window_->childWindow(window);
+        QVERIFY(first != nullptr);
+        QCOMPARE(first->windowTitle(), caption);
+        auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+        QVERIFY(frame != nullptr);
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(frame->minimumSize(), frame->maximumSize());
+
+        action(menu.toUtf8())->trigger();
+        QCOMPARE(window_->childWindow(window), first);
+        QCOMPARE(openCount(), 1);
+
+        QPointer<QWidget> closed = first;
+        frame->close();
+        QTRY_VERIFY(closed.isNull());
+        action(menu.toUtf8())->trigger();
+        QVERIFY(window_->childWindow(window) != nullptr);
+        QCOMPARE(openCount(), 1);
+    }
+
+    void placesPredictionAndStatisticsWhereTheyBelong() {
+        action("mnu2")->trigger();
+        action("mnu3")->trigger();
+        QCOMPARE(window_->childWindow("frmexp")->parentWidget()->pos(), QPoint(83, 171));
+        QCOMPARE(window_->childWindow("frmstatistics")->parentWidget()->pos(), QPoint(367, 101));
+    }
+
+    void tileWithNothingOpenChangesNothingAndTilesWithoutOverlap() {
+        action("mnuTile")->trigger();
+        QCOMPARE(openCount(), 0);
+        action("mnu1")->trigger();
+        action("mnuhelp2")->trigger();
+        action("mnuTile")->trigger();
+        const auto frames = window_->mdiArea()->subWindowList();
+        QVERIFY(!frames[0]->geometry().intersects(frames[1]->geometry()));
+        action("mnuCscade")->trigger();
+        QVERIFY(frames[0]->pos() != frames[1]->pos());
+    }
+
+    void versionWindowShowsItsTexts() {
+        action("mnuhelp2")->trigger();
+        QWidget* version = window_->childWindow("frmver");
+        QCOMPARE(version->size(), QSize(347, 168));
+        QStringList texts;
+        for (QLabel* label : version->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        for (const char* text : {"数字選択式宝くじ", "ナンバーズ当選数字予想",
+                                 "一万分の一に挑戦 !!", "Tevora", "Ver.2.01"}) {
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+        }
+        auto* shadow = version->findChild<QLabel*>("lblShadow");
+        auto* name = version->findChild<QLabel*>("lblName");
+        QCOMPARE(shadow->pos() - name->pos(), QPoint(2, 4));
+        QImage image = version->grab().toImage();
+        QCOMPARE(image.pixelColor(2, 2), QColor(255, 255, 192));
+    }
+
+    void helpNamesTheMissingFileAndShowsAPresentOne() {
+        action("mnuhelp1")->trigger();
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(messages_.notices[0].title, std::string("注意"));
+        QVERIFY(messages_.notices[0].text.find("Tevora.hlp") != std::string::npos);
+
+        std::ofstream(folder_->file("Tevora.hlp")) << "<h1>目次</h1><p>ようこそ</p>";
+        action("mnuhelp1")->trigger();
+        auto* viewer = window_->findChild<QTextBrowser*>("helpViewer");
+        QVERIFY(viewer != nullptr && viewer->isVisible());
+        QVERIFY(viewer->toPlainText().contains(QString::fromUtf8("目次")));
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+    }
+
+    // With TEVORA_SCREENSHOTS set to a folder, saves the main window with every child open.
+    void screenshotWhenAsked() {
+        const QByteArray dir = qgetenv("TEVORA_SCREENSHOTS");
+        if (dir.isEmpty()) {
+            QSKIP("TEVORA_SCREENSHOTS not set");
+        }
+        test::writeHistory(folder_->path(), test::historyFrom(test::sampleDrawings(100)));
+        for (const char* menu : {"mnu1", "mnu2", "mnu3", "mnuhelp2"}) {
+            action(menu)->trigger();
+        }
+        for (const char* name : {"frmregist", "frmexp", "frmstatistics", "frmver"}) {
+            window_->childWindow(name)->grab().save(dir + "/" + name + ".png");
+        }
+        window_->grab().save(dir + "/MDITevora.png");
+    }
+
+    void exitSaysGoodLuckAndEndsEvenWithChildrenOpen() {
+        action("mnu1")->trigger();
+        action("mnu2")->trigger();
+        action("mnuend")->trigger();
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(messages_.notices[0].text, std::string("幸運をお祈りします。"));
+        QCOMPARE(messages_.notices[0].title, std::string("Tevora"));
+        QCOMPARE(messages_.notices[0].icon, NoticeIcon::Information);
+        QVERIFY(!window_->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
