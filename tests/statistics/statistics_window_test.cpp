@@ -88,6 +88,13 @@ class StatisticsWindowTest : public QObject {
         }
     }
 
+    // With TEVORA_SCREENSHOT_DIR set, keeps the window's image there for a look by eye.
+    static void saveImage(QWidget* window, const char* name) {
+        if (const QByteArray dir = qgetenv("TEVORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            window->grab().save(QString("%1/%2.png").arg(QString::fromLocal8Bit(dir), name));
+        }
+    }
+
   private Q_SLOTS:
     void initTestCase() { ui::installFontSubstitutions(); }
 
@@ -160,6 +167,7 @@ class StatisticsWindowTest : public QObject {
         }
         QCOMPARE(pairs, 99);
         QCOMPARE(control<QLabel>(window, "Label11")->text(), QString("３"));
+        saveImage(window, "statistics_n3");
     }
 
     void invalidN3RangeAfterAnN4TallyKeepsTheN4Counts() {
@@ -248,9 +256,7 @@ class StatisticsWindowTest : public QObject {
             }
             QVERIFY2(inside.contains(where) || label->parentWidget() != window, qPrintable(what));
         }
-        if (const QByteArray dir = qgetenv("TEVORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
-            window->grab().save(QString::fromLocal8Bit(dir) + "/statistics_window.png");
-        }
+        saveImage(window, "statistics_window");
     }
 
     void longHistoryCountsShrinkToFitTheirCells() {
@@ -261,6 +267,8 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(total->text().size(), 4);
         QVERIFY(QFontMetrics(total->font()).horizontalAdvance(total->text()) <=
                 total->contentsRect().width());
+        saveImage(window, "statistics_long_history");
+        saveImage(main_.get(), "statistics_in_main_window");
     }
 };
 
