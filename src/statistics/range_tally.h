@@ -62,10 +62,10 @@ inline constexpr std::string_view kRangeInvalid = "集計範囲が適切では�
 // "４" or "３".
 std::string gameIndicatorText(Game game);
 
-// Counts the drawings first..last of the history file afresh (recordCount included) and returns
-// the cell texts. With RangeChecks::Apply the two box texts are checked first and a failed check
-// returns its Notice and no cells; with Skip the range is cut to 1..recordCount. A tally over two
-// or more drawings keeps the records it read in drawHistory.
+// Counts the drawings startText..endText of the history file, with recordCount read afresh, and
+// returns the cell texts. With RangeChecks::Apply the two box texts are checked first and a failed
+// check returns its Notice and no cells; with Skip the range is cut to 1..recordCount. A tally over
+// two or more drawings keeps the records it read in drawHistory.
 TallyOutcome rangeTally(AppState& state, Game game, std::string_view startText,
                         std::string_view endText, RangeChecks checks);
 
