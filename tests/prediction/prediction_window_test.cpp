@@ -1,10 +1,12 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 #include "app/look.h"
+#include "app/main_window.h"
 #include "app/recording_messages.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
@@ -252,6 +254,20 @@ class PredictionWindowTest : public QObject {
         click("cmdy41");
         QCOMPARE(messages_.notices.size(), std::size_t{2});
         QCOMPARE(storedPrediction(6), resetPredictionRecord(6));
+    }
+
+    void menuOpensTheWholeWindowInItsFrame() {
+        writeHistory(test::sampleDrawings(30));
+        ui::MainWindow main(*state_, *services_);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.findChild<QAction*>("mnu2")->trigger();
+        QWidget* window = main.childWindow("frmexp");
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->size(), QSize(408, 379));
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QVERIFY(frame->contentsRect().contains(window->geometry()));
+        QCOMPARE(window->findChild<QLineEdit*>("txtkai")->text(), QString("31"));
     }
 
     void screenshot() {
