@@ -278,7 +278,11 @@ class PredictionWindowTest : public QObject {
         click("cmddwn");
         click("cmdup");
         click("cmdexp");
-        QVERIFY(window_->grab().save("/tmp/frmexp.png"));
+        // Set TEVORA_SHOTS to a folder to keep the image for a look.
+        const QString folder = qEnvironmentVariableIsSet("TEVORA_SHOTS")
+                                   ? qEnvironmentVariable("TEVORA_SHOTS")
+                                   : QString::fromStdString(folder_->path().string());
+        QVERIFY(window_->grab().save(folder + "/frmexp.png"));
     }
 };
 
