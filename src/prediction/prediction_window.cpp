@@ -163,10 +163,10 @@ void PredictionWindow::buildVisibleControls() {
     connect(cmdfup_, &QPushButton::clicked, this, [this] { browse(BrowseStep::FastForward); });
     connect(cmdexp_, &QPushButton::clicked, this, [this] { runAll(); });
     connect(cmdprt_, &QPushButton::clicked, this, [this] { printSheet(); });
-    connect(cmdy31_, &QPushButton::clicked, this, [this] { runApprox(Game::N3); });
-    connect(cmdy41_, &QPushButton::clicked, this, [this] { runApprox(Game::N4); });
-    connect(cmdy32_, &QPushButton::clicked, this, [this] { runAccumulation(Game::N3); });
-    connect(cmdy42_, &QPushButton::clicked, this, [this] { runAccumulation(Game::N4); });
+    connect(cmdy31_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N3Approx); });
+    connect(cmdy41_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N4Approx); });
+    connect(cmdy32_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N3Accum); });
+    connect(cmdy42_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N4Accum); });
 }
 
 void PredictionWindow::buildHiddenControls() {
@@ -254,7 +254,7 @@ void PredictionWindow::showView(const PredictionView& view) {
         setLabel(label, view.labels[static_cast<std::size_t>(label)]);
     }
     if (view.notice) {
-        showNotice(*view.notice);
+        services_.messages.show(this, *view.notice);
     }
 }
 
@@ -270,59 +270,102 @@ void PredictionWindow::setLabel(int index, const std::string& text) {
     lbly_[static_cast<std::size_t>(index)]->setText(labelText(text));
 }
 
-void PredictionWindow::runAll() {
-    inSeries_ = true;
-    shownInSeries_.clear();
-    runApprox(Game::N3);
-    runApprox(Game::N4);
-    runAccumulation(Game::N3);
-    runAccumulation(Game::N4);
-    inSeries_ = false;
-    shownInSeries_.clear();
+namespace {
+
+const char* runCaption(PredictionRun run) {
+    switch (run) {
+        case PredictionRun::N3Approx:
+            return "予想３－１";
+        case PredictionRun::N4Approx:
+            return "予想４－１";
+        case PredictionRun::N3Accum:
+            return "予想３－２";
+        case PredictionRun::N4Accum:
+            return "予想４－２";
+    }
+    return "";
 }
 
-void PredictionWindow::runApprox(Game game) {
-    QPushButton* button = game == Game::N3 ? cmdy31_ : cmdy41_;
+std::span<const int> labelsOf(PredictionRun run) {
+    switch (run) {
+        case PredictionRun::N3Approx:
+            return approxLabelsOf(Game::N3);
+        case PredictionRun::N4Approx:
+            return approxLabelsOf(Game::N4);
+        case PredictionRun::N3Accum:
+            return accumulationLabels(Game::N3);
+        case PredictionRun::N4Accum:
+            return accumulationLabels(Game::N4);
+    }
+    return {};
+}
+
+}  // namespace
+
+QPushButton* PredictionWindow::runButton(PredictionRun run) const {
+    // In the order of PredictionRun.
+    const std::array<QPushButton*, 4> buttons = {cmdy31_, cmdy41_, cmdy32_, cmdy42_};
+    return buttons[static_cast<std::size_t>(run)];
+}
+
+void PredictionWindow::beforeRun(PredictionRun run, bool accepted) {
+    QPushButton* button = runButton(run);
     button->setText(u("予想中"));
     button->repaint();
-
-    const std::string typed = txtkai_->text().toStdString();
-    // A target that cannot be searched leaves the labels as they are.
-    if (!approxRunTarget(state_, typed).notice) {
-        emptyLabels(approxLabelsOf(game));
-    }
-    ApproxRunOutcome outcome;
-    {
-        BusyCursor busy;
-        outcome = runApproxPrediction(state_, game, typed);
-    }
-    txtkai_->setText(qtText(outcome.txtkai));
-    for (const auto& [label, text] : outcome.labels) {
-        setLabel(label, text);
-    }
-    button->setText(u(game == Game::N3 ? "予想３－１" : "予想４－１"));
-    if (outcome.notice) {
-        showNotice(*outcome.notice);
+    // A refused run leaves the labels as they are.
+    if (accepted) {
+        emptyLabels(labelsOf(run));
     }
 }
 
-void PredictionWindow::runAccumulation(Game) {
-    // Not built yet: the accumulation-analysis runs of cmdy32 (N3) and cmdy42 (N4) hook in here.
+void PredictionWindow::afterRun(PredictionRun run, const PredictionRunOutcome& outcome) {
+    txtkai_->setText(qtText(outcome.txtkai));
+    for (const LabelText& label : outcome.labels) {
+        setLabel(label.label, label.text);
+    }
+    if (outcome.pointsGrid) {
+        for (std::size_t r = 0; r < txtpr_.size(); ++r) {
+            for (std::size_t e = 0; e < txtpr_[r].size(); ++e) {
+                txtpr_[r][e]->setText(qtText(outcome.pointsGrid->rows[r][e]));
+            }
+        }
+    }
+    if (outcome.rankGrid) {
+        for (std::size_t r = 0; r < txtj_.size(); ++r) {
+            for (std::size_t e = 0; e < txtj_[r].size(); ++e) {
+                txtj_[r][e]->setText(qtText(outcome.rankGrid->rows[r][e]));
+            }
+        }
+    }
+    runButton(run)->setText(u(runCaption(run)));
+}
+
+void PredictionWindow::runAll() {
+    const ContinuousOutcome outcome = [this] {
+        BusyCursor busy;
+        return runContinuousPrediction(state_, txtkai_->text().toStdString(), this);
+    }();
+    if (outcome.notice) {
+        services_.messages.show(this, *outcome.notice);
+    }
+}
+
+void PredictionWindow::runOne(PredictionRun run) {
+    const std::string typed = txtkai_->text().toStdString();
+    PredictionRunOutcome outcome;
+    {
+        beforeRun(run, predictionRunAccepted(state_, run, typed));
+        BusyCursor busy;
+        outcome = runPrediction(state_, run, typed);
+    }
+    afterRun(run, outcome);
+    if (outcome.notice) {
+        services_.messages.show(this, *outcome.notice);
+    }
 }
 
 void PredictionWindow::printSheet() {
     // Not built yet: the prediction sheet.
-}
-
-void PredictionWindow::showNotice(const Notice& notice) {
-    if (inSeries_) {
-        if (std::find(shownInSeries_.begin(), shownInSeries_.end(), notice) !=
-            shownInSeries_.end()) {
-            return;
-        }
-        shownInSeries_.push_back(notice);
-    }
-    services_.messages.show(this, notice);
 }
 
 }  // namespace tevora::ui

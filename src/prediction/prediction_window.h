@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ui_services.h"
+#include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
 #include "store/app_state.h"
 #include "store/column_code.h"
@@ -19,7 +20,7 @@ namespace tevora::ui {
 
 // frmexp: the target drawing, its winning numbers, the four predictions stored for it and the
 // buttons that browse, run the predictions and print.
-class PredictionWindow : public QWidget {
+class PredictionWindow : public QWidget, private PredictionRunObserver {
     Q_OBJECT
   public:
     PredictionWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
@@ -40,13 +41,12 @@ class PredictionWindow : public QWidget {
     void setLabel(int index, const std::string& text);
 
     void runAll();
-    void runApprox(Game game);
-    // The accumulation-analysis runs (cmdy32, cmdy42): not built yet, their clicks end here.
-    void runAccumulation(Game game);
+    void runOne(PredictionRun run);
+    QPushButton* runButton(PredictionRun run) const;
+    void beforeRun(PredictionRun run, bool accepted) override;
+    void afterRun(PredictionRun run, const PredictionRunOutcome& outcome) override;
     // The prediction sheet (cmdprt): printing comes later.
     void printSheet();
-
-    void showNotice(const Notice& notice);
 
     AppState& state_;
     UiServices& services_;
@@ -69,10 +69,6 @@ class PredictionWindow : public QWidget {
     // Work displays outside the visible area, filled by the accumulation analysis.
     std::array<std::array<QLineEdit*, 11>, 5> txtpr_{};  // txtpr0..txtpr4, elements 0..10
     std::array<std::array<QLineEdit*, 10>, 5> txtj_{};   // txtj0..txtj4, elements 0..9
-
-    // While "連続予想" runs, a notice already shown in the same press is not shown again.
-    bool inSeries_ = false;
-    std::vector<Notice> shownInSeries_;
 };
 
 }  // namespace tevora::ui

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -253,7 +254,12 @@ class PredictionWindowTest : public QObject {
         QCOMPARE(lbly(0), QString("---- ---- ---- ----"));
         click("cmdy41");
         QCOMPARE(messages_.notices.size(), std::size_t{2});
-        QCOMPARE(storedPrediction(6), resetPredictionRecord(6));
+        // Only the accumulation analysis, which needs three drawings, stored its blocks.
+        const PredictionRecord stored = storedPrediction(6);
+        QCOMPARE(std::string(stored.candidates.begin(), stored.candidates.begin() + 14),
+                 std::string(14, '-'));
+        QVERIFY(std::all_of(stored.candidates.begin() + 14, stored.candidates.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }));
     }
 
     void menuOpensTheWholeWindowInItsFrame() {
