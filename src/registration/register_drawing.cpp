@@ -1,7 +1,9 @@
 #include "registration/register_drawing.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "registration/entry_codes.h"
@@ -119,8 +121,8 @@ struct HistoryStep {
     bool firstDrawing = false;  // the file held no drawing before
 };
 
-// Writes drawing k and then the following drawing's new transitions, keeping in backup what they
-// replace. The file is closed on return, so an undo cannot be overtaken by buffered bytes.
+// Writes drawing k together with the following drawing's new transitions, keeping in backup what
+// they replace. The file is closed on return, so an undo cannot be overtaken by buffered bytes.
 HistoryStep writeDrawing(AppState& state, const RegistrationInput& input, int k,
                          const std::u32string& n3, const std::u32string& n4,
                          HistoryBackup& backup) {
@@ -155,13 +157,18 @@ HistoryStep writeDrawing(AppState& state, const RegistrationInput& input, int k,
 
     const DrawRecord record = enteredRecord(state, input, k, n3, n4, previous);
     state.drawHistory.keep(k, record);
-    bool written = history.write(k, record);
-    if (written && successor) {
+    // The drawing and its successor's new transitions go out in one write: in either order, two
+    // writes would leave a stretch in which one of them is stored without the other and the
+    // successor's transitions do not match the codes before it.
+    std::array<DrawRecord, 2> records{record, DrawRecord{}};
+    std::size_t count = 1;
+    if (successor) {
         followNewCodes(*successor, record);
         state.drawHistory.keep(k + 1, *successor);
-        written = history.write(k + 1, *successor);
+        records[1] = *successor;
+        count = 2;
     }
-    if (!written) {
+    if (!history.write(k, std::span<const DrawRecord>(records.data(), count))) {
         return {fileWriteFailure(history.path()), true};
     }
     return {std::nullopt, false, state.recordCount == 0};

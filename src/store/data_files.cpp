@@ -1,6 +1,7 @@
 #include "store/data_files.h"
 
 #include <climits>
+#include <vector>
 
 namespace tevora {
 
@@ -27,7 +28,21 @@ bool HistoryFile::read(long long n, DrawRecord& out) {
 }
 
 bool HistoryFile::write(long long n, const DrawRecord& record) {
-    return isDrawNoInRange(n) && file_.write(n, encodeDrawRecord(record));
+    return write(n, std::span<const DrawRecord>(&record, 1));
+}
+
+bool HistoryFile::write(long long n, std::span<const DrawRecord> records) {
+    const auto count = static_cast<long long>(records.size());
+    if (count == 0 || !isDrawNoInRange(n) || !isDrawNoInRange(n + count - 1)) {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(records.size() * kDrawRecordSize);
+    for (const DrawRecord& record : records) {
+        const DrawRecordBytes one = encodeDrawRecord(record);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return file_.write(n, bytes);
 }
 
 PredictionFile::PredictionFile(const std::filesystem::path& folder, OpenMode mode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class HistoryFile {
     bool read(long long n, DrawRecord& out);
     // False when n is outside 1..10000 or the write fails.
     bool write(long long n, const DrawRecord& record);
+    // Records n, n + 1, ... in one positioned write, so that none of them is stored without the
+    // others. False when a number is outside 1..10000 or the write fails.
+    bool write(long long n, std::span<const DrawRecord> records);
 
     const std::filesystem::path& path() const { return file_.path(); }
 

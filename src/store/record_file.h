@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tevora {
 
@@ -20,7 +20,7 @@ class RecordFile {
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     const std::filesystem::path& path() const { return path_; }
 
     // Whole records; a partial tail is not counted.
@@ -29,16 +29,22 @@ class RecordFile {
     // Record n into out (recordSize bytes). Beyond the whole records it reads zeros.
     bool read(long long n, std::span<uint8_t> out);
 
-    // Writes record n. Records between the last whole record and n come into being as zeros,
-    // which also overwrites a partial tail. Flushed before it returns.
+    // Writes consecutive whole records from record n on (bytes holds one or more records), in one
+    // positioned write together with the zero records that fill a gap from the last whole record
+    // to n, which also overwrites a partial tail. When the write fails the bytes it covered and the
+    // file length are put back as they were, as far as the file still takes writes.
     bool write(long long n, std::span<const uint8_t> bytes);
 
   private:
+    bool fill(long long offset);
+
     std::filesystem::path path_;
     std::size_t recordSize_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     long long byteSize_ = 0;
-    long long position_ = -1;  // byte offset after the last read, -1 when unknown
+    // Records read in order come from one larger read.
+    std::vector<uint8_t> buffer_;
+    long long bufferStart_ = 0;
 };
 
 // The file called name in folder. When no file of exactly that name exists but one whose name
