@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   desktop-file-utils file dpkg-dev
   clang-format
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tevora and runs every test: first a normal build with
-# warnings as errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# warnings as errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then every fuzz target for 20 seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,5 +27,8 @@ build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DTEVORA_SANITIZE=ON -DTEVORA_BUILD_BENCH=OFF
+
+echo "== ファズテスト (各 20 秒) =="
+bash scripts/fuzz.sh 20
 
 echo "すべてのテストに合格しました。"
