@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth
+  desktop-file-utils file dpkg-dev
   clang-format
 )
 
