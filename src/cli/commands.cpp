@@ -9,6 +9,7 @@
 
 #include "cli/history_csv.h"
 #include "cli/history_import.h"
+#include "cli/predict_drawing.h"
 #include "statistics/range_tally.h"
 #include "store/column_code.h"
 #include "store/numbers.h"
@@ -103,7 +104,94 @@ void printCells(std::ostream& out, const StatisticsCells& cells) {
     }
 }
 
+std::string jsonText(const json& object) {
+    // A corrupt prediction file may hold bytes that are no UTF-8; they must not stop the output.
+    return object.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+template <std::size_t N>
+json rankOrdersJson(const std::optional<std::array<RankOrder, N>>& orders,
+                    const std::array<const char*, N>& names) {
+    if (!orders) {
+        return nullptr;
+    }
+    json object = json::object();
+    for (std::size_t i = 0; i < N; ++i) {
+        object[names[i]] = (*orders)[i];
+    }
+    return object;
+}
+
+json predictionJson(const PredictDrawingOutcome& p) {
+    json object;
+    object["target"] = p.target;
+    object["predictionSet"] = std::string(p.predictionSet.begin(), p.predictionSet.end());
+    object["labels"] = p.labels;
+    json approx = json::array();
+    for (const ColumnSearchResult& r : p.approxSearch) {
+        approx.push_back({{"scaledTransition", r.scaledTransition},
+                          {"candidateTrans1", r.candidateTrans1},
+                          {"candidateTrans2", r.candidateTrans2}});
+    }
+    object["approxSearch"] = approx;
+    object["rankOrders"] = {
+        {"n3",
+         rankOrdersJson(p.n3RankOrders, std::array<const char*, 4>{"100", "10", "1", "total"})},
+        {"n4", rankOrdersJson(p.n4RankOrders,
+                              std::array<const char*, 5>{"1000", "100", "10", "1", "total"})}};
+    object["stored"] = p.stored;
+    json messages = json::array();
+    for (const Notice& n : p.messages) {
+        messages.push_back(n.text);
+    }
+    object["messages"] = messages;
+    return object;
+}
+
+// The prediction window's frames with their result labels.
+void printPrediction(std::ostream& out, const PredictDrawingOutcome& p) {
+    struct Frame {
+        const char* caption;
+        const char* method;
+        std::vector<std::size_t> labels;
+    };
+    static const Frame kFrames[] = {
+        {"予想１ for ナンバーズ３", "近似検索型予想", {4, 5}},
+        {"予想２ for ナンバーズ３", "蓄積分析型予想", {10, 11}},
+        {"予想１ for ナンバーズ４", "近似検索型予想", {0, 1, 2, 3}},
+        {"予想２ for ナンバーズ４", "蓄積分析型予想", {6, 7, 8, 9}},
+    };
+    out << "予想抽選回数 " << p.target << "\n抽選結果 ﾅﾝﾊﾞｰｽﾞ3 " << p.lbln3 << "  ﾅﾝﾊﾞｰｽﾞ4 "
+        << p.lbln4 << '\n';
+    for (const Frame& f : kFrames) {
+        out << '\n' << f.caption << "（" << f.method << "）\n";
+        for (std::size_t label : f.labels) {
+            out << "  " << p.labels[label] << '\n';
+        }
+    }
+}
+
 }  // namespace
+
+int runPredict(AppState& state, std::optional<int> target, bool json, Output io) {
+    const PredictDrawingOutcome outcome = predictDrawing(state, target);
+    if (outcome.refusal) {
+        io.err << outcome.refusal->text << '\n';
+        return kExitRefused;
+    }
+    if (json) {
+        io.out << jsonText(predictionJson(outcome)) << '\n';
+        return kExitOk;
+    }
+    printPrediction(io.out, outcome);
+    for (const Notice& n : outcome.messages) {
+        io.err << n.text << '\n';
+    }
+    if (!outcome.stored) {
+        io.err << "予想は予想ファイルに保存されていません。\n";
+    }
+    return kExitOk;
+}
 
 int runImport(AppState& state, const std::string& file, bool replace, Output io) {
     const std::optional<std::string> bytes = readWholeFile(file);
@@ -178,7 +266,7 @@ int runStats(AppState& state, const std::string& gameName, const std::string& fr
         object["totals"] = counts.totals;
         object["oddEvenChanges"] = columnsJson(counts.oddEvenChanges, game);
         object["smallLargeChanges"] = columnsJson(counts.smallLargeChanges, game);
-        io.out << object.dump() << '\n';
+        io.out << jsonText(object) << '\n';
         return kExitOk;
     }
     io.out << "ﾅﾝﾊﾞｰｽﾞ" << tally.gameIndicator << "  第" << from << "回から第" << to

@@ -20,6 +20,7 @@ struct Output {
 
 int runImport(AppState& state, const std::string& file, bool replace, Output io);
 int runExport(AppState& state, const std::optional<std::string>& file, Output io);
+int runPredict(AppState& state, std::optional<int> target, bool json, Output io);
 int runStats(AppState& state, const std::string& game, const std::string& from,
              const std::string& to, bool json, Output io);
 

@@ -100,6 +100,18 @@ int main(int argc, char** argv) {
                    "FILE を指定しなければ標準出力に書き出します。\n");
     exportCommand->add_option("FILE", exportFile, "書き出す CSV ファイル")->type_name("");
 
+    std::optional<int> target;
+    bool predictJson = false;
+    CLI::App* predict = addCommand(
+        app, "predict", "予想画面の「連続予想」をします",
+        "予想画面に第 N 回（指定がなければ登録済みの最終回の次の回）を表示して「連続予想」を\n"
+        "押したときと同じく、保存済みの予想を読み込み、近似検索型（N3、N4）と蓄積分析型（N3、N4）\n"
+        "の予想を順に行い、予想ファイルに保存します。N は 1 から最終回の次の回までです。\n"
+        "JSON: {\"target\", \"predictionSet\", \"labels\", \"approxSearch\", \"rankOrders\", "
+        "\"stored\", \"messages\"}\n");
+    predict->add_option("--target", target, "予想する抽選回数 N")->type_name("N");
+    predict->add_flag("--json", predictJson, "結果を JSON で出力します");
+
     std::string game;
     std::string from;
     std::string to;
@@ -146,6 +158,9 @@ int main(int argc, char** argv) {
     }
     if (*exportCommand) {
         return runExport(*state, exportFile, io);
+    }
+    if (*predict) {
+        return runPredict(*state, target, predictJson, io);
     }
     return runStats(*state, game, from, to, statsJson, io);
 }

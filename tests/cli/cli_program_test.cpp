@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "prediction/combination_text.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
+#include "store/data_files.h"
 #include "store/numbers.h"
+#include "store/prediction_record.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -246,16 +249,104 @@ TEST(CliStats, FailedRangeChecksGoToStandardError) {
     }
 }
 
+// A folder with count drawings imported, which also starts the prediction file.
+void importSample(const Cli& cli, int count) {
+    cli.write("history.csv", historyCsv(count));
+    ASSERT_EQ(cli.run("import history.csv").exitCode, 0);
+}
+
+bool isPermutation(const nlohmann::json& order) {
+    std::vector<int> digits = order.get<std::vector<int>>();
+    std::sort(digits.begin(), digits.end());
+    return digits == std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+}
+
+TEST(CliPredict, StoresTheSeriesRunAndReportsItAsJson) {
+    Cli cli;
+    importSample(cli, 120);
+    for (const char* arguments : {"predict --json", "predict --json --target 100"}) {
+        const ProgramRun r = cli.run(arguments);
+        ASSERT_EQ(r.exitCode, 0) << arguments << ": " << r.err;
+        const nlohmann::json j = nlohmann::json::parse(r.out);
+        const int target = j["target"];
+        EXPECT_EQ(target, std::string(arguments).ends_with("100") ? 100 : 121) << arguments;
+        const std::string set = j["predictionSet"];
+        ASSERT_EQ(set.size(), 28u) << arguments;
+        EXPECT_TRUE(std::all_of(set.begin(), set.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        })) << set;
+        PredictionSet candidates{};
+        std::copy(set.begin(), set.end(), candidates.begin());
+        for (int label = 0; label < kResultLabelCount; ++label) {
+            EXPECT_EQ(j["labels"][label], combinationText(candidates, label)) << label;
+        }
+        ASSERT_EQ(j["approxSearch"].size(), 7u);
+        for (const auto& column : j["approxSearch"]) {
+            EXPECT_TRUE(column.contains("scaledTransition") && column.contains("candidateTrans1") &&
+                        column.contains("candidateTrans2"))
+                << column;
+        }
+        for (const char* place : {"100", "10", "1", "total"}) {
+            EXPECT_TRUE(isPermutation(j["rankOrders"]["n3"][place])) << place;
+        }
+        for (const char* place : {"1000", "100", "10", "1", "total"}) {
+            EXPECT_TRUE(isPermutation(j["rankOrders"]["n4"][place])) << place;
+        }
+        EXPECT_EQ(j["stored"], true);
+        EXPECT_EQ(j["messages"], nlohmann::json::array());
+
+        PredictionFile file(cli.folder.path(), OpenMode::Read);
+        PredictionRecord record;
+        ASSERT_TRUE(file.read(target, record));
+        EXPECT_EQ(record.candidates, candidates) << arguments;
+    }
+}
+
+TEST(CliPredict, PrintsTheFourFramesAndTheRunsMessages) {
+    Cli cli;
+    importSample(cli, 8);
+    const ProgramRun r = cli.run("predict");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("予想抽選回数 9\n抽選結果 ﾅﾝﾊﾞｰｽﾞ3 ***  ﾅﾝﾊﾞｰｽﾞ4 ****\n"),
+              std::string::npos)
+        << r.out;
+    for (const char* frame : {"予想１ for ナンバーズ３", "予想２ for ナンバーズ３",
+                              "予想１ for ナンバーズ４", "予想２ for ナンバーズ４"}) {
+        EXPECT_NE(r.out.find(frame), std::string::npos) << frame;
+    }
+    // Eight drawings are too few for the approximate search, which leaves the reset "-".
+    EXPECT_NE(r.out.find("  ---- ---- ---- ----\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(r.err.empty());
+
+    const nlohmann::json j = nlohmann::json::parse(cli.run("predict --json").out);
+    EXPECT_EQ(j["messages"].size(), 2u) << j;
+    EXPECT_EQ(j["stored"], true);
+    EXPECT_FALSE(j["rankOrders"]["n3"].is_null());
+}
+
+TEST(CliPredict, RefusesATargetTheWindowCannotShow) {
+    Cli cli;
+    importSample(cli, 20);
+    const Bytes before = cli.bytes("TEVEXP.dat");
+    for (const char* arguments :
+         {"predict --target 0", "predict --target 22", "predict --target x"}) {
+        const ProgramRun r = cli.run(arguments);
+        EXPECT_EQ(r.exitCode, 2) << arguments;
+        EXPECT_TRUE(r.out.empty()) << arguments;
+        EXPECT_FALSE(r.err.empty()) << arguments;
+    }
+    EXPECT_NE(cli.run("predict --target 22").err.find("1〜21"), std::string::npos);
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
+}
+
 TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
     Cli cli;
     const struct {
         const char* arguments;
         const char* text;
     } cases[] = {
-        {"--help", "コマンド"},
-        {"import --help", "--replace"},
-        {"export --help", "標準出力"},
-        {"stats --help", "--game"},
+        {"--help", "コマンド"},     {"import --help", "--replace"}, {"export --help", "標準出力"},
+        {"stats --help", "--game"}, {"predict --help", "--target"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);
