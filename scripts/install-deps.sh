@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth
   clang-format
+  poppler-utils
 )
 
 missing=()
