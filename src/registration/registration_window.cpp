@@ -1,13 +1,238 @@
 #include "registration/registration_window.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/look.h"
 #include "app/twips.h"
+#include "registration/browse.h"
+#include "registration/entry_codes.h"
 
 namespace tevora::ui {
 
-RegistrationWindow::RegistrationWindow(AppState&, UiServices&, QWidget* parent) : QWidget(parent) {
+namespace {
+
+QPushButton* addButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                       int width, int height) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    placeTwips(button, left, top, width, height);
+    return button;
+}
+
+QLineEdit* addBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    placeTwips(box, left, top, width, height);
+    return box;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
+                 int width, int height) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromUtf8(name));
+    placeTwips(label, left, top, width, height);
+    label->setFont(uiFont(kGothic, 12, true));
+    setTextColour(label, kNavy);
+    return label;
+}
+
+QGroupBox* addFrame(QWidget* parent, const char* name, const char* caption, int left, int top,
+                    int width, int height) {
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+    frame->setObjectName(QString::fromUtf8(name));
+    placeTwips(frame, left, top, width, height);
+    return frame;
+}
+
+std::string textOf(const QLineEdit* box) {
+    return box->text().toStdString();
+}
+
+}  // namespace
+
+RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services) {
     setObjectName("frmregist");
     setWindowTitle(QString::fromUtf8("当選数字登録 for Tevora"));
     setFixedSize(px(3165), px(2985));
+    setFont(uiFont(kGothic, 12));
+
+    QGroupBox* frame1 = addFrame(this, "Frame1", "抽選回数", 60, 60, 3045, 885);
+    const QFont browseFont = uiFont(kPGothic, 14.25, true);
+    QPushButton* cmdfdwn = addButton(frame1, "cmdfdwn", "<<", 90, 300, 555, 435);
+    QPushButton* cmddwn = addButton(frame1, "cmddwn", "<", 660, 300, 435, 435);
+    txtkai_ = addBox(frame1, "txtkai", 1110, 300, 855, 450);
+    QPushButton* cmdup = addButton(frame1, "cmdup", ">", 1980, 300, 435, 435);
+    QPushButton* cmdfup = addButton(frame1, "cmdfup", ">>", 2430, 300, 555, 435);
+    for (QPushButton* button : {cmdfdwn, cmddwn, cmdup, cmdfup}) {
+        button->setFont(browseFont);
+    }
+    const QFont entryFont = uiFont(kGothic, 15.75, true);
+    txtkai_->setFont(entryFont);
+
+    QGroupBox* frame2 = addFrame(this, "Frame2", "当選数字", 60, 990, 3045, 1395);
+    label1_ = addLabel(frame2, "Label1", "ﾅﾝﾊﾞｰｽﾞ3", 300, 420, 1155, 255);
+    txtn3_ = addBox(frame2, "txtn3", 300, 720, 1035, 450);
+    label2_ = addLabel(frame2, "Label2", "ﾅﾝﾊﾞｰｽﾞ4", 1680, 420, 1095, 255);
+    txtn4_ = addBox(frame2, "txtn4", 1680, 720, 1035, 450);
+    txtn3_->setMaxLength(3);
+    txtn4_->setMaxLength(4);
+    txtn3_->setFont(entryFont);
+    txtn4_->setFont(entryFont);
+
+    QPushButton* cmdok = addButton(this, "cmdok", "登録", 180, 2460, 1245, 465);
+    QPushButton* cmdend = addButton(this, "cmdend", "終了", 1680, 2460, 1275, 465);
+
+    // Work storage for the column codes, below the bottom edge where the user never sees it.
+    const char* const n3Names[] = {"txth33", "txth32", "txth31"};
+    const char* const n4Names[] = {"txth44", "txth43", "txth42", "txth41"};
+    for (std::size_t i = 0; i < n3CodeBoxes_.size(); ++i) {
+        n3CodeBoxes_[i] = addBox(this, n3Names[i], 90 + 480 * static_cast<int>(i), 3120, 300, 450);
+    }
+    for (std::size_t i = 0; i < n4CodeBoxes_.size(); ++i) {
+        n4CodeBoxes_[i] = addBox(this, n4Names[i], 90 + 480 * static_cast<int>(i), 3630, 300, 450);
+    }
+    for (QLineEdit* box : n3CodeBoxes_) {
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit* box : n4CodeBoxes_) {
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The window opens on the drawing box, so no entry box is emptied before the user asks.
+    setFocusProxy(txtkai_);
+    setTabOrder(txtkai_, txtn3_);
+    setTabOrder(txtn3_, txtn4_);
+    setTabOrder(txtn4_, cmdok);
+    setTabOrder(cmdok, cmdend);
+    setTabOrder(cmdend, cmdfdwn);
+    setTabOrder(cmdfdwn, cmddwn);
+    setTabOrder(cmddwn, cmdup);
+    setTabOrder(cmdup, cmdfup);
+
+    connect(cmdfdwn, &QPushButton::clicked, this, [this] { browse(kStepFastDown); });
+    connect(cmddwn, &QPushButton::clicked, this, [this] { browse(kStepDown); });
+    connect(cmdup, &QPushButton::clicked, this, [this] { browse(kStepUp); });
+    connect(cmdfup, &QPushButton::clicked, this, [this] { browse(kStepFastUp); });
+    connect(txtn3_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN3);
+    connect(txtn4_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN4);
+    connect(cmdok, &QPushButton::clicked, this, &RegistrationWindow::registerEntry);
+    connect(cmdend, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+    txtkai_->installEventFilter(this);
+    txtn3_->installEventFilter(this);
+    txtn4_->installEventFilter(this);
+
+    changeN3();
+    changeN4();
+    const BrowseOutcome load = loadRegistration(state_);
+    if (load.view) {
+        showDrawing(*load.view);
+    }
+    loadNotice_ = load.notice;
+}
+
+void RegistrationWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (loadNotice_) {
+        const Notice notice = *loadNotice_;
+        loadNotice_.reset();
+        services_.messages.show(this, notice);
+    }
+}
+
+bool RegistrationWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool in = event->type() == QEvent::FocusIn;
+    const bool out = event->type() == QEvent::FocusOut;
+    // A message box or another window coming and going is no move between the boxes.
+    const auto passing = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    };
+    if ((in || out) && !passing()) {
+        if (watched == txtn3_ || watched == txtn4_) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            QLabel* label = watched == txtn3_ ? label1_ : label2_;
+            if (in) {
+                // Entering an entry box starts from an empty box.
+                setTextColour(label, watched == txtn3_ ? kRed : kGreen);
+                box->clear();
+                setBackground(box, QColor());
+            } else {
+                setTextColour(label, kNavy);
+            }
+        } else if (watched == txtkai_ && in) {
+            setBackground(txtkai_, QColor());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RegistrationWindow::browse(int16_t step) {
+    txtkai_->setFocus();
+    const BrowseOutcome outcome = browseDrawings(state_, textOf(txtkai_), step);
+    if (outcome.view) {
+        showDrawing(*outcome.view);
+    }
+    for (QLineEdit* box : {txtkai_, txtn3_, txtn4_}) {
+        setBackground(box, QColor());
+    }
+    if (outcome.notice) {
+        services_.messages.show(this, *outcome.notice);
+    }
+}
+
+void RegistrationWindow::showDrawing(const RegistrationView& view) {
+    txtkai_->setText(qtText(view.kaiText));
+    txtn4_->setText(qtText(view.n4Text));
+    txtn3_->setText(qtText(view.n3Text));
+}
+
+void RegistrationWindow::changeN3() {
+    const auto codes = changeN3Entry(state_, textOf(txtn3_));
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        n3CodeBoxes_[i]->setText(qtText(codes[i]));
+    }
+}
+
+void RegistrationWindow::changeN4() {
+    const auto codes = changeN4Entry(state_, textOf(txtn4_));
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        n4CodeBoxes_[i]->setText(qtText(codes[i]));
+    }
+}
+
+void RegistrationWindow::registerEntry() {
+    RegistrationInput input{textOf(txtkai_), textOf(txtn3_), textOf(txtn4_), {}, {}};
+    for (std::size_t i = 0; i < n3CodeBoxes_.size(); ++i) {
+        input.n3CodeTexts[i] = textOf(n3CodeBoxes_[i]);
+    }
+    for (std::size_t i = 0; i < n4CodeBoxes_.size(); ++i) {
+        input.n4CodeTexts[i] = textOf(n4CodeBoxes_[i]);
+    }
+    const RegistrationOutcome outcome = registerDrawing(state_, input);
+    services_.messages.show(this, outcome.notice);
+    if (QLineEdit* box = boxOf(outcome.markRed)) {
+        setBackground(box, kRed);
+    }
+}
+
+QLineEdit* RegistrationWindow::boxOf(RegistrationBox box) const {
+    switch (box) {
+        case RegistrationBox::Kai:
+            return txtkai_;
+        case RegistrationBox::N3:
+            return txtn3_;
+        case RegistrationBox::N4:
+            return txtn4_;
+        case RegistrationBox::None:
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace tevora::ui

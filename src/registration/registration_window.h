@@ -1,17 +1,53 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <optional>
 
 #include "app/ui_services.h"
+#include "registration/register_drawing.h"
 #include "store/app_state.h"
+#include "store/notice.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tevora {
+struct RegistrationView;
+}
 
 namespace tevora::ui {
 
-// frmregist: placeholder until the window is built.
+// frmregist: browses the registered drawings and registers the winning numbers of a drawing.
 class RegistrationWindow : public QWidget {
     Q_OBJECT
   public:
     RegistrationWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void browse(int16_t step);
+    void showDrawing(const RegistrationView& view);
+    void changeN3();
+    void changeN4();
+    void registerEntry();
+    QLineEdit* boxOf(RegistrationBox box) const;
+
+    AppState& state_;
+    UiServices& services_;
+    std::optional<Notice> loadNotice_;  // shown once the window is on screen
+
+    QLineEdit* txtkai_;
+    QLineEdit* txtn3_;
+    QLineEdit* txtn4_;
+    QLabel* label1_;
+    QLabel* label2_;
+    std::array<QLineEdit*, 3> n3CodeBoxes_;  // txth33, txth32, txth31
+    std::array<QLineEdit*, 4> n4CodeBoxes_;  // txth44, txth43, txth42, txth41
 };
 
 }  // namespace tevora::ui

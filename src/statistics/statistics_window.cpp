@@ -1,13 +1,341 @@
 #include "statistics/statistics_window.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/busy_cursor.h"
+#include "app/look.h"
 #include "app/twips.h"
 
 namespace tevora::ui {
 
-StatisticsWindow::StatisticsWindow(AppState&, UiServices&, QWidget* parent) : QWidget(parent) {
+namespace {
+
+constexpr int kCellWidth = 420;
+constexpr int kCellHeight = 315;
+constexpr double kCountPoints = 12;
+// Four-digit counts of a long history do not fit a cell at the grid's size; they shrink to this.
+constexpr double kSmallestCountPoints = 7.5;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& caption, const QFont& font, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->setFont(font);
+    label->move(px(left), px(top));
+    label->adjustSize();
+    return label;
+}
+
+// A bordered grid cell on a light background.
+QLabel* cell(QWidget* parent, const QString& name, const QString& caption, const QFont& font,
+             const QColor& colour, Qt::Alignment alignment, int left, int top,
+             int width = kCellWidth) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    label->setIndent(1);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    setBackground(label, colour);
+    placeTwips(label, left, top, width, kCellHeight);
+    return label;
+}
+
+QLabel* countCell(QWidget* parent, const QString& name, const QColor& colour, int left, int top) {
+    return cell(parent, name, QString(), uiFont(kPGothic, kCountPoints), colour, Qt::AlignRight,
+                left, top);
+}
+
+// Shows a count at the cell's font size, or smaller when it would not fit whole.
+void setCount(QLabel* label, const QString& count) {
+    const int room = label->contentsRect().width() - 2 * label->indent();
+    QFont font = uiFont(kPGothic, kCountPoints);
+    while (font.pointSizeF() > kSmallestCountPoints &&
+           QFontMetrics(font).horizontalAdvance(count) > room) {
+        font.setPointSizeF(font.pointSizeF() - 0.75);
+    }
+    label->setFont(font);
+    label->setText(count);
+}
+
+void horizontalLine(QWidget* parent, int left, int right, int y) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setGeometry(px(left), px(y), px(right - left), 1);
+}
+
+QGroupBox* frame(QWidget* parent, const char* caption, int left, int top, int width, int height) {
+    auto* box = new QGroupBox(text(caption), parent);
+    box->setFont(uiFont(kGothic, 12));
+    placeTwips(box, left, top, width, height);
+    return box;
+}
+
+QString indexed(const char* name, int index) {
+    return QString("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
+}
+
+const char* const kColumnCellNames[kTallyColumns] = {"lbl4", "lbl3", "lbl2", "lbl1"};
+const char* const kOddEvenNames[kTallyColumns] = {"lblg4", "lblg3", "lblg2", "lblg1"};
+const char* const kSmallLargeNames[kTallyColumns] = {"lbld4", "lbld3", "lbld2", "lbld1"};
+
+// The shape shared by "桁別出現回数" and "桁別出現順位": digit headers, five rows. The cells of
+// row r are named rowNames[r](firstIndex[r] + d).
+struct GridCells {
+    std::array<std::array<QLabel*, 10>, kTallyColumns> columns{};
+    std::array<QLabel*, 10> totals{};
+};
+
+GridCells columnGrid(QGroupBox* box, const std::array<QString, 10>& headers, int columnFirst,
+                     int totalFirst) {
+    const QFont headerFont = uiFont(kGothic, 11.25, true);
+    for (int d = 0; d < 10; ++d) {
+        cell(box, QString(), headers[d], headerFont, kLightYellow, Qt::AlignHCenter,
+             780 + kCellWidth * d, 600);
+    }
+    const char* const rowHeaders[kTallyColumns] = {" 千", " 百", " 十", " 一"};
+    GridCells cells;
+    for (int column = 0; column < kTallyColumns; ++column) {
+        const int top = 900 + 300 * column;
+        const QColor& colour = column % 2 == 0 ? kLightGreen : kLightYellow;
+        cell(box, QString(), text(rowHeaders[column]), headerFont, colour, Qt::AlignLeft, 300, top,
+             495);
+        for (int d = 0; d < 10; ++d) {
+            cells.columns[column][d] =
+                countCell(box, indexed(kColumnCellNames[column], columnFirst + d), colour,
+                          780 + kCellWidth * d, top);
+        }
+    }
+    cell(box, QString(), text("合計"), uiFont(kGothic, 9, true), kLightGreen, Qt::AlignHCenter, 300,
+         2100, 495);
+    for (int d = 0; d < 10; ++d) {
+        cells.totals[d] = countCell(box, indexed("lbltotal", totalFirst + d), kLightGreen,
+                                    780 + kCellWidth * d, 2100);
+    }
+    return cells;
+}
+
+}  // namespace
+
+StatisticsWindow::StatisticsWindow(AppState& state, UiServices& services, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services) {
     setObjectName("frmstatistics");
-    setWindowTitle(QString::fromUtf8("統計 by Tevora"));
+    setWindowTitle(text("統計 by Tevora"));
     setFixedSize(px(5325), px(7530));
+    setFont(uiFont(kGothic, 12));
+
+    buildRangeLine();
+    horizontalLine(this, 60, 5400, 600);
+    buildGameLine();
+    horizontalLine(this, 60, 5400, 1260);
+    buildColumnGrid();
+    buildKindGrid();
+    buildExplanation();
+    buildRankGrid();
+
+    setTabOrder(txtkai1_, cmdn4_);
+    setTabOrder(cmdn4_, cmdn3_);
+    setTabOrder(cmdn3_, txtkai0_);
+    setTabOrder(txtkai0_, cmdprt_);
+    // Whoever focuses the window focuses the first control of the order.
+    setFocusProxy(txtkai1_);
+
+    std::optional<Notice> notice;
+    {
+        BusyCursor busy;
+        const DefaultViewOutcome view = defaultView(state_);
+        txtkai0_->setText(qtText(view.startText));
+        txtkai1_->setText(qtText(view.endText));
+        if (view.tally.cells) {
+            writeCells(*view.tally.cells);
+        }
+        label11_->setText(qtText(view.tally.gameIndicator));
+        label11_->adjustSize();
+        notice = view.tally.notice;
+    }
+    if (notice) {
+        services_.messages.show(this, *notice);
+    }
+}
+
+void StatisticsWindow::buildRangeLine() {
+    const QFont font = uiFont(kGothic, 12);
+    plainLabel(this, text("第"), font, 180, 180);
+    plainLabel(this, text("回から第"), font, 1080, 180);
+    plainLabel(this, text("回までの統計"), font, 2760, 180);
+    auto rangeBox = [this, &font](const char* name, int left) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setFont(font);
+        box->setMaxLength(4);
+        // Four digits fill the box; the usual inner margins would cut the last one.
+        box->setTextMargins(-1, 0, -1, 0);
+        placeTwips(box, left, 120, 555, 360);
+        box->installEventFilter(this);
+        return box;
+    };
+    txtkai0_ = rangeBox("txtkai0", 480);
+    txtkai1_ = rangeBox("txtkai1", 2160);
+}
+
+void StatisticsWindow::buildGameLine() {
+    QLabel* numbers = plainLabel(this, text("ﾅﾝﾊﾞｰｽﾞ"), uiFont(kGothic, 12, true), 180, 900);
+    setTextColour(numbers, kNavy);
+
+    label11_ = new QLabel(this);
+    label11_->setObjectName("Label11");
+    label11_->setFont(uiFont(kGothic, 26.25, true));
+    label11_->setAlignment(Qt::AlignCenter);
+    label11_->move(px(1290), px(720));
+    setTextColour(label11_, kNavy);
+
+    auto button = [this](const char* name, const char* caption, int left, int width) {
+        auto* b = new QPushButton(text(caption), this);
+        b->setObjectName(name);
+        b->setFont(uiFont(kGothic, 9.75));
+        placeTwips(b, left, 720, width, 435);
+        return b;
+    };
+    cmdn4_ = button("cmdn4", "Ｎ４集計", 1860, 1035);
+    cmdn3_ = button("cmdn3", "Ｎ３集計", 3000, 1035);
+    // Printing the window's image comes with the printer support.
+    cmdprt_ = button("cmdprt", "画面印刷", 4140, 1095);
+    connect(cmdn4_, &QPushButton::clicked, this, [this] { tally(Game::N4); });
+    connect(cmdn3_, &QPushButton::clicked, this, [this] { tally(Game::N3); });
+}
+
+void StatisticsWindow::buildColumnGrid() {
+    QGroupBox* box = frame(this, "桁別出現回数", 0, 1380, 5295, 2775);
+    std::array<QString, 10> headers;
+    for (int d = 0; d < 10; ++d) {
+        headers[d] = QString(" %1").arg(d);
+    }
+    const GridCells cells = columnGrid(box, headers, 0, 0);
+    lblDigits_ = cells.columns;
+    lbltotal_ = cells.totals;
+}
+
+void StatisticsWindow::buildKindGrid() {
+    QGroupBox* box = frame(this, "種類別出現回数", 0, 4200, 3315, 3315);
+    const QFont headerFont = uiFont(kGothic, 11.25, true);
+    const QFont kindFont = uiFont(kGothic, 10.5);
+    cell(box, QString(), text("前回"), kindFont, kLightYellow, Qt::AlignHCenter, 300, 420, 555);
+    cell(box, QString(), text("今回"), kindFont, kLightYellow, Qt::AlignHCenter, 840, 420, 555);
+    const char* const columnHeaders[kTallyColumns] = {"千", "百", "十", "一"};
+    const int columnLeft[kTallyColumns] = {1380, 1800, 2220, 2640};
+    for (int column = 0; column < kTallyColumns; ++column) {
+        cell(box, QString(), text(columnHeaders[column]), headerFont, kLightYellow,
+             Qt::AlignHCenter, columnLeft[column], 420);
+    }
+    struct Row {
+        const char* previous;
+        const char* current;
+    };
+    const Row rows[8] = {{"偶数", "偶数"}, {"偶数", "奇数"}, {"奇数", "偶数"}, {"奇数", "奇数"},
+                         {"小数", "小数"}, {"小数", "大数"}, {"大数", "小数"}, {"大数", "大数"}};
+    const int rowTop[8] = {720, 1020, 1320, 1620, 1980, 2280, 2580, 2880};
+    for (int r = 0; r < 8; ++r) {
+        const int k = r % 4;
+        // Rows that start from an even or a small digit are green.
+        const QColor& colour = k < 2 ? kLightGreen : kLightYellow;
+        cell(box, QString(), text(rows[r].previous), kindFont, colour, Qt::AlignHCenter, 300,
+             rowTop[r], 555);
+        cell(box, QString(), text(rows[r].current), kindFont, colour, Qt::AlignHCenter, 840,
+             rowTop[r], 555);
+        const auto& names = r < 4 ? kOddEvenNames : kSmallLargeNames;
+        auto& cells = r < 4 ? lblg_ : lbld_;
+        for (int column = 0; column < kTallyColumns; ++column) {
+            cells[column][k] =
+                countCell(box, indexed(names[column], k), colour, columnLeft[column], rowTop[r]);
+        }
+    }
+}
+
+void StatisticsWindow::buildExplanation() {
+    const QFont font = uiFont(kGothic, 9);
+    auto note = [this, &font](const char* caption, int left, int top, int height) {
+        auto* label = new QLabel(text(caption), this);
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        placeTwips(label, left, top, 5280 - left, height);
+        return label;
+    };
+    note("種類別出現回数の見方    (例)", 3420, 4440, 420);
+    horizontalLine(this, 3360, 5220, 4860);
+    note("偶数奇数 ：", 3420, 5160, 300);
+    note("前回偶数が今回奇数となった回数を示す", 3420, 5460, 480);
+    horizontalLine(this, 3360, 5220, 5940);
+    note("大数小数 ：", 3420, 6060, 300);
+    note("前回大数が今回小数となった回数を示す", 3420, 6360, 480);
+    note("大数 ： ５ ～ ９  小数 ： ０ ～ ４", 3720, 6900, 600);
+}
+
+void StatisticsWindow::buildRankGrid() {
+    // Lies beyond the window's right edge; nothing writes into it.
+    QGroupBox* box = frame(this, "桁別出現順位", 5520, 1380, 5295, 2775);
+    std::array<QString, 10> headers;
+    for (int d = 0; d < 9; ++d) {
+        headers[d] = QString(" %1").arg(d + 1);
+    }
+    headers[9] = "10";
+    columnGrid(box, headers, 12, 11);
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == txtkai0_ || watched == txtkai1_)) {
+        // Its own context menu hands the focus back without the box being entered anew.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            static_cast<QLineEdit*>(watched)->clear();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatisticsWindow::tally(Game game) {
+    std::optional<Notice> notice;
+    std::string indicator;
+    {
+        BusyCursor busy;
+        const TallyOutcome outcome = rangeTally(state_, game, txtkai0_->text().toStdString(),
+                                                txtkai1_->text().toStdString(), RangeChecks::Apply);
+        if (outcome.cells) {
+            writeCells(*outcome.cells);
+        }
+        notice = outcome.notice;
+        indicator = outcome.gameIndicator;
+    }
+    if (notice) {
+        services_.messages.show(this, *notice);
+    }
+    label11_->setText(qtText(indicator));
+    label11_->adjustSize();
+}
+
+void StatisticsWindow::writeCells(const StatisticsCells& cells) {
+    for (int column = 0; column < kTallyColumns; ++column) {
+        for (int d = 0; d < 10; ++d) {
+            setCount(lblDigits_[column][d], qtText(cells.digits[column][d]));
+        }
+        for (int k = 0; k < 4; ++k) {
+            setCount(lblg_[column][k], qtText(cells.oddEven[column][k]));
+            setCount(lbld_[column][k], qtText(cells.smallLarge[column][k]));
+        }
+    }
+    for (int d = 0; d < 10; ++d) {
+        setCount(lbltotal_[d], qtText(cells.totals[d]));
+    }
 }
 
 }  // namespace tevora::ui

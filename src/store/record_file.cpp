@@ -66,16 +66,25 @@ bool RecordFile::read(long long n, std::span<uint8_t> out) {
     if (n < 1 || n > recordCount()) {
         return true;
     }
-    if (!seekTo(file_, (n - 1) * static_cast<long long>(recordSize_))) {
+    const long long offset = (n - 1) * static_cast<long long>(recordSize_);
+    // A seek drops the stdio buffer, so records read in order skip it.
+    if (offset != position_ && !seekTo(file_, offset)) {
+        position_ = -1;
         return false;
     }
-    return std::fread(out.data(), 1, out.size(), file_) == out.size();
+    if (std::fread(out.data(), 1, out.size(), file_) != out.size()) {
+        position_ = -1;
+        return false;
+    }
+    position_ = offset + static_cast<long long>(recordSize_);
+    return true;
 }
 
 bool RecordFile::write(long long n, std::span<const uint8_t> bytes) {
     if (file_ == nullptr || n < 1 || bytes.size() != recordSize_) {
         return false;
     }
+    position_ = -1;
     const auto size = static_cast<long long>(recordSize_);
     const long long wholeEnd = recordCount() * size;
     const long long offset = (n - 1) * size;

@@ -38,6 +38,7 @@ class RecordFile {
     std::size_t recordSize_;
     std::FILE* file_ = nullptr;
     long long byteSize_ = 0;
+    long long position_ = -1;  // byte offset after the last read, -1 when unknown
 };
 
 // The file called name in folder. When no file of exactly that name exists but one whose name

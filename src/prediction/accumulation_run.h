@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prediction/point_tally.h"
+#include "store/app_state.h"
+#include "store/column_code.h"
+#include "store/notice.h"
+#include "store/prediction_store.h"
+
+namespace tevora {
+
+// Texts of the hidden rank grid: rows[r] is txtj<r> (0 the order by total, 1 ones ..
+// 4 thousands), element k the digit of rank k + 1.
+struct RankGrid {
+    std::array<std::array<std::string, 10>, 5> rows;
+};
+
+// The new text of one result label lbly(label).
+struct LabelText {
+    int label = 0;
+    std::string text;
+
+    bool operator==(const LabelText&) const = default;
+};
+
+// The result labels of a game's accumulation-analysis prediction: N3 10, 11; N4 6 to 9.
+std::span<const int> accumulationLabels(Game game);
+
+// What step 5 leaves for the window.
+struct RankSortOutcome {
+    RankGrid rankGrid;
+    std::vector<LabelText> labels;
+    PredictionWrite write;
+};
+
+// "順位並替＆予想": ranks the game's columns and total (consuming the points), takes the two
+// candidates of each column from their rank positions into the game's method-2 block of the
+// current set, composes its labels and stores the whole record of target.
+RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target);
+
+// What a run leaves for the window. When refused, labels is empty and nothing changed; after a
+// file failure labels hold what the current set shows.
+struct AccumulationOutcome {
+    std::vector<LabelText> labels;
+    std::optional<PointsGrid> pointsGrid;
+    std::optional<RankGrid> rankGrid;
+    bool stored = false;  // the record reached the prediction file
+    std::optional<Notice> notice;
+};
+
+// The "注意" message that refuses a run for txtkai's text before it starts, if any: a target
+// below 4 or one that does not fit 16 bits.
+std::optional<Notice> accumulationRefusal(std::string_view txtkaiText);
+
+// "予想３－２" / "予想４－２": the five steps for the target in txtkai's text. A target above
+// 10000 is predicted and shown but has no record to store.
+AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkaiText);
+
+}  // namespace tevora

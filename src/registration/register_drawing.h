@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "store/app_state.h"
+#include "store/notice.h"
+
+namespace tevora {
+
+// The texts of the registration window that "登録" reads.
+struct RegistrationInput {
+    std::string kaiText;
+    std::string n3Text;
+    std::string n4Text;
+    std::array<std::string, 3> n3CodeTexts;  // txth33, txth32, txth31
+    std::array<std::string, 4> n4CodeTexts;  // txth44, txth43, txth42, txth41
+};
+
+// The box a refused registration paints red.
+enum class RegistrationBox { None, Kai, N3, N4 };
+
+struct RegistrationOutcome {
+    bool stored = false;
+    Notice notice;  // the confirmation, or why nothing was stored
+    RegistrationBox markRed = RegistrationBox::None;
+};
+
+inline constexpr const char* kN3EntryMessage =
+    "ナンバーズ３の当選数字が正しくありません。確認の上、再入力して下さい。";
+inline constexpr const char* kN4EntryMessage =
+    "ナンバーズ４の当選数字が正しくありません。確認の上、再入力して下さい。";
+inline constexpr const char* kDrawNoMessage =
+    "抽選回数が正しくありません。確認の上、再入力して下さい。";
+inline constexpr const char* kRegisteredMessage = "当選数字を登録しました。";
+
+// Registers the drawing in the drawing box: checks both entries, then the drawing number
+// (1..10000), writes the drawing with its transitions, rewrites the transitions of a stored
+// following drawing and resets the predictions of the following drawing. The codes and flags come
+// from the code texts and entry digits as the Change rule left them. When a file cannot be
+// written, both files are left as they were and the notice names the file.
+RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& input);
+
+}  // namespace tevora

@@ -1,0 +1,273 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/look.h"
+#include "app/recording_messages.h"
+#include "app/recording_printer.h"
+#include "registration/registration_window.h"
+#include "store/draw_record.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+using namespace tevora;
+
+class RegistrationWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::TempFolder> folder_;
+    std::unique_ptr<AppState> state_;
+    test::RecordingMessageSink messages_;
+    test::RecordingPrinter printer_;
+    std::unique_ptr<ui::UiServices> services_;
+    std::unique_ptr<ui::RegistrationWindow> window_;
+    std::vector<DrawRecord> records_;
+
+    void open() {
+        window_ = std::make_unique<ui::RegistrationWindow>(*state_, *services_);
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    QLineEdit* box(const char* name) { return window_->findChild<QLineEdit*>(name); }
+    QLabel* label(const char* name) { return window_->findChild<QLabel*>(name); }
+    void click(const char* button) {
+        QTest::mouseClick(window_->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    void clickInto(const char* name) {
+        QTest::mouseClick(box(name), Qt::LeftButton);
+        QTRY_VERIFY(box(name)->hasFocus());
+    }
+    static QColor textColour(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
+    static QColor systemBase() { return QApplication::palette().color(QPalette::Base); }
+    QString digitsOf(int n, bool n3) const {
+        const DrawRecord& r = records_[static_cast<std::size_t>(n - 1)];
+        return QString::fromStdString(n3 ? n3DigitText(r) : n4DigitText(r));
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { ui::installFontSubstitutions(); }
+
+    void init() {
+        folder_ = std::make_unique<test::TempFolder>();
+        state_ = std::make_unique<AppState>();
+        state_->dataFolder = folder_->path();
+        records_ = test::historyFrom(test::sampleDrawings(100));
+        test::writeHistory(folder_->path(), records_);
+        messages_.clear();
+        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
+    }
+
+    void cleanup() {
+        window_.reset();
+        folder_.reset();
+    }
+
+    void opensOnTheLastDrawingWithItsLayout() {
+        open();
+        QCOMPARE(window_->size(), QSize(211, 199));
+        QCOMPARE(box("txtkai")->text(), QString("100"));
+        QCOMPARE(box("txtn3")->text(), digitsOf(100, true));
+        QCOMPARE(box("txtn4")->text(), digitsOf(100, false));
+        QCOMPARE(box("txtn3")->maxLength(), 3);
+        QCOMPARE(box("txtn4")->maxLength(), 4);
+        QCOMPARE(textColour(label("Label1")), QColor(0, 0, 128));
+        QCOMPARE(textColour(label("Label2")), QColor(0, 0, 128));
+        QCOMPARE(window_->findChild<QGroupBox*>("Frame1")->title(), QString("抽選回数"));
+        QCOMPARE(window_->findChild<QGroupBox*>("Frame2")->title(), QString("当選数字"));
+        // The code boxes hold the codes of what the entry boxes show, out of sight.
+        const DrawRecord& last = records_.back();
+        QCOMPARE(box("txth33")->text(), QString::number(last.n3Code[0]));
+        QCOMPARE(box("txth41")->text(), QString::number(last.n4Code[3]));
+        QVERIFY(box("txth41")->geometry().top() >= window_->height());
+        QVERIFY(messages_.notices.empty());
+    }
+
+    void browseButtonsStepAndWrap_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("drawing");  // 0: the drawing after the last
+        QTest::addColumn<QString>("kai");
+        QTest::newRow("> at the last") << "100"
+                                       << "cmdup" << 0 << "101";
+        QTest::newRow("> after the last") << "101"
+                                          << "cmdup" << 1 << "1";
+        QTest::newRow("< at 1") << "1"
+                                << "cmddwn" << 0 << "101";
+        QTest::newRow("<< at 5") << "5"
+                                 << "cmdfdwn" << 0 << "101";
+        QTest::newRow("<< after the last") << "101"
+                                           << "cmdfdwn" << 91 << "91";
+        QTest::newRow(">> at 91") << "91"
+                                  << "cmdfup" << 0 << "101";
+        QTest::newRow(">> at 95") << "95"
+                                  << "cmdfup" << 1 << "1";
+        QTest::newRow("beyond the slots") << "20000"
+                                          << "cmddwn" << 0 << "101";
+    }
+
+    void browseButtonsStepAndWrap() {
+        QFETCH(QString, start);
+        QFETCH(QString, button);
+        QFETCH(int, drawing);
+        QFETCH(QString, kai);
+        open();
+        box("txtkai")->setText(start);
+        click(button.toUtf8());
+        QCOMPARE(box("txtkai")->text(), kai);
+        QCOMPARE(box("txtn3")->text(), drawing == 0 ? QString("***") : digitsOf(drawing, true));
+        QCOMPARE(box("txtn4")->text(), drawing == 0 ? QString("****") : digitsOf(drawing, false));
+        QVERIFY(box("txtkai")->hasFocus());
+        // "***" leaves the entered digits and their codes at 0.
+        if (drawing == 0) {
+            QCOMPARE(box("txth32")->text(), QString("0"));
+            QCOMPARE(state_->entryN4Digit, (std::array<int16_t, 4>{}));
+        }
+    }
+
+    void focusColoursFollowTheEntryBoxes() {
+        open();
+        box("txtn3")->setText("123");
+        clickInto("txtn3");
+        QCOMPARE(box("txtn3")->text(), QString());
+        QCOMPARE(box("txth33")->text(), QString("0"));
+        QCOMPARE(textColour(label("Label1")), QColor(255, 0, 0));
+        QCOMPARE(textColour(label("Label2")), QColor(0, 0, 128));
+
+        clickInto("txtn4");
+        QCOMPARE(textColour(label("Label1")), QColor(0, 0, 128));
+        QCOMPARE(textColour(label("Label2")), QColor(0, 128, 0));
+        QCOMPARE(box("txtn4")->text(), QString());
+
+        click("cmdup");
+        QCOMPARE(textColour(label("Label2")), QColor(0, 0, 128));
+    }
+
+    void typingKeepsTheCodeBoxesCurrent() {
+        open();
+        clickInto("txtn4");
+        QTest::keyClicks(box("txtn4"), "12345");
+        QCOMPARE(box("txtn4")->text(), QString("1234"));
+        QCOMPARE(box("txth44")->text(), QString("3"));
+        QCOMPARE(box("txth43")->text(), QString("8"));
+        QCOMPARE(box("txth42")->text(), QString("1"));
+        QCOMPARE(box("txth41")->text(), QString("4"));
+        QCOMPARE(state_->entryN4Digit, (std::array<int16_t, 4>{1, 2, 3, 4}));
+        QTest::keyClick(box("txtn4"), Qt::Key_Backspace);
+        QCOMPARE(box("txth41")->text(), QString("0"));
+    }
+
+    void refusedRegistrationIsMarkedRedUntilABrowseButton_data() {
+        QTest::addColumn<QString>("kai");
+        QTest::addColumn<QString>("n3");
+        QTest::addColumn<QString>("n4");
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("short N3") << "101"
+                                  << "12"
+                                  << "4567"
+                                  << "txtn3"
+                                  << "cmdup";
+        QTest::newRow("letter in N4") << "101"
+                                      << "123"
+                                      << "12a4"
+                                      << "txtn4"
+                                      << "cmdfdwn";
+        QTest::newRow("drawing box 0") << "0"
+                                       << "123"
+                                       << "4567"
+                                       << "txtkai"
+                                       << "cmddwn";
+    }
+
+    void refusedRegistrationIsMarkedRedUntilABrowseButton() {
+        QFETCH(QString, kai);
+        QFETCH(QString, n3);
+        QFETCH(QString, n4);
+        QFETCH(QString, marked);
+        QFETCH(QString, button);
+        open();
+        const auto before = test::readBytes(folder_->file("TEVORA.dat"));
+        box("txtkai")->setText(kai);
+        box("txtn3")->setText(n3);
+        box("txtn4")->setText(n4);
+        click("cmdok");
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(messages_.notices[0].title, std::string("注意"));
+        QCOMPARE(ui::backgroundOf(box(marked.toUtf8())), QColor(255, 0, 0));
+        QCOMPARE(test::readBytes(folder_->file("TEVORA.dat")), before);
+
+        click(button.toUtf8());
+        QCOMPARE(ui::backgroundOf(box(marked.toUtf8())), systemBase());
+    }
+
+    void focusClearsTheRedOfAnEntryBox() {
+        open();
+        box("txtn3")->setText("1");
+        click("cmdok");
+        QCOMPARE(ui::backgroundOf(box("txtn3")), QColor(255, 0, 0));
+        clickInto("txtn3");
+        QCOMPARE(ui::backgroundOf(box("txtn3")), systemBase());
+    }
+
+    void registersTheTypedDrawing() {
+        open();
+        click("cmdup");
+        QCOMPARE(box("txtkai")->text(), QString("101"));
+        clickInto("txtn3");
+        QTest::keyClicks(box("txtn3"), "505");
+        clickInto("txtn4");
+        QTest::keyClicks(box("txtn4"), "1234");
+        click("cmdok");
+
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(messages_.notices[0],
+                 (Notice{NoticeIcon::None, "登録", "当選数字を登録しました。"}));
+        auto drawings = test::sampleDrawings(100);
+        drawings.push_back("505 1234");
+        const auto expected = test::historyFrom(drawings);
+        const auto bytes = test::readBytes(folder_->file("TEVORA.dat"));
+        QCOMPARE(bytes.size(), std::size_t{101 * 73});
+        const DrawRecordBytes last = encodeDrawRecord(expected.back());
+        QVERIFY(std::equal(last.begin(), last.end(), bytes.end() - 73));
+        // The window keeps showing what was entered.
+        QCOMPARE(box("txtn3")->text(), QString("505"));
+        QCOMPARE(box("txtkai")->text(), QString("101"));
+    }
+
+    void closeButtonClosesTheWindow() {
+        open();
+        click("cmdend");
+        QVERIFY(!window_->isVisible());
+    }
+
+    void historyFileThatCannotBeOpenedIsNamedOnOpening() {
+        std::filesystem::remove(folder_->file("TEVORA.dat"));
+        std::filesystem::create_directory(folder_->file("TEVORA.dat"));
+        open();
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(messages_.notices[0].title, std::string("注意"));
+        QVERIFY(messages_.notices[0].text.find("TEVORA.dat") != std::string::npos);
+        QCOMPARE(box("txtkai")->text(), QString());
+    }
+
+    // With TEVORA_SCREENSHOTS set to a folder, saves the window after a refused registration.
+    void screenshotWhenAsked() {
+        const QByteArray dir = qgetenv("TEVORA_SCREENSHOTS");
+        if (dir.isEmpty()) {
+            QSKIP("TEVORA_SCREENSHOTS not set");
+        }
+        open();
+        window_->grab().save(dir + "/frmregist-open.png");
+        clickInto("txtn3");
+        QTest::keyClicks(box("txtn3"), "12");
+        click("cmdok");
+        window_->grab().save(dir + "/frmregist-refused.png");
+    }
+};
+
+QTEST_MAIN(RegistrationWindowTest)
+#include "registration_window_test.moc"

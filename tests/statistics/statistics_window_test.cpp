@@ -1,0 +1,278 @@
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "app/look.h"
+#include "app/main_window.h"
+#include "app/recording_messages.h"
+#include "app/recording_printer.h"
+#include "statistics/range_tally.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+using namespace tevora;
+
+namespace {
+
+// Digit counts per column (thousands first) of drawings first..last, straight from the texts.
+std::array<std::array<int, 10>, 4> countDigits(const std::vector<std::string>& drawings, Game game,
+                                               int first, int last) {
+    std::array<std::array<int, 10>, 4> counts{};
+    for (int r = first; r <= last; ++r) {
+        const std::string& text = drawings[r - 1];
+        for (int column = game == Game::N4 ? 0 : 1; column < 4; ++column) {
+            const char digit = game == Game::N4 ? text[4 + column] : text[column - 1];
+            ++counts[column][digit - '0'];
+        }
+    }
+    return counts;
+}
+
+const char* const kColumnCells[4] = {"lbl4", "lbl3", "lbl2", "lbl1"};
+
+}  // namespace
+
+class StatisticsWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::TempFolder> folder_;
+    std::unique_ptr<AppState> state_;
+    test::RecordingMessageSink messages_;
+    test::RecordingPrinter printer_;
+    std::unique_ptr<ui::UiServices> services_;
+    std::unique_ptr<ui::MainWindow> main_;
+    std::vector<std::string> drawings_;
+
+    QWidget* open(int drawingCount) {
+        drawings_ = test::sampleDrawings(drawingCount);
+        test::writeHistory(folder_->path(), test::historyFrom(drawings_));
+        main_->findChild<QAction*>("mnu3")->trigger();
+        return main_->childWindow("frmstatistics");
+    }
+    template <class T>
+    T* control(QWidget* window, const QString& name) {
+        T* found = window->findChild<T*>(name);
+        if (found == nullptr) {
+            qFatal("no control %s", qPrintable(name));
+        }
+        return found;
+    }
+    QString cellText(QWidget* window, const char* name, int index) {
+        return control<QLabel>(window, QString("%1(%2)").arg(name).arg(index))->text();
+    }
+    void enterRange(QWidget* window, const char* start, const char* end) {
+        for (auto [box, value] : {std::pair{"txtkai0", start}, std::pair{"txtkai1", end}}) {
+            auto* edit = control<QLineEdit>(window, box);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QCOMPARE(edit->text(), QString());
+            QTest::keyClicks(edit, value);
+        }
+    }
+    void press(QWidget* window, const char* button) {
+        QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+    }
+    void compareDigitCells(QWidget* window, Game game, int first, int last) {
+        const auto counts = countDigits(drawings_, game, first, last);
+        for (int d = 0; d < 10; ++d) {
+            int total = 0;
+            for (int column = 0; column < 4; ++column) {
+                const bool shown = game == Game::N4 || column > 0;
+                QCOMPARE(cellText(window, kColumnCells[column], d),
+                         shown ? QString::number(counts[column][d]) : QString("*"));
+                total += counts[column][d];
+            }
+            QCOMPARE(cellText(window, "lbltotal", d), QString::number(total));
+        }
+    }
+
+    // With TEVORA_SCREENSHOT_DIR set, keeps the window's image there for a look by eye.
+    static void saveImage(QWidget* window, const char* name) {
+        if (const QByteArray dir = qgetenv("TEVORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            window->grab().save(QString("%1/%2.png").arg(QString::fromLocal8Bit(dir), name));
+        }
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { ui::installFontSubstitutions(); }
+
+    void init() {
+        folder_ = std::make_unique<test::TempFolder>();
+        state_ = std::make_unique<AppState>();
+        state_->dataFolder = folder_->path();
+        messages_.clear();
+        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
+        main_ = std::make_unique<ui::MainWindow>(*state_, *services_);
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    }
+
+    void cleanup() {
+        main_.reset();
+        folder_.reset();
+    }
+
+    void opensOnTheLastThirtyDrawings_data() {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("first");
+        QTest::newRow("100 drawings") << 100 << "71" << 71;
+        QTest::newRow("30 drawings") << 30 << "1" << 1;
+        QTest::newRow("10 drawings") << 10 << "1" << 1;
+        QTest::newRow("no drawing") << 0 << "" << 1;
+    }
+
+    void opensOnTheLastThirtyDrawings() {
+        QFETCH(int, drawings);
+        QFETCH(QString, start);
+        QFETCH(int, first);
+        QWidget* window = open(drawings);
+        QVERIFY(window != nullptr);
+        auto* txtkai1 = control<QLineEdit>(window, "txtkai1");
+        QTRY_VERIFY(txtkai1->hasFocus());
+        QCOMPARE(txtkai1->text(), QString());
+        QCOMPARE(control<QLineEdit>(window, "txtkai0")->text(), start);
+        compareDigitCells(window, Game::N4, first, drawings);
+        auto* label11 = control<QLabel>(window, "Label11");
+        QCOMPARE(label11->text(), QString("４"));
+        QCOMPARE(label11->palette().color(QPalette::WindowText), ui::kNavy);
+        QCOMPARE(state_->recordCount, drawings);
+        QVERIFY(messages_.notices.empty());
+    }
+
+    void n4RightAfterOpeningFindsTheRangeNotEntered() {
+        QWidget* window = open(100);
+        const QString before = cellText(window, "lbl4", 3);
+        press(window, "cmdn4");
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(messages_.notices[0], caution(std::string(kRangeNotEntered)));
+        QCOMPARE(cellText(window, "lbl4", 3), before);
+    }
+
+    void n3TallyShowsStarsInTheThousandsCells() {
+        QWidget* window = open(100);
+        enterRange(window, "1", "100");
+        press(window, "cmdn3");
+        QVERIFY(messages_.notices.empty());
+        compareDigitCells(window, Game::N3, 1, 100);
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(cellText(window, "lblg4", k), QString("*"));
+            QCOMPARE(cellText(window, "lbld4", k), QString("*"));
+        }
+        int pairs = 0;
+        for (int k = 0; k < 4; ++k) {
+            pairs += cellText(window, "lblg1", k).toInt();
+        }
+        QCOMPARE(pairs, 99);
+        QCOMPARE(control<QLabel>(window, "Label11")->text(), QString("３"));
+        saveImage(window, "statistics_n3");
+    }
+
+    void invalidN3RangeAfterAnN4TallyKeepsTheN4Counts() {
+        QWidget* window = open(100);
+        enterRange(window, "12.5", "60");
+        press(window, "cmdn4");
+        QVERIFY(messages_.notices.empty());
+        compareDigitCells(window, Game::N4, 12, 60);
+        enterRange(window, "60", "12");
+        press(window, "cmdn3");
+        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(messages_.notices[0], caution(std::string(kRangeInvalid)));
+        compareDigitCells(window, Game::N4, 12, 60);
+        QCOMPARE(control<QLabel>(window, "Label11")->text(), QString("３"));
+    }
+
+    void tabOrderEmptiesEachRangeBoxItReaches() {
+        QWidget* window = open(100);
+        auto* txtkai1 = control<QLineEdit>(window, "txtkai1");
+        QTRY_VERIFY(txtkai1->hasFocus());
+        QTest::keyClicks(txtkai1, "90");
+        const char* order[] = {"cmdn4", "cmdn3", "txtkai0", "cmdprt", "txtkai1"};
+        for (const char* name : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
+        }
+        QCOMPARE(control<QLineEdit>(window, "txtkai0")->text(), QString());
+        QCOMPARE(txtkai1->text(), QString());
+    }
+
+    void coloursAndTheRankFrameOutsideTheWindow() {
+        QWidget* window = open(40);
+        struct Expect {
+            const char* name;
+            QColor colour;
+        };
+        const Expect cells[] = {
+            {"lbl4(0)", ui::kLightGreen},     {"lbl3(5)", ui::kLightYellow},
+            {"lbl2(9)", ui::kLightGreen},     {"lbl1(2)", ui::kLightYellow},
+            {"lbltotal(7)", ui::kLightGreen}, {"lblg4(0)", ui::kLightGreen},
+            {"lblg1(1)", ui::kLightGreen},    {"lblg3(2)", ui::kLightYellow},
+            {"lbld2(1)", ui::kLightGreen},    {"lbld1(3)", ui::kLightYellow},
+        };
+        for (const Expect& e : cells) {
+            auto* label = control<QLabel>(window, e.name);
+            QVERIFY2(ui::backgroundOf(label) == e.colour, e.name);
+            QVERIFY2(label->frameShape() == QFrame::Box, e.name);
+        }
+        QGroupBox* ranks = nullptr;
+        for (auto* box : window->findChildren<QGroupBox*>()) {
+            if (box->title() == QString("桁別出現順位")) {
+                ranks = box;
+            }
+        }
+        QVERIFY(ranks != nullptr);
+        QVERIFY(ranks->x() >= window->width());
+        for (const char* name : {"lbl4(12)", "lbl1(21)", "lbltotal(11)", "lbltotal(20)"}) {
+            QCOMPARE(control<QLabel>(ranks, name)->text(), QString());
+        }
+        QCOMPARE(window->size(), QSize(355, 502));
+    }
+
+    // Every caption and count inside the window shows whole at the fonts the window uses.
+    void everyTextFitsItsControl() {
+        QWidget* window = open(100);
+        enterRange(window, "1", "100");
+        press(window, "cmdn4");
+        const QRect inside = window->rect();
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            const QRect where(label->mapTo(window, QPoint(0, 0)), label->size());
+            if (label->text().isEmpty() || !inside.intersects(where)) {
+                continue;
+            }
+            const QString what = label->objectName() + " " + label->text();
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                         qPrintable(what));
+            } else {
+                const QFontMetrics metrics(label->font());
+                QVERIFY2(
+                    metrics.horizontalAdvance(label->text()) + 2 * std::max(label->indent(), 0) <=
+                        room.width(),
+                    qPrintable(what));
+                QVERIFY2(metrics.height() <= room.height() + 2, qPrintable(what));
+            }
+            QVERIFY2(inside.contains(where) || label->parentWidget() != window, qPrintable(what));
+        }
+        saveImage(window, "statistics_window");
+    }
+
+    void longHistoryCountsShrinkToFitTheirCells() {
+        QWidget* window = open(3000);
+        enterRange(window, "1", "3000");
+        press(window, "cmdn4");
+        auto* total = control<QLabel>(window, "lbltotal(0)");
+        QCOMPARE(total->text().size(), 4);
+        QVERIFY(QFontMetrics(total->font()).horizontalAdvance(total->text()) <=
+                total->contentsRect().width());
+        saveImage(window, "statistics_long_history");
+        saveImage(main_.get(), "statistics_in_main_window");
+    }
+};
+
+QTEST_MAIN(StatisticsWindowTest)
+#include "statistics_window_test.moc"
