@@ -1,5 +1,6 @@
 #include "app/printer.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
