@@ -15,5 +15,9 @@ cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
 cmake --build "$root/build/release" --parallel "$(nproc)" --target tevora
 
 mkdir -p "$folder"
+# The help menu reads Tevora.hlp from the data folder; a copy the user already has is kept.
+if [ -z "$(find "$folder" -maxdepth 1 -iname Tevora.hlp -print -quit)" ]; then
+    cp "$root/data/Tevora.hlp" "$folder/Tevora.hlp"
+fi
 cd "$folder"
 exec "$root/build/release/tevora"

@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QLocale>
 #include <filesystem>
 #include <memory>
 
+#include "app/desktop_setup.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/ui_services.h"
@@ -9,6 +11,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    tevora::ui::installQtTranslations(QLocale::system());
+    QApplication::setWindowIcon(tevora::ui::applicationIcon());
+    // Lets the desktop match the windows with tevora.desktop and its icon.
+    QGuiApplication::setDesktopFileName("tevora");
     tevora::ui::installFontSubstitutions();
     QApplication::setFont(tevora::ui::uiFont(tevora::ui::kPGothic, 9));
 

@@ -24,11 +24,26 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 // What the result label shows, in its 19-character field. Candidates that were never written
-// (NUL) show nothing on the label, so they print as blanks.
+// (NUL) show nothing on the label, so they print as blanks. The label reads each candidate byte
+// as one Latin-1 character; the sheet is UTF-8, so a byte above 127 is spelt out as the same one.
 std::string resultField(const PredictionSet& set, int label) {
-    std::string text(visibleText(combinationText(set, label)));
-    text.resize(std::min(text.size(), kResultField));
-    return padded(std::move(text), kResultField);
+    const std::string combination = combinationText(set, label);
+    std::string_view visible = visibleText(combination);
+    visible = visible.substr(0, std::min(visible.size(), kResultField));
+    std::string text;
+    for (const char c : visible) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | (byte >> 6));
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    if (visible.size() < kResultField) {
+        text.append(kResultField - visible.size(), ' ');
+    }
+    return text;
 }
 
 std::string pair(const PredictionSet& set, int first, int second) {

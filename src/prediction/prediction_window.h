@@ -1,17 +1,74 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <span>
+#include <vector>
 
 #include "app/ui_services.h"
+#include "prediction/continuous_prediction.h"
+#include "prediction/prediction_browse.h"
 #include "store/app_state.h"
+#include "store/column_code.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tevora::ui {
 
-// frmexp: placeholder until the window is built.
-class PredictionWindow : public QWidget {
+// frmexp: the target drawing, its winning numbers, the four predictions stored for it and the
+// buttons that browse, run the predictions and print.
+class PredictionWindow : public QWidget, private PredictionRunObserver {
     Q_OBJECT
   public:
     PredictionWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+  private:
+    void buildVisibleControls();
+    void buildHiddenControls();
+    QGroupBox* addFrame(QWidget* parent, const char* caption, int left, int top, int width,
+                        int height);
+    QPushButton* addButton(QWidget* parent, const char* name, const char* caption, int left,
+                           int top, int width, int height, const QFont& font);
+    QLabel* addResultLabel(QWidget* parent, int index, int top);
+
+    void load();
+    void browse(BrowseStep step);
+    void showView(const PredictionView& view);
+    void emptyLabels(std::span<const int> labels);
+    void setLabel(int index, const std::string& text);
+
+    void runAll();
+    void runOne(PredictionRun run);
+    QPushButton* runButton(PredictionRun run) const;
+    void beforeRun(PredictionRun run, bool accepted) override;
+    void afterRun(PredictionRun run, const PredictionRunOutcome& outcome) override;
+    // The prediction sheet (cmdprt) of the current set and the target typed in txtkai.
+    void printSheet();
+
+    AppState& state_;
+    UiServices& services_;
+
+    QLineEdit* txtkai_ = nullptr;
+    QPushButton* cmdfdwn_ = nullptr;
+    QPushButton* cmddwn_ = nullptr;
+    QPushButton* cmdup_ = nullptr;
+    QPushButton* cmdfup_ = nullptr;
+    QPushButton* cmdexp_ = nullptr;
+    QPushButton* cmdprt_ = nullptr;
+    QPushButton* cmdy31_ = nullptr;
+    QPushButton* cmdy32_ = nullptr;
+    QPushButton* cmdy41_ = nullptr;
+    QPushButton* cmdy42_ = nullptr;
+    QLabel* lbln3_ = nullptr;
+    QLabel* lbln4_ = nullptr;
+    std::array<QLabel*, kResultLabelCount> lbly_{};
+
+    // Work displays outside the visible area, filled by the accumulation analysis.
+    std::array<std::array<QLineEdit*, 11>, 5> txtpr_{};  // txtpr0..txtpr4, elements 0..10
+    std::array<std::array<QLineEdit*, 10>, 5> txtj_{};   // txtj0..txtj4, elements 0..9
 };
 
 }  // namespace tevora::ui

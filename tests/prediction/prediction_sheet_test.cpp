@@ -191,6 +191,14 @@ TEST_F(PredictionSheetTest, DigitsOutsideTheRangePrintWholeAsTheWindowShowsThem)
     EXPECT_EQ(n4DigitText(records[199]).substr(0, 2), "12");
 }
 
+TEST_F(PredictionSheetTest, CandidateBytesAbove127PrintAsTheLabelShowsThem) {
+    state.predictionSet.fill('7');
+    state.predictionSet[kN4ApproxBlock] = '\xB1';  // thousands candidate 1: the label shows ±
+    const PredictionSheet sheet = composePredictionSheet(state, "201");
+    ASSERT_EQ(sheet.lines.size(), static_cast<std::size_t>(kSheetLineCount));
+    EXPECT_EQ(sheet.lines[7].text, kFifteen + "±777 ±777 ±777 ±777 7777 7777 7777 7777");
+}
+
 TEST_F(PredictionSheetTest, UnreadableHistoryGivesANoticeAndNothingToPrint) {
     state.dataFolder = folder.path() / "missing";
     const PredictionSheet sheet = composePredictionSheet(state, "201");

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Tevora with CPack and lists what it holds.
+# The package lands in build/package/; install it with: sudo apt install ./build/package/tevora_*.deb
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+
+build=build/package
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTEVORA_BUILD_TESTS=OFF -DTEVORA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+rm -f "$build"/tevora_*.deb
+(cd "$build" && cpack -G DEB)
+
+deb=$(ls "$build"/tevora_*.deb)
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+echo "パッケージを作成しました: $deb"

@@ -1,0 +1,139 @@
+#include "prediction/approx_run.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "prediction/approx_search.h"
+#include "prediction/combination_text.h"
+#include "store/data_files.h"
+#include "store/numbers.h"
+#include "store/prediction_store.h"
+
+namespace tevora {
+
+namespace {
+
+constexpr int kWrapTarget = 51;
+
+constexpr std::array<int, 2> kN3Labels = {4, 5};
+constexpr std::array<int, 4> kN4Labels = {0, 1, 2, 3};
+
+int16_t codeOf(const DrawRecord& record, ApproxColumn column) {
+    if (approxColumnGame(column) == Game::N3) {
+        return record.n3Code[static_cast<std::size_t>(column - kApproxN3Hundreds)];
+    }
+    return record.n4Code[static_cast<std::size_t>(column - kApproxN4Thousands)];
+}
+
+std::map<int, std::string> labelTexts(const AppState& state, Game game) {
+    std::map<int, std::string> labels;
+    for (int label : approxLabelsOf(game)) {
+        labels[label] = combinationText(state.predictionSet, label);
+    }
+    return labels;
+}
+
+}  // namespace
+
+std::span<const int> approxLabelsOf(Game game) {
+    if (game == Game::N3) {
+        return kN3Labels;
+    }
+    return kN4Labels;
+}
+
+ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
+    ApproxTarget result{0, std::string(txtkai), std::nullopt};
+    const long long next = static_cast<long long>(state.recordCount) + 1;
+    long long target = 0;
+    if (const std::optional<int16_t> typed = numberBoxValue(txtkai)) {
+        target = *typed;
+    } else {
+        // A number too large for 16 bits lies beyond any drawing; a too small one before all.
+        target = leadingNumber(txtkai) > 0 ? next + 1 : 0;
+    }
+    if (target < 2) {
+        target = next;
+        result.txtkai = decimalText(target);
+    } else if (target >= next + 1) {
+        target = kWrapTarget;
+        result.txtkai = decimalText(target);
+    }
+    result.target = static_cast<int>(target);
+    if (target < kFirstSearchableTarget) {
+        result.notice = caution(
+            "近似検索型予想には、予想する抽選回より前に13回以上の抽選結果の登録が必要です。");
+    } else if (target > kMaxDrawNo) {
+        result.notice = caution("予想できる抽選回は10000回までです。");
+    }
+    return result;
+}
+
+ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai) {
+    ApproxRunOutcome outcome;
+    const ApproxTarget target = approxRunTarget(state, txtkai);
+    outcome.txtkai = target.txtkai;
+    if (target.notice) {
+        outcome.notice = target.notice;
+        return outcome;
+    }
+    const int base = target.target - 1;
+
+    // Every drawing before the target once; the searches then run in memory.
+    std::vector<DrawRecord> records(static_cast<std::size_t>(base));
+    {
+        HistoryFile file(state.dataFolder, OpenMode::Read);
+        if (!file.isOpen()) {
+            outcome.notice = fileOpenFailure(file.path());
+            outcome.labels = labelTexts(state, game);
+            return outcome;
+        }
+        const int stored = std::min(base, file.recordCount());
+        for (int d = 1; d <= stored; ++d) {
+            if (!file.read(d, records[static_cast<std::size_t>(d - 1)])) {
+                outcome.notice = fileReadFailure(file.path());
+                outcome.labels = labelTexts(state, game);
+                return outcome;
+            }
+        }
+    }
+
+    const DrawRecord& before = records[static_cast<std::size_t>(base - 1)];
+    state.drawHistory.keep(base, before);
+    const int block = game == Game::N3 ? kN3ApproxBlock : kN4ApproxBlock;
+    const std::span<const ApproxColumn> columns = approxColumnsOf(game);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const ApproxColumn column = columns[c];
+        const std::vector<int16_t> byDraw = columnTransitions(records, column, base);
+        // The target is at least 14 here, so the search always has a best stretch.
+        const ColumnSearchResult result =
+            searchColumn(column, target.target, byDraw).value_or(ColumnSearchResult{});
+        state.approxSearchResults[static_cast<std::size_t>(column)] = result;
+
+        const std::array<int16_t, 2> trans = {result.candidateTrans1, result.candidateTrans2};
+        for (std::size_t k = 0; k < trans.size(); ++k) {
+            int code = codeOf(before, column) + trans[k];
+            if (code > 9) {
+                code -= 10;
+            }
+            // Only a damaged code in the history file gets here; the candidate stays as it is.
+            if (code < 0 || code > 9) {
+                continue;
+            }
+            const int16_t digit =
+                columnDigit(approxColumnPlace(column), static_cast<int16_t>(code));
+            state.predictionSet[static_cast<std::size_t>(block) + k * columns.size() + c] =
+                static_cast<char>('0' + digit);
+        }
+    }
+    outcome.labels = labelTexts(state, game);
+
+    const PredictionWrite write = storePredictions(state, target.target);
+    if (write.failure) {
+        outcome.notice = write.failure;
+    }
+    return outcome;
+}
+
+}  // namespace tevora

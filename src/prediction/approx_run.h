@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/app_state.h"
+#include "store/column_code.h"
+#include "store/notice.h"
+
+namespace tevora {
+
+// The drawing a run predicts, read from the text of txtkai and wrapped as the window wraps it.
+struct ApproxTarget {
+    int target = 0;
+    std::string txtkai;            // the text txtkai shows afterwards
+    std::optional<Notice> notice;  // set when the target cannot be searched
+};
+
+// Below 2 the target becomes recordCount + 1, from recordCount + 2 on it becomes 51. A target
+// below 14 (too few drawings before it) or above 10000 comes with a "注意" notice.
+ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai);
+
+// The result labels of a game's approximate-search prediction (lbly indexes).
+std::span<const int> approxLabelsOf(Game game);
+
+struct ApproxRunOutcome {
+    std::string txtkai;
+    std::map<int, std::string> labels;  // lbly index -> text; empty when no label changes
+    std::optional<Notice> notice;
+};
+
+// The approximate-search prediction of one game for the target in txtkai: the column searches
+// (into approxSearchResults), the candidates in the game's block of predictionSet, the game's
+// label texts, and the target's record stored. With a notice from approxRunTarget nothing
+// changes but txtkai; a file failure keeps the set as it stands.
+ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai);
+
+}  // namespace tevora

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prediction/accumulation_run.h"
+#include "prediction/point_tally.h"
+#include "store/app_state.h"
+#include "store/notice.h"
+
+namespace tevora {
+
+// The four prediction runs of the prediction window, in the order "連続予想" performs them.
+enum class PredictionRun { N3Approx, N4Approx, N3Accum, N4Accum };
+inline constexpr std::array<PredictionRun, 4> kContinuousOrder = {
+    PredictionRun::N3Approx, PredictionRun::N4Approx, PredictionRun::N3Accum,
+    PredictionRun::N4Accum};
+
+// What one run leaves for the window.
+struct PredictionRunOutcome {
+    std::string txtkai;             // the text of txtkai after the run
+    std::vector<LabelText> labels;  // the labels the run sets; empty when it was refused
+    std::optional<PointsGrid> pointsGrid;
+    std::optional<RankGrid> rankGrid;
+    std::optional<Notice> notice;
+};
+
+// False when the run will refuse txtkai's target with a notice and so change no label.
+bool predictionRunAccepted(const AppState& state, PredictionRun run, std::string_view txtkai);
+
+// One run ("予想３－１", "予想４－１", "予想３－２" or "予想４－２") for the target in txtkai.
+PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::string_view txtkai);
+
+// Lets the window repaint around each run of a "連続予想" press.
+class PredictionRunObserver {
+  public:
+    virtual ~PredictionRunObserver() = default;
+    virtual void beforeRun(PredictionRun run, bool accepted) = 0;
+    virtual void afterRun(PredictionRun run, const PredictionRunOutcome& outcome) = 0;
+};
+
+struct ContinuousOutcome {
+    std::string txtkai;            // the text of txtkai after the last run
+    std::optional<Notice> notice;  // the first notice of the press, the only one shown
+};
+
+// "連続予想": the four runs in order, each reading txtkai as the run before left it.
+ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
+                                          PredictionRunObserver* observer = nullptr);
+
+}  // namespace tevora

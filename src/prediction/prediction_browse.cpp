@@ -1,0 +1,88 @@
+#include "prediction/prediction_browse.h"
+
+#include "store/data_files.h"
+#include "store/numbers.h"
+#include "store/prediction_store.h"
+
+namespace tevora {
+
+namespace {
+
+constexpr long long kBackwardFloor = 50;
+constexpr long long kForwardWrap = 51;
+
+// The stored predictions of drawing n, shown in the twelve labels.
+void showPredictions(AppState& state, long long n, PredictionView& view) {
+    const std::optional<Notice> failure =
+        loadPredictions(state, isDrawNoInRange(n) ? static_cast<int>(n) : 0);
+    if (failure && !view.notice) {
+        view.notice = failure;
+    }
+    for (int label = 0; label < kResultLabelCount; ++label) {
+        view.labels[static_cast<std::size_t>(label)] = combinationText(state.predictionSet, label);
+    }
+}
+
+}  // namespace
+
+PredictionView openPredictionView(AppState& state) {
+    PredictionView view;
+    {
+        HistoryFile file(state.dataFolder, OpenMode::Read);
+        if (file.isOpen()) {
+            state.recordCount = file.recordCount();
+        } else {
+            view.notice = fileOpenFailure(file.path());
+        }
+    }
+    const long long target = static_cast<long long>(state.recordCount) + 1;
+    view.txtkai = decimalText(target);
+    view.lbln3 = kN3Unregistered;
+    view.lbln4 = kN4Unregistered;
+    showPredictions(state, target, view);
+    return view;
+}
+
+PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step) {
+    PredictionView view;
+    const long long next = static_cast<long long>(state.recordCount) + 1;
+    const bool forward = static_cast<int>(step) > 0;
+    long long target = 0;
+    bool wrapped = false;
+    if (const std::optional<int16_t> current = numberBoxValue(txtkai)) {
+        target = *current + static_cast<long long>(step);
+        if (forward) {
+            wrapped = target >= next + 1;
+        } else {
+            wrapped = target <= kBackwardFloor;
+        }
+    } else {
+        // A typed number beyond 16 bits lies outside every drawing: wrap as the step would.
+        wrapped = true;
+    }
+    if (wrapped) {
+        target = forward ? kForwardWrap : next;
+    }
+    view.txtkai = decimalText(target);
+
+    const bool unregistered = target == next && (wrapped || forward);
+    if (unregistered) {
+        view.lbln3 = kN3Unregistered;
+        view.lbln4 = kN4Unregistered;
+    } else {
+        DrawRecord record;
+        HistoryFile file(state.dataFolder, OpenMode::Read);
+        if (!file.isOpen()) {
+            view.notice = fileOpenFailure(file.path());
+        } else if (!file.read(target, record)) {
+            view.notice = fileReadFailure(file.path());
+        }
+        state.drawHistory.keep(target, record);
+        view.lbln3 = n3DigitText(record);
+        view.lbln4 = n4DigitText(record);
+    }
+    showPredictions(state, target, view);
+    return view;
+}
+
+}  // namespace tevora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "prediction/combination_text.h"
+#include "store/app_state.h"
+#include "store/notice.h"
+
+namespace tevora {
+
+// What the prediction window shows for its target drawing.
+struct PredictionView {
+    std::string txtkai;
+    std::string lbln3;
+    std::string lbln4;
+    std::array<std::string, kResultLabelCount> labels;  // lbly(0)..lbly(11)
+    std::optional<Notice> notice;                       // a data file could not be used
+};
+
+// Opening: counts recordCount, targets recordCount + 1 with "***" and "****" and loads its
+// stored predictions into predictionSet.
+PredictionView openPredictionView(AppState& state);
+
+// The four browse buttons: "<<" -10, "<" -1, ">" +1, ">>" +10.
+enum class BrowseStep : int { FastBack = -10, Back = -1, Forward = 1, FastForward = 10 };
+
+// One browse step from the target in txtkai. Backward steps that reach 50 or less wrap to
+// recordCount + 1, forward steps beyond recordCount + 1 wrap to 51. The new target's winning
+// numbers are read from the history file unless it is recordCount + 1 reached by a wrap or a
+// forward step; its stored predictions are loaded into predictionSet.
+PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step);
+
+}  // namespace tevora

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch prefix and checks what a desktop user gets: the
+# launcher, the program, the desktop entry, the icons and the help file, and that the launcher
+# prepares the data folder and starts the program.
+# Usage: check_install.sh BUILD_DIR PREFIX WITH_CLI(0|1)
+set -uo pipefail
+build=$1
+prefix=$2
+with_cli=$3
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+rm -rf "$prefix"
+if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
+    cat "$prefix.log" >&2
+    echo "FAIL: cmake --install" >&2
+    exit 1
+fi
+
+expected=(
+    bin/tevora
+    lib/tevora/tevora
+    share/applications/tevora.desktop
+    share/icons/hicolor/scalable/apps/tevora.svg
+    share/tevora/Tevora.hlp
+)
+for size in 16 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/tevora.png")
+done
+[ "$with_cli" = 1 ] && expected+=(bin/tevora-cli)
+for file in "${expected[@]}"; do
+    [ -f "$prefix/$file" ] || fail "missing $file"
+done
+for program in bin/tevora lib/tevora/tevora; do
+    [ -x "$prefix/$program" ] || fail "$program is not executable"
+done
+
+if command -v desktop-file-validate >/dev/null; then
+    # Hints (two main categories are intended) are not failures; errors and warnings are.
+    report=$(desktop-file-validate "$prefix/share/applications/tevora.desktop" 2>&1)
+    if [ $? -ne 0 ] || grep -qE 'error:|warning:' <<<"$report"; then
+        fail "desktop entry: $report"
+    fi
+else
+    echo "desktop-file-validate not found; the desktop entry was not validated" >&2
+fi
+
+# Starts the launcher for a moment: still running after the timeout means the program came up.
+launch() {
+    local home=$1
+    shift
+    HOME=$home QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/tevora" "$@" >/dev/null 2>&1
+    local rc=$?
+    [ $rc -eq 124 ] || fail "tevora $* ended with $rc instead of running"
+}
+
+# Case: first start creates ~/Tevora with a copy of the installed help.
+home="$prefix/home-fresh"
+mkdir -p "$home"
+launch "$home"
+cmp -s "$prefix/share/tevora/Tevora.hlp" "$home/Tevora/Tevora.hlp" ||
+    fail "first start: ~/Tevora/Tevora.hlp is not the installed help"
+
+# Case: a help file the user already has, in any letter case, is kept as it is.
+home="$prefix/home-own"
+mkdir -p "$home/data"
+echo "own help" >"$home/data/tevora.HLP"
+launch "$home" "$home/data"
+[ "$(cat "$home/data/tevora.HLP")" = "own help" ] || fail "own help file was changed"
+[ "$(find "$home/data" -maxdepth 1 -iname tevora.hlp | wc -l)" -eq 1 ] ||
+    fail "a second help file was placed beside the user's own"
+[ -e "$home/Tevora" ] && fail "a folder argument still created ~/Tevora"
+
+if [ $failures -ne 0 ]; then
+    exit 1
+fi
+echo "install tree OK"

@@ -1,0 +1,81 @@
+#include "prediction/continuous_prediction.h"
+
+#include <gtest/gtest.h>
+
+#include "store/data_files.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+namespace tevora {
+namespace {
+
+struct Fixture {
+    test::TempFolder folder;
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+
+    explicit Fixture(int drawings) {
+        state->dataFolder = folder.path();
+        test::writeHistory(folder.path(), test::historyFrom(test::sampleDrawings(drawings)));
+        state->recordCount = drawings;
+        resetPredictions(*state, 1, true);
+    }
+
+    PredictionRecord stored(int n) {
+        PredictionFile file(folder.path(), OpenMode::Read);
+        PredictionRecord record;
+        file.read(n, record);
+        return record;
+    }
+};
+
+class RecordingObserver : public PredictionRunObserver {
+  public:
+    void beforeRun(PredictionRun run, bool accepted) override {
+        order.push_back(run);
+        acceptances.push_back(accepted);
+    }
+    void afterRun(PredictionRun, const PredictionRunOutcome&) override {}
+
+    std::vector<PredictionRun> order;
+    std::vector<bool> acceptances;
+};
+
+TEST(ContinuousPrediction, EqualsTheFourRunsOneAfterAnother) {
+    Fixture press(200);
+    RecordingObserver observer;
+    const ContinuousOutcome outcome = runContinuousPrediction(*press.state, "201", &observer);
+    EXPECT_EQ(outcome.txtkai, "201");
+    EXPECT_FALSE(outcome.notice);
+    EXPECT_EQ(observer.order,
+              std::vector<PredictionRun>(kContinuousOrder.begin(), kContinuousOrder.end()));
+
+    Fixture oneByOne(200);
+    for (PredictionRun run : kContinuousOrder) {
+        runPrediction(*oneByOne.state, run, "201");
+    }
+    EXPECT_EQ(press.state->predictionSet, oneByOne.state->predictionSet);
+    EXPECT_EQ(press.stored(201), oneByOne.stored(201));
+    EXPECT_EQ(press.stored(201).candidates, press.state->predictionSet);
+}
+
+TEST(ContinuousPrediction, FollowsTheTargetTheFirstRunWrappedTo) {
+    Fixture f(200);
+    const ContinuousOutcome outcome = runContinuousPrediction(*f.state, "205");
+    EXPECT_EQ(outcome.txtkai, "51");
+    const PredictionRecord record = f.stored(51);
+    EXPECT_EQ(record.candidates, f.state->predictionSet);
+    EXPECT_NE(record.candidates[27], '-');
+}
+
+TEST(ContinuousPrediction, ShowsOnlyTheFirstNoticeOfAPress) {
+    Fixture f(2);
+    RecordingObserver observer;
+    const ContinuousOutcome outcome = runContinuousPrediction(*f.state, "3", &observer);
+    ASSERT_TRUE(outcome.notice);
+    EXPECT_EQ(outcome.notice->title, "注意");
+    EXPECT_EQ(observer.acceptances, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(f.stored(3), PredictionRecord{});
+}
+
+}  // namespace
+}  // namespace tevora
