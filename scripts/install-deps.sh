@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   desktop-file-utils file dpkg-dev
   clang-format
+  poppler-utils
 )
 
 missing=()
