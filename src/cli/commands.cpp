@@ -193,6 +193,30 @@ int runPredict(AppState& state, std::optional<int> target, bool json, Output io)
     return kExitOk;
 }
 
+int runSheet(AppState& state, std::optional<int> target, const std::optional<std::string>& pdf,
+             Output io) {
+    if (pdf) {
+        // The printer code is Qt's, which this program does not link.
+        io.err
+            << "PDF には tevora-cli では書き出せません。予想画面で第N回を表示して「印刷」を押し、"
+               "PDF に保存して下さい。\n";
+        return kExitRefused;
+    }
+    const SheetOutcome outcome = sheetForDrawing(state, target);
+    if (outcome.refusal) {
+        io.err << outcome.refusal->text << '\n';
+        return kExitRefused;
+    }
+    if (outcome.sheet.notice) {
+        io.err << outcome.sheet.notice->text << '\n';
+        return kExitFileFailure;
+    }
+    for (const SheetLine& line : outcome.sheet.lines) {
+        io.out << line.text << '\n';
+    }
+    return kExitOk;
+}
+
 int runImport(AppState& state, const std::string& file, bool replace, Output io) {
     const std::optional<std::string> bytes = readWholeFile(file);
     if (!bytes) {

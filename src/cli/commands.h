@@ -21,6 +21,8 @@ struct Output {
 int runImport(AppState& state, const std::string& file, bool replace, Output io);
 int runExport(AppState& state, const std::optional<std::string>& file, Output io);
 int runPredict(AppState& state, std::optional<int> target, bool json, Output io);
+int runSheet(AppState& state, std::optional<int> target, const std::optional<std::string>& pdf,
+             Output io);
 int runStats(AppState& state, const std::string& game, const std::string& from,
              const std::string& to, bool json, Output io);
 

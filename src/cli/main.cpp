@@ -112,6 +112,19 @@ int main(int argc, char** argv) {
     predict->add_option("--target", target, "予想する抽選回数 N")->type_name("N");
     predict->add_flag("--json", predictJson, "結果を JSON で出力します");
 
+    std::optional<int> sheetTarget;
+    std::optional<std::string> sheetPdf;
+    CLI::App* sheet = addCommand(
+        app, "sheet", "予想一覧（印刷する 34 行）を出力します",
+        "予想画面に第 N "
+        "回（指定がなければ登録済みの最終回の次の回）を表示して「印刷」を押したときに\n"
+        "印刷される 34 行を、保存済みの予想から作って UTF-8 のテキストで標準出力に書き出します。\n"
+        "--pdf は受け付けますが、PDF "
+        "はプログラムの予想画面の「印刷」からしか作れません（終了コード 2）。\n");
+    sheet->add_option("--target", sheetTarget, "抽選回数 N")->type_name("N");
+    sheet->add_option("--pdf", sheetPdf, "PDF に書き出すファイル（tevora-cli では未対応）")
+        ->type_name("FILE");
+
     std::string game;
     std::string from;
     std::string to;
@@ -161,6 +174,9 @@ int main(int argc, char** argv) {
     }
     if (*predict) {
         return runPredict(*state, target, predictJson, io);
+    }
+    if (*sheet) {
+        return runSheet(*state, sheetTarget, sheetPdf, io);
     }
     return runStats(*state, game, from, to, statsJson, io);
 }

@@ -85,17 +85,28 @@ bool recordStored(AppState& state, int target) {
 
 }  // namespace
 
-PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target) {
-    PredictDrawingOutcome outcome;
-    PredictionView view = openPredictionView(state);
+ShownTarget showPredictionTarget(AppState& state, std::optional<int> target) {
+    ShownTarget shown;
+    shown.view = openPredictionView(state);
     if (target && *target != state.recordCount + 1) {
         if (*target < 1 || *target > state.recordCount + 1) {
-            outcome.refusal = caution("予想する抽選回数は1〜" + decimalText(state.recordCount + 1) +
-                                      "の範囲で指定して下さい。");
-            return outcome;
+            shown.refusal = caution("抽選回数は1〜" + decimalText(state.recordCount + 1) +
+                                    "の範囲で指定して下さい。");
+            return shown;
         }
-        view = browsePredictions(state, decimalText(*target - 1), BrowseStep::Forward);
+        shown.view = browsePredictions(state, decimalText(*target - 1), BrowseStep::Forward);
     }
+    return shown;
+}
+
+PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target) {
+    PredictDrawingOutcome outcome;
+    ShownTarget shown = showPredictionTarget(state, target);
+    if (shown.refusal) {
+        outcome.refusal = std::move(shown.refusal);
+        return outcome;
+    }
+    const PredictionView& view = shown.view;
     if (view.notice) {
         outcome.messages.push_back(*view.notice);
     }
@@ -111,6 +122,21 @@ PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target)
     outcome.predictionSet = state.predictionSet;
     outcome.approxSearch = state.approxSearchResults;
     outcome.stored = recorder.anyAccepted && recordStored(state, outcome.target);
+    return outcome;
+}
+
+SheetOutcome sheetForDrawing(AppState& state, std::optional<int> target) {
+    SheetOutcome outcome;
+    ShownTarget shown = showPredictionTarget(state, target);
+    if (shown.refusal) {
+        outcome.refusal = std::move(shown.refusal);
+        return outcome;
+    }
+    if (shown.view.notice) {
+        outcome.sheet.notice = shown.view.notice;
+        return outcome;
+    }
+    outcome.sheet = composePredictionSheet(state, shown.view.txtkai);
     return outcome;
 }
 

@@ -6,10 +6,21 @@
 #include <vector>
 
 #include "prediction/combination_text.h"
+#include "prediction/prediction_browse.h"
+#include "prediction/prediction_sheet.h"
 #include "store/app_state.h"
 #include "store/notice.h"
 
 namespace tevora {
+
+// The prediction window showing a drawing: recordCount + 1 as it opens, or another of
+// 1..recordCount reached as ">" reaches it, with its stored set loaded.
+struct ShownTarget {
+    std::optional<Notice> refusal;  // the window cannot show the drawing asked for
+    PredictionView view;
+};
+
+ShownTarget showPredictionTarget(AppState& state, std::optional<int> target);
 
 struct PredictDrawingOutcome {
     // Set when the target cannot be shown in the prediction window; then nothing ran.
@@ -27,8 +38,15 @@ struct PredictDrawingOutcome {
     std::vector<Notice> messages;  // of the view and of every run, in order
 };
 
-// The prediction window showing drawing target (recordCount + 1 without one; otherwise one of
-// 1..recordCount + 1, reached as ">" reaches it), then "連続予想" pressed.
+// The prediction window showing drawing target, then "連続予想" pressed.
 PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target);
+
+struct SheetOutcome {
+    std::optional<Notice> refusal;
+    PredictionSheet sheet;
+};
+
+// The prediction window showing drawing target, then "印刷" pressed: the lines it prints.
+SheetOutcome sheetForDrawing(AppState& state, std::optional<int> target);
 
 }  // namespace tevora

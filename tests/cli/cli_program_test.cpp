@@ -339,6 +339,31 @@ TEST(CliPredict, RefusesATargetTheWindowCannotShow) {
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
 }
 
+TEST(CliSheet, PrintsTheThirtyFourLinesOfTheStoredSet) {
+    Cli cli;
+    importSample(cli, 40);
+    const nlohmann::json predicted =
+        nlohmann::json::parse(cli.run("predict --json --target 30").out);
+    const ProgramRun r = cli.run("sheet --target 30");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(r.out.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 34u) << r.out;
+    EXPECT_EQ(lines[2], "      第30回 予想抽選数字一覧  by Tevora V2.00");
+    EXPECT_EQ(lines[7], "               " + predicted["labels"][0].get<std::string>() + " " +
+                            predicted["labels"][1].get<std::string>());
+    EXPECT_TRUE(lines[24].starts_with("          第 29  回    ")) << lines[24];
+
+    const ProgramRun pdf = cli.run("sheet --pdf out.pdf");
+    EXPECT_EQ(pdf.exitCode, 2);
+    EXPECT_NE(pdf.err.find("PDF"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("out.pdf")));
+    EXPECT_EQ(cli.run("sheet --target 42").exitCode, 2);
+}
+
 TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
     Cli cli;
     const struct {

@@ -1,5 +1,5 @@
-// tevora-cli predict and the prediction window, given the same files, must leave the same
-// records and show the same texts.
+// tevora-cli predict and sheet and the prediction window, given the same files, must leave the
+// same records, show the same texts and print the same lines.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +9,7 @@
 
 #include "app/look.h"
 #include "app/recording_messages.h"
+#include "app/recording_printer.h"
 #include "cli/predict_drawing.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
@@ -30,6 +31,31 @@ void prepare(const std::filesystem::path& folder, int drawings, int predictionRe
         file.write(n, resetPredictionRecord(n));
     }
 }
+
+// The prediction window on a folder, opened and moved to target as a user would.
+struct ShownWindow {
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    test::RecordingMessageSink messages;
+    test::RecordingPrinter printer;
+    ui::UiServices services{messages, printer};
+    std::unique_ptr<ui::PredictionWindow> window;
+
+    ShownWindow(const std::filesystem::path& folder, std::optional<int> target, int drawings) {
+        state->dataFolder = folder;
+        window = std::make_unique<ui::PredictionWindow>(*state, services);
+        window->show();
+        if (target && *target != drawings + 1) {
+            // ">" from the drawing before shows the target.
+            txtkai()->setText(QString::number(*target - 1));
+            click("cmdup");
+        }
+    }
+    QLineEdit* txtkai() const { return window->findChild<QLineEdit*>("txtkai"); }
+    QString label(const QString& name) const { return window->findChild<QLabel*>(name)->text(); }
+    void click(const char* button) const {
+        QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+};
 
 }  // namespace
 
@@ -59,22 +85,14 @@ class PredictWindowAgreementTest : public QObject {
 
         test::TempFolder windowFolder;
         prepare(windowFolder.path(), drawings, predictionRecords);
-        auto windowState = std::make_unique<AppState>();
-        windowState->dataFolder = windowFolder.path();
-        test::RecordingMessageSink messages;
-        ui::UiServices services{messages};
-        ui::PredictionWindow window(*windowState, services);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* txtkai = window.findChild<QLineEdit*>("txtkai");
-        if (target && *target != drawings + 1) {
-            // ">" from the drawing before shows the target.
-            txtkai->setText(QString::number(*target - 1));
-            QTest::mouseClick(window.findChild<QPushButton*>("cmdup"), Qt::LeftButton);
-            QCOMPARE(txtkai->text(), QString::number(*target));
+        ShownWindow shown(windowFolder.path(), target, drawings);
+        if (target) {
+            QCOMPARE(shown.txtkai()->text(), QString::number(*target));
         }
-        const QString lbln3 = window.findChild<QLabel*>("lbln3")->text();
-        QTest::mouseClick(window.findChild<QPushButton*>("cmdexp"), Qt::LeftButton);
+        const QString lbln3 = shown.label("lbln3");
+        shown.click("cmdexp");
+        const auto& messages = shown.messages;
+        auto* txtkai = shown.txtkai();
 
         test::TempFolder cliFolder;
         prepare(cliFolder.path(), drawings, predictionRecords);
@@ -88,17 +106,51 @@ class PredictWindowAgreementTest : public QObject {
         for (int i = 0; i < kResultLabelCount; ++i) {
             const QString name = QString("lbly(%1)").arg(i);
             QCOMPARE(QString::fromLatin1(outcome.labels[static_cast<std::size_t>(i)].c_str()),
-                     window.findChild<QLabel*>(name)->text());
+                     shown.label(name));
         }
         QCOMPARE(test::readBytes(cliFolder.file("TEVEXP.dat")),
                  test::readBytes(windowFolder.file("TEVEXP.dat")));
-        QCOMPARE(outcome.predictionSet, windowState->predictionSet);
+        QCOMPARE(outcome.predictionSet, shown.state->predictionSet);
         QCOMPARE(outcome.messages.empty(), messages.notices.empty());
         if (!messages.notices.empty()) {
             QCOMPARE(outcome.messages.front().text, messages.notices.front().text);
         }
         QCOMPARE(outcome.stored,
                  predictionRecords > 0 && outcome.target <= kMaxDrawNo && outcome.target >= 4);
+    }
+
+    void sheetPrintsWhatTheWindowPrints_data() {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<std::optional<int>>("target");
+        QTest::newRow("the drawing after the last") << 200 << std::optional<int>();
+        QTest::newRow("a registered drawing") << 200 << std::optional(120);
+        QTest::newRow("a target below 11") << 30 << std::optional(5);
+    }
+
+    void sheetPrintsWhatTheWindowPrints() {
+        QFETCH(int, drawings);
+        QFETCH(std::optional<int>, target);
+        test::TempFolder folder;
+        prepare(folder.path(), drawings, drawings + 1);
+        // Predictions stored for the targets, so the sheet shows digits and not only "-".
+        {
+            auto state = std::make_unique<AppState>();
+            state->dataFolder = folder.path();
+            predictDrawing(*state, target);
+        }
+        ShownWindow shown(folder.path(), target, drawings);
+        shown.click("cmdprt");
+        QCOMPARE(shown.printer.documents.size(), std::size_t{1});
+        const std::vector<ui::PrintedLine>& printed = shown.printer.documents[0].lines;
+
+        auto state = std::make_unique<AppState>();
+        state->dataFolder = folder.path();
+        const SheetOutcome outcome = sheetForDrawing(*state, target);
+        QVERIFY(!outcome.refusal && !outcome.sheet.notice);
+        QCOMPARE(outcome.sheet.lines.size(), printed.size());
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            QCOMPARE(QString::fromStdString(outcome.sheet.lines[i].text), printed[i].text);
+        }
     }
 };
 
