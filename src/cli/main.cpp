@@ -71,7 +71,7 @@ void japaneseLabels(CLI::App& app) {
 int main(int argc, char** argv) {
     CLI::App app(
         "Tevora のコマンドライン版です。作業フォルダーの TEVORA.dat（当選数字）と TEVEXP.dat"
-        "（予想）を、\nウィンドウと同じ処理で読み書きします。\n"
+        "（予想）を、\n画面と同じ処理で読み書きします。\n"
         "終了コード: 0 成功、1 データファイルの読み書きの失敗、2 ファイル・引数・範囲の誤り",
         "tevora-cli");
     japaneseLabels(app);
