@@ -75,6 +75,22 @@ def main():
     put("fuzz_history_run", "empty", run(1, 1, b""))
     put("fuzz_history_run", "ff_history", run(0, 5, b"\xff" * (73 * 20)))
 
+    kaigo, n3, n4 = "回号".encode("cp932"), "ナンバーズ３".encode("cp932"), "ナンバーズ４".encode("cp932")
+    csvs = {
+        "plain": b"draw,n3,n4\n1,123,4567\n2,089,0012\n",
+        "crlf_extra_columns": b"draw,date,n3,n4\r\n1,2020-01-01,123,4567\r\n2,2020-01-02,089,0012",
+        "utf8_bom_japanese": "\ufeff回号,ナンバーズ3,ナンバーズ4\n5,123,4567\n".encode(),
+        "cp932_header": kaigo + b"," + n3 + b"," + n4 + b"\r\n10,073,4509\r\n",
+        "quoted": b'"draw","n3","n4","memo"\n"3","123","4567","a,""b"""\n',
+        "quoted_line_break": b'draw,n3,n4,memo\n1,123,4567,"two\r\nlines"\n2,111,2222,x\n',
+        "refused_lines": b"draw,n3,n4\n0,12,45678\n10001,1a3,4567\n3,123,4567\n3,123,4567\n",
+        "no_header": b"1,123,4567\n",
+        "half_width_kana": "DRAW,ﾅﾝﾊﾞｰｽﾞ3,ﾅﾝﾊﾞｰｽﾞ4\n5,123,4567\n".encode(),
+        "lone_cr_blank_rows": b"\rdraw,n3,n4\r\r1,123,4567\r,,\r",
+    }
+    for name, data in csvs.items():
+        put("fuzz_history_csv", name, data)
+
 
 if __name__ == "__main__":
     main()
