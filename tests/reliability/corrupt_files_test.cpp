@@ -8,8 +8,11 @@
 #include <memory>
 #include <sstream>
 
+#include "cli/history_csv.h"
+#include "cli/history_import.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
+#include "prediction/prediction_sheet.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
@@ -245,46 +248,88 @@ void tallies(Attempt& run, Trace& trace) {
     trace << rangeTally(*run.state, Game::N4, "-5", "10000", RangeChecks::Skip);
 }
 
-struct Operation {
-    const char* name;
-    std::function<void(Attempt&, Trace&)> run;
-    int registers = 0;  // the drawing a registration stores, 0 for an operation that only reads
-};
-
 // The drawing after the last whole record of the case's history.
 int nextDrawing(const CorruptCase& c) {
     return static_cast<int>(c.history.size() / kDrawRecordSize) + 1;
 }
 
-std::vector<std::string> violationsAround(const Bytes& history, int k) {
+void sheet(Attempt& run, Trace& trace) {
+    trace << openPredictionView(*run.state);
+    for (const char* target : {"", "30", "61"}) {
+        const PredictionSheet printed = composePredictionSheet(*run.state, target);
+        trace << printed.notice;
+        for (const SheetLine& line : printed.lines) {
+            trace << line.face << line.points << line.text;
+        }
+    }
+}
+
+void exportCsv(Attempt& run, Trace& trace) {
+    const ExportOutcome outcome = exportHistory(*run.state);
+    trace << outcome.csv << outcome.failure;
+}
+
+// Imports drawing 30 again with other digits and the drawing after the last.
+void importCsv(Attempt& run, Trace& trace, int next) {
+    const std::string csv = "draw,n3,n4\n30,505,1234\n" + std::to_string(next) + ",123,4567\n";
+    const ImportOutcome outcome = importHistory(*run.state, parseHistoryCsv(csv), true);
+    trace << outcome.failure << outcome.failedDrawNo << outcome.counts.added
+          << outcome.counts.skipped << outcome.counts.replaced;
+    for (const CsvProblem& p : outcome.problems) {
+        trace << p.line << p.reason;
+    }
+}
+
+struct Operation {
+    const char* name;
+    // next is the drawing after the last whole record.
+    std::function<void(Attempt&, Trace&, int next)> run;
+    // The drawings the operation may store into the history; none for one that only reads.
+    std::function<std::vector<int>(int next)> registers = [](int) { return std::vector<int>{}; };
+};
+
+std::vector<std::string> violationsAround(const Bytes& history, const std::vector<int>& drawings) {
     std::vector<std::string> found;
     for (const std::string& v : test::invariantViolations(history)) {
-        for (int n : {k, k + 1}) {
-            if (v.starts_with("drawing " + std::to_string(n) + " ")) {
-                found.push_back(v);
+        for (int k : drawings) {
+            for (int n : {k, k + 1}) {
+                if (v.starts_with("drawing " + std::to_string(n) + " ")) {
+                    found.push_back(v);
+                }
             }
         }
     }
     return found;
 }
 
-class CorruptFiles : public testing::TestWithParam<std::string> {};
+// An operation that only reads the files.
+template <class F>
+std::function<void(Attempt&, Trace&, int)> reads(F f) {
+    return [f](Attempt& run, Trace& t, int) { f(run, t); };
+}
 
 std::vector<Operation> operations() {
+    const auto prediction = [](PredictionRun which) {
+        return reads([which](Attempt& run, Trace& t) { predict(run, t, which); });
+    };
     return {
-        {"browse", browse},
-        {"register_next", [](Attempt&, Trace&) {}, -1},
-        {"register_again", [](Attempt& run, Trace& t) { enter(run, t, "30", "505", "1234"); }, 30},
-        {"register_first", [](Attempt& run, Trace& t) { enter(run, t, "1", "918", "2736"); }, 1},
-        {"prediction_view", predictionView},
-        {"approx_n3", [](Attempt& run, Trace& t) { predict(run, t, PredictionRun::N3Approx); }},
-        {"approx_n4", [](Attempt& run, Trace& t) { predict(run, t, PredictionRun::N4Approx); }},
-        {"accumulation_n3",
-         [](Attempt& run, Trace& t) { predict(run, t, PredictionRun::N3Accum); }},
-        {"accumulation_n4",
-         [](Attempt& run, Trace& t) { predict(run, t, PredictionRun::N4Accum); }},
-        {"continuous",
-         [](Attempt& run, Trace& t) {
+        {"browse", reads(browse)},
+        {"register_next",
+         [](Attempt& run, Trace& t, int next) {
+             enter(run, t, std::to_string(next), "123", "4567");
+         },
+         [](int next) { return std::vector<int>{next}; }},
+        {"register_again",
+         reads([](Attempt& run, Trace& t) { enter(run, t, "30", "505", "1234"); }),
+         [](int) { return std::vector<int>{30}; }},
+        {"register_first", reads([](Attempt& run, Trace& t) { enter(run, t, "1", "918", "2736"); }),
+         [](int) { return std::vector<int>{1}; }},
+        {"prediction_view", reads(predictionView)},
+        {"approx_n3", prediction(PredictionRun::N3Approx)},
+        {"approx_n4", prediction(PredictionRun::N4Approx)},
+        {"accumulation_n3", prediction(PredictionRun::N3Accum)},
+        {"accumulation_n4", prediction(PredictionRun::N4Accum)},
+        {"continuous", reads([](Attempt& run, Trace& t) {
              for (const char* target : {"", "30"}) {
                  const ContinuousOutcome outcome = runContinuousPrediction(*run.state, target);
                  t << outcome.txtkai << outcome.notice;
@@ -292,10 +337,18 @@ std::vector<Operation> operations() {
                      t << static_cast<long long>(static_cast<unsigned char>(c));
                  }
              }
+         })},
+        {"tallies", reads(tallies)},
+        {"sheet", reads(sheet)},
+        {"export", reads(exportCsv)},
+        {"import", importCsv,
+         [](int next) {
+             return std::vector<int>{30, next};
          }},
-        {"tallies", tallies},
     };
 }
+
+class CorruptFiles : public testing::TestWithParam<std::string> {};
 
 TEST_P(CorruptFiles, EndInADefinedResultEveryTime) {
     std::vector<Operation> ops = operations();
@@ -304,37 +357,34 @@ TEST_P(CorruptFiles, EndInADefinedResultEveryTime) {
     ASSERT_NE(op, ops.end());
     for (const CorruptCase& c : corruptCases()) {
         SCOPED_TRACE(c.name);
-        int k = op->registers;
-        std::function<void(Attempt&, Trace&)> body = op->run;
-        if (k < 0) {
-            k = nextDrawing(c);
-            body = [k](Attempt& run, Trace& t) { enter(run, t, std::to_string(k), "123", "4567"); };
-        }
+        const int next = nextDrawing(c);
+        const std::vector<int> registers = op->registers(next);
         std::array<std::string, 2> traces;
         for (std::string& text : traces) {
             Attempt run(c);
             Trace trace;
-            body(run, trace);
+            op->run(run, trace, next);
             const Bytes history = run.history();
             const Bytes predictions = run.predictions();
             trace << std::string(history.begin(), history.end())
                   << std::string(predictions.begin(), predictions.end());
             text = trace.str();
 
-            if (k == 0) {
+            if (registers.empty()) {
                 EXPECT_EQ(history, c.history) << "only a registration writes the history";
                 continue;
             }
-            const bool stored = history != c.history;
-            if (!stored) {
-                EXPECT_EQ(predictions, c.predictions);
+            if (history == c.history) {
+                EXPECT_EQ(predictions, c.predictions) << "refused, yet the predictions changed";
                 continue;
             }
-            EXPECT_EQ(violationsAround(history, k), std::vector<std::string>{});
-            DrawRecord record;
+            EXPECT_EQ(violationsAround(history, registers), std::vector<std::string>{});
             HistoryFile file(run.folder.path(), OpenMode::Read);
-            ASSERT_TRUE(file.read(k, record));
-            EXPECT_EQ(record.drawNo, drawNoText(std::to_string(k)));
+            for (int k : registers) {
+                DrawRecord record;
+                ASSERT_TRUE(file.read(k, record));
+                EXPECT_EQ(record.drawNo, drawNoText(std::to_string(k)));
+            }
         }
         EXPECT_EQ(traces[0], traces[1]) << "a second run ended differently";
     }
@@ -344,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, CorruptFiles,
                          testing::Values("browse", "register_next", "register_again",
                                          "register_first", "prediction_view", "approx_n3",
                                          "approx_n4", "accumulation_n3", "accumulation_n4",
-                                         "continuous", "tallies"),
+                                         "continuous", "tallies", "sheet", "export", "import"),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
