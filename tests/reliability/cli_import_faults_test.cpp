@@ -1,0 +1,183 @@
+// "tevora-cli import" run as a user runs it, meeting a full disk part way and killed at random
+// moments: what it stored must be whole drawings in order, with every record consistent.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reliability/history_invariants.h"
+#include "store/data_files.h"
+#include "store/draw_record.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+namespace tevora {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Starts tevora-cli with arguments in folder, its output in out.txt and err.txt there, its files
+// limited to limit bytes (0: no limit) with SIGXFSZ ignored.
+pid_t startCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+               rlim_t limit = 0) {
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    if (chdir(folder.c_str()) != 0) {
+        _exit(127);
+    }
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    signal(SIGXFSZ, SIG_IGN);
+    if (limit != 0) {
+        rlimit fsize{};
+        getrlimit(RLIMIT_FSIZE, &fsize);
+        fsize.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &fsize);
+    }
+    std::vector<char*> argv{const_cast<char*>(TEVORA_CLI)};
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(TEVORA_CLI, argv.data());
+    _exit(127);
+}
+
+int exitCodeOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string textOf(const std::filesystem::path& file) {
+    const Bytes bytes = test::readBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// "draw,n3,n4" lines for drawings first..last with the digits of drawings.
+std::string csvOf(const std::vector<std::string>& drawings, int first) {
+    std::string csv = "draw,n3,n4\n";
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        csv += std::to_string(first + static_cast<int>(i)) + "," + drawings[i].substr(0, 3) + "," +
+               drawings[i].substr(4) + "\n";
+    }
+    return csv;
+}
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+    test::writeBytes(file, Bytes(text.begin(), text.end()));
+}
+
+std::string digitsOf(const DrawRecord& r) {
+    return n3DigitText(r) + " " + n4DigitText(r);
+}
+
+std::vector<std::string> storedDigits(const std::filesystem::path& folder) {
+    HistoryFile file(folder, OpenMode::Read);
+    std::vector<std::string> digits;
+    for (int n = 1; n <= file.recordCount(); ++n) {
+        DrawRecord r;
+        file.read(n, r);
+        digits.push_back(digitsOf(r));
+    }
+    return digits;
+}
+
+TEST(CliImportFaults, AFullDiskKeepsTheDrawingsStoredBeforeItWholeAndSaysHowMany) {
+    constexpr int kStored = 20;
+    constexpr int kFits = 7;  // drawings after the stored ones that fit under the limit
+    test::TempFolder folder;
+    const std::vector<std::string> all = test::sampleDrawings(60);
+    test::writeHistory(folder.path(), test::historyFrom({all.begin(), all.begin() + kStored}));
+    writeText(folder.file("TEVEXP.dat"), std::string(59, '-'));
+    writeText(folder.file("in.csv"), csvOf({all.begin() + kStored, all.end()}, kStored + 1));
+
+    const rlim_t limit = (kStored + kFits) * kDrawRecordSize + 30;
+    EXPECT_EQ(exitCodeOf(startCli(folder.path(), {"import", "in.csv"}, limit)), 1);
+
+    const std::string err = textOf(folder.file("err.txt"));
+    EXPECT_NE(err.find(fileWriteFailure(folder.file("TEVORA.dat")).text), std::string::npos) << err;
+    EXPECT_NE(err.find("第" + std::to_string(kStored + kFits + 1) + "回の登録で中断しました"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("追加 " + std::to_string(kFits) + " 件"), std::string::npos) << err;
+
+    const Bytes history = test::readBytes(folder.file("TEVORA.dat"));
+    EXPECT_EQ(history.size(), (kStored + kFits) * kDrawRecordSize) << "no partial record";
+    EXPECT_EQ(test::invariantViolations(history), std::vector<std::string>{});
+    EXPECT_EQ(storedDigits(folder.path()),
+              std::vector<std::string>(all.begin(), all.begin() + kStored + kFits));
+    // Each stored drawing reset the predictions of the one after it, the failed one did not.
+    EXPECT_EQ(test::readBytes(folder.file("TEVEXP.dat")).size(), (kStored + kFits + 1) * 59u);
+}
+
+TEST(CliImportFaults, KilledImportsLeaveWholeConsistentDrawingsInOrder) {
+    constexpr int kStored = 100;
+    constexpr int kImported = 1500;
+    const std::vector<std::string> before = test::sampleDrawings(kStored);
+    // Other digits for the stored drawings (so they are replaced, each rewriting the transitions
+    // of the one after), then new drawings.
+    std::vector<std::string> after = test::sampleDrawings(kStored + kImported + 7);
+    after.erase(after.begin(), after.begin() + 7);
+
+    test::TempFolder folder;
+    writeText(folder.file("in.csv"), csvOf(after, 1));
+    const auto start = [&] {
+        test::writeHistory(folder.path(), test::historyFrom(before));
+        writeText(folder.file("TEVEXP.dat"), std::string(59, '-'));
+        return startCli(folder.path(), {"import", "--replace", "in.csv"});
+    };
+
+    // How long a whole import takes here, so that the kills fall inside one.
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(exitCodeOf(start()), 0) << textOf(folder.file("err.txt"));
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - began)
+                           .count();
+    ASSERT_EQ(storedDigits(folder.path()), after);
+
+    std::mt19937 rng(4711);
+    int interrupted = 0;
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t pid = start();
+        const auto delay = std::uniform_int_distribution<long long>(0, whole)(rng);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        kill(pid, SIGKILL);
+        interrupted += exitCodeOf(pid) == -1 ? 1 : 0;
+
+        const Bytes history = test::readBytes(folder.file("TEVORA.dat"));
+        ASSERT_EQ(test::invariantViolations(history), std::vector<std::string>{});
+        // The import goes in drawing order: a stretch of imported drawings, then what was
+        // there before.
+        const std::vector<std::string> stored = storedDigits(folder.path());
+        ASSERT_GE(stored.size(), before.size());
+        std::size_t i = 0;
+        while (i < stored.size() && stored[i] == after[i]) {
+            ++i;
+        }
+        for (std::size_t j = i; j < stored.size(); ++j) {
+            ASSERT_LT(j, before.size()) << "drawing " << j + 1 << " came out of order";
+            ASSERT_EQ(stored[j], before[j]) << "drawing " << j + 1;
+        }
+    }
+    // The kills must mostly have cut an import short for the test to mean anything.
+    EXPECT_GE(interrupted, kRounds / 4);
+}
+
+}  // namespace
+}  // namespace tevora
