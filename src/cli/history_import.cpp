@@ -19,9 +19,12 @@ bool neverRegistered(const DrawRecord& record) {
     return record == DrawRecord{};
 }
 
+// Only a file that is plainly not there counts as missing; anything else in its place (a link
+// that loops, a folder we may not look into) is opened, and its failure told.
 bool historyExists(const std::filesystem::path& folder) {
     std::error_code ec;
-    return std::filesystem::exists(resolveDataFile(folder, kHistoryFileName), ec);
+    return std::filesystem::status(resolveDataFile(folder, kHistoryFileName), ec).type() !=
+           std::filesystem::file_type::not_found;
 }
 
 // The stored drawings 1..min(recordCount, 10000); a missing file is an empty history and is not

@@ -60,18 +60,27 @@ bool writeAt(int fd, std::span<const uint8_t> bytes, long long offset) {
     return true;
 }
 
+bool blocking(int fd) {
+    const int status = ::fcntl(fd, F_GETFL);
+    return status != -1 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != -1;
+}
+
 }  // namespace
 
 RecordFile::RecordFile(const std::filesystem::path& path, std::size_t recordSize, OpenMode mode)
     : path_(path), recordSize_(recordSize) {
-    // Opening creates the file, so a missing file behaves as an empty one.
-    const int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CREAT | O_CLOEXEC;
+    // Opening creates the file, so a missing file behaves as an empty one. Without O_NONBLOCK a
+    // named pipe in place of the file would wait for a writer for ever.
+    const int flags =
+        (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CREAT | O_CLOEXEC | O_NONBLOCK;
     fd_ = ::open(path_.c_str(), flags, 0666);
     if (fd_ < 0) {
         return;
     }
+    // A regular file, or a device such as /dev/full; never a folder, a pipe or a socket.
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode) || info.st_size < 0) {
+    if (::fstat(fd_, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)) ||
+        info.st_size < 0 || !blocking(fd_)) {
         ::close(fd_);
         fd_ = -1;
         return;

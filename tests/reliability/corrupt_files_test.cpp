@@ -3,6 +3,7 @@
 // same files, no write to the history file except by a registration, and a registration either
 // refused with both files as they were or stored with the drawing and its successor consistent.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -87,6 +88,12 @@ std::vector<CorruptCase> corruptCases() {
         Bytes bytes = good;
         bytes.insert(bytes.end(), static_cast<std::size_t>(tail), uint8_t{0xA5});
         cases.push_back({"tail of " + std::to_string(tail) + " bytes", bytes, predictions});
+    }
+    {
+        // More records than there are slots: the drawings beyond 10000 have no slot.
+        Bytes bytes = good;
+        bytes.resize(10050 * kDrawRecordSize, 0);
+        cases.push_back({"10050 records", bytes, predictions});
     }
     for (int16_t v : {int16_t{10}, int16_t{0x7FFF}, int16_t{-1}, int16_t{-32768}}) {
         const std::string value = std::to_string(v);
@@ -398,6 +405,45 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, CorruptFiles,
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
+
+// Things in place of the history file that are no file at all: each operation gives its notice,
+// at once, and writes nothing.
+TEST(NotAFile, EveryOperationGivesANoticeInsteadOfWaitingOrWriting) {
+    struct Kind {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Kind kinds[] = {
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"named pipe",
+         [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"symbolic link to itself",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink(p, p); }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        test::TempFolder folder;
+        kind.make(folder.file("TEVORA.dat"));
+        const Bytes predictions = encodeAll(storedPredictions());
+        test::writeBytes(folder.file("TEVEXP.dat"), predictions);
+        auto state = std::make_unique<AppState>();
+        state->dataFolder = folder.path();
+
+        EXPECT_TRUE(loadRegistration(*state).notice);
+        EXPECT_TRUE(browseDrawings(*state, "5", kStepUp).notice);
+        EXPECT_TRUE(openPredictionView(*state).notice);
+        RegistrationInput input{"1", "123", "4567", {}, {}};
+        input.n3CodeTexts = changeN3Entry(*state, input.n3Text);
+        input.n4CodeTexts = changeN4Entry(*state, input.n4Text);
+        EXPECT_FALSE(registerDrawing(*state, input).stored);
+        EXPECT_TRUE(runPrediction(*state, PredictionRun::N3Accum, "61").notice);
+        EXPECT_TRUE(defaultView(*state).tally.notice);
+        EXPECT_TRUE(exportHistory(*state).failure);
+        EXPECT_TRUE(
+            importHistory(*state, parseHistoryCsv("draw,n3,n4\n1,123,4567\n"), false).failure);
+        EXPECT_EQ(test::readBytes(folder.file("TEVEXP.dat")), predictions);
+    }
+}
 
 }  // namespace
 }  // namespace tevora
