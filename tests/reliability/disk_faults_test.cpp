@@ -130,6 +130,7 @@ struct FaultCase {
     const char* fullDevice;  // a data file replaced by /dev/full, or nullptr
     const char* failingFile;
     std::function<std::string(const Files&)> operation;
+    std::size_t tail = 0;  // bytes of a partial record after the history's whole records
 };
 
 TEST(DiskFaults, AFailedWriteGivesItsNoticeAndLeavesBothFilesAsTheyWere) {
@@ -138,6 +139,8 @@ TEST(DiskFaults, AFailedWriteGivesItsNoticeAndLeavesBothFilesAsTheyWere) {
          [](const Files& f) { return f.registration("61", "123", "4567"); }},
         {"registration beyond the end, the gap half written", 60, 61, 60 * 73 + 500, nullptr,
          "TEVORA.dat", [](const Files& f) { return f.registration("80", "123", "4567"); }},
+        {"registration over a partial tail, cut short", 60, 61, 60 * 73 + 50, nullptr, "TEVORA.dat",
+         [](const Files& f) { return f.registration("61", "123", "4567"); }, 40},
         {"registration again, no room to rewrite it", 60, 61, 20 * 73, nullptr, "TEVORA.dat",
          [](const Files& f) { return f.registration("30", "505", "1234"); }},
         // The drawing reaches the history; the reset of the next one's predictions does not.
@@ -157,6 +160,11 @@ TEST(DiskFaults, AFailedWriteGivesItsNoticeAndLeavesBothFilesAsTheyWere) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         Files files(c.drawings, c.predictions);
+        if (c.tail != 0) {
+            Bytes bytes = files.history();
+            bytes.resize(bytes.size() + c.tail, 0x5A);
+            test::writeBytes(files.folder.file("TEVORA.dat"), bytes);
+        }
         if (c.fullDevice != nullptr) {
             files.fullDevice(c.fullDevice);
         }
