@@ -125,7 +125,13 @@ class MainWindowTest : public QObject {
         action("mnu2")->trigger();
         action("mnu3")->trigger();
         QCOMPARE(window_->childWindow("frmexp")->parentWidget()->pos(), QPoint(83, 171));
-        QCOMPARE(window_->childWindow("frmstatistics")->parentWidget()->pos(), QPoint(367, 101));
+        // At (367, 101) the statistics window would hang below the client area: it moves up
+        // just enough to show whole.
+        const QWidget* statistics = window_->childWindow("frmstatistics")->parentWidget();
+        const QRect client = window_->mdiArea()->viewport()->rect();
+        QCOMPARE(statistics->x(), 367);
+        QVERIFY(statistics->y() < 101);
+        QCOMPARE(statistics->geometry().bottom(), client.bottom());
     }
 
     void tileWithNothingOpenChangesNothingAndTilesWithoutOverlap() {
