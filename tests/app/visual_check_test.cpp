@@ -5,10 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QStyleOptionGroupBox>
 #include <QtTest>
 #include <filesystem>
 #include <vector>
@@ -250,6 +253,9 @@ QString shownText(const QWidget* widget) {
     if (const auto* box = qobject_cast<const QLineEdit*>(widget)) {
         return box->text();
     }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) {
+        return frame->title();
+    }
     return {};
 }
 
@@ -270,35 +276,79 @@ TextRoom textRoom(const QWidget* widget) {
         const QMargins margins = box->textMargins();
         return {box->contentsRect().marginsRemoved(margins).size() - QSize(4, 0), Qt::AlignVCenter};
     }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) {
+        // The caption stands a little in from the left line and must leave the right one.
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, frame);
+        return {QSize(frame->width() - caption.left() - 4, caption.height()), Qt::AlignTop};
+    }
     // A button's label may use all but its bevel.
     return {widget->rect().size() - QSize(4, 4), Qt::AlignVCenter};
 }
 
-// Why the text does not fit its control, or an empty text when it does. Heights count the ink,
-// so that a line's leading may overhang where no glyph reaches.
+// The rows a text inks, from the top of its line, as drawn (the fonts' own bounding boxes
+// are a pixel or two off for the substitute faces); first > last for a text of spaces. Faint
+// antialiasing does not count.
+std::pair<int, int> inkRows(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    constexpr int kMargin = 20;
+    QImage image(metrics.horizontalAdvance(text) + 2 * kMargin, metrics.height() + 2 * kMargin,
+                 QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(kMargin, kMargin + QFontMetricsF(font).ascent()), text);
+    painter.end();
+    int first = kMargin;
+    int last = kMargin - 1;
+    bool inked = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) > 96) {
+                first = inked ? first : y;
+                last = y;
+                inked = true;
+                break;
+            }
+        }
+    }
+    return {first - kMargin, last - kMargin};
+}
+
+// Why the text does not fit its control, or an empty text when it does.
 QString cutOff(const QWidget* control, const QString& text) {
-    const QFontMetrics metrics(control->font());
+    const QFontMetricsF metrics(control->font());
     const TextRoom room = textRoom(control);
-    const int width = metrics.horizontalAdvance(text);
-    int lineTop = (room.size.height() - metrics.height()) / 2;
+    const qreal width = metrics.horizontalAdvance(text);
+    const qreal height = room.size.height();
+    qreal lineTop = (height - metrics.height()) / 2;
     if (room.vertical & Qt::AlignTop) {
         lineTop = 0;
     } else if (room.vertical & Qt::AlignBottom) {
-        lineTop = room.size.height() - metrics.height();
+        lineTop = height - metrics.height();
     }
-    const QRect ink = metrics.tightBoundingRect(text);
-    const int inkTop = lineTop + metrics.ascent() + ink.top();
-    const int inkBottom = lineTop + metrics.ascent() + ink.bottom();
-    if (width <= room.size.width() && inkTop >= 0 && inkBottom < room.size.height()) {
+    const auto [first, last] = inkRows(control->font(), text);
+    if (first > last) {
+        return {};  // only spaces
+    }
+    const qreal inkTop = lineTop + first;
+    const qreal inkBottom = lineTop + last + 1;
+    if (width <= room.size.width() && inkTop > -0.5 && inkBottom < height + 0.5) {
         return {};
     }
-    return QString("\"%1\" needs %2 px across, has %3; its ink spans rows %4 to %5 of %6")
+    return QString("\"%1\" needs %2 px across, has %3; its ink spans %4 to %5 of %6 px")
         .arg(text)
         .arg(width)
         .arg(room.size.width())
         .arg(inkTop)
         .arg(inkBottom)
-        .arg(room.size.height());
+        .arg(height);
 }
 
 }  // namespace
@@ -361,6 +411,42 @@ class VisualCheckTest : public QObject {
         if (!qgetenv("TEVORA_VISUAL_HISTORY").isEmpty()) {
             QTest::newRow("real") << "real";
         }
+    }
+
+    static QStringList cutOffTexts(QWidget* child, const QString& where) {
+        QStringList faults;
+        for (QWidget* control : child->findChildren<QWidget*>()) {
+            const QString text = shownText(control);
+            const QRect placed(control->mapTo(child, QPoint(0, 0)), control->size());
+            if (text.isEmpty() || !control->isVisibleTo(child) ||
+                !placed.intersects(child->rect())) {
+                continue;
+            }
+            if (const QString why = cutOff(control, text); !why.isEmpty()) {
+                faults << QString("%1 in %2: %3").arg(control->objectName(), where, why);
+            }
+        }
+        return faults;
+    }
+
+    // Fills the window with what a user makes it show: the widest numbers it can hold.
+    bool exercise(QWidget* child) {
+        const auto click = [child](const char* name) {
+            child->findChild<QAbstractButton*>(name)->click();
+        };
+        if (child->objectName() == "frmexp") {
+            click("cmddwn");  // the last drawing with its winning numbers
+            click("cmdexp");
+            return true;
+        }
+        if (child->objectName() == "frmstatistics") {
+            // The whole history: the largest counts.
+            child->findChild<QLineEdit*>("txtkai0")->setText("1");
+            child->findChild<QLineEdit*>("txtkai1")->setText(QString::number(state_->recordCount));
+            click("cmdn4");
+            return true;
+        }
+        return false;
     }
 
   private Q_SLOTS:
@@ -465,19 +551,12 @@ class VisualCheckTest : public QObject {
         for (const WindowDesign& design : designs()) {
             QWidget* child = open(design);
             QVERIFY2(child != nullptr, design.name);
-            for (QWidget* control : child->findChildren<QWidget*>()) {
-                const QString text = shownText(control);
-                const QRect placed(control->mapTo(child, QPoint(0, 0)), control->size());
-                if (text.isEmpty() || !control->isVisibleTo(child) ||
-                    !placed.intersects(child->rect())) {
-                    continue;
-                }
-                if (const QString why = cutOff(control, text); !why.isEmpty()) {
-                    faults << QString("%1 in %2: %3").arg(control->objectName(), design.name, why);
-                    control->grab().save("/tmp/vis-shots/ctl-" + control->objectName() + ".png");
-                }
-            }
+            faults << cutOffTexts(child, design.name);
             save(child->parentWidget(), QString("%1-%2.png").arg(history, design.name));
+            if (history != "empty" && exercise(child)) {
+                faults << cutOffTexts(child, design.name + QString(" after use"));
+                save(child->parentWidget(), QString("%1-%2-used.png").arg(history, design.name));
+            }
         }
         save(window_.get(), QString("%1-MDITevora.png").arg(history));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
