@@ -376,9 +376,7 @@ class VisualCheckTest : public QObject {
     QWidget* open(const WindowDesign& design) {
         window_->findChild<QAction*>(design.menu)->trigger();
         QWidget* child = window_->childWindow(design.name);
-        if (child != nullptr) {
-            QTest::qWait(0);
-        }
+        QTest::qWait(0);
         return child;
     }
 
@@ -424,6 +422,16 @@ class VisualCheckTest : public QObject {
             }
             if (const QString why = cutOff(control, text); !why.isEmpty()) {
                 faults << QString("%1 in %2: %3").arg(control->objectName(), where, why);
+            }
+        }
+        // A text that wraps must find room for all its lines.
+        for (QLabel* label : child->findChildren<QLabel*>()) {
+            const QRect room = label->contentsRect();
+            if (label->wordWrap() && label->heightForWidth(room.width()) > room.height()) {
+                faults << QString("%1 in %2: \"%3\" needs %4 px down, has %5")
+                              .arg(label->objectName(), where, label->text())
+                              .arg(label->heightForWidth(room.width()))
+                              .arg(room.height());
             }
         }
         return faults;
