@@ -299,20 +299,6 @@ const char* runCaption(PredictionRun run) {
     return "";
 }
 
-std::span<const int> labelsOf(PredictionRun run) {
-    switch (run) {
-        case PredictionRun::N3Approx:
-            return approxLabelsOf(Game::N3);
-        case PredictionRun::N4Approx:
-            return approxLabelsOf(Game::N4);
-        case PredictionRun::N3Accum:
-            return accumulationLabels(Game::N3);
-        case PredictionRun::N4Accum:
-            return accumulationLabels(Game::N4);
-    }
-    return {};
-}
-
 }  // namespace
 
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {
@@ -327,7 +313,7 @@ void PredictionWindow::beforeRun(PredictionRun run, bool accepted) {
     button->repaint();
     // A refused run leaves the labels as they are.
     if (accepted) {
-        emptyLabels(labelsOf(run));
+        emptyLabels(predictionRunLabels(run));
     }
 }
 
