@@ -24,7 +24,9 @@ int main(int argc, char* argv[]) {
     state->dataFolder = std::filesystem::current_path(ec);
 
     tevora::ui::DialogMessageSink messages;
-    tevora::ui::UiServices services{messages};
+    tevora::ui::SystemFileDialogs files;
+    tevora::ui::SystemPrinter printer(files);
+    tevora::ui::UiServices services{messages, printer};
     tevora::ui::MainWindow window(*state, services);
     window.show();
     return QApplication::exec();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/printer.h"
 #include "store/notice.h"
 
 namespace tevora::ui {
@@ -23,6 +24,7 @@ class DialogMessageSink final : public MessageSink {
 // The services every window is handed; created once in main.
 struct UiServices {
     MessageSink& messages;
+    Printer& printer;
 };
 
 // Closes the child window that holds widget (its MDI frame when it has one).

@@ -11,6 +11,7 @@
 #include "app/look.h"
 #include "app/twips.h"
 #include "prediction/approx_run.h"
+#include "prediction/sheet_printing.h"
 
 namespace tevora::ui {
 
@@ -365,7 +366,7 @@ void PredictionWindow::runOne(PredictionRun run) {
 }
 
 void PredictionWindow::printSheet() {
-    // Not built yet: the prediction sheet.
+    printPredictionSheet(state_, services_, *cmdprt_, txtkai_->text());
 }
 
 }  // namespace tevora::ui

@@ -45,7 +45,7 @@ class PredictionWindow : public QWidget, private PredictionRunObserver {
     QPushButton* runButton(PredictionRun run) const;
     void beforeRun(PredictionRun run, bool accepted) override;
     void afterRun(PredictionRun run, const PredictionRunOutcome& outcome) override;
-    // The prediction sheet (cmdprt): printing comes later.
+    // The prediction sheet (cmdprt) of the current set and the target typed in txtkai.
     void printSheet();
 
     AppState& state_;

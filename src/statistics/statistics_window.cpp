@@ -12,6 +12,7 @@
 #include "app/busy_cursor.h"
 #include "app/look.h"
 #include "app/twips.h"
+#include "app/window_printing.h"
 
 namespace tevora::ui {
 
@@ -209,10 +210,12 @@ void StatisticsWindow::buildGameLine() {
     };
     cmdn4_ = button("cmdn4", "Ｎ４集計", 1860, 1035);
     cmdn3_ = button("cmdn3", "Ｎ３集計", 3000, 1035);
-    // Printing the window's image comes with the printer support.
     cmdprt_ = button("cmdprt", "画面印刷", 4140, 1095);
     connect(cmdn4_, &QPushButton::clicked, this, [this] { tally(Game::N4); });
     connect(cmdn3_, &QPushButton::clicked, this, [this] { tally(Game::N3); });
+    connect(cmdprt_, &QPushButton::clicked, this, [this] {
+        printWindowImage(*this, services_, state_.dataFolder, text("統計_画面.pdf"));
+    });
 }
 
 void StatisticsWindow::buildColumnGrid() {

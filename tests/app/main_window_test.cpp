@@ -11,6 +11,7 @@
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/recording_messages.h"
+#include "app/recording_printer.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -23,6 +24,7 @@ class MainWindowTest : public QObject {
     std::unique_ptr<test::TempFolder> folder_;
     std::unique_ptr<AppState> state_;
     test::RecordingMessageSink messages_;
+    test::RecordingPrinter printer_;
     std::unique_ptr<ui::UiServices> services_;
     std::unique_ptr<ui::MainWindow> window_;
 
@@ -37,7 +39,7 @@ class MainWindowTest : public QObject {
         state_ = std::make_unique<AppState>();
         state_->dataFolder = folder_->path();
         messages_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_});
+        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
         window_ = std::make_unique<ui::MainWindow>(*state_, *services_);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

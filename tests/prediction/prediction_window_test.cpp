@@ -1,14 +1,15 @@
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/recording_messages.h"
+#include "app/recording_printer.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
 #include "support/history_builder.h"
@@ -33,6 +34,7 @@ class PredictionWindowTest : public QObject {
     std::unique_ptr<test::TempFolder> folder_;
     std::unique_ptr<AppState> state_;
     test::RecordingMessageSink messages_;
+    test::RecordingPrinter printer_;
     std::unique_ptr<ui::UiServices> services_;
     std::unique_ptr<ui::PredictionWindow> window_;
     std::vector<std::string> drawings_;
@@ -79,7 +81,8 @@ class PredictionWindowTest : public QObject {
         state_ = std::make_unique<AppState>();
         state_->dataFolder = folder_->path();
         messages_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_});
+        printer_.clear();
+        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
     }
 
     void cleanup() {
@@ -260,6 +263,55 @@ class PredictionWindowTest : public QObject {
                  std::string(14, '-'));
         QVERIFY(std::all_of(stored.candidates.begin() + 14, stored.candidates.end(),
                             [](char c) { return c >= '0' && c <= '9'; }));
+    }
+
+    void printSendsTheSheetOfWhatTheWindowShows() {
+        writeHistory(test::sampleDrawings(200));
+        writePrediction(201, resetPredictionRecord(201));
+        open();
+        QCOMPARE(lbly(0), QString("---- ---- ---- ----"));
+        // A run right before printing: the prediction file held records, so it stored; the sheet
+        // must show the run's set either way, as the labels do.
+        click("cmdy41");
+        QVERIFY(lbly(0) != QString("---- ---- ---- ----"));
+        txtkai()->setText("0201");
+        auto* cmdprt = child<QPushButton>("cmdprt");
+        QString during;
+        printer_.whilePrinting = [&] { during = cmdprt->text(); };
+
+        click("cmdprt");
+        QCOMPARE(during, QString("印刷中"));
+        QCOMPARE(cmdprt->text(), QString("印刷"));
+        QVERIFY(messages_.notices.empty());
+        QCOMPARE(printer_.documents.size(), std::size_t{1});
+        const auto& doc = printer_.documents[0];
+        QCOMPARE(doc.suggestedPdf,
+                 QString::fromStdString((folder_->path() / "予想_第201回.pdf").string()));
+        QCOMPARE(static_cast<int>(doc.lines.size()), 34);
+        QCOMPARE(doc.lines[2].text, QString("      第0201回 予想抽選数字一覧  by Tevora V2.00"));
+        QCOMPARE(doc.lines[2].points, 16.0);
+        QCOMPARE(doc.lines[7].text, QString(15, ' ') + lbly(0) + " " + lbly(1));
+        QCOMPARE(doc.lines[8].text, QString(15, ' ') + lbly(2) + " " + lbly(3));
+        QCOMPARE(doc.lines[11].text, QString(15, ' ') + "---- ---- ---- ---- ---- ---- ---- ----");
+        QCOMPARE(doc.lines[16].text, "        予想 1 " + lbly(4) + " " + lbly(5));
+        const std::string& last = drawings_[199];
+        QCOMPARE(doc.lines[24].text,
+                 QString::fromStdString("          第 200 回    " + last.substr(4) + "       " +
+                                        last.substr(0, 3)));
+        QCOMPARE(doc.lines[24].points, 10.0);
+    }
+
+    void printShowsTheRunOfAnEmptyPredictionFile() {
+        // With no prediction file the run stores nothing, yet the sheet shows its set.
+        writeHistory(test::sampleDrawings(200));
+        open();
+        click("cmdy41");
+        QVERIFY(!std::filesystem::exists(folder_->file("TEVEXP.dat")) ||
+                test::readBytes(folder_->file("TEVEXP.dat")).empty());
+        QVERIFY(!lbly(0).trimmed().isEmpty());
+        click("cmdprt");
+        QCOMPARE(printer_.documents.size(), std::size_t{1});
+        QCOMPARE(printer_.documents[0].lines[7].text, QString(15, ' ') + lbly(0) + " " + lbly(1));
     }
 
     void menuOpensTheWholeWindowInItsFrame() {

@@ -6,6 +6,7 @@
 
 #include "app/look.h"
 #include "app/recording_messages.h"
+#include "app/recording_printer.h"
 #include "registration/registration_window.h"
 #include "store/draw_record.h"
 #include "support/history_builder.h"
@@ -20,6 +21,7 @@ class RegistrationWindowTest : public QObject {
     std::unique_ptr<test::TempFolder> folder_;
     std::unique_ptr<AppState> state_;
     test::RecordingMessageSink messages_;
+    test::RecordingPrinter printer_;
     std::unique_ptr<ui::UiServices> services_;
     std::unique_ptr<ui::RegistrationWindow> window_;
     std::vector<DrawRecord> records_;
@@ -56,7 +58,7 @@ class RegistrationWindowTest : public QObject {
         records_ = test::historyFrom(test::sampleDrawings(100));
         test::writeHistory(folder_->path(), records_);
         messages_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_});
+        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
     }
 
     void cleanup() {

@@ -9,6 +9,7 @@
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/recording_messages.h"
+#include "app/recording_printer.h"
 #include "statistics/range_tally.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
@@ -42,6 +43,7 @@ class StatisticsWindowTest : public QObject {
     std::unique_ptr<test::TempFolder> folder_;
     std::unique_ptr<AppState> state_;
     test::RecordingMessageSink messages_;
+    test::RecordingPrinter printer_;
     std::unique_ptr<ui::UiServices> services_;
     std::unique_ptr<ui::MainWindow> main_;
     std::vector<std::string> drawings_;
@@ -103,7 +105,8 @@ class StatisticsWindowTest : public QObject {
         state_ = std::make_unique<AppState>();
         state_->dataFolder = folder_->path();
         messages_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_});
+        printer_.clear();
+        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
         main_ = std::make_unique<ui::MainWindow>(*state_, *services_);
         main_->show();
         QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
@@ -257,6 +260,36 @@ class StatisticsWindowTest : public QObject {
             QVERIFY2(inside.contains(where) || label->parentWidget() != window, qPrintable(what));
         }
         saveImage(window, "statistics_window");
+    }
+
+    void screenPrintSendsTheWindowsCurrentImage_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("printed") << false;
+        QTest::newRow("PDF cannot be written") << true;
+    }
+
+    void screenPrintSendsTheWindowsCurrentImage() {
+        QFETCH(bool, fails);
+        QWidget* window = open(100);
+        enterRange(window, "1", "100");
+        press(window, "cmdn3");
+        const QString before = cellText(window, "lbl1", 3);
+        if (fails) {
+            printer_.failure = caution("PDFファイル「x.pdf」に書き込むことができません。");
+        }
+
+        press(window, "cmdprt");
+        const QImage shown = window->grab().toImage();
+        QCOMPARE(printer_.documents.size(), std::size_t{1});
+        const auto& doc = printer_.documents[0];
+        QVERIFY(doc.lines.empty());
+        QCOMPARE(doc.image.size(), shown.size());
+        QCOMPARE(doc.image.convertToFormat(QImage::Format_RGB32),
+                 shown.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(doc.suggestedPdf,
+                 QString::fromStdString((folder_->path() / "統計_画面.pdf").string()));
+        QCOMPARE(messages_.notices.size(), fails ? std::size_t{1} : std::size_t{0});
+        QCOMPARE(cellText(window, "lbl1", 3), before);
     }
 
     void longHistoryCountsShrinkToFitTheirCells() {

@@ -1,0 +1,143 @@
+#include "cli/predict_drawing.h"
+
+#include "prediction/accumulation_run.h"
+#include "prediction/approx_run.h"
+#include "prediction/continuous_prediction.h"
+#include "prediction/prediction_browse.h"
+#include "store/data_files.h"
+#include "store/numbers.h"
+#include "store/prediction_record.h"
+
+namespace tevora {
+
+namespace {
+
+std::span<const int> labelsOf(PredictionRun run) {
+    switch (run) {
+        case PredictionRun::N3Approx:
+            return approxLabelsOf(Game::N3);
+        case PredictionRun::N4Approx:
+            return approxLabelsOf(Game::N4);
+        case PredictionRun::N3Accum:
+            return accumulationLabels(Game::N3);
+        case PredictionRun::N4Accum:
+            break;
+    }
+    return accumulationLabels(Game::N4);
+}
+
+// Follows the press as the window does: an accepted run empties its labels, its outcome sets
+// them; the rank orders are taken before the other game's run overwrites the shared arrays.
+class PressRecorder : public PredictionRunObserver {
+  public:
+    PressRecorder(const AppState& state, PredictDrawingOutcome& outcome)
+        : state_(state), outcome_(outcome) {}
+
+    void beforeRun(PredictionRun run, bool accepted) override {
+        accepted_ = accepted;
+        if (accepted) {
+            for (int label : labelsOf(run)) {
+                outcome_.labels[static_cast<std::size_t>(label)].clear();
+            }
+        }
+        anyAccepted = anyAccepted || accepted;
+    }
+
+    void afterRun(PredictionRun run, const PredictionRunOutcome& result) override {
+        for (const LabelText& label : result.labels) {
+            outcome_.labels[static_cast<std::size_t>(label.label)] = visibleText(label.text);
+        }
+        if (result.notice) {
+            outcome_.messages.push_back(*result.notice);
+        }
+        if (!accepted_) {
+            return;
+        }
+        if (run == PredictionRun::N3Accum) {
+            outcome_.n3RankOrders = {state_.rankOrder100, state_.rankOrder10, state_.rankOrder1,
+                                     state_.rankOrderTotal};
+        } else if (run == PredictionRun::N4Accum) {
+            outcome_.n4RankOrders = {state_.rankOrder1000, state_.rankOrder100, state_.rankOrder10,
+                                     state_.rankOrder1, state_.rankOrderTotal};
+        }
+    }
+
+    bool anyAccepted = false;
+
+  private:
+    const AppState& state_;
+    PredictDrawingOutcome& outcome_;
+    bool accepted_ = false;
+};
+
+// Whether the target's record in the prediction file is the one the runs leave.
+bool recordStored(AppState& state, int target) {
+    if (!isDrawNoInRange(target)) {
+        return false;
+    }
+    PredictionFile file(state.dataFolder, OpenMode::Read);
+    PredictionRecord record;
+    if (!file.isOpen() || target > file.recordCount() || !file.read(target, record)) {
+        return false;
+    }
+    return record == storedPredictionRecord(target, state.predictionSet, state.scaledTransitions());
+}
+
+}  // namespace
+
+ShownTarget showPredictionTarget(AppState& state, std::optional<int> target) {
+    ShownTarget shown;
+    shown.view = openPredictionView(state);
+    if (target && *target != state.recordCount + 1) {
+        if (*target < 1 || *target > state.recordCount + 1) {
+            shown.refusal = caution("抽選回数は1〜" + decimalText(state.recordCount + 1) +
+                                    "の範囲で指定して下さい。");
+            return shown;
+        }
+        shown.view = browsePredictions(state, decimalText(*target - 1), BrowseStep::Forward);
+    }
+    return shown;
+}
+
+PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target) {
+    PredictDrawingOutcome outcome;
+    ShownTarget shown = showPredictionTarget(state, target);
+    if (shown.refusal) {
+        outcome.refusal = std::move(shown.refusal);
+        return outcome;
+    }
+    const PredictionView& view = shown.view;
+    if (view.notice) {
+        outcome.messages.push_back(*view.notice);
+    }
+    outcome.lbln3 = view.lbln3;
+    outcome.lbln4 = view.lbln4;
+    for (std::size_t i = 0; i < view.labels.size(); ++i) {
+        outcome.labels[i] = visibleText(view.labels[i]);
+    }
+
+    PressRecorder recorder(state, outcome);
+    const ContinuousOutcome press = runContinuousPrediction(state, view.txtkai, &recorder);
+    outcome.target = numberBoxValue(press.txtkai).value_or(0);
+    outcome.predictionSet = state.predictionSet;
+    outcome.approxSearch = state.approxSearchResults;
+    outcome.stored = recorder.anyAccepted && recordStored(state, outcome.target);
+    return outcome;
+}
+
+SheetOutcome sheetForDrawing(AppState& state, std::optional<int> target) {
+    SheetOutcome outcome;
+    ShownTarget shown = showPredictionTarget(state, target);
+    if (shown.refusal) {
+        outcome.refusal = std::move(shown.refusal);
+        return outcome;
+    }
+    if (shown.view.notice) {
+        outcome.sheet.notice = shown.view.notice;
+        return outcome;
+    }
+    outcome.sheet = composePredictionSheet(state, shown.view.txtkai);
+    return outcome;
+}
+
+}  // namespace tevora

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+#include "app/ui_services.h"
+#include "store/app_state.h"
+
+namespace tevora::ui {
+
+// The print button's work: its caption reads "印刷中" (repainted at once) while the sheet of the
+// target typed as targetText goes to the printer, then "印刷" again. Failures are shown.
+void printPredictionSheet(AppState& state, UiServices& services, QAbstractButton& button,
+                          const QString& targetText);
+
+}  // namespace tevora::ui

@@ -1,0 +1,158 @@
+// tevora-cli predict and sheet and the prediction window, given the same files, must leave the
+// same records, show the same texts and print the same lines.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "app/look.h"
+#include "app/recording_messages.h"
+#include "app/recording_printer.h"
+#include "cli/predict_drawing.h"
+#include "prediction/prediction_window.h"
+#include "store/data_files.h"
+#include "store/prediction_record.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+using namespace tevora;
+
+Q_DECLARE_METATYPE(std::optional<int>)
+
+namespace {
+
+// Writes the same history and prediction records into a folder.
+void prepare(const std::filesystem::path& folder, int drawings, int predictionRecords) {
+    test::writeHistory(folder, test::historyFrom(test::sampleDrawings(drawings)));
+    PredictionFile file(folder, OpenMode::ReadWrite);
+    for (int n = 1; n <= predictionRecords; ++n) {
+        file.write(n, resetPredictionRecord(n));
+    }
+}
+
+// The prediction window on a folder, opened and moved to target as a user would.
+struct ShownWindow {
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    test::RecordingMessageSink messages;
+    test::RecordingPrinter printer;
+    ui::UiServices services{messages, printer};
+    std::unique_ptr<ui::PredictionWindow> window;
+
+    ShownWindow(const std::filesystem::path& folder, std::optional<int> target, int drawings) {
+        state->dataFolder = folder;
+        window = std::make_unique<ui::PredictionWindow>(*state, services);
+        window->show();
+        if (target && *target != drawings + 1) {
+            // ">" from the drawing before shows the target.
+            txtkai()->setText(QString::number(*target - 1));
+            click("cmdup");
+        }
+    }
+    QLineEdit* txtkai() const { return window->findChild<QLineEdit*>("txtkai"); }
+    QString label(const QString& name) const { return window->findChild<QLabel*>(name)->text(); }
+    void click(const char* button) const {
+        QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+};
+
+}  // namespace
+
+class PredictWindowAgreementTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase() { ui::installFontSubstitutions(); }
+
+    void sameAsPressingSeriesInTheWindow_data() {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<int>("predictionRecords");
+        QTest::addColumn<std::optional<int>>("target");
+        QTest::newRow("the drawing after the last") << 200 << 1 << std::optional<int>();
+        QTest::newRow("the drawing after the last, named") << 200 << 150 << std::optional(201);
+        QTest::newRow("a registered drawing") << 200 << 150 << std::optional(120);
+        QTest::newRow("drawing 1 (the search wraps it)") << 200 << 150 << std::optional(1);
+        QTest::newRow("empty prediction file") << 200 << 0 << std::optional(150);
+        QTest::newRow("too few drawings") << 5 << 6 << std::optional<int>();
+        QTest::newRow("target 10") << 60 << 60 << std::optional(10);
+    }
+
+    void sameAsPressingSeriesInTheWindow() {
+        QFETCH(int, drawings);
+        QFETCH(int, predictionRecords);
+        QFETCH(std::optional<int>, target);
+
+        test::TempFolder windowFolder;
+        prepare(windowFolder.path(), drawings, predictionRecords);
+        ShownWindow shown(windowFolder.path(), target, drawings);
+        if (target) {
+            QCOMPARE(shown.txtkai()->text(), QString::number(*target));
+        }
+        const QString lbln3 = shown.label("lbln3");
+        shown.click("cmdexp");
+        const auto& messages = shown.messages;
+        auto* txtkai = shown.txtkai();
+
+        test::TempFolder cliFolder;
+        prepare(cliFolder.path(), drawings, predictionRecords);
+        auto cliState = std::make_unique<AppState>();
+        cliState->dataFolder = cliFolder.path();
+        const PredictDrawingOutcome outcome = predictDrawing(*cliState, target);
+
+        QVERIFY(!outcome.refusal);
+        QCOMPARE(QString::number(outcome.target), txtkai->text());
+        QCOMPARE(QString::fromStdString(outcome.lbln3), lbln3);
+        for (int i = 0; i < kResultLabelCount; ++i) {
+            const QString name = QString("lbly(%1)").arg(i);
+            QCOMPARE(QString::fromLatin1(outcome.labels[static_cast<std::size_t>(i)].c_str()),
+                     shown.label(name));
+        }
+        QCOMPARE(test::readBytes(cliFolder.file("TEVEXP.dat")),
+                 test::readBytes(windowFolder.file("TEVEXP.dat")));
+        QCOMPARE(outcome.predictionSet, shown.state->predictionSet);
+        QCOMPARE(outcome.messages.empty(), messages.notices.empty());
+        if (!messages.notices.empty()) {
+            QCOMPARE(outcome.messages.front().text, messages.notices.front().text);
+        }
+        QCOMPARE(outcome.stored,
+                 predictionRecords > 0 && outcome.target <= kMaxDrawNo && outcome.target >= 4);
+    }
+
+    void sheetPrintsWhatTheWindowPrints_data() {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<std::optional<int>>("target");
+        QTest::newRow("the drawing after the last") << 200 << std::optional<int>();
+        QTest::newRow("a registered drawing") << 200 << std::optional(120);
+        QTest::newRow("a target below 11") << 30 << std::optional(5);
+    }
+
+    void sheetPrintsWhatTheWindowPrints() {
+        QFETCH(int, drawings);
+        QFETCH(std::optional<int>, target);
+        test::TempFolder folder;
+        prepare(folder.path(), drawings, drawings + 1);
+        // Predictions stored for the targets, so the sheet shows digits and not only "-".
+        {
+            auto state = std::make_unique<AppState>();
+            state->dataFolder = folder.path();
+            predictDrawing(*state, target);
+        }
+        ShownWindow shown(folder.path(), target, drawings);
+        shown.click("cmdprt");
+        QCOMPARE(shown.printer.documents.size(), std::size_t{1});
+        const std::vector<ui::PrintedLine>& printed = shown.printer.documents[0].lines;
+
+        auto state = std::make_unique<AppState>();
+        state->dataFolder = folder.path();
+        const SheetOutcome outcome = sheetForDrawing(*state, target);
+        QVERIFY(!outcome.refusal && !outcome.sheet.notice);
+        QCOMPARE(outcome.sheet.lines.size(), printed.size());
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            QCOMPARE(QString::fromStdString(outcome.sheet.lines[i].text), printed[i].text);
+        }
+    }
+};
+
+QTEST_MAIN(PredictWindowAgreementTest)
+#include "predict_window_agreement_test.moc"
