@@ -179,6 +179,10 @@ MethodSummary summarize(PredictionRun method, std::span<const BacktestTarget> ta
     summary.columns = layoutOf(method).columns;
     std::vector<double> straightChances;
     std::array<std::vector<double>, 4> columnChances;
+    // Whole numbers of winning numbers summed, so the expectations carry no rounding of chances.
+    long long combinations = 0;
+    long long boxNumbers = 0;
+    std::array<long long, 4> candidates{};
     for (const BacktestTarget& t : targets) {
         const CandidateComparison c = compareCandidates(
             t.candidates, method, history[static_cast<std::size_t>(t.target - 1)]);
@@ -188,15 +192,22 @@ MethodSummary summarize(PredictionRun method, std::span<const BacktestTarget> ta
         ++summary.targets;
         summary.straightHits += c.straight ? 1 : 0;
         summary.boxHits += c.box ? 1 : 0;
-        summary.expectedStraight += c.straightChance;
-        summary.expectedBox += c.boxChance;
+        combinations += c.combinations;
+        boxNumbers += c.boxNumbers;
         straightChances.push_back(c.straightChance);
         for (int p = 0; p < summary.columns; ++p) {
             const auto i = static_cast<std::size_t>(p);
             summary.columnHits[i] += c.column[i] ? 1 : 0;
-            summary.expectedColumn[i] += c.columnChance[i];
+            candidates[i] += c.candidates[i];
             columnChances[i].push_back(c.columnChance[i]);
         }
+    }
+    const double numbers = summary.columns == 3 ? 1000.0 : 10000.0;
+    summary.expectedStraight = static_cast<double>(combinations) / numbers;
+    summary.expectedBox = static_cast<double>(boxNumbers) / numbers;
+    for (int p = 0; p < summary.columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        summary.expectedColumn[i] = static_cast<double>(candidates[i]) / 10.0;
     }
     summary.straightPValue = twoSidedPValue(straightChances, summary.straightHits);
     for (int p = 0; p < summary.columns; ++p) {
@@ -257,6 +268,7 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
     }
     const double numbers = columns == 3 ? 1000.0 : 10000.0;
     result.combinations = combinations;
+    result.boxNumbers = boxNumbers;
     result.straightChance = combinations / numbers;
     result.boxChance = boxNumbers / numbers;
 
@@ -264,6 +276,7 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
     bool valid = true;
     for (int p = 0; p < columns; ++p) {
         const auto i = static_cast<std::size_t>(p);
+        result.candidates[i] = count[i];
         result.columnChance[i] = count[i] / 10.0;
         drawn[i] = winningDigit(winning, layout.game, p);
         valid = valid && drawn[i] >= 0 && drawn[i] <= 9;
@@ -342,6 +355,7 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         HistoryFile file(state.dataFolder, OpenMode::Read);
         if (!file.isOpen()) {
             outcome.notice = fileOpenFailure(file.path());
+            outcome.fileFailure = true;
             return outcome;
         }
         // Drawings past the last slot cannot be predicted.
@@ -350,6 +364,7 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         for (int d = 1; d <= count; ++d) {
             if (!file.read(d, history[static_cast<std::size_t>(d - 1)])) {
                 outcome.notice = fileReadFailure(file.path());
+                outcome.fileFailure = true;
                 return outcome;
             }
         }

@@ -28,9 +28,11 @@ struct BacktestTarget {
 struct CandidateComparison {
     bool evaluated = false;  // false when the winning number has a digit outside 0..9
     bool straight = false;
-    bool box = false;              // same digits in another order, and no straight hit
-    std::array<bool, 4> column{};  // by column, highest first; N3 uses three
-    int combinations = 0;          // distinct combinations of digits
+    bool box = false;                 // same digits in another order, and no straight hit
+    std::array<bool, 4> column{};     // by column, highest first; N3 uses three
+    int combinations = 0;             // distinct combinations of digits
+    int boxNumbers = 0;               // winning numbers that would be box hits
+    std::array<int, 4> candidates{};  // distinct digit candidates of each column
     double straightChance = 0.0;
     double boxChance = 0.0;
     std::array<double, 4> columnChance{};
@@ -83,6 +85,7 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
 struct BacktestOutcome {
     std::optional<BacktestReport> report;
     std::optional<Notice> notice;  // the "注意" message when the range or the file is unusable
+    bool fileFailure = false;      // the notice is about the history file, not the range
 };
 
 // The backtest over the history file of state's folder; from defaults to kFirstBacktestTarget,
