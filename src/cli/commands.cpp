@@ -10,6 +10,7 @@
 #include "cli/history_csv.h"
 #include "cli/history_import.h"
 #include "cli/predict_drawing.h"
+#include "cli/sheet_pdf.h"
 #include "statistics/range_tally.h"
 #include "store/column_code.h"
 #include "store/numbers.h"
@@ -195,13 +196,6 @@ int runPredict(AppState& state, std::optional<int> target, bool json, Output io)
 
 int runSheet(AppState& state, std::optional<int> target, const std::optional<std::string>& pdf,
              Output io) {
-    if (pdf) {
-        // The printer code is Qt's, which this program does not link.
-        io.err
-            << "PDF には tevora-cli では書き出せません。予想画面で第N回を表示して「印刷」を押し、"
-               "PDF に保存して下さい。\n";
-        return kExitRefused;
-    }
     const SheetOutcome outcome = sheetForDrawing(state, target);
     if (outcome.refusal) {
         io.err << outcome.refusal->text << '\n';
@@ -210,6 +204,13 @@ int runSheet(AppState& state, std::optional<int> target, const std::optional<std
     if (outcome.sheet.notice) {
         io.err << outcome.sheet.notice->text << '\n';
         return kExitFileFailure;
+    }
+    if (pdf) {
+        if (const std::optional<std::string> failure = writeSheetPdf(outcome.sheet, *pdf)) {
+            io.err << *failure << '\n';
+            return kExitFileFailure;
+        }
+        return kExitOk;
     }
     for (const SheetLine& line : outcome.sheet.lines) {
         io.out << line.text << '\n';

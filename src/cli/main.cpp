@@ -120,11 +120,10 @@ int main(int argc, char** argv) {
         "予想画面に第 N "
         "回（指定がなければ登録済みの最終回の次の回）を表示して「印刷」を押したときに\n"
         "印刷される 34 行を、保存済みの予想から作って UTF-8 のテキストで標準出力に書き出します。\n"
-        "--pdf は受け付けますが、PDF "
-        "はプログラムの予想画面の「印刷」からしか作れません（終了コード 2）。\n");
+        "--pdf FILE を付けると、同じ 34 行を予想画面の「印刷」と同じ印刷の仕組みで PDF "
+        "に書き出します。\n");
     sheet->add_option("--target", sheetTarget, "抽選回数 N")->type_name("N");
-    sheet->add_option("--pdf", sheetPdf, "PDF に書き出すファイル（tevora-cli では未対応）")
-        ->type_name("FILE");
+    sheet->add_option("--pdf", sheetPdf, "書き出す PDF ファイル")->type_name("FILE");
 
     std::string game;
     std::string from;

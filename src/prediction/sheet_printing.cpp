@@ -1,9 +1,21 @@
 #include "prediction/sheet_printing.h"
 
 #include "app/window_printing.h"
-#include "prediction/prediction_sheet.h"
 
 namespace tevora::ui {
+
+void sendSheet(Printer& printer, const PredictionSheet& sheet) {
+    const SheetLine* previous = nullptr;
+    for (const SheetLine& line : sheet.lines) {
+        if (!previous || previous->face != line.face || previous->points != line.points) {
+            printer.setFont(
+                QString::fromUtf8(line.face.data(), static_cast<qsizetype>(line.face.size())),
+                line.points);
+        }
+        printer.printLine(qtText(line.text));
+        previous = &line;
+    }
+}
 
 void printPredictionSheet(AppState& state, UiServices& services, QAbstractButton& button,
                           const QString& targetText) {
@@ -14,16 +26,7 @@ void printPredictionSheet(AppState& state, UiServices& services, QAbstractButton
     const PredictionSheet sheet = composePredictionSheet(state, target);
     std::optional<Notice> notice = sheet.notice;
     if (!notice) {
-        const SheetLine* previous = nullptr;
-        for (const SheetLine& line : sheet.lines) {
-            if (!previous || previous->face != line.face || previous->points != line.points) {
-                services.printer.setFont(
-                    QString::fromUtf8(line.face.data(), static_cast<qsizetype>(line.face.size())),
-                    line.points);
-            }
-            services.printer.printLine(qtText(line.text));
-            previous = &line;
-        }
+        sendSheet(services.printer, sheet);
         const QString pdf = pathInFolder(state.dataFolder, qtText(sheetPdfName(target)));
         notice = services.printer.endDocument(button.window(), pdf);
     }

@@ -3,10 +3,16 @@
 #include <QAbstractButton>
 #include <QString>
 
+#include "app/printer.h"
 #include "app/ui_services.h"
+#include "prediction/prediction_sheet.h"
 #include "store/app_state.h"
 
 namespace tevora::ui {
+
+// Sends the sheet's lines, each in its face and size, to the printer (without ending the
+// document).
+void sendSheet(Printer& printer, const PredictionSheet& sheet);
 
 // The print button's work: its caption reads "印刷中" (repainted at once) while the sheet of the
 // target typed as targetText goes to the printer, then "印刷" again. Failures are shown.

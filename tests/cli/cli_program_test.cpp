@@ -357,11 +357,33 @@ TEST(CliSheet, PrintsTheThirtyFourLinesOfTheStoredSet) {
                             predicted["labels"][1].get<std::string>());
     EXPECT_TRUE(lines[24].starts_with("          第 29  回    ")) << lines[24];
 
-    const ProgramRun pdf = cli.run("sheet --pdf out.pdf");
-    EXPECT_EQ(pdf.exitCode, 2);
-    EXPECT_NE(pdf.err.find("PDF"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("out.pdf")));
     EXPECT_EQ(cli.run("sheet --target 42").exitCode, 2);
+}
+
+TEST(CliSheet, RendersThePdfThroughThePrinterCode) {
+    Cli cli;
+    importSample(cli, 40);
+    const ProgramRun pdf = cli.run("sheet --pdf out.pdf");
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
+    const std::vector<uint8_t> bytes = test::readBytes(cli.folder.file("out.pdf"));
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "%PDF");
+    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("out.pdf.part")));
+
+    const std::string command = "pdftotext -layout '" + cli.folder.file("out.pdf").string() + "' -";
+    if (FILE* text = popen(command.c_str(), "r")) {
+        std::string read;
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, text)) > 0;) {
+            read.append(buffer, n);
+        }
+        if (pclose(text) == 0) {
+            EXPECT_NE(read.find("第41回 予想抽選数字一覧"), std::string::npos) << read;
+        }
+    }
+    const ProgramRun unwritable = cli.run("sheet --pdf no-such-folder/out.pdf");
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.err.find("no-such-folder/out.pdf"), std::string::npos) << unwritable.err;
 }
 
 TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
