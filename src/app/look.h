@@ -32,4 +32,8 @@ QColor backgroundOf(const QWidget* widget);
 // Maps the MS faces onto the IPA fonts (and further fallbacks). Call once before any window.
 void installFontSubstitutions();
 
+// Sets the style, palette and default font every window is laid out for: the toolkit's own
+// style with visible frames, whatever the desktop's theme.
+void installLook();
+
 }  // namespace tevora::ui

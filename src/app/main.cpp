@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the windows with tevora.desktop and its icon.
     QGuiApplication::setDesktopFileName("tevora");
     tevora::ui::installFontSubstitutions();
-    QApplication::setFont(tevora::ui::uiFont(tevora::ui::kPGothic, 9));
+    tevora::ui::installLook();
 
     // The data files live in the working folder the program was started in.
     auto state = std::make_unique<tevora::AppState>();

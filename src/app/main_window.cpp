@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "app/twips.h"
 #include "app/version_window.h"
@@ -36,6 +37,9 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     setGeometry(px(1230), px(1755), px(11325), px(9165));
     area_->setObjectName("mdiArea");
     area_->setBackground(QColor(0, 64, 0));
+    // Child windows that a smaller main window or tiling leaves outside can be scrolled to.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
 
     QMenuBar* bar = menuBar();
@@ -90,7 +94,11 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create,
     area_->addSubWindow(frame);
     frame->setFixedSize(frame->sizeHint());
     if (at) {
-        frame->move(*at);
+        // Where the client area is too small for the window at its place, it moves up and left
+        // just enough to show whole, never past the area's top left corner.
+        const QSize room = area_->viewport()->size();
+        frame->move(std::max(0, std::min(at->x(), room.width() - frame->width())),
+                    std::max(0, std::min(at->y(), room.height() - frame->height())));
     }
     frame->show();
     widget->setFocus();

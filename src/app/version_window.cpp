@@ -15,6 +15,8 @@ QLabel* addLabel(QWidget* parent, const char* name, const char* text, int left, 
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QString::fromUtf8(name));
     placeTwips(label, left, top, width, height);
+    // A label's text hangs from its top; centred, a tall face would lose its top row.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(font);
     setTextColour(label, colour);
     label->setAttribute(Qt::WA_TranslucentBackground);

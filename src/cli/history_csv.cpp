@@ -227,7 +227,7 @@ std::string shown(std::string_view field, bool cp932) {
     constexpr std::size_t kLongest = 20;
     std::string text = cp932 ? decodeCp932(field) : std::string(field);
     if (!cp932 && !isUtf8(text)) {
-        text = "?";
+        text.assign(1, '?');
     }
     if (text.size() > kLongest) {
         text.resize(kLongest);

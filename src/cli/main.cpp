@@ -1,5 +1,6 @@
 // tevora-cli: the history, statistics and predictions of the working folder without the windows.
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
@@ -142,6 +143,25 @@ int main(int argc, char** argv) {
     stats->add_option("--to", to, "集計範囲の最後の抽選回数")->type_name("B");
     stats->add_flag("--json", statsJson, "結果を JSON で出力します");
 
+    std::optional<int> backtestFrom;
+    std::optional<int> backtestTo;
+    bool backtestJson = false;
+    CLI::App* backtest = addCommand(
+        app, "backtest", "予想方法ごとの過去の的中をランダムと比べます",
+        "第 A 回から第 B 回までの各回 T について、T を表示して「連続予想」を押したときの\n"
+        "四つの予想を T より前の回だけから作り（予想ファイルには保存しません）、T の当選数字と\n"
+        "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う）、桁ごとの\n"
+        "的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる組み合わせと候補で\n"
+        "ランダムに当たる期待数・率と、ストレートと桁の両側 p 値とともに示します。\n"
+        "A の既定は 14、B の既定は登録済みの最終回です。標準エラーが端末なら進み具合を示します。\n"
+        "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
+        "\"box\", \"columns\"}],\n"
+        "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
+        "\"rate\", \"expected\", \"randomRate\", \"pValue\"}）\n");
+    backtest->add_option("--from", backtestFrom, "最初の抽選回数 A")->type_name("A");
+    backtest->add_option("--to", backtestTo, "最後の抽選回数 B")->type_name("B");
+    backtest->add_flag("--json", backtestJson, "結果を JSON で出力します");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -176,6 +196,10 @@ int main(int argc, char** argv) {
     }
     if (*sheet) {
         return runSheet(*state, sheetTarget, sheetPdf, io);
+    }
+    if (*backtest) {
+        return runBacktest(*state, backtestFrom, backtestTo, backtestJson,
+                           isatty(STDERR_FILENO) == 1, io);
     }
     return runStats(*state, game, from, to, statsJson, io);
 }

@@ -12,20 +12,6 @@ namespace tevora {
 
 namespace {
 
-std::span<const int> labelsOf(PredictionRun run) {
-    switch (run) {
-        case PredictionRun::N3Approx:
-            return approxLabelsOf(Game::N3);
-        case PredictionRun::N4Approx:
-            return approxLabelsOf(Game::N4);
-        case PredictionRun::N3Accum:
-            return accumulationLabels(Game::N3);
-        case PredictionRun::N4Accum:
-            break;
-    }
-    return accumulationLabels(Game::N4);
-}
-
 // Follows the press as the window does: an accepted run empties its labels, its outcome sets
 // them; the rank orders are taken before the other game's run overwrites the shared arrays.
 class PressRecorder : public PredictionRunObserver {
@@ -36,7 +22,7 @@ class PressRecorder : public PredictionRunObserver {
     void beforeRun(PredictionRun run, bool accepted) override {
         accepted_ = accepted;
         if (accepted) {
-            for (int label : labelsOf(run)) {
+            for (int label : predictionRunLabels(run)) {
                 outcome_.labels[static_cast<std::size_t>(label)].clear();
             }
         }

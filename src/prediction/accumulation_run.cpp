@@ -40,22 +40,12 @@ std::span<const int> accumulationLabels(Game game) {
     return game == Game::N3 ? std::span<const int>(kN3Labels) : std::span<const int>(kN4Labels);
 }
 
-RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
+void pickAccumulationCandidates(AppState& state, Game game) {
     const auto places = gamePlaces(game);
     for (Place place : places) {
         rankColumn(columnPoints(state, place), rankOrder(state, place));
     }
     rankColumn(state.pointsTotal, state.rankOrderTotal);
-
-    RankSortOutcome outcome;
-    for (int k = 0; k <= 9; ++k) {
-        outcome.rankGrid.rows[4][k] =
-            game == Game::N4 ? decimalText(state.rankOrder1000[k]) : std::string("*");
-        outcome.rankGrid.rows[3][k] = decimalText(state.rankOrder100[k]);
-        outcome.rankGrid.rows[2][k] = decimalText(state.rankOrder10[k]);
-        outcome.rankGrid.rows[1][k] = decimalText(state.rankOrder1[k]);
-        outcome.rankGrid.rows[0][k] = decimalText(state.rankOrderTotal[k]);
-    }
 
     const int block = game == Game::N3 ? kN3AccumBlock : kN4AccumBlock;
     const std::span<const CandidatePositions> positions =
@@ -67,10 +57,31 @@ RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
         state.predictionSet[block + p] = digitChar(order[positions[p].first]);
         state.predictionSet[block + columns + p] = digitChar(order[positions[p].second]);
     }
+}
+
+RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
+    pickAccumulationCandidates(state, game);
+
+    RankSortOutcome outcome;
+    for (int k = 0; k <= 9; ++k) {
+        outcome.rankGrid.rows[4][k] =
+            game == Game::N4 ? decimalText(state.rankOrder1000[k]) : std::string("*");
+        outcome.rankGrid.rows[3][k] = decimalText(state.rankOrder100[k]);
+        outcome.rankGrid.rows[2][k] = decimalText(state.rankOrder10[k]);
+        outcome.rankGrid.rows[1][k] = decimalText(state.rankOrder1[k]);
+        outcome.rankGrid.rows[0][k] = decimalText(state.rankOrderTotal[k]);
+    }
 
     outcome.labels = labelTexts(state, game);
     outcome.write = storePredictions(state, target);
     return outcome;
+}
+
+void predictFromTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings) {
+    generatePredictionDataIn(state, game, drawings);
+    scorePoints(state, game);
+    pointRankingStep(state, game);
+    pickAccumulationCandidates(state, game);
 }
 
 std::optional<Notice> accumulationRefusal(std::string_view txtkaiText) {

@@ -44,6 +44,14 @@ struct RankSortOutcome {
 // current set, composes its labels and stores the whole record of target.
 RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target);
 
+// The ranking and the candidates of step 5 alone: no texts, nothing stored.
+void pickAccumulationCandidates(AppState& state, Game game);
+
+// Steps 2 to 5 of a run whose transition counters are already built from drawings (drawing d is
+// drawings[d - 1], all before the target): the candidates in the game's method-2 block of the
+// current set, nothing read or stored.
+void predictFromTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings);
+
 // What a run leaves for the window. When refused, labels is empty and nothing changed; after a
 // file failure labels hold what the current set shows.
 struct AccumulationOutcome {

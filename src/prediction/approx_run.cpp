@@ -70,6 +70,42 @@ ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
     return result;
 }
 
+void predictApprox(AppState& state, Game game, int target, std::span<const DrawRecord> records) {
+    const int base = target - 1;
+    if (target < kFirstSearchableTarget || records.size() < static_cast<std::size_t>(base)) {
+        return;
+    }
+    // Later drawings are cut off, so the searches see only what precedes the target.
+    records = records.first(static_cast<std::size_t>(base));
+    const DrawRecord& before = records.back();
+    const int block = game == Game::N3 ? kN3ApproxBlock : kN4ApproxBlock;
+    const std::span<const ApproxColumn> columns = approxColumnsOf(game);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const ApproxColumn column = columns[c];
+        const std::vector<int16_t> byDraw = columnTransitions(records, column, base);
+        // The target is at least 14 here, so the search always has a best stretch.
+        const ColumnSearchResult result =
+            searchColumn(column, target, byDraw).value_or(ColumnSearchResult{});
+        state.approxSearchResults[static_cast<std::size_t>(column)] = result;
+
+        const std::array<int16_t, 2> trans = {result.candidateTrans1, result.candidateTrans2};
+        for (std::size_t k = 0; k < trans.size(); ++k) {
+            int code = codeOf(before, column) + trans[k];
+            if (code > 9) {
+                code -= 10;
+            }
+            // Only a damaged code in the history file gets here; the candidate stays as it is.
+            if (code < 0 || code > 9) {
+                continue;
+            }
+            const int16_t digit =
+                columnDigit(approxColumnPlace(column), static_cast<int16_t>(code));
+            state.predictionSet[static_cast<std::size_t>(block) + k * columns.size() + c] =
+                static_cast<char>('0' + digit);
+        }
+    }
+}
+
 ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai) {
     ApproxRunOutcome outcome;
     const ApproxTarget target = approxRunTarget(state, txtkai);
@@ -99,34 +135,8 @@ ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_vie
         }
     }
 
-    const DrawRecord& before = records[static_cast<std::size_t>(base - 1)];
-    state.drawHistory.keep(base, before);
-    const int block = game == Game::N3 ? kN3ApproxBlock : kN4ApproxBlock;
-    const std::span<const ApproxColumn> columns = approxColumnsOf(game);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const ApproxColumn column = columns[c];
-        const std::vector<int16_t> byDraw = columnTransitions(records, column, base);
-        // The target is at least 14 here, so the search always has a best stretch.
-        const ColumnSearchResult result =
-            searchColumn(column, target.target, byDraw).value_or(ColumnSearchResult{});
-        state.approxSearchResults[static_cast<std::size_t>(column)] = result;
-
-        const std::array<int16_t, 2> trans = {result.candidateTrans1, result.candidateTrans2};
-        for (std::size_t k = 0; k < trans.size(); ++k) {
-            int code = codeOf(before, column) + trans[k];
-            if (code > 9) {
-                code -= 10;
-            }
-            // Only a damaged code in the history file gets here; the candidate stays as it is.
-            if (code < 0 || code > 9) {
-                continue;
-            }
-            const int16_t digit =
-                columnDigit(approxColumnPlace(column), static_cast<int16_t>(code));
-            state.predictionSet[static_cast<std::size_t>(block) + k * columns.size() + c] =
-                static_cast<char>('0' + digit);
-        }
-    }
+    state.drawHistory.keep(base, records[static_cast<std::size_t>(base - 1)]);
+    predictApprox(state, game, target.target, records);
     outcome.labels = labelTexts(state, game);
 
     const PredictionWrite write = storePredictions(state, target.target);

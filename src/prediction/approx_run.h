@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,12 @@ struct ApproxRunOutcome {
     std::map<int, std::string> labels;  // lbly index -> text; empty when no label changes
     std::optional<Notice> notice;
 };
+
+// The column searches of a game for target (into approxSearchResults) and its candidates in the
+// game's block of predictionSet, from records[d - 1] = drawing d held in memory; drawings from
+// the target on are ignored. Nothing is read or stored; below 14 or with too few records nothing
+// changes.
+void predictApprox(AppState& state, Game game, int target, std::span<const DrawRecord> records);
 
 // The approximate-search prediction of one game for the target in txtkai: the column searches
 // (into approxSearchResults), the candidates in the game's block of predictionSet, the game's

@@ -33,17 +33,20 @@ std::string combinationText(const PredictionSet& set, int label) {
     std::string text;
     if (label >= 0 && label <= 3) {
         for (int g = 0; g < 4; ++g) {
-            text += (g ? " " : "") + combination(set, kN4ApproxBlock, 4, kN4Groups[label][g]);
+            text += g ? " " : "";
+            text += combination(set, kN4ApproxBlock, 4, kN4Groups[label][g]);
         }
     } else if (label >= 6 && label <= 9) {
         for (int g = 0; g < 4; ++g) {
-            text += (g ? " " : "") + combination(set, kN4AccumBlock, 4, kN4Groups[label - 6][g]);
+            text += g ? " " : "";
+            text += combination(set, kN4AccumBlock, 4, kN4Groups[label - 6][g]);
         }
     } else if (label == 4 || label == 5 || label == 10 || label == 11) {
         const int block = label < 10 ? kN3ApproxBlock : kN3AccumBlock;
         const auto& groups = kN3Groups[static_cast<std::size_t>(label % 2 == 0 ? 0 : 1)];
         for (int g = 0; g < 4; ++g) {
-            text += (g ? "  " : " ") + combination(set, block, 3, groups[g]);
+            text += g ? "  " : " ";
+            text += combination(set, block, 3, groups[g]);
         }
     }
     return text;

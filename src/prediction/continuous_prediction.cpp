@@ -16,6 +16,20 @@ Game gameOf(PredictionRun run) {
 
 }  // namespace
 
+std::span<const int> predictionRunLabels(PredictionRun run) {
+    switch (run) {
+        case PredictionRun::N3Approx:
+            return approxLabelsOf(Game::N3);
+        case PredictionRun::N4Approx:
+            return approxLabelsOf(Game::N4);
+        case PredictionRun::N3Accum:
+            return accumulationLabels(Game::N3);
+        case PredictionRun::N4Accum:
+            break;
+    }
+    return accumulationLabels(Game::N4);
+}
+
 bool predictionRunAccepted(const AppState& state, PredictionRun run, std::string_view txtkai) {
     return isApprox(run) ? !approxRunTarget(state, txtkai).notice : !accumulationRefusal(txtkai);
 }

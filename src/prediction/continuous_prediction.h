@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ enum class PredictionRun { N3Approx, N4Approx, N3Accum, N4Accum };
 inline constexpr std::array<PredictionRun, 4> kContinuousOrder = {
     PredictionRun::N3Approx, PredictionRun::N4Approx, PredictionRun::N3Accum,
     PredictionRun::N4Accum};
+
+// The result labels (lbly indexes) a run sets.
+std::span<const int> predictionRunLabels(PredictionRun run);
 
 // What one run leaves for the window.
 struct PredictionRunOutcome {

@@ -93,7 +93,7 @@ std::string pointText(double value) {
     return text;
 }
 
-PointsGrid tallyPoints(AppState& state, Game game) {
+void scorePoints(AppState& state, Game game) {
     const auto places = gamePlaces(game);
     for (int lag = 1; lag <= kLagCount; ++lag) {
         for (Place place : places) {
@@ -134,7 +134,9 @@ PointsGrid tallyPoints(AppState& state, Game game) {
         setMean(columnPoints(state, place));
     }
     setMean(state.pointsTotal);
+}
 
+PointsGrid pointsGrid(const AppState& state, Game game) {
     PointsGrid grid;
     for (int i = 0; i <= 10; ++i) {
         grid.rows[4][i] = game == Game::N4 ? pointText(state.points1000[i]) : "*";
@@ -144,6 +146,11 @@ PointsGrid tallyPoints(AppState& state, Game game) {
         grid.rows[0][i] = pointText(state.pointsTotal[i]);
     }
     return grid;
+}
+
+PointsGrid tallyPoints(AppState& state, Game game) {
+    scorePoints(state, game);
+    return pointsGrid(state, game);
 }
 
 }  // namespace tevora

@@ -23,6 +23,12 @@ double ratePoints(Game game, int lag, Place place, float rate);
 // means. N3 leaves points1000 alone and shows "*" in its grid row.
 PointsGrid tallyPoints(AppState& state, Game game);
 
+// The points of "ﾎﾟｲﾝﾄ集計" without the grid texts.
+void scorePoints(AppState& state, Game game);
+
+// The grid texts of the points as they stand.
+PointsGrid pointsGrid(const AppState& state, Game game);
+
 // The grid text of a point value: at most 15 significant digits, so 0.3 + 0.6 reads 0.9.
 std::string pointText(double value);
 

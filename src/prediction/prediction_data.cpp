@@ -6,16 +6,11 @@
 
 namespace tevora {
 
-std::optional<Notice> generatePredictionData(AppState& state, Game game, int target) {
-    if (target < kFirstAccumulationTarget) {
-        return tooFewDrawingsNotice();
+void generatePredictionDataIn(AppState& state, Game game, std::span<const DrawRecord> drawings) {
+    if (drawings.size() < static_cast<std::size_t>(kLagCount)) {
+        return;
     }
-    const int last = target - 1;
-    std::vector<DrawRecord> base;  // drawings last-2, last-1, last
-    if (std::optional<Notice> failure = readDrawings(state, last - 2, last, base)) {
-        return failure;
-    }
-
+    const std::span<const DrawRecord> base = drawings.last(kLagCount);
     const auto places = gamePlaces(game);
     const float columns = static_cast<float>(places.size());
     for (int lag = 1; lag <= kLagCount; ++lag) {
@@ -37,6 +32,19 @@ std::optional<Notice> generatePredictionData(AppState& state, Game game, int tar
             }
         }
     }
+}
+
+std::optional<Notice> generatePredictionData(AppState& state, Game game, int target) {
+    if (target < kFirstAccumulationTarget) {
+        return tooFewDrawingsNotice();
+    }
+    const int last = target - 1;
+    std::vector<DrawRecord> base;  // drawings last-2, last-1, last
+    if (std::optional<Notice> failure = readDrawings(state, last - 2, last, base)) {
+        return failure;
+    }
+
+    generatePredictionDataIn(state, game, base);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "store/app_state.h"
 #include "store/column_code.h"
@@ -13,5 +14,9 @@ namespace tevora {
 // summed left to right in single precision. A base digit outside 0..9 adds 0. Below target 4
 // it reads nothing, changes nothing and returns the "注意" message.
 std::optional<Notice> generatePredictionData(AppState& state, Game game, int target);
+
+// The same expectations from the last three of drawings, the drawings before the target held in
+// memory, oldest first. With fewer than three nothing changes.
+void generatePredictionDataIn(AppState& state, Game game, std::span<const DrawRecord> drawings);
 
 }  // namespace tevora

@@ -112,6 +112,7 @@ QLabel* PredictionWindow::addResultLabel(QWidget* parent, int index, int top) {
 void PredictionWindow::buildVisibleControls() {
     const QFont browseFont = uiFont(kPGothic, 14.25, true);
     QGroupBox* target = addFrame(this, "予想抽選回数", 0, 30, 3135, 885);
+    target->setObjectName("frakai");
     cmdfdwn_ = addButton(target, "cmdfdwn", "<<", 120, 300, 525, 435, browseFont);
     cmddwn_ = addButton(target, "cmddwn", "<", 720, 300, 435, 435, browseFont);
     txtkai_ = new QLineEdit(target);
@@ -125,12 +126,15 @@ void PredictionWindow::buildVisibleControls() {
     cmdprt_ = addButton(this, "cmdprt", "印刷", 3360, 540, 1395, 435, uiFont(kGothic, 14.25));
 
     QGroupBox* result = addFrame(this, "抽選結果", 0, 960, 6105, 885);
+    result->setObjectName("frakekka");
     const QFont gameFont = uiFont(kGothic, 14.25, true);
-    addPlainLabel(result, "ﾅﾝﾊﾞｰｽﾞ3", 240, 360, 1515, 315, gameFont, kNavy);
+    addPlainLabel(result, "ﾅﾝﾊﾞｰｽﾞ3", 240, 360, 1515, 315, gameFont, kNavy)
+        ->setObjectName("lblgame3");
     const QFont numberFont = uiFont(kPGothic, 15.75, true);
     lbln3_ = addBorderedLabel(result, "lbln3", 1860, 300, 1020, 375, numberFont, kWhite);
     lbln3_->setAlignment(Qt::AlignCenter);
-    addPlainLabel(result, "ﾅﾝﾊﾞｰｽﾞ4", 3240, 360, 1515, 315, gameFont, kNavy);
+    addPlainLabel(result, "ﾅﾝﾊﾞｰｽﾞ4", 3240, 360, 1515, 315, gameFont, kNavy)
+        ->setObjectName("lblgame4");
     lbln4_ = addBorderedLabel(result, "lbln4", 4860, 300, 1020, 390, numberFont, kWhite);
     lbln4_->setAlignment(Qt::AlignCenter);
 
@@ -139,14 +143,22 @@ void PredictionWindow::buildVisibleControls() {
     QGroupBox* n3Accum = addFrame(this, "予想２ for ナンバーズ３", 3060, 1860, 3045, 1605);
     QGroupBox* n4Approx = addFrame(this, "予想１ for ナンバーズ４", 0, 3480, 3045, 2175);
     QGroupBox* n4Accum = addFrame(this, "予想２ for ナンバーズ４", 3060, 3480, 3045, 2175);
+    n3Approx->setObjectName("fray31");
+    n3Accum->setObjectName("fray32");
+    n4Approx->setObjectName("fray41");
+    n4Accum->setObjectName("fray42");
     cmdy31_ = addButton(n3Approx, "cmdy31", "予想３－１", 240, 300, 1065, 405, small);
     cmdy32_ = addButton(n3Accum, "cmdy32", "予想３－２", 240, 300, 1125, 405, small);
     cmdy41_ = addButton(n4Approx, "cmdy41", "予想４－１", 240, 300, 1065, 405, small);
     cmdy42_ = addButton(n4Accum, "cmdy42", "予想４－２", 240, 300, 1065, 405, small);
-    addPlainLabel(n3Approx, "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen);
-    addPlainLabel(n4Approx, "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen);
-    addPlainLabel(n3Accum, "蓄積分析型予想", 1500, 510, 1395, 225, small, kPurple);
-    addPlainLabel(n4Accum, "蓄積分析型予想", 1440, 510, 1395, 225, small, kPurple);
+    addPlainLabel(n3Approx, "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen)
+        ->setObjectName("lblway31");
+    addPlainLabel(n4Approx, "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen)
+        ->setObjectName("lblway41");
+    addPlainLabel(n3Accum, "蓄積分析型予想", 1500, 510, 1395, 225, small, kPurple)
+        ->setObjectName("lblway32");
+    addPlainLabel(n4Accum, "蓄積分析型予想", 1440, 510, 1395, 225, small, kPurple)
+        ->setObjectName("lblway42");
 
     const int tops[] = {780, 1080, 1380, 1680};
     for (int i = 0; i < 4; ++i) {
@@ -287,20 +299,6 @@ const char* runCaption(PredictionRun run) {
     return "";
 }
 
-std::span<const int> labelsOf(PredictionRun run) {
-    switch (run) {
-        case PredictionRun::N3Approx:
-            return approxLabelsOf(Game::N3);
-        case PredictionRun::N4Approx:
-            return approxLabelsOf(Game::N4);
-        case PredictionRun::N3Accum:
-            return accumulationLabels(Game::N3);
-        case PredictionRun::N4Accum:
-            return accumulationLabels(Game::N4);
-    }
-    return {};
-}
-
 }  // namespace
 
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {
@@ -315,7 +313,7 @@ void PredictionWindow::beforeRun(PredictionRun run, bool accepted) {
     button->repaint();
     // A refused run leaves the labels as they are.
     if (accepted) {
-        emptyLabels(labelsOf(run));
+        emptyLabels(predictionRunLabels(run));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "prediction/transition_counters.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "prediction/accumulation_common.h"
@@ -15,7 +16,7 @@ struct DrawDigits {
     bool valid = true;
 };
 
-std::vector<DrawDigits> digitsOf(const std::vector<DrawRecord>& records, Game game) {
+std::vector<DrawDigits> digitsOf(std::span<const DrawRecord> records, Game game) {
     const auto places = gamePlaces(game);
     std::vector<DrawDigits> result(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -28,53 +29,45 @@ std::vector<DrawDigits> digitsOf(const std::vector<DrawRecord>& records, Game ga
     return result;
 }
 
-}  // namespace
-
-std::optional<Notice> countTransitions(AppState& state, Game game, int target) {
-    const int last = target - 1;  // the drawing before the one to be predicted
-    std::vector<DrawRecord> records;
-    if (std::optional<Notice> failure = readDrawings(state, 1, last, records)) {
-        return failure;
-    }
-    const std::vector<DrawDigits> draws = digitsOf(records, game);
-
+std::array<int, 4> counterColumns(Game game) {
     const auto places = gamePlaces(game);
     std::array<int, 4> column{};
     for (std::size_t p = 0; p < places.size(); ++p) {
         column[p] = counterColumn(game, places[p]);
     }
+    return column;
+}
 
-    DigitTransCount& count = state.digitTransCount;
-    DigitTransRate& rate = state.digitTransRate;
-    for (int lag = 1; lag <= kLagCount; ++lag) {
-        for (std::size_t s = 0; s < places.size(); ++s) {
-            for (auto& bySource : count[lag][column[s]]) {
-                for (std::size_t v = 0; v < places.size(); ++v) {
-                    bySource[column[v]].fill(0);
-                }
+// Counts the pairs (i, i + lag) whose later drawing is draws[later].
+void countPairsEndingAt(DigitTransCount& count, Game game, const std::vector<DrawDigits>& draws,
+                        std::size_t later) {
+    const std::size_t columns = gamePlaces(game).size();
+    const std::array<int, 4> column = counterColumns(game);
+    const DrawDigits& to = draws[later];
+    for (int lag = 1; lag <= kLagCount && static_cast<std::size_t>(lag) <= later; ++lag) {
+        const DrawDigits& from = draws[later - static_cast<std::size_t>(lag)];
+        if (!from.valid || !to.valid) {
+            continue;
+        }
+        for (std::size_t s = 0; s < columns; ++s) {
+            auto& bySource = count[lag][column[s]][from.digit[s]];
+            for (std::size_t v = 0; v < columns; ++v) {
+                ++bySource[column[v]][to.digit[v]];
             }
         }
     }
+}
 
+// The sums (slot 10) and the rates of the game's block from its counts.
+void updateRates(AppState& state, Game game) {
+    const std::size_t columns = gamePlaces(game).size();
+    const std::array<int, 4> column = counterColumns(game);
+    DigitTransCount& count = state.digitTransCount;
+    DigitTransRate& rate = state.digitTransRate;
     for (int lag = 1; lag <= kLagCount; ++lag) {
-        // draws[i] is drawing i + 1, so the pairs are (draws[i], draws[i + lag]).
-        for (std::size_t i = 0; i + lag < draws.size(); ++i) {
-            const DrawDigits& from = draws[i];
-            const DrawDigits& to = draws[i + lag];
-            if (!from.valid || !to.valid) {
-                continue;
-            }
-            for (std::size_t s = 0; s < places.size(); ++s) {
-                auto& bySource = count[lag][column[s]][from.digit[s]];
-                for (std::size_t v = 0; v < places.size(); ++v) {
-                    ++bySource[column[v]][to.digit[v]];
-                }
-            }
-        }
-
-        for (std::size_t s = 0; s < places.size(); ++s) {
+        for (std::size_t s = 0; s < columns; ++s) {
             for (int a = 0; a <= 9; ++a) {
-                for (std::size_t v = 0; v < places.size(); ++v) {
+                for (std::size_t v = 0; v < columns; ++v) {
                     auto& slots = count[lag][column[s]][a][column[v]];
                     int total = 0;
                     for (int t = 0; t <= 9; ++t) {
@@ -93,6 +86,47 @@ std::optional<Notice> countTransitions(AppState& state, Game game, int target) {
             }
         }
     }
+}
+
+}  // namespace
+
+void countTransitionsIn(AppState& state, Game game, std::span<const DrawRecord> drawings) {
+    const std::size_t columns = gamePlaces(game).size();
+    const std::array<int, 4> column = counterColumns(game);
+    for (int lag = 1; lag <= kLagCount; ++lag) {
+        for (std::size_t s = 0; s < columns; ++s) {
+            for (auto& bySource : state.digitTransCount[lag][column[s]]) {
+                for (std::size_t v = 0; v < columns; ++v) {
+                    bySource[column[v]].fill(0);
+                }
+            }
+        }
+    }
+    const std::vector<DrawDigits> draws = digitsOf(drawings, game);
+    for (std::size_t later = 1; later < draws.size(); ++later) {
+        countPairsEndingAt(state.digitTransCount, game, draws, later);
+    }
+    updateRates(state, game);
+}
+
+void addLatestTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings) {
+    if (drawings.size() < 2) {
+        return;
+    }
+    // Only the last drawing and the three before it take part in the new pairs.
+    const std::size_t first = drawings.size() > kLagCount + 1 ? drawings.size() - kLagCount - 1 : 0;
+    const std::vector<DrawDigits> draws = digitsOf(drawings.subspan(first), game);
+    countPairsEndingAt(state.digitTransCount, game, draws, draws.size() - 1);
+    updateRates(state, game);
+}
+
+std::optional<Notice> countTransitions(AppState& state, Game game, int target) {
+    const int last = target - 1;  // the drawing before the one to be predicted
+    std::vector<DrawRecord> records;
+    if (std::optional<Notice> failure = readDrawings(state, 1, last, records)) {
+        return failure;
+    }
+    countTransitionsIn(state, game, records);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "store/app_state.h"
 #include "store/column_code.h"
@@ -12,5 +13,13 @@ namespace tevora {
 // (i, i + lag) of drawings 1..target-1, lags 1 to 3. A pair with a digit outside 0..9 is not
 // counted. The other game's block is untouched; on a file failure nothing changes.
 std::optional<Notice> countTransitions(AppState& state, Game game, int target);
+
+// The same block rebuilt from drawings[d - 1] = drawing d held in memory, all of them before the
+// target.
+void countTransitionsIn(AppState& state, Game game, std::span<const DrawRecord> drawings);
+
+// Grows a block that countTransitionsIn built from all but the last of drawings by the pairs
+// that end at the last, leaving what countTransitionsIn(drawings) would.
+void addLatestTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings);
 
 }  // namespace tevora

@@ -69,8 +69,9 @@ void setCount(QLabel* label, const QString& count) {
     label->setText(count);
 }
 
-void horizontalLine(QWidget* parent, int left, int right, int y) {
+void horizontalLine(QWidget* parent, const QString& name, int left, int right, int y) {
     auto* line = new QFrame(parent);
+    line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setGeometry(px(left), px(y), px(right - left), 1);
@@ -102,7 +103,7 @@ GridCells columnGrid(QGroupBox* box, const std::array<QString, 10>& headers, int
                      int totalFirst) {
     const QFont headerFont = uiFont(kGothic, 11.25, true);
     for (int d = 0; d < 10; ++d) {
-        cell(box, QString(), headers[d], headerFont, kLightYellow, Qt::AlignHCenter,
+        cell(box, indexed("lblhead", d), headers[d], headerFont, kLightYellow, Qt::AlignHCenter,
              780 + kCellWidth * d, 600);
     }
     const char* const rowHeaders[kTallyColumns] = {" 千", " 百", " 十", " 一"};
@@ -110,16 +111,16 @@ GridCells columnGrid(QGroupBox* box, const std::array<QString, 10>& headers, int
     for (int column = 0; column < kTallyColumns; ++column) {
         const int top = 900 + 300 * column;
         const QColor& colour = column % 2 == 0 ? kLightGreen : kLightYellow;
-        cell(box, QString(), text(rowHeaders[column]), headerFont, colour, Qt::AlignLeft, 300, top,
-             495);
+        cell(box, indexed("lblrow", column), text(rowHeaders[column]), headerFont, colour,
+             Qt::AlignLeft, 300, top, 495);
         for (int d = 0; d < 10; ++d) {
             cells.columns[column][d] =
                 countCell(box, indexed(kColumnCellNames[column], columnFirst + d), colour,
                           780 + kCellWidth * d, top);
         }
     }
-    cell(box, QString(), text("合計"), uiFont(kGothic, 9, true), kLightGreen, Qt::AlignHCenter, 300,
-         2100, 495);
+    cell(box, indexed("lblrow", kTallyColumns), text("合計"), uiFont(kGothic, 9, true), kLightGreen,
+         Qt::AlignHCenter, 300, 2100, 495);
     for (int d = 0; d < 10; ++d) {
         cells.totals[d] = countCell(box, indexed("lbltotal", totalFirst + d), kLightGreen,
                                     780 + kCellWidth * d, 2100);
@@ -137,9 +138,9 @@ StatisticsWindow::StatisticsWindow(AppState& state, UiServices& services, QWidge
     setFont(uiFont(kGothic, 12));
 
     buildRangeLine();
-    horizontalLine(this, 60, 5400, 600);
+    horizontalLine(this, "linrange", 60, 5400, 600);
     buildGameLine();
-    horizontalLine(this, 60, 5400, 1260);
+    horizontalLine(this, "lingame", 60, 5400, 1260);
     buildColumnGrid();
     buildKindGrid();
     buildExplanation();
@@ -172,9 +173,9 @@ StatisticsWindow::StatisticsWindow(AppState& state, UiServices& services, QWidge
 
 void StatisticsWindow::buildRangeLine() {
     const QFont font = uiFont(kGothic, 12);
-    plainLabel(this, text("第"), font, 180, 180);
-    plainLabel(this, text("回から第"), font, 1080, 180);
-    plainLabel(this, text("回までの統計"), font, 2760, 180);
+    plainLabel(this, text("第"), font, 180, 180)->setObjectName("lbldai");
+    plainLabel(this, text("回から第"), font, 1080, 180)->setObjectName("lblkara");
+    plainLabel(this, text("回までの統計"), font, 2760, 180)->setObjectName("lblmade");
     auto rangeBox = [this, &font](const char* name, int left) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
@@ -192,6 +193,7 @@ void StatisticsWindow::buildRangeLine() {
 
 void StatisticsWindow::buildGameLine() {
     QLabel* numbers = plainLabel(this, text("ﾅﾝﾊﾞｰｽﾞ"), uiFont(kGothic, 12, true), 180, 900);
+    numbers->setObjectName("lblnumbers");
     setTextColour(numbers, kNavy);
 
     label11_ = new QLabel(this);
@@ -220,6 +222,7 @@ void StatisticsWindow::buildGameLine() {
 
 void StatisticsWindow::buildColumnGrid() {
     QGroupBox* box = frame(this, "桁別出現回数", 0, 1380, 5295, 2775);
+    box->setObjectName("frakaisu");
     std::array<QString, 10> headers;
     for (int d = 0; d < 10; ++d) {
         headers[d] = QString(" %1").arg(d);
@@ -231,15 +234,18 @@ void StatisticsWindow::buildColumnGrid() {
 
 void StatisticsWindow::buildKindGrid() {
     QGroupBox* box = frame(this, "種類別出現回数", 0, 4200, 3315, 3315);
+    box->setObjectName("frakind");
     const QFont headerFont = uiFont(kGothic, 11.25, true);
     const QFont kindFont = uiFont(kGothic, 10.5);
-    cell(box, QString(), text("前回"), kindFont, kLightYellow, Qt::AlignHCenter, 300, 420, 555);
-    cell(box, QString(), text("今回"), kindFont, kLightYellow, Qt::AlignHCenter, 840, 420, 555);
+    cell(box, indexed("lblkindhead", 0), text("前回"), kindFont, kLightYellow, Qt::AlignHCenter,
+         300, 420, 555);
+    cell(box, indexed("lblkindhead", 1), text("今回"), kindFont, kLightYellow, Qt::AlignHCenter,
+         840, 420, 555);
     const char* const columnHeaders[kTallyColumns] = {"千", "百", "十", "一"};
     const int columnLeft[kTallyColumns] = {1380, 1800, 2220, 2640};
     for (int column = 0; column < kTallyColumns; ++column) {
-        cell(box, QString(), text(columnHeaders[column]), headerFont, kLightYellow,
-             Qt::AlignHCenter, columnLeft[column], 420);
+        cell(box, indexed("lblkindhead", 2 + column), text(columnHeaders[column]), headerFont,
+             kLightYellow, Qt::AlignHCenter, columnLeft[column], 420);
     }
     struct Row {
         const char* previous;
@@ -252,10 +258,10 @@ void StatisticsWindow::buildKindGrid() {
         const int k = r % 4;
         // Rows that start from an even or a small digit are green.
         const QColor& colour = k < 2 ? kLightGreen : kLightYellow;
-        cell(box, QString(), text(rows[r].previous), kindFont, colour, Qt::AlignHCenter, 300,
-             rowTop[r], 555);
-        cell(box, QString(), text(rows[r].current), kindFont, colour, Qt::AlignHCenter, 840,
-             rowTop[r], 555);
+        cell(box, indexed("lblkind", 2 * r), text(rows[r].previous), kindFont, colour,
+             Qt::AlignHCenter, 300, rowTop[r], 555);
+        cell(box, indexed("lblkind", 2 * r + 1), text(rows[r].current), kindFont, colour,
+             Qt::AlignHCenter, 840, rowTop[r], 555);
         const auto& names = r < 4 ? kOddEvenNames : kSmallLargeNames;
         auto& cells = r < 4 ? lblg_ : lbld_;
         for (int column = 0; column < kTallyColumns; ++column) {
@@ -267,8 +273,10 @@ void StatisticsWindow::buildKindGrid() {
 
 void StatisticsWindow::buildExplanation() {
     const QFont font = uiFont(kGothic, 9);
-    auto note = [this, &font](const char* caption, int left, int top, int height) {
+    int count = 0;
+    auto note = [this, &font, &count](const char* caption, int left, int top, int height) {
         auto* label = new QLabel(text(caption), this);
+        label->setObjectName(indexed("lblex", count++));
         label->setFont(font);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -276,10 +284,10 @@ void StatisticsWindow::buildExplanation() {
         return label;
     };
     note("種類別出現回数の見方    (例)", 3420, 4440, 420);
-    horizontalLine(this, 3360, 5220, 4860);
+    horizontalLine(this, "linex(0)", 3360, 5220, 4860);
     note("偶数奇数 ：", 3420, 5160, 300);
     note("前回偶数が今回奇数となった回数を示す", 3420, 5460, 480);
-    horizontalLine(this, 3360, 5220, 5940);
+    horizontalLine(this, "linex(1)", 3360, 5220, 5940);
     note("大数小数 ：", 3420, 6060, 300);
     note("前回大数が今回小数となった回数を示す", 3420, 6360, 480);
     note("大数 ： ５ ～ ９  小数 ： ０ ～ ４", 3720, 6900, 600);
@@ -288,6 +296,7 @@ void StatisticsWindow::buildExplanation() {
 void StatisticsWindow::buildRankGrid() {
     // Lies beyond the window's right edge; nothing writes into it.
     QGroupBox* box = frame(this, "桁別出現順位", 5520, 1380, 5295, 2775);
+    box->setObjectName("frajuni");
     std::array<QString, 10> headers;
     for (int d = 0; d < 9; ++d) {
         headers[d] = QString(" %1").arg(d + 1);

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QtTest>
@@ -125,7 +126,24 @@ class MainWindowTest : public QObject {
         action("mnu2")->trigger();
         action("mnu3")->trigger();
         QCOMPARE(window_->childWindow("frmexp")->parentWidget()->pos(), QPoint(83, 171));
-        QCOMPARE(window_->childWindow("frmstatistics")->parentWidget()->pos(), QPoint(367, 101));
+        // At (367, 101) the statistics window would hang below the client area: it moves up
+        // just enough to show whole.
+        const QWidget* statistics = window_->childWindow("frmstatistics")->parentWidget();
+        const QRect client = window_->mdiArea()->viewport()->rect();
+        QCOMPARE(statistics->x(), 367);
+        QVERIFY(statistics->y() < 101);
+        QCOMPARE(statistics->geometry().bottom(), client.bottom());
+    }
+
+    // A main window made too small for a child window opens it at the area's top left corner,
+    // and the area scrolls to the rest of it.
+    void childWindowTooLargeForTheClientAreaOpensAtItsCornerAndScrolls() {
+        window_->resize(300, 200);
+        QTRY_COMPARE(window_->mdiArea()->viewport()->height() < 200, true);
+        action("mnu3")->trigger();
+        QCOMPARE(window_->childWindow("frmstatistics")->parentWidget()->pos(), QPoint(0, 0));
+        QTRY_VERIFY(window_->mdiArea()->verticalScrollBar()->isVisible());
+        QVERIFY(window_->mdiArea()->horizontalScrollBar()->isVisible());
     }
 
     void tileWithNothingOpenChangesNothingAndTilesWithoutOverlap() {

@@ -393,7 +393,7 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
         const char* text;
     } cases[] = {
         {"--help", "コマンド"},     {"import --help", "--replace"}, {"export --help", "標準出力"},
-        {"stats --help", "--game"}, {"predict --help", "--target"},
+        {"stats --help", "--game"}, {"predict --help", "--target"}, {"backtest --help", "--from"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);
@@ -404,6 +404,75 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
     const ProgramRun wrong = cli.run("import");
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.err.find("tevora-cli import --help"), std::string::npos) << wrong.err;
+}
+
+TEST(CliBacktest, CandidatesAreThoseOfPredictAndTheTableShowsTheJsonFigures) {
+    Cli cli;
+    importSample(cli, 80);
+    const Bytes predictions = cli.bytes("TEVEXP.dat");
+    const ProgramRun r = cli.run("backtest --json --from 20 --to 60");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "no progress bar when standard error is no terminal";
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["from"], 20);
+    EXPECT_EQ(j["to"], 60);
+    ASSERT_EQ(j["targets"].size(), 41u);
+    ASSERT_EQ(j["methods"].size(), 4u);
+
+    const ProgramRun table = cli.run("backtest --from 20 --to 60");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    const char* const captions[] = {"N3 近似検索型（予想３－１）", "N4 近似検索型（予想４－１）",
+                                    "N3 蓄積分析型（予想３－２）", "N4 蓄積分析型（予想４－２）"};
+    for (std::size_t m = 0; m < 4; ++m) {
+        const nlohmann::json& method = j["methods"][m];
+        EXPECT_EQ(method["targets"], 41);
+        ASSERT_EQ(method["columns"].size(), m % 2 == 0 ? 3u : 4u);
+        const std::size_t at = table.out.find(std::string(captions[m]) + "  対象 41回\n");
+        ASSERT_NE(at, std::string::npos) << captions[m] << "\n" << table.out;
+        const std::size_t straight = table.out.find("ストレート", at);
+        const std::string row =
+            table.out.substr(straight, table.out.find('\n', straight) - straight);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.2f",
+                      method["straight"]["expected"].get<double>());
+        EXPECT_NE(row.find(" " + decimalText(method["straight"]["hits"].get<int>()) + " "),
+                  std::string::npos)
+            << row;
+        EXPECT_NE(row.find(expected), std::string::npos) << row;
+    }
+
+    for (int target : {20, 45, 60}) {
+        const ProgramRun predicted = cli.run("predict --json --target " + decimalText(target));
+        ASSERT_EQ(predicted.exitCode, 0) << predicted.err;
+        EXPECT_EQ(nlohmann::json::parse(predicted.out)["predictionSet"],
+                  j["targets"][static_cast<std::size_t>(target - 20)]["predictionSet"])
+            << "target " << target;
+    }
+}
+
+TEST(CliBacktest, RefusesARangeOutsideTheHistory) {
+    Cli cli;
+    // A folder without a history has no drawing registered.
+    const ProgramRun empty = cli.run("backtest");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_EQ(empty.err, "バックテストには14回以上の抽選結果の登録が必要です。\n");
+    importSample(cli, 30);
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"backtest --from 13", "開始抽選回は14から30の間で指定して下さい。"},
+        {"backtest --to 31", "終了抽選回は14から30の間で指定して下さい。"},
+        {"backtest --from 25 --to 20", "終了抽選回は25から30の間で指定して下さい。"},
+        {"backtest --from x", "引数が正しくありません"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = cli.run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+    }
 }
 
 }  // namespace

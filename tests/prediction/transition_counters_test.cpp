@@ -183,5 +183,23 @@ TEST(TransitionCounters, FewerThanTwoDrawingsCountNothing) {
     }
 }
 
+TEST(TransitionCounters, GrowingByOneDrawingEqualsCountingAfresh) {
+    std::vector<DrawRecord> records = test::historyFrom(test::sampleDrawings(40));
+    records[9].n3Digit[1] = 12;  // a damaged drawing drops out of its pairs
+    records[20].n4Digit[3] = -1;
+    for (const GameCase& g : kGames) {
+        auto grown = std::make_unique<AppState>();
+        auto afresh = std::make_unique<AppState>();
+        const std::span<const DrawRecord> all(records);
+        countTransitionsIn(*grown, g.game, all.first(1));
+        for (std::size_t n = 2; n <= records.size(); ++n) {
+            addLatestTransitions(*grown, g.game, all.first(n));
+            countTransitionsIn(*afresh, g.game, all.first(n));
+            ASSERT_EQ(grown->digitTransCount, afresh->digitTransCount) << g.name << " n " << n;
+            ASSERT_EQ(grown->digitTransRate, afresh->digitTransRate) << g.name << " n " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tevora

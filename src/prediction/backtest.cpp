@@ -1,0 +1,393 @@
+#include "prediction/backtest.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "prediction/accumulation_run.h"
+#include "prediction/approx_run.h"
+#include "prediction/transition_counters.h"
+#include "store/data_files.h"
+#include "store/numbers.h"
+
+namespace tevora {
+
+namespace {
+
+// Targets one thread predicts in a row. The transition counters grow from one target to the
+// next within a chunk; each chunk counts afresh, so how chunks fall on threads changes nothing.
+constexpr int kChunk = 64;
+
+struct MethodLayout {
+    Game game;
+    int block;
+    int columns;
+};
+
+MethodLayout layoutOf(PredictionRun method) {
+    switch (method) {
+        case PredictionRun::N3Approx:
+            return {Game::N3, kN3ApproxBlock, 3};
+        case PredictionRun::N4Approx:
+            return {Game::N4, kN4ApproxBlock, 4};
+        case PredictionRun::N3Accum:
+            return {Game::N3, kN3AccumBlock, 3};
+        case PredictionRun::N4Accum:
+            break;
+    }
+    return {Game::N4, kN4AccumBlock, 4};
+}
+
+int16_t winningDigit(const DrawRecord& record, Game game, int column) {
+    const auto c = static_cast<std::size_t>(column);
+    return game == Game::N3 ? record.n3Digit[c] : record.n4Digit[c];
+}
+
+using DigitKey = std::array<int16_t, 4>;  // digits in ascending order, unused places 0
+
+DigitKey sortedKey(const std::array<int16_t, 4>& digits, int columns) {
+    DigitKey key{};
+    // Insertion by hand: at most four digits.
+    for (int i = 0; i < columns; ++i) {
+        int j = i;
+        const int16_t digit = digits[static_cast<std::size_t>(i)];
+        for (; j > 0 && key[static_cast<std::size_t>(j - 1)] > digit; --j) {
+            key[static_cast<std::size_t>(j)] = key[static_cast<std::size_t>(j - 1)];
+        }
+        key[static_cast<std::size_t>(j)] = digit;
+    }
+    return key;
+}
+
+// Orderings of a key's digits: columns! over the factorials of the repeats.
+int orderings(const DigitKey& key, int columns) {
+    int count = 1;
+    for (int i = 2; i <= columns; ++i) {
+        count *= i;
+    }
+    int run = 1;
+    for (int i = 1; i <= columns; ++i) {
+        if (i < columns &&
+            key[static_cast<std::size_t>(i)] == key[static_cast<std::size_t>(i - 1)]) {
+            ++run;
+            continue;
+        }
+        for (int f = 2; f <= run; ++f) {
+            count /= f;
+        }
+        run = 1;
+    }
+    return count;
+}
+
+// Predicts targets first..last into out[0..], as "連続予想" would, from one state.
+void predictChunk(AppState& state, std::span<const DrawRecord> history, int first, int last,
+                  BacktestTarget* out, std::atomic<int>& done) {
+    for (int target = first; target <= last; ++target) {
+        const std::span<const DrawRecord> before =
+            history.first(static_cast<std::size_t>(target - 1));
+        // The set a registration leaves for a new drawing; every run overwrites its block.
+        state.predictionSet = resetPredictionRecord(target).candidates;
+        predictApprox(state, Game::N3, target, history);
+        predictApprox(state, Game::N4, target, history);
+        for (Game game : {Game::N3, Game::N4}) {
+            if (target == first) {
+                countTransitionsIn(state, game, before);
+            } else {
+                addLatestTransitions(state, game, before);
+            }
+            predictFromTransitions(state, game, before);
+        }
+        out[target - first] = {target, state.predictionSet};
+        done.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+std::vector<BacktestTarget> predictTargets(std::span<const DrawRecord> history, int from, int to,
+                                           const BacktestOptions& options) {
+    const int total = to - from + 1;
+    std::vector<BacktestTarget> targets(static_cast<std::size_t>(total));
+    const int chunks = (total + kChunk - 1) / kChunk;
+    int threads = options.threads > 0 ? options.threads
+                                      : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, chunks);
+
+    std::atomic<int> nextChunk{0};
+    std::atomic<int> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = threads;
+    std::exception_ptr failure;
+
+    auto work = [&] {
+        try {
+            auto state = std::make_unique<AppState>();
+            for (int c = nextChunk.fetch_add(1); c < chunks; c = nextChunk.fetch_add(1)) {
+                // The latest targets cost the most, so they go first and the load evens out.
+                const int chunk = chunks - 1 - c;
+                const int first = from + chunk * kChunk;
+                const int last = std::min(to, first + kChunk - 1);
+                predictChunk(*state, history, first, last,
+                             &targets[static_cast<std::size_t>(first - from)], done);
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            nextChunk = chunks;
+        }
+        const std::lock_guard lock(mutex);
+        --running;
+        finished.notify_all();
+    };
+
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back(work);
+    }
+    {
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            finished.wait_for(lock, std::chrono::milliseconds(100));
+            if (options.progress && running > 0) {
+                lock.unlock();
+                options.progress(done.load(), total);
+                lock.lock();
+            }
+        }
+    }
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (options.progress) {
+        options.progress(total, total);
+    }
+    return targets;
+}
+
+MethodSummary summarize(PredictionRun method, std::span<const BacktestTarget> targets,
+                        std::span<const DrawRecord> history) {
+    MethodSummary summary;
+    summary.method = method;
+    summary.columns = layoutOf(method).columns;
+    std::vector<double> straightChances;
+    std::array<std::vector<double>, 4> columnChances;
+    // Whole numbers of winning numbers summed, so the expectations carry no rounding of chances.
+    long long combinations = 0;
+    long long boxNumbers = 0;
+    std::array<long long, 4> candidates{};
+    for (const BacktestTarget& t : targets) {
+        const CandidateComparison c = compareCandidates(
+            t.candidates, method, history[static_cast<std::size_t>(t.target - 1)]);
+        if (!c.evaluated) {
+            continue;
+        }
+        ++summary.targets;
+        summary.straightHits += c.straight ? 1 : 0;
+        summary.boxHits += c.box ? 1 : 0;
+        combinations += c.combinations;
+        boxNumbers += c.boxNumbers;
+        straightChances.push_back(c.straightChance);
+        for (int p = 0; p < summary.columns; ++p) {
+            const auto i = static_cast<std::size_t>(p);
+            summary.columnHits[i] += c.column[i] ? 1 : 0;
+            candidates[i] += c.candidates[i];
+            columnChances[i].push_back(c.columnChance[i]);
+        }
+    }
+    const double numbers = summary.columns == 3 ? 1000.0 : 10000.0;
+    summary.expectedStraight = static_cast<double>(combinations) / numbers;
+    summary.expectedBox = static_cast<double>(boxNumbers) / numbers;
+    for (int p = 0; p < summary.columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        summary.expectedColumn[i] = static_cast<double>(candidates[i]) / 10.0;
+    }
+    summary.straightPValue = twoSidedPValue(straightChances, summary.straightHits);
+    for (int p = 0; p < summary.columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        summary.columnPValue[i] = twoSidedPValue(columnChances[i], summary.columnHits[i]);
+    }
+    return summary;
+}
+
+}  // namespace
+
+CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun method,
+                                      const DrawRecord& winning) {
+    const MethodLayout layout = layoutOf(method);
+    const int columns = layout.columns;
+    CandidateComparison result;
+
+    // The distinct digit candidates of each column.
+    std::array<std::array<int16_t, 2>, 4> digits{};
+    std::array<int, 4> count{};
+    for (int p = 0; p < columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        for (int k = 0; k < 2; ++k) {
+            const char c = set[static_cast<std::size_t>(layout.block + k * columns + p)];
+            if (c < '0' || c > '9') {
+                continue;
+            }
+            const auto digit = static_cast<int16_t>(c - '0');
+            if (count[i] == 0 || digits[i][0] != digit) {
+                digits[i][static_cast<std::size_t>(count[i]++)] = digit;
+            }
+        }
+    }
+
+    // The combinations are the product of the columns' candidates, so they are distinct when
+    // taken from distinct candidates.
+    std::vector<DigitKey> keys;
+    int combinations = 1;
+    for (int p = 0; p < columns; ++p) {
+        combinations *= count[static_cast<std::size_t>(p)];
+    }
+    for (int n = 0; n < combinations; ++n) {
+        std::array<int16_t, 4> combination{};
+        int rest = n;
+        for (int p = columns - 1; p >= 0; --p) {
+            const auto i = static_cast<std::size_t>(p);
+            combination[i] = digits[i][static_cast<std::size_t>(rest % count[i])];
+            rest /= count[i];
+        }
+        const DigitKey key = sortedKey(combination, columns);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(key);
+        }
+    }
+    int boxNumbers = -combinations;  // the orderings of the keys that are no combination
+    for (const DigitKey& key : keys) {
+        boxNumbers += orderings(key, columns);
+    }
+    const double numbers = columns == 3 ? 1000.0 : 10000.0;
+    result.combinations = combinations;
+    result.boxNumbers = boxNumbers;
+    result.straightChance = combinations / numbers;
+    result.boxChance = boxNumbers / numbers;
+
+    std::array<int16_t, 4> drawn{};
+    bool valid = true;
+    for (int p = 0; p < columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        result.candidates[i] = count[i];
+        result.columnChance[i] = count[i] / 10.0;
+        drawn[i] = winningDigit(winning, layout.game, p);
+        valid = valid && drawn[i] >= 0 && drawn[i] <= 9;
+    }
+    if (!valid) {
+        return result;
+    }
+    result.evaluated = true;
+    result.straight = true;
+    for (int p = 0; p < columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        result.column[i] = std::find(digits[i].begin(), digits[i].begin() + count[i], drawn[i]) !=
+                           digits[i].begin() + count[i];
+        result.straight = result.straight && result.column[i];
+    }
+    result.box = !result.straight &&
+                 std::find(keys.begin(), keys.end(), sortedKey(drawn, columns)) != keys.end();
+    return result;
+}
+
+double twoSidedPValue(std::span<const double> chances, int observed) {
+    // The distribution of the count, one trial at a time.
+    std::vector<double> mass{1.0};
+    std::vector<double> next;
+    for (double p : chances) {
+        if (p <= 0.0) {
+            continue;  // a trial that cannot succeed leaves the distribution as it is
+        }
+        next.assign(mass.size() + 1, 0.0);
+        const double q = 1.0 - p;
+        next[0] = mass[0] * q;
+        for (std::size_t k = 1; k < mass.size(); ++k) {
+            next[k] = mass[k] * q + mass[k - 1] * p;
+        }
+        next[mass.size()] = mass.back() * p;
+        mass.swap(next);
+    }
+    if (observed < 0 || static_cast<std::size_t>(observed) >= mass.size()) {
+        return 0.0;
+    }
+    // Counts as likely as the observed one, within rounding, count towards the p-value.
+    const double limit = mass[static_cast<std::size_t>(observed)] * (1.0 + 1e-7);
+    double sum = 0.0;
+    for (double m : mass) {
+        if (m <= limit) {
+            sum += m;
+        }
+    }
+    return std::min(1.0, sum);
+}
+
+BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
+                        const BacktestOptions& options) {
+    BacktestReport report;
+    report.from = from;
+    report.to = to;
+    if (from < kFirstBacktestTarget || to < from || static_cast<std::size_t>(to) > history.size()) {
+        for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+            report.methods[m].method = kContinuousOrder[m];
+            report.methods[m].columns = layoutOf(kContinuousOrder[m]).columns;
+        }
+        return report;
+    }
+    report.targets = predictTargets(history, from, to, options);
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        report.methods[m] = summarize(kContinuousOrder[m], report.targets, history);
+    }
+    return report;
+}
+
+BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std::optional<int> to,
+                            const BacktestOptions& options) {
+    BacktestOutcome outcome;
+    std::vector<DrawRecord> history;
+    {
+        HistoryFile file(state.dataFolder, OpenMode::Read);
+        if (!file.isOpen()) {
+            outcome.notice = fileOpenFailure(file.path());
+            outcome.fileFailure = true;
+            return outcome;
+        }
+        // Drawings past the last slot cannot be predicted.
+        const int count = std::min(file.recordCount(), kMaxDrawNo);
+        history.resize(static_cast<std::size_t>(count));
+        for (int d = 1; d <= count; ++d) {
+            if (!file.read(d, history[static_cast<std::size_t>(d - 1)])) {
+                outcome.notice = fileReadFailure(file.path());
+                outcome.fileFailure = true;
+                return outcome;
+            }
+        }
+    }
+    const int last = static_cast<int>(history.size());
+    if (last < kFirstBacktestTarget) {
+        outcome.notice = caution("バックテストには14回以上の抽選結果の登録が必要です。");
+        return outcome;
+    }
+    const int first = from.value_or(kFirstBacktestTarget);
+    const int lastTarget = to.value_or(last);
+    if (first < kFirstBacktestTarget || first > last) {
+        outcome.notice = caution("開始抽選回は" + decimalText(kFirstBacktestTarget) + "から" +
+                                 decimalText(last) + "の間で指定して下さい。");
+        return outcome;
+    }
+    if (lastTarget < first || lastTarget > last) {
+        outcome.notice = caution("終了抽選回は" + decimalText(first) + "から" + decimalText(last) +
+                                 "の間で指定して下さい。");
+        return outcome;
+    }
+    outcome.report = backtest(history, first, lastTarget, options);
+    return outcome;
+}
+
+}  // namespace tevora
