@@ -1,7 +1,7 @@
 // Every core operation that reads the history file, over a history made of fuzzer bytes: the
 // registration window's load and browse, the prediction window's load and browse, "連続予想"
-// (all four prediction runs), the prediction sheet, the export, the statistics tallies, and a
-// registration.
+// (all four prediction runs), the prediction sheet, the export, a short backtest, the statistics
+// tallies, and a registration.
 //
 // Input: two bytes of the target drawing (little-endian 16 bits, typed into the drawing boxes),
 // one byte of choices, then the history file.
@@ -13,6 +13,7 @@
 
 #include "cli/history_import.h"
 #include "fuzz_support.h"
+#include "prediction/backtest.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
 #include "prediction/prediction_sheet.h"
@@ -111,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runContinuousPrediction(*state, kai);
     composePredictionSheet(*state, kai);
     exportHistory(*state);
+    BacktestOptions oneThread;
+    oneThread.threads = 1;
+    const int from = kFirstBacktestTarget + (choices >> 4);
+    runBacktest(*state, from, from + 6, oneThread);
     defaultView(*state);
     const Game game = (choices & 8) != 0 ? Game::N4 : Game::N3;
     rangeTally(*state, game, kai, decimalText(state->recordCount), RangeChecks::Apply);

@@ -11,6 +11,7 @@
 
 #include "cli/history_csv.h"
 #include "cli/history_import.h"
+#include "prediction/backtest.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
 #include "prediction/prediction_sheet.h"
@@ -287,6 +288,26 @@ void importCsv(Attempt& run, Trace& trace, int next) {
     }
 }
 
+void backtestRange(Attempt& run, Trace& trace) {
+    BacktestOptions options;
+    options.threads = 2;
+    for (const auto& [from, to] : {std::pair<std::optional<int>, std::optional<int>>{25, 35},
+                                   {std::nullopt, 20},
+                                   {50, 70}}) {
+        const BacktestOutcome outcome = runBacktest(*run.state, from, to, options);
+        trace << outcome.notice << outcome.fileFailure;
+        if (outcome.report) {
+            for (const BacktestTarget& t : outcome.report->targets) {
+                trace << t.target << std::string(t.candidates.begin(), t.candidates.end());
+            }
+            for (const MethodSummary& m : outcome.report->methods) {
+                trace << m.targets << m.straightHits << m.boxHits << m.columnHits[0]
+                      << m.columnHits[3] << std::to_string(m.straightPValue);
+            }
+        }
+    }
+}
+
 struct Operation {
     const char* name;
     // next is the drawing after the last whole record.
@@ -352,6 +373,7 @@ std::vector<Operation> operations() {
          [](int next) {
              return std::vector<int>{30, next};
          }},
+        {"backtest", reads(backtestRange)},
     };
 }
 
@@ -401,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, CorruptFiles,
                          testing::Values("browse", "register_next", "register_again",
                                          "register_first", "prediction_view", "approx_n3",
                                          "approx_n4", "accumulation_n3", "accumulation_n4",
-                                         "continuous", "tallies", "sheet", "export", "import"),
+                                         "continuous", "tallies", "sheet", "export", "import",
+                                         "backtest"),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
