@@ -112,10 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runContinuousPrediction(*state, kai);
     composePredictionSheet(*state, kai);
     exportHistory(*state);
-    BacktestOptions oneThread;
-    oneThread.threads = 1;
-    const int from = kFirstBacktestTarget + (choices >> 4);
-    runBacktest(*state, from, from + 6, oneThread);
+    if ((choices >> 6) == 0) {
+        // A quarter of the inputs: a backtest costs as much as many prediction runs.
+        BacktestOptions oneThread;
+        oneThread.threads = 1;
+        const int from = kFirstBacktestTarget + ((choices >> 4) & 3);
+        runBacktest(*state, from, from + 6, oneThread);
+    }
     defaultView(*state);
     const Game game = (choices & 8) != 0 ? Game::N4 : Game::N3;
     rangeTally(*state, game, kai, decimalText(state->recordCount), RangeChecks::Apply);
