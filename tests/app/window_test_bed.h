@@ -17,7 +17,7 @@
 namespace tevora::test {
 
 // What a window under test works on: its own folder, state and recording services. The window
-// it opens goes before the rest.
+// it opens is destroyed first, while what it uses still exists.
 struct WindowTestBed {
     // Windows print into the recording printer unless another printer is given.
     explicit WindowTestBed(ui::Printer* otherPrinter = nullptr)
