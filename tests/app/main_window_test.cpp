@@ -11,10 +11,7 @@
 
 #include "app/look.h"
 #include "app/main_window.h"
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
+#include "app/window_test_bed.h"
 
 using namespace tevora;
 
@@ -22,12 +19,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::TempFolder> folder_;
-    std::unique_ptr<AppState> state_;
-    test::RecordingMessageSink messages_;
-    test::RecordingPrinter printer_;
-    std::unique_ptr<ui::UiServices> services_;
-    std::unique_ptr<ui::MainWindow> window_;
+    std::unique_ptr<test::WindowTestBed> bed_;
+    ui::MainWindow* window_ = nullptr;
 
     QAction* action(const char* name) { return window_->findChild<QAction*>(name); }
     int openCount() { return window_->mdiArea()->subWindowList().size(); }
@@ -36,27 +29,19 @@ class MainWindowTest : public QObject {
     void initTestCase() { ui::installFontSubstitutions(); }
 
     void init() {
-        folder_ = std::make_unique<test::TempFolder>();
-        state_ = std::make_unique<AppState>();
-        state_->dataFolder = folder_->path();
-        messages_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
-        window_ = std::make_unique<ui::MainWindow>(*state_, *services_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        bed_ = std::make_unique<test::WindowTestBed>();
+        window_ = bed_->open<ui::MainWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
     }
 
-    void cleanup() {
-        window_.reset();
-        folder_.reset();
-    }
+    void cleanup() { bed_.reset(); }
 
     void startsWithCaptionColourAndNoChild() {
         QCOMPARE(window_->windowTitle(), QString("Tevora Ver 2.01"));
         QCOMPARE(window_->geometry().size(), QSize(755, 611));
         QCOMPARE(window_->mdiArea()->background().color(), QColor(0, 64, 0));
         QCOMPARE(openCount(), 0);
-        QVERIFY(!std::filesystem::exists(folder_->file("TEVORA.dat")));
+        QVERIFY(!std::filesystem::exists(bed_->folder.file("TEVORA.dat")));
     }
 
     void menuBarHoldsCommandsAndTwoDropDowns() {
@@ -179,25 +164,25 @@ class MainWindowTest : public QObject {
 
     void helpNamesTheMissingFileAndShowsAPresentOne() {
         action("mnuhelp1")->trigger();
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0].title, std::string("注意"));
-        QVERIFY(messages_.notices[0].text.find("Tevora.hlp") != std::string::npos);
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].title, std::string("注意"));
+        QVERIFY(bed_->messages.notices[0].text.find("Tevora.hlp") != std::string::npos);
 
-        std::ofstream(folder_->file("Tevora.hlp")) << "<h1>目次</h1><p>ようこそ</p>";
+        std::ofstream(bed_->folder.file("Tevora.hlp")) << "<h1>目次</h1><p>ようこそ</p>";
         action("mnuhelp1")->trigger();
         auto* viewer = window_->findChild<QTextBrowser*>("helpViewer");
         QVERIFY(viewer != nullptr && viewer->isVisible());
         QVERIFY(viewer->toPlainText().contains(QString::fromUtf8("目次")));
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
     }
 
     // With TEVORA_SCREENSHOTS set to a folder, saves the main window with every child open.
     void screenshotWhenAsked() {
-        const QByteArray dir = qgetenv("TEVORA_SCREENSHOTS");
+        const QString dir = test::screenshotFolder();
         if (dir.isEmpty()) {
             QSKIP("TEVORA_SCREENSHOTS not set");
         }
-        test::writeHistory(folder_->path(), test::historyFrom(test::sampleDrawings(100)));
+        bed_->writeHistory(test::sampleDrawings(100));
         for (const char* menu : {"mnu1", "mnu2", "mnu3", "mnuhelp2"}) {
             action(menu)->trigger();
         }
@@ -211,10 +196,10 @@ class MainWindowTest : public QObject {
         action("mnu1")->trigger();
         action("mnu2")->trigger();
         action("mnuend")->trigger();
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0].text, std::string("幸運をお祈りします。"));
-        QCOMPARE(messages_.notices[0].title, std::string("Tevora"));
-        QCOMPARE(messages_.notices[0].icon, NoticeIcon::Information);
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].text, std::string("幸運をお祈りします。"));
+        QCOMPARE(bed_->messages.notices[0].title, std::string("Tevora"));
+        QCOMPARE(bed_->messages.notices[0].icon, NoticeIcon::Information);
         QVERIFY(!window_->isVisible());
     }
 };

@@ -9,13 +9,10 @@
 
 #include "app/look.h"
 #include "app/printer.h"
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
 #include "app/window_printing.h"
+#include "app/window_test_bed.h"
 #include "prediction/prediction_sheet.h"
 #include "prediction/sheet_printing.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -25,16 +22,11 @@ class PrintingTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::TempFolder> folder_;
-    std::unique_ptr<AppState> state_;
-    test::RecordingMessageSink messages_;
     test::ScriptedFileDialogs files_;
     std::unique_ptr<ui::SystemPrinter> printer_;
-    std::unique_ptr<ui::UiServices> services_;
+    std::unique_ptr<test::WindowTestBed> bed_;
 
-    QString inFolder(const QString& name) const {
-        return QString::fromStdString(folder_->file(name.toStdString()).string());
-    }
+    QString inFolder(const QString& name) const { return bed_->inFolder(name); }
 
     // The standard output of a tool, empty when it cannot be run or fails.
     static std::optional<QString> run(const QString& program, const QStringList& arguments) {
@@ -74,39 +66,34 @@ class PrintingTest : public QObject {
     }
 
     void init() {
-        folder_ = std::make_unique<test::TempFolder>();
-        state_ = std::make_unique<AppState>();
-        state_->dataFolder = folder_->path();
-        messages_.clear();
         files_.suggested.clear();
         printer_ = std::make_unique<ui::SystemPrinter>(files_, ui::PrinterOutput::PdfOnly);
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, *printer_});
+        bed_ = std::make_unique<test::WindowTestBed>(printer_.get());
     }
 
     void cleanup() {
-        services_.reset();
+        bed_.reset();
         printer_.reset();
-        folder_.reset();
     }
 
     void sheetPdfHoldsTheLinesInOrder() {
-        test::writeHistory(folder_->path(), test::historyFrom(test::sampleDrawings(200)));
+        bed_->writeHistory(test::sampleDrawings(200));
         const std::string n4 = "12345678", n3 = "123456", n4b = "98765432", n3b = "987654";
-        std::copy(n3.begin(), n3.end(), state_->predictionSet.begin() + kN3ApproxBlock);
-        std::copy(n4.begin(), n4.end(), state_->predictionSet.begin() + kN4ApproxBlock);
-        std::copy(n3b.begin(), n3b.end(), state_->predictionSet.begin() + kN3AccumBlock);
-        std::copy(n4b.begin(), n4b.end(), state_->predictionSet.begin() + kN4AccumBlock);
+        std::copy(n3.begin(), n3.end(), bed_->state->predictionSet.begin() + kN3ApproxBlock);
+        std::copy(n4.begin(), n4.end(), bed_->state->predictionSet.begin() + kN4ApproxBlock);
+        std::copy(n3b.begin(), n3b.end(), bed_->state->predictionSet.begin() + kN3AccumBlock);
+        std::copy(n4b.begin(), n4b.end(), bed_->state->predictionSet.begin() + kN4AccumBlock);
         QPushButton button(QString::fromUtf8("印刷"));
         files_.setNextFileName(inFolder("sheet.pdf"));
 
         // A typed leading zero must reach the title as typed.
-        ui::printPredictionSheet(*state_, *services_, button, "0201");
-        QVERIFY(messages_.notices.empty());
+        ui::printPredictionSheet(*bed_->state, bed_->services, button, "0201");
+        QVERIFY(bed_->messages.notices.empty());
         QCOMPARE(files_.suggested, QStringList{inFolder("予想_第201回.pdf")});
         QCOMPARE(pageCount(inFolder("sheet.pdf")), 1);
 
         QStringList expected;
-        AppState copy = *state_;
+        AppState copy = *bed_->state;
         for (const SheetLine& line : composePredictionSheet(copy, "0201").lines) {
             expected.append(ui::qtText(line.text));
         }
@@ -123,10 +110,10 @@ class PrintingTest : public QObject {
     }
 
     void sheetTitleIsPrintedLargerThanTheList() {
-        test::writeHistory(folder_->path(), test::historyFrom(test::sampleDrawings(30)));
+        bed_->writeHistory(test::sampleDrawings(30));
         QPushButton button(QString::fromUtf8("印刷"));
         files_.setNextFileName(inFolder("sheet.pdf"));
-        ui::printPredictionSheet(*state_, *services_, button, "31");
+        ui::printPredictionSheet(*bed_->state, bed_->services, button, "31");
 
         // Word boxes: the title's height against a list line's gives the two sizes.
         const QString boxes = run("pdftotext", {"-bbox", inFolder("sheet.pdf"), "-"}).value_or("");
@@ -194,9 +181,9 @@ class PrintingTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         files_.setNextFileName(inFolder("window.pdf"));
 
-        ui::printWindowImage(window, *services_, folder_->path(),
+        ui::printWindowImage(window, bed_->services, bed_->folder.path(),
                              QString::fromUtf8("統計_画面.pdf"));
-        QVERIFY(messages_.notices.empty());
+        QVERIFY(bed_->messages.notices.empty());
         QCOMPARE(files_.suggested, QStringList{inFolder("統計_画面.pdf")});
         QCOMPARE(pageCount(inFolder("window.pdf")), 1);
 
@@ -225,16 +212,17 @@ class PrintingTest : public QObject {
     void pdfFailureGivesCautionAndLeavesNoFile() {
         QFETCH(QString, answer);
         QFETCH(bool, caution);
-        test::writeHistory(folder_->path(), test::historyFrom(test::sampleDrawings(20)));
+        bed_->writeHistory(test::sampleDrawings(20));
         QPushButton button(QString::fromUtf8("印刷"));
         files_.setNextFileName(answer.isEmpty() ? QString() : inFolder(answer));
 
-        ui::printPredictionSheet(*state_, *services_, button, "21");
+        ui::printPredictionSheet(*bed_->state, bed_->services, button, "21");
         QCOMPARE(button.text(), QString::fromUtf8("印刷"));
-        QCOMPARE(messages_.notices.size(), caution ? std::size_t{1} : std::size_t{0});
+        QCOMPARE(bed_->messages.notices.size(), caution ? std::size_t{1} : std::size_t{0});
         if (caution) {
-            QCOMPARE(QString::fromStdString(messages_.notices[0].title), QString::fromUtf8("注意"));
-            QVERIFY(QString::fromStdString(messages_.notices[0].text).contains("sheet.pdf"));
+            QCOMPARE(QString::fromStdString(bed_->messages.notices[0].title),
+                     QString::fromUtf8("注意"));
+            QVERIFY(QString::fromStdString(bed_->messages.notices[0].text).contains("sheet.pdf"));
         }
         // Only the history file is left in the folder.
         QCOMPARE(QDir(inFolder("")).entryList(QDir::Files | QDir::NoDotAndDotDot),

@@ -4,7 +4,6 @@
 // TEVORA_VISUAL_HISTORY naming a TEVORA.dat, repeats the checks with that history as well.
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,10 +17,7 @@
 
 #include "app/look.h"
 #include "app/main_window.h"
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
+#include "app/window_test_bed.h"
 
 using namespace tevora;
 
@@ -357,20 +353,12 @@ class VisualCheckTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::TempFolder> folder_;
-    std::unique_ptr<AppState> state_;
-    test::RecordingMessageSink messages_;
-    test::RecordingPrinter printer_;
-    std::unique_ptr<ui::UiServices> services_;
-    std::unique_ptr<ui::MainWindow> window_;
+    std::unique_ptr<test::WindowTestBed> bed_;
+    ui::MainWindow* window_ = nullptr;
 
     void openMain() {
-        state_ = std::make_unique<AppState>();
-        state_->dataFolder = folder_->path();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
-        window_ = std::make_unique<ui::MainWindow>(*state_, *services_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_ = bed_->open<ui::MainWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
     }
 
     QWidget* open(const WindowDesign& design) {
@@ -383,23 +371,18 @@ class VisualCheckTest : public QObject {
     // Writes the history a data row asks for: "empty", "100" drawings, or "real" (a copy).
     bool writeHistory(const QString& history) {
         if (history == "100") {
-            test::writeHistory(folder_->path(), test::historyFrom(test::sampleDrawings(100)));
+            bed_->writeHistory(test::sampleDrawings(100));
         } else if (history == "real") {
             std::error_code ec;
             std::filesystem::copy_file(qgetenv("TEVORA_VISUAL_HISTORY").toStdString(),
-                                       folder_->file("TEVORA.dat"), ec);
+                                       bed_->folder.file("TEVORA.dat"), ec);
             return !ec;
         }
         return true;
     }
 
     static void save(QWidget* widget, const QString& file) {
-        const QByteArray dir = qgetenv("TEVORA_SCREENSHOTS");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(QString::fromLocal8Bit(dir));
-            QVERIFY2(widget->grab().save(QString::fromLocal8Bit(dir) + "/" + file),
-                     qPrintable(file));
-        }
+        QVERIFY2(test::saveScreenshot(widget, file), qPrintable(file));
     }
 
     static void addHistoryRows() {
@@ -450,7 +433,8 @@ class VisualCheckTest : public QObject {
         if (child->objectName() == "frmstatistics") {
             // The whole history: the largest counts.
             child->findChild<QLineEdit*>("txtkai0")->setText("1");
-            child->findChild<QLineEdit*>("txtkai1")->setText(QString::number(state_->recordCount));
+            child->findChild<QLineEdit*>("txtkai1")->setText(
+                QString::number(bed_->state->recordCount));
             click("cmdn4");
             return true;
         }
@@ -463,15 +447,9 @@ class VisualCheckTest : public QObject {
         ui::installLook();
     }
 
-    void init() {
-        folder_ = std::make_unique<test::TempFolder>();
-        messages_.clear();
-    }
+    void init() { bed_ = std::make_unique<test::WindowTestBed>(); }
 
-    void cleanup() {
-        window_.reset();
-        folder_.reset();
-    }
+    void cleanup() { bed_.reset(); }
 
     // Every misplaced control is named, not only the first.
     void controlsSitOnTheirDesignedPlaces() {
@@ -566,7 +544,7 @@ class VisualCheckTest : public QObject {
                 save(child->parentWidget(), QString("%1-%2-used.png").arg(history, design.name));
             }
         }
-        save(window_.get(), QString("%1-MDITevora.png").arg(history));
+        save(window_, QString("%1-MDITevora.png").arg(history));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 };

@@ -3,19 +3,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
+#include "app/window_test_bed.h"
 #include "cli/history_import.h"
 #include "registration/registration_window.h"
 #include "store/data_files.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -75,29 +71,23 @@ class ImportWindowAgreementTest : public QObject {
             drawings.insert(drawings.begin(), sampleTyped(replaced, replaced).front());
         }
 
-        test::TempFolder byHand;
-        prepare(byHand.path(), stored, predictionRecords);
-        auto state = std::make_unique<AppState>();
-        state->dataFolder = byHand.path();
-        test::RecordingMessageSink messages;
-        test::RecordingPrinter printer;
-        ui::UiServices services{messages, printer};
-        ui::RegistrationWindow window(*state, services);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* txtkai = window.findChild<QLineEdit*>("txtkai");
-        auto* txtn3 = window.findChild<QLineEdit*>("txtn3");
-        auto* txtn4 = window.findChild<QLineEdit*>("txtn4");
+        test::WindowTestBed byHand;
+        prepare(byHand.folder.path(), stored, predictionRecords);
+        auto* window = byHand.open<ui::RegistrationWindow>();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* txtkai = test::child<QLineEdit>(window, "txtkai");
+        auto* txtn3 = test::child<QLineEdit>(window, "txtn3");
+        auto* txtn4 = test::child<QLineEdit>(window, "txtn4");
         for (const Typed& d : drawings) {
             txtkai->setText(QString::number(d.drawNo));
             QTest::mouseClick(txtn3, Qt::LeftButton);
             QTest::keyClicks(txtn3, d.n3);
             QTest::mouseClick(txtn4, Qt::LeftButton);
             QTest::keyClicks(txtn4, d.n4);
-            QTest::mouseClick(window.findChild<QPushButton*>("cmdok"), Qt::LeftButton);
+            test::click(window, "cmdok");
         }
-        QCOMPARE(messages.notices.size(), drawings.size());
+        QCOMPARE(byHand.messages.notices.size(), drawings.size());
 
         std::string csv = "回号,ナンバーズ3,ナンバーズ4\n";
         for (const Typed& d : drawings) {
@@ -114,9 +104,9 @@ class ImportWindowAgreementTest : public QObject {
         QCOMPARE(outcome.counts.replaced, replaced > 0 ? 1 : 0);
 
         QCOMPARE(test::readBytes(imported.file("TEVORA.dat")),
-                 test::readBytes(byHand.file("TEVORA.dat")));
+                 test::readBytes(byHand.folder.file("TEVORA.dat")));
         QCOMPARE(test::readBytes(imported.file("TEVEXP.dat")),
-                 test::readBytes(byHand.file("TEVEXP.dat")));
+                 test::readBytes(byHand.folder.file("TEVEXP.dat")));
     }
 };
 

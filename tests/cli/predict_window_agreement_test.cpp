@@ -3,19 +3,15 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 #include "app/look.h"
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
+#include "app/window_test_bed.h"
 #include "cli/predict_drawing.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -32,29 +28,21 @@ void prepare(const std::filesystem::path& folder, int drawings, int predictionRe
     }
 }
 
-// The prediction window on a folder, opened and moved to target as a user would.
+// The prediction window on the bed's folder, opened and moved to target as a user would.
 struct ShownWindow {
-    std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    test::RecordingMessageSink messages;
-    test::RecordingPrinter printer;
-    ui::UiServices services{messages, printer};
-    std::unique_ptr<ui::PredictionWindow> window;
+    ui::PredictionWindow* window;
 
-    ShownWindow(const std::filesystem::path& folder, std::optional<int> target, int drawings) {
-        state->dataFolder = folder;
-        window = std::make_unique<ui::PredictionWindow>(*state, services);
-        window->show();
+    ShownWindow(test::WindowTestBed& bed, std::optional<int> target, int drawings)
+        : window(bed.open<ui::PredictionWindow>()) {
         if (target && *target != drawings + 1) {
             // ">" from the drawing before shows the target.
             txtkai()->setText(QString::number(*target - 1));
             click("cmdup");
         }
     }
-    QLineEdit* txtkai() const { return window->findChild<QLineEdit*>("txtkai"); }
-    QString label(const QString& name) const { return window->findChild<QLabel*>(name)->text(); }
-    void click(const char* button) const {
-        QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
-    }
+    QLineEdit* txtkai() const { return test::child<QLineEdit>(window, "txtkai"); }
+    QString label(const QString& name) const { return test::child<QLabel>(window, name)->text(); }
+    void click(const char* button) const { test::click(window, button); }
 };
 
 }  // namespace
@@ -83,15 +71,15 @@ class PredictWindowAgreementTest : public QObject {
         QFETCH(int, predictionRecords);
         QFETCH(std::optional<int>, target);
 
-        test::TempFolder windowFolder;
-        prepare(windowFolder.path(), drawings, predictionRecords);
-        ShownWindow shown(windowFolder.path(), target, drawings);
+        test::WindowTestBed windowBed;
+        prepare(windowBed.folder.path(), drawings, predictionRecords);
+        ShownWindow shown(windowBed, target, drawings);
         if (target) {
             QCOMPARE(shown.txtkai()->text(), QString::number(*target));
         }
         const QString lbln3 = shown.label("lbln3");
         shown.click("cmdexp");
-        const auto& messages = shown.messages;
+        const auto& messages = windowBed.messages;
         auto* txtkai = shown.txtkai();
 
         test::TempFolder cliFolder;
@@ -109,8 +97,8 @@ class PredictWindowAgreementTest : public QObject {
                      shown.label(name));
         }
         QCOMPARE(test::readBytes(cliFolder.file("TEVEXP.dat")),
-                 test::readBytes(windowFolder.file("TEVEXP.dat")));
-        QCOMPARE(outcome.predictionSet, shown.state->predictionSet);
+                 test::readBytes(windowBed.folder.file("TEVEXP.dat")));
+        QCOMPARE(outcome.predictionSet, windowBed.state->predictionSet);
         QCOMPARE(outcome.messages.empty(), messages.notices.empty());
         if (!messages.notices.empty()) {
             QCOMPARE(outcome.messages.front().text, messages.notices.front().text);
@@ -130,21 +118,21 @@ class PredictWindowAgreementTest : public QObject {
     void sheetPrintsWhatTheWindowPrints() {
         QFETCH(int, drawings);
         QFETCH(std::optional<int>, target);
-        test::TempFolder folder;
-        prepare(folder.path(), drawings, drawings + 1);
+        test::WindowTestBed bed;
+        prepare(bed.folder.path(), drawings, drawings + 1);
         // Predictions stored for the targets, so the sheet shows digits and not only "-".
         {
             auto state = std::make_unique<AppState>();
-            state->dataFolder = folder.path();
+            state->dataFolder = bed.folder.path();
             predictDrawing(*state, target);
         }
-        ShownWindow shown(folder.path(), target, drawings);
+        ShownWindow shown(bed, target, drawings);
         shown.click("cmdprt");
-        QCOMPARE(shown.printer.documents.size(), std::size_t{1});
-        const std::vector<ui::PrintedLine>& printed = shown.printer.documents[0].lines;
+        QCOMPARE(bed.printer.documents.size(), std::size_t{1});
+        const std::vector<ui::PrintedLine>& printed = bed.printer.documents[0].lines;
 
         auto state = std::make_unique<AppState>();
-        state->dataFolder = folder.path();
+        state->dataFolder = bed.folder.path();
         const SheetOutcome outcome = sheetForDrawing(*state, target);
         QVERIFY(!outcome.refusal && !outcome.sheet.notice);
         QCOMPARE(outcome.sheet.lines.size(), printed.size());

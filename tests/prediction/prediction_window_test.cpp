@@ -8,12 +8,9 @@
 
 #include "app/look.h"
 #include "app/main_window.h"
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
+#include "app/window_test_bed.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -31,75 +28,54 @@ class PredictionWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::TempFolder> folder_;
-    std::unique_ptr<AppState> state_;
-    test::RecordingMessageSink messages_;
-    test::RecordingPrinter printer_;
-    std::unique_ptr<ui::UiServices> services_;
-    std::unique_ptr<ui::PredictionWindow> window_;
+    std::unique_ptr<test::WindowTestBed> bed_;
+    ui::PredictionWindow* window_ = nullptr;
     std::vector<std::string> drawings_;
 
     void writeHistory(const std::vector<std::string>& drawings) {
         drawings_ = drawings;
-        test::writeHistory(folder_->path(), test::historyFrom(drawings));
+        bed_->writeHistory(drawings);
     }
     void writePrediction(int n, const PredictionRecord& record) {
-        PredictionFile file(folder_->path(), OpenMode::ReadWrite);
+        PredictionFile file(bed_->folder.path(), OpenMode::ReadWrite);
         file.write(n, record);
     }
     PredictionRecord storedPrediction(int n) {
-        PredictionFile file(folder_->path(), OpenMode::Read);
+        PredictionFile file(bed_->folder.path(), OpenMode::Read);
         PredictionRecord record;
         file.read(n, record);
         return record;
     }
     void open() {
-        window_ = std::make_unique<ui::PredictionWindow>(*state_, *services_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_ = bed_->open<ui::PredictionWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
     }
     template <class T>
     T* child(const QString& name) {
-        T* found = window_->findChild<T*>(name);
-        if (!found) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return found;
+        return test::child<T>(window_, name);
     }
     QLineEdit* txtkai() { return child<QLineEdit>("txtkai"); }
     QString text(const QString& label) { return child<QLabel>(label)->text(); }
     QString lbly(int i) { return text(QString("lbly(%1)").arg(i)); }
-    void click(const QString& button) {
-        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
-    }
+    void click(const QString& button) { test::click(window_, button); }
 
   private Q_SLOTS:
     void initTestCase() { ui::installFontSubstitutions(); }
 
-    void init() {
-        folder_ = std::make_unique<test::TempFolder>();
-        state_ = std::make_unique<AppState>();
-        state_->dataFolder = folder_->path();
-        messages_.clear();
-        printer_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
-    }
+    void init() { bed_ = std::make_unique<test::WindowTestBed>(); }
 
-    void cleanup() {
-        window_.reset();
-        folder_.reset();
-    }
+    void cleanup() { bed_.reset(); }
 
     void opensOnTheDrawingAfterTheLast() {
         writeHistory(test::sampleDrawings(200));
         open();
         QCOMPARE(window_->windowTitle(), QString("予想 by Tevora"));
         QCOMPARE(window_->size(), QSize(408, 379));
-        QCOMPARE(state_->recordCount, 200);
+        QCOMPARE(bed_->state->recordCount, 200);
         QCOMPARE(txtkai()->text(), QString("201"));
         QCOMPARE(text("lbln3"), QString("***"));
         QCOMPARE(text("lbln4"), QString("****"));
-        QVERIFY(messages_.notices.empty());
+        QVERIFY(bed_->messages.notices.empty());
     }
 
     void browseButtons_data() {
@@ -162,7 +138,7 @@ class PredictionWindowTest : public QObject {
                  stars ? QString("***") : QString::fromStdString(drawing.substr(0, 3)));
         QCOMPARE(text("lbln4"),
                  stars ? QString("****") : QString::fromStdString(drawing.substr(4)));
-        QVERIFY(messages_.notices.empty());
+        QVERIFY(bed_->messages.notices.empty());
     }
 
     void labelsShowTheStoredCombinations() {
@@ -191,7 +167,7 @@ class PredictionWindowTest : public QObject {
         for (int i = 0; i < kResultLabelCount; ++i) {
             QCOMPARE(lbly(i).trimmed(), QString(""));
         }
-        QCOMPARE(state_->predictionSet, PredictionSet{});
+        QCOMPARE(bed_->state->predictionSet, PredictionSet{});
     }
 
     void labelColoursAlternate() {
@@ -202,7 +178,7 @@ class PredictionWindowTest : public QObject {
         QCOMPARE(ui::backgroundOf(child<QLabel>("lbln3")), QColor(255, 255, 255));
         QCOMPARE(child<QLineEdit>("txtpr0(10)")->text(), QString("Text1"));
         QCOMPARE(child<QLineEdit>("txtj4(9)")->text(), QString("Text1"));
-        QVERIFY(child<QLineEdit>("txtpr4(0)")->mapTo(window_.get(), QPoint()).x() >= 416);
+        QVERIFY(child<QLineEdit>("txtpr4(0)")->mapTo(window_, QPoint()).x() >= 416);
     }
 
     void seriesRunStoresTheRecord() {
@@ -223,7 +199,7 @@ class PredictionWindowTest : public QObject {
         for (std::size_t i = 0; i < stored.values.size(); ++i) {
             QCOMPARE(stored.values[i], static_cast<int16_t>(i % 2 == 0 ? 10 : 0));
         }
-        QVERIFY(messages_.notices.empty());
+        QVERIFY(bed_->messages.notices.empty());
         for (int i : {0, 1, 2, 3, 4, 5}) {
             auto* label = child<QLabel>(QString("lbly(%1)").arg(i));
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
@@ -240,9 +216,9 @@ class PredictionWindowTest : public QObject {
         click("cmdexp");
         QCOMPARE(txtkai()->text(), QString("51"));
         const PredictionRecord stored = storedPrediction(51);
-        QCOMPARE(stored.candidates, state_->predictionSet);
+        QCOMPARE(stored.candidates, bed_->state->predictionSet);
         QVERIFY(stored.candidates[0] != '\0' && stored.candidates[13] != '\0');
-        QCOMPARE(test::readBytes(folder_->file("TEVEXP.dat")).size(), std::size_t{51 * 59});
+        QCOMPARE(test::readBytes(bed_->folder.file("TEVEXP.dat")).size(), std::size_t{51 * 59});
     }
 
     void tooFewDrawingsCautionsOncePerPress() {
@@ -251,12 +227,12 @@ class PredictionWindowTest : public QObject {
         open();
         QCOMPARE(lbly(4), QString(" ---  ---  ---  ---"));
         click("cmdexp");
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0].title, std::string("注意"));
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].title, std::string("注意"));
         QCOMPARE(lbly(4), QString(" ---  ---  ---  ---"));
         QCOMPARE(lbly(0), QString("---- ---- ---- ----"));
         click("cmdy41");
-        QCOMPARE(messages_.notices.size(), std::size_t{2});
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{2});
         // Only the accumulation analysis, which needs three drawings, stored its blocks.
         const PredictionRecord stored = storedPrediction(6);
         QCOMPARE(std::string(stored.candidates.begin(), stored.candidates.begin() + 14),
@@ -277,16 +253,16 @@ class PredictionWindowTest : public QObject {
         txtkai()->setText("0201");
         auto* cmdprt = child<QPushButton>("cmdprt");
         QString during;
-        printer_.whilePrinting = [&] { during = cmdprt->text(); };
+        bed_->printer.whilePrinting = [&] { during = cmdprt->text(); };
 
         click("cmdprt");
         QCOMPARE(during, QString("印刷中"));
         QCOMPARE(cmdprt->text(), QString("印刷"));
-        QVERIFY(messages_.notices.empty());
-        QCOMPARE(printer_.documents.size(), std::size_t{1});
-        const auto& doc = printer_.documents[0];
+        QVERIFY(bed_->messages.notices.empty());
+        QCOMPARE(bed_->printer.documents.size(), std::size_t{1});
+        const auto& doc = bed_->printer.documents[0];
         QCOMPARE(doc.suggestedPdf,
-                 QString::fromStdString((folder_->path() / "予想_第201回.pdf").string()));
+                 QString::fromStdString((bed_->folder.path() / "予想_第201回.pdf").string()));
         QCOMPARE(static_cast<int>(doc.lines.size()), 34);
         QCOMPARE(doc.lines[2].text, QString("      第0201回 予想抽選数字一覧  by Tevora V2.00"));
         QCOMPARE(doc.lines[2].points, 16.0);
@@ -306,17 +282,18 @@ class PredictionWindowTest : public QObject {
         writeHistory(test::sampleDrawings(200));
         open();
         click("cmdy41");
-        QVERIFY(!std::filesystem::exists(folder_->file("TEVEXP.dat")) ||
-                test::readBytes(folder_->file("TEVEXP.dat")).empty());
+        QVERIFY(!std::filesystem::exists(bed_->folder.file("TEVEXP.dat")) ||
+                test::readBytes(bed_->folder.file("TEVEXP.dat")).empty());
         QVERIFY(!lbly(0).trimmed().isEmpty());
         click("cmdprt");
-        QCOMPARE(printer_.documents.size(), std::size_t{1});
-        QCOMPARE(printer_.documents[0].lines[7].text, QString(15, ' ') + lbly(0) + " " + lbly(1));
+        QCOMPARE(bed_->printer.documents.size(), std::size_t{1});
+        QCOMPARE(bed_->printer.documents[0].lines[7].text,
+                 QString(15, ' ') + lbly(0) + " " + lbly(1));
     }
 
     void menuOpensTheWholeWindowInItsFrame() {
         writeHistory(test::sampleDrawings(30));
-        ui::MainWindow main(*state_, *services_);
+        ui::MainWindow main(*bed_->state, bed_->services);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.findChild<QAction*>("mnu2")->trigger();
@@ -336,10 +313,10 @@ class PredictionWindowTest : public QObject {
         click("cmddwn");
         click("cmdup");
         click("cmdexp");
-        // Set TEVORA_SHOTS to a folder to keep the image for a look.
-        const QString folder = qEnvironmentVariableIsSet("TEVORA_SHOTS")
-                                   ? qEnvironmentVariable("TEVORA_SHOTS")
-                                   : QString::fromStdString(folder_->path().string());
+        // Set TEVORA_SCREENSHOTS to a folder to keep the image for a look.
+        const QString folder = !test::screenshotFolder().isEmpty()
+                                   ? test::screenshotFolder()
+                                   : QString::fromStdString(bed_->folder.path().string());
         QVERIFY(window_->grab().save(folder + "/frmexp.png"));
     }
 };

@@ -1,16 +1,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 
 #include "app/look.h"
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
+#include "app/window_test_bed.h"
 #include "registration/registration_window.h"
 #include "store/draw_record.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -18,25 +14,18 @@ class RegistrationWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::TempFolder> folder_;
-    std::unique_ptr<AppState> state_;
-    test::RecordingMessageSink messages_;
-    test::RecordingPrinter printer_;
-    std::unique_ptr<ui::UiServices> services_;
-    std::unique_ptr<ui::RegistrationWindow> window_;
+    std::unique_ptr<test::WindowTestBed> bed_;
+    ui::RegistrationWindow* window_ = nullptr;
     std::vector<DrawRecord> records_;
 
     void open() {
-        window_ = std::make_unique<ui::RegistrationWindow>(*state_, *services_);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        window_ = bed_->open<ui::RegistrationWindow>();
+        QApplication::setActiveWindow(window_);
+        QVERIFY(QTest::qWaitForWindowActive(window_));
     }
-    QLineEdit* box(const char* name) { return window_->findChild<QLineEdit*>(name); }
-    QLabel* label(const char* name) { return window_->findChild<QLabel*>(name); }
-    void click(const char* button) {
-        QTest::mouseClick(window_->findChild<QPushButton*>(button), Qt::LeftButton);
-    }
+    QLineEdit* box(const char* name) { return test::child<QLineEdit>(window_, name); }
+    QLabel* label(const char* name) { return test::child<QLabel>(window_, name); }
+    void click(const char* button) { test::click(window_, button); }
     void clickInto(const char* name) {
         QTest::mouseClick(box(name), Qt::LeftButton);
         QTRY_VERIFY(box(name)->hasFocus());
@@ -52,19 +41,11 @@ class RegistrationWindowTest : public QObject {
     void initTestCase() { ui::installFontSubstitutions(); }
 
     void init() {
-        folder_ = std::make_unique<test::TempFolder>();
-        state_ = std::make_unique<AppState>();
-        state_->dataFolder = folder_->path();
-        records_ = test::historyFrom(test::sampleDrawings(100));
-        test::writeHistory(folder_->path(), records_);
-        messages_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
+        bed_ = std::make_unique<test::WindowTestBed>();
+        records_ = bed_->writeHistory(test::sampleDrawings(100));
     }
 
-    void cleanup() {
-        window_.reset();
-        folder_.reset();
-    }
+    void cleanup() { bed_.reset(); }
 
     void opensOnTheLastDrawingWithItsLayout() {
         open();
@@ -83,7 +64,7 @@ class RegistrationWindowTest : public QObject {
         QCOMPARE(box("txth33")->text(), QString::number(last.n3Code[0]));
         QCOMPARE(box("txth41")->text(), QString::number(last.n4Code[3]));
         QVERIFY(box("txth41")->geometry().top() >= window_->height());
-        QVERIFY(messages_.notices.empty());
+        QVERIFY(bed_->messages.notices.empty());
     }
 
     void browseButtonsStepAndWrap_data() {
@@ -124,7 +105,7 @@ class RegistrationWindowTest : public QObject {
         // "***" leaves the entered digits and their codes at 0.
         if (drawing == 0) {
             QCOMPARE(box("txth32")->text(), QString("0"));
-            QCOMPARE(state_->entryN4Digit, (std::array<int16_t, 4>{}));
+            QCOMPARE(bed_->state->entryN4Digit, (std::array<int16_t, 4>{}));
         }
     }
 
@@ -155,7 +136,7 @@ class RegistrationWindowTest : public QObject {
         QCOMPARE(box("txth43")->text(), QString("8"));
         QCOMPARE(box("txth42")->text(), QString("1"));
         QCOMPARE(box("txth41")->text(), QString("4"));
-        QCOMPARE(state_->entryN4Digit, (std::array<int16_t, 4>{1, 2, 3, 4}));
+        QCOMPARE(bed_->state->entryN4Digit, (std::array<int16_t, 4>{1, 2, 3, 4}));
         QTest::keyClick(box("txtn4"), Qt::Key_Backspace);
         QCOMPARE(box("txth41")->text(), QString("0"));
     }
@@ -190,15 +171,15 @@ class RegistrationWindowTest : public QObject {
         QFETCH(QString, marked);
         QFETCH(QString, button);
         open();
-        const auto before = test::readBytes(folder_->file("TEVORA.dat"));
+        const auto before = test::readBytes(bed_->folder.file("TEVORA.dat"));
         box("txtkai")->setText(kai);
         box("txtn3")->setText(n3);
         box("txtn4")->setText(n4);
         click("cmdok");
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0].title, std::string("注意"));
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].title, std::string("注意"));
         QCOMPARE(ui::backgroundOf(box(marked.toUtf8())), QColor(255, 0, 0));
-        QCOMPARE(test::readBytes(folder_->file("TEVORA.dat")), before);
+        QCOMPARE(test::readBytes(bed_->folder.file("TEVORA.dat")), before);
 
         click(button.toUtf8());
         QCOMPARE(ui::backgroundOf(box(marked.toUtf8())), systemBase());
@@ -223,13 +204,13 @@ class RegistrationWindowTest : public QObject {
         QTest::keyClicks(box("txtn4"), "1234");
         click("cmdok");
 
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0],
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0],
                  (Notice{NoticeIcon::None, "登録", "当選数字を登録しました。"}));
         auto drawings = test::sampleDrawings(100);
         drawings.push_back("505 1234");
         const auto expected = test::historyFrom(drawings);
-        const auto bytes = test::readBytes(folder_->file("TEVORA.dat"));
+        const auto bytes = test::readBytes(bed_->folder.file("TEVORA.dat"));
         QCOMPARE(bytes.size(), std::size_t{101 * 73});
         const DrawRecordBytes last = encodeDrawRecord(expected.back());
         QVERIFY(std::equal(last.begin(), last.end(), bytes.end() - 73));
@@ -245,18 +226,18 @@ class RegistrationWindowTest : public QObject {
     }
 
     void historyFileThatCannotBeOpenedIsNamedOnOpening() {
-        std::filesystem::remove(folder_->file("TEVORA.dat"));
-        std::filesystem::create_directory(folder_->file("TEVORA.dat"));
+        std::filesystem::remove(bed_->folder.file("TEVORA.dat"));
+        std::filesystem::create_directory(bed_->folder.file("TEVORA.dat"));
         open();
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0].title, std::string("注意"));
-        QVERIFY(messages_.notices[0].text.find("TEVORA.dat") != std::string::npos);
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].title, std::string("注意"));
+        QVERIFY(bed_->messages.notices[0].text.find("TEVORA.dat") != std::string::npos);
         QCOMPARE(box("txtkai")->text(), QString());
     }
 
     // With TEVORA_SCREENSHOTS set to a folder, saves the window after a refused registration.
     void screenshotWhenAsked() {
-        const QByteArray dir = qgetenv("TEVORA_SCREENSHOTS");
+        const QString dir = test::screenshotFolder();
         if (dir.isEmpty()) {
             QSKIP("TEVORA_SCREENSHOTS not set");
         }

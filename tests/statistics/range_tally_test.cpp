@@ -45,6 +45,14 @@ RangeCounts countTexts(const std::vector<std::string>& drawings, Game game, int 
     return counts;
 }
 
+// Range box texts and the drawings first..last they must count.
+struct RangeCase {
+    const char* start;
+    const char* end;
+    int first;
+    int last;
+};
+
 class RangeTallyTest : public ::testing::Test {
   protected:
     void SetUp() override { state->dataFolder = folder.path(); }
@@ -116,6 +124,8 @@ TEST_F(RangeTallyTest, CellTextsOfSmallRanges) {
         std::array<const char*, 4> smallLarge;
     };
     const char* stars10 = "* * * * * * * * * *";
+    const std::array<const char*, 4> noChanges = {"0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0"};
+    const std::array<const char*, 4> noN3Changes = {"* * * *", "0 0 0 0", "0 0 0 0", "0 0 0 0"};
     const Case cases[] = {
         {"one drawing",
          {"000 0000", "123 4567", "999 9999"},
@@ -125,8 +135,8 @@ TEST_F(RangeTallyTest, CellTextsOfSmallRanges) {
          {"0 0 0 0 1 0 0 0 0 0", "0 0 0 0 0 1 0 0 0 0", "0 0 0 0 0 0 1 0 0 0",
           "0 0 0 0 0 0 0 1 0 0"},
          "0 0 0 0 1 1 1 1 0 0",
-         {"0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0"},
-         {"0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0"}},
+         noChanges,
+         noChanges},
         {"1122 alone",
          {"000 1122"},
          Game::N4,
@@ -135,8 +145,8 @@ TEST_F(RangeTallyTest, CellTextsOfSmallRanges) {
          {"0 1 0 0 0 0 0 0 0 0", "0 1 0 0 0 0 0 0 0 0", "0 0 1 0 0 0 0 0 0 0",
           "0 0 1 0 0 0 0 0 0 0"},
          "0 2 2 0 0 0 0 0 0 0",
-         {"0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0"},
-         {"0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0"}},
+         noChanges,
+         noChanges},
         // Thousands 1->8 (odd->even, small->large), hundreds 2->3, tens 3->2, ones 4->9.
         {"two N4 drawings",
          {"000 1234", "000 8329"},
@@ -165,8 +175,8 @@ TEST_F(RangeTallyTest, CellTextsOfSmallRanges) {
          "1",
          {stars10, "0 0 0 0 0 1 0 0 0 0", "1 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 1 0 0 0 0"},
          "1 0 0 0 0 2 0 0 0 0",
-         {"* * * *", "0 0 0 0", "0 0 0 0", "0 0 0 0"},
-         {"* * * *", "0 0 0 0", "0 0 0 0", "0 0 0 0"}},
+         noN3Changes,
+         noN3Changes},
     };
     for (const Case& c : cases) {
         writeDrawings(c.drawings);
@@ -188,17 +198,11 @@ TEST_F(RangeTallyTest, CellTextsOfSmallRanges) {
 TEST_F(RangeTallyTest, CountsAgreeWithAnIndependentCount) {
     const std::vector<std::string> drawings = test::sampleDrawings(400);
     writeDrawings(drawings);
-    struct Case {
-        const char* start;
-        const char* end;
-        int first;
-        int last;
-    };
-    const Case cases[] = {
+    const RangeCase cases[] = {
         {"1", "400", 1, 400},      {"1", "1", 1, 1},      {"371", "400", 371, 400},
         {"12.5", "13.5", 12, 14},  {"7", "8", 7, 8},      {"200", "399", 200, 399},
         {" 50x", "60abc", 50, 60}, {"+3", "3e2", 3, 300}, {"399", "400", 399, 400}};
-    for (const Case& c : cases) {
+    for (const RangeCase& c : cases) {
         for (Game game : {Game::N4, Game::N3}) {
             const TallyOutcome outcome = tally(game, c.start, c.end);
             ASSERT_TRUE(outcome.counts) << c.start << ".." << c.end;
@@ -301,15 +305,9 @@ TEST_F(RangeTallyTest, DefaultViewOfAMissingFileShowsZeros) {
 TEST_F(RangeTallyTest, UncheckedRangesAreCutToTheFile) {
     const std::vector<std::string> drawings = test::sampleDrawings(20);
     writeDrawings(drawings);
-    struct Case {
-        const char* start;
-        const char* end;
-        int first;
-        int last;
-    };
-    const Case cases[] = {
+    const RangeCase cases[] = {
         {"-29", "20", 1, 20}, {"5", "99", 5, 20}, {"9", "3", 9, 3}, {"", "", 1, 0}};
-    for (const Case& c : cases) {
+    for (const RangeCase& c : cases) {
         const TallyOutcome outcome =
             rangeTally(*state, Game::N4, c.start, c.end, RangeChecks::Skip);
         ASSERT_TRUE(outcome.counts) << c.start << ".." << c.end;

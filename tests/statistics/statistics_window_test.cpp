@@ -2,17 +2,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 #include "app/look.h"
 #include "app/main_window.h"
-#include "app/recording_messages.h"
-#include "app/recording_printer.h"
+#include "app/window_test_bed.h"
 #include "statistics/range_tally.h"
-#include "support/history_builder.h"
-#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -40,27 +36,19 @@ class StatisticsWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::TempFolder> folder_;
-    std::unique_ptr<AppState> state_;
-    test::RecordingMessageSink messages_;
-    test::RecordingPrinter printer_;
-    std::unique_ptr<ui::UiServices> services_;
-    std::unique_ptr<ui::MainWindow> main_;
+    std::unique_ptr<test::WindowTestBed> bed_;
+    ui::MainWindow* main_ = nullptr;
     std::vector<std::string> drawings_;
 
     QWidget* open(int drawingCount) {
         drawings_ = test::sampleDrawings(drawingCount);
-        test::writeHistory(folder_->path(), test::historyFrom(drawings_));
+        bed_->writeHistory(drawings_);
         main_->findChild<QAction*>("mnu3")->trigger();
         return main_->childWindow("frmstatistics");
     }
     template <class T>
     T* control(QWidget* window, const QString& name) {
-        T* found = window->findChild<T*>(name);
-        if (found == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return found;
+        return test::child<T>(window, name);
     }
     QString cellText(QWidget* window, const char* name, int index) {
         return control<QLabel>(window, QString("%1(%2)").arg(name).arg(index))->text();
@@ -73,9 +61,7 @@ class StatisticsWindowTest : public QObject {
             QTest::keyClicks(edit, value);
         }
     }
-    void press(QWidget* window, const char* button) {
-        QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
-    }
+    void press(QWidget* window, const char* button) { test::click(window, button); }
     void compareDigitCells(QWidget* window, Game game, int first, int last) {
         const auto counts = countDigits(drawings_, game, first, last);
         for (int d = 0; d < 10; ++d) {
@@ -90,32 +76,16 @@ class StatisticsWindowTest : public QObject {
         }
     }
 
-    // With TEVORA_SCREENSHOT_DIR set, keeps the window's image there for a look by eye.
-    static void saveImage(QWidget* window, const char* name) {
-        if (const QByteArray dir = qgetenv("TEVORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
-            window->grab().save(QString("%1/%2.png").arg(QString::fromLocal8Bit(dir), name));
-        }
-    }
-
   private Q_SLOTS:
     void initTestCase() { ui::installFontSubstitutions(); }
 
     void init() {
-        folder_ = std::make_unique<test::TempFolder>();
-        state_ = std::make_unique<AppState>();
-        state_->dataFolder = folder_->path();
-        messages_.clear();
-        printer_.clear();
-        services_ = std::make_unique<ui::UiServices>(ui::UiServices{messages_, printer_});
-        main_ = std::make_unique<ui::MainWindow>(*state_, *services_);
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        bed_ = std::make_unique<test::WindowTestBed>();
+        main_ = bed_->open<ui::MainWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(main_));
     }
 
-    void cleanup() {
-        main_.reset();
-        folder_.reset();
-    }
+    void cleanup() { bed_.reset(); }
 
     void opensOnTheLastThirtyDrawings_data() {
         QTest::addColumn<int>("drawings");
@@ -141,16 +111,16 @@ class StatisticsWindowTest : public QObject {
         auto* label11 = control<QLabel>(window, "Label11");
         QCOMPARE(label11->text(), QString("４"));
         QCOMPARE(label11->palette().color(QPalette::WindowText), ui::kNavy);
-        QCOMPARE(state_->recordCount, drawings);
-        QVERIFY(messages_.notices.empty());
+        QCOMPARE(bed_->state->recordCount, drawings);
+        QVERIFY(bed_->messages.notices.empty());
     }
 
     void n4RightAfterOpeningFindsTheRangeNotEntered() {
         QWidget* window = open(100);
         const QString before = cellText(window, "lbl4", 3);
         press(window, "cmdn4");
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0], caution(std::string(kRangeNotEntered)));
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0], caution(std::string(kRangeNotEntered)));
         QCOMPARE(cellText(window, "lbl4", 3), before);
     }
 
@@ -158,7 +128,7 @@ class StatisticsWindowTest : public QObject {
         QWidget* window = open(100);
         enterRange(window, "1", "100");
         press(window, "cmdn3");
-        QVERIFY(messages_.notices.empty());
+        QVERIFY(bed_->messages.notices.empty());
         compareDigitCells(window, Game::N3, 1, 100);
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(cellText(window, "lblg4", k), QString("*"));
@@ -170,19 +140,19 @@ class StatisticsWindowTest : public QObject {
         }
         QCOMPARE(pairs, 99);
         QCOMPARE(control<QLabel>(window, "Label11")->text(), QString("３"));
-        saveImage(window, "statistics_n3");
+        test::saveScreenshot(window, "statistics_n3.png");
     }
 
     void invalidN3RangeAfterAnN4TallyKeepsTheN4Counts() {
         QWidget* window = open(100);
         enterRange(window, "12.5", "60");
         press(window, "cmdn4");
-        QVERIFY(messages_.notices.empty());
+        QVERIFY(bed_->messages.notices.empty());
         compareDigitCells(window, Game::N4, 12, 60);
         enterRange(window, "60", "12");
         press(window, "cmdn3");
-        QCOMPARE(messages_.notices.size(), std::size_t{1});
-        QCOMPARE(messages_.notices[0], caution(std::string(kRangeInvalid)));
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0], caution(std::string(kRangeInvalid)));
         compareDigitCells(window, Game::N4, 12, 60);
         QCOMPARE(control<QLabel>(window, "Label11")->text(), QString("３"));
     }
@@ -259,7 +229,7 @@ class StatisticsWindowTest : public QObject {
             }
             QVERIFY2(inside.contains(where) || label->parentWidget() != window, qPrintable(what));
         }
-        saveImage(window, "statistics_window");
+        test::saveScreenshot(window, "statistics_window.png");
     }
 
     void screenPrintSendsTheWindowsCurrentImage_data() {
@@ -275,20 +245,20 @@ class StatisticsWindowTest : public QObject {
         press(window, "cmdn3");
         const QString before = cellText(window, "lbl1", 3);
         if (fails) {
-            printer_.failure = caution("PDFファイル「x.pdf」に書き込むことができません。");
+            bed_->printer.failure = caution("PDFファイル「x.pdf」に書き込むことができません。");
         }
 
         press(window, "cmdprt");
         const QImage shown = window->grab().toImage();
-        QCOMPARE(printer_.documents.size(), std::size_t{1});
-        const auto& doc = printer_.documents[0];
+        QCOMPARE(bed_->printer.documents.size(), std::size_t{1});
+        const auto& doc = bed_->printer.documents[0];
         QVERIFY(doc.lines.empty());
         QCOMPARE(doc.image.size(), shown.size());
         QCOMPARE(doc.image.convertToFormat(QImage::Format_RGB32),
                  shown.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(doc.suggestedPdf,
-                 QString::fromStdString((folder_->path() / "統計_画面.pdf").string()));
-        QCOMPARE(messages_.notices.size(), fails ? std::size_t{1} : std::size_t{0});
+                 QString::fromStdString((bed_->folder.path() / "統計_画面.pdf").string()));
+        QCOMPARE(bed_->messages.notices.size(), fails ? std::size_t{1} : std::size_t{0});
         QCOMPARE(cellText(window, "lbl1", 3), before);
     }
 
@@ -300,8 +270,8 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(total->text().size(), 4);
         QVERIFY(QFontMetrics(total->font()).horizontalAdvance(total->text()) <=
                 total->contentsRect().width());
-        saveImage(window, "statistics_long_history");
-        saveImage(main_.get(), "statistics_in_main_window");
+        test::saveScreenshot(window, "statistics_long_history.png");
+        test::saveScreenshot(main_, "statistics_in_main_window.png");
     }
 };
 

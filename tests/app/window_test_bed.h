@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDir>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/recording_messages.h"
+#include "app/recording_printer.h"
+#include "app/ui_services.h"
+#include "store/app_state.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+namespace tevora::test {
+
+// What a window under test works on: its own folder, state and recording services. The window
+// it opens is destroyed first, while what it uses still exists.
+struct WindowTestBed {
+    // Windows print into the recording printer unless another printer is given.
+    explicit WindowTestBed(ui::Printer* otherPrinter = nullptr)
+        : services{messages, otherPrinter != nullptr ? *otherPrinter : printer} {
+        state->dataFolder = folder.path();
+    }
+
+    // Writes the drawings ("NNN NNNN") as the history and returns their records.
+    std::vector<DrawRecord> writeHistory(const std::vector<std::string>& drawings) {
+        std::vector<DrawRecord> records = historyFrom(drawings);
+        test::writeHistory(folder.path(), records);
+        return records;
+    }
+
+    // Creates and shows the window on the state and services; the bed keeps it.
+    template <class Window>
+    Window* open() {
+        auto owned = std::make_unique<Window>(*state, services);
+        Window* shown = owned.get();
+        window = std::move(owned);
+        shown->show();
+        return shown;
+    }
+
+    QString inFolder(const QString& name) const {
+        return QString::fromStdString(folder.file(name.toStdString()).string());
+    }
+
+    TempFolder folder;
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    RecordingMessageSink messages;
+    RecordingPrinter printer;
+    ui::UiServices services;
+    std::unique_ptr<QWidget> window;
+};
+
+// The named control inside parent; a missing one ends the test program with its name.
+template <class T>
+T* child(const QObject* parent, const QString& name) {
+    T* found = parent->findChild<T*>(name);
+    if (found == nullptr) {
+        qFatal("no control %s", qPrintable(name));
+    }
+    return found;
+}
+
+inline void click(const QObject* parent, const QString& button) {
+    QTest::mouseClick(child<QPushButton>(parent, button), Qt::LeftButton);
+}
+
+// The folder named by TEVORA_SCREENSHOTS, where tests keep window images for a look by eye;
+// empty when none is asked for.
+inline QString screenshotFolder() {
+    return qEnvironmentVariable("TEVORA_SCREENSHOTS");
+}
+
+// Saves the widget's image as file in the screenshot folder, if one is asked for; false only
+// when saving failed.
+inline bool saveScreenshot(QWidget* widget, const QString& file) {
+    const QString dir = screenshotFolder();
+    if (dir.isEmpty()) {
+        return true;
+    }
+    QDir().mkpath(dir);
+    return widget->grab().save(dir + "/" + file);
+}
+
+}  // namespace tevora::test
