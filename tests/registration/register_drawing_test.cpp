@@ -16,15 +16,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes encodeAll(const std::vector<DrawRecord>& records) {
-    Bytes bytes;
-    for (const DrawRecord& r : records) {
-        const DrawRecordBytes b = encodeDrawRecord(r);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-    }
-    return bytes;
-}
-
 Bytes recordAt(const Bytes& file, int n, std::size_t size) {
     const auto begin = file.begin() + static_cast<std::ptrdiff_t>((n - 1) * size);
     return Bytes(begin, begin + static_cast<std::ptrdiff_t>(size));
@@ -84,7 +75,7 @@ TEST(RegisterDrawing, AppendsTheDrawingAfterTheLast) {
         const Bytes after = f.history();
         ASSERT_EQ(after.size(), 101u * 73);
         EXPECT_EQ(Bytes(after.begin(), after.begin() + 100 * 73), before);
-        EXPECT_EQ(after, encodeAll(test::historyFrom(drawings)));
+        EXPECT_EQ(after, test::historyBytes(test::historyFrom(drawings)));
         EXPECT_EQ(f.state->recordCount, 100);  // counted before the append
 
         const Bytes predictions = f.predictions();
@@ -115,7 +106,7 @@ TEST(RegisterDrawing, RegisteringAgainRewritesOnlyTheFollowingTransitions) {
     drawings[49] = "987 6543";
     const Bytes after = f.history();
     ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after, encodeAll(test::historyFrom(drawings)));
+    EXPECT_EQ(after, test::historyBytes(test::historyFrom(drawings)));
     for (int n = 1; n <= 100; ++n) {
         if (n != 50 && n != 51) {
             ASSERT_EQ(recordAt(after, n, 73), recordAt(before, n, 73)) << n;
@@ -144,7 +135,7 @@ TEST(RegisterDrawing, DrawingOneHasNoTransitionsAndMovesThoseOfDrawingTwo) {
         expectRegistered(f.enter("1", "505", "9999"), "1 of 100");
         auto drawings = f.drawings;
         drawings[0] = "505 9999";
-        EXPECT_EQ(f.history(), encodeAll(test::historyFrom(drawings)));
+        EXPECT_EQ(f.history(), test::historyBytes(test::historyFrom(drawings)));
         const DrawRecord first =
             decodeDrawRecord(std::span<const uint8_t, 73>(f.history().data(), 73));
         EXPECT_EQ(first.n3Trans, (std::array<int16_t, 3>{}));
@@ -154,7 +145,7 @@ TEST(RegisterDrawing, DrawingOneHasNoTransitionsAndMovesThoseOfDrawingTwo) {
     {
         Fixture f(0);
         expectRegistered(f.enter("1", "505", "9999"), "1 of none");
-        EXPECT_EQ(f.history(), encodeAll(test::historyFrom({"505 9999"})));
+        EXPECT_EQ(f.history(), test::historyBytes(test::historyFrom({"505 9999"})));
     }
 }
 

@@ -39,15 +39,6 @@ struct CorruptCase {
     Bytes predictions;
 };
 
-Bytes encodeAll(const std::vector<DrawRecord>& records) {
-    Bytes bytes;
-    for (const DrawRecord& r : records) {
-        const DrawRecordBytes b = encodeDrawRecord(r);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-    }
-    return bytes;
-}
-
 // Predictions stored for drawings 1..61, so that every run and registration writes.
 std::vector<PredictionRecord> storedPredictions() {
     std::vector<PredictionRecord> records;
@@ -71,7 +62,7 @@ CorruptCase damaged(std::string name, const std::function<void(DrawRecord&)>& ch
     std::vector<DrawRecord> records = test::historyFrom(test::sampleDrawings(kStored));
     change(records[29]);
     change(records[59]);
-    return {std::move(name), encodeAll(records), encodeAll(storedPredictions())};
+    return {std::move(name), test::historyBytes(records), encodeAll(storedPredictions())};
 }
 
 template <std::size_t N>
@@ -80,7 +71,7 @@ void setAll(std::array<int16_t, N>& values, int16_t v) {
 }
 
 std::vector<CorruptCase> corruptCases() {
-    const Bytes good = encodeAll(test::historyFrom(test::sampleDrawings(kStored)));
+    const Bytes good = test::historyBytes(test::historyFrom(test::sampleDrawings(kStored)));
     const Bytes predictions = encodeAll(storedPredictions());
     std::vector<CorruptCase> cases;
     cases.push_back({"empty file", {}, predictions});
@@ -128,7 +119,8 @@ std::vector<CorruptCase> corruptCases() {
         for (DrawRecord& r : records) {
             r.drawNo = drawNo;
         }
-        cases.push_back({std::string("drawNo bytes ") + bytes, encodeAll(records), predictions});
+        cases.push_back(
+            {std::string("drawNo bytes ") + bytes, test::historyBytes(records), predictions});
     }
     for (char c : {'\0', '\xFF'}) {
         std::vector<PredictionRecord> stored = storedPredictions();

@@ -35,12 +35,20 @@ std::vector<DrawRecord> historyFrom(const std::vector<std::string>& drawings) {
     return records;
 }
 
-void writeHistory(const std::filesystem::path& folder, const std::vector<DrawRecord>& records) {
-    std::ofstream out(folder / "TEVORA.dat", std::ios::binary | std::ios::trunc);
+std::vector<uint8_t> historyBytes(const std::vector<DrawRecord>& records) {
+    std::vector<uint8_t> bytes;
     for (const DrawRecord& r : records) {
-        const DrawRecordBytes bytes = encodeDrawRecord(r);
-        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const DrawRecordBytes b = encodeDrawRecord(r);
+        bytes.insert(bytes.end(), b.begin(), b.end());
     }
+    return bytes;
+}
+
+void writeHistory(const std::filesystem::path& folder, const std::vector<DrawRecord>& records) {
+    const std::vector<uint8_t> bytes = historyBytes(records);
+    std::ofstream out(folder / "TEVORA.dat", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::string> sampleDrawings(int n) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ namespace tevora::test {
 // Records for drawings 1..n from "NNN NNNN" texts (N3 then N4 digits), with codes, transitions
 // and flags derived as a registration would store them.
 std::vector<DrawRecord> historyFrom(const std::vector<std::string>& drawings);
+
+// The bytes of a history file holding records, in order.
+std::vector<uint8_t> historyBytes(const std::vector<DrawRecord>& records);
 
 // Writes records as TEVORA.dat in folder.
 void writeHistory(const std::filesystem::path& folder, const std::vector<DrawRecord>& records);
