@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/history_import.h"
+#include "exchange/history_import.h"
 #include "store/numbers.h"
 
 namespace {

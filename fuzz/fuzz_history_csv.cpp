@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "cli/history_csv.h"
+#include "exchange/history_csv.h"
 #include "fuzz_support.h"
 #include "store/draw_record.h"
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "cli/history_import.h"
+#include "exchange/history_import.h"
 #include "fuzz_support.h"
 #include "prediction/backtest.h"
 #include "prediction/continuous_prediction.h"

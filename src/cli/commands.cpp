@@ -7,8 +7,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/history_csv.h"
-#include "cli/history_import.h"
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
 #include "cli/predict_drawing.h"
 #include "cli/sheet_pdf.h"
 #include "statistics/range_tally.h"

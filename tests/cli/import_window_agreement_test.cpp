@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/window_test_bed.h"
-#include "cli/history_import.h"
+#include "exchange/history_import.h"
 #include "registration/registration_window.h"
 #include "store/data_files.h"
 #include "store/numbers.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/history_csv.h"
-#include "cli/history_import.h"
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
 #include "prediction/backtest.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history_csv.h"
+#include "exchange/history_csv.h"
 #include "store/app_state.h"
 #include "store/notice.h"
 

@@ -1,4 +1,4 @@
-#include "cli/history_import.h"
+#include "exchange/history_import.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/history_csv.h"
+#include "exchange/history_csv.h"
 
 #include <gtest/gtest.h>
 
