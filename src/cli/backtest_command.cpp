@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/json_text.h"
 #include "prediction/backtest.h"
 #include "store/numbers.h"
 
@@ -173,8 +175,6 @@ void drawProgress(std::ostream& err, int done, int total) {
     err.flush();
 }
 
-}  // namespace
-
 int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to, bool json,
                 bool progressBar, Output io) {
     BacktestOptions options;
@@ -187,12 +187,42 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
         return outcome.fileFailure ? kExitFileFailure : kExitRefused;
     }
     if (json) {
-        io.out << reportJson(*outcome.report).dump(-1, ' ', false, json::error_handler_t::replace)
-               << '\n';
+        io.out << jsonText(reportJson(*outcome.report)) << '\n';
     } else {
         printReport(io.out, *outcome.report);
     }
     return kExitOk;
+}
+
+struct BacktestCommandOptions {
+    std::optional<int> from;
+    std::optional<int> to;
+    bool json = false;
+};
+
+}  // namespace
+
+void addBacktestCommand(CommandRegistry& commands) {
+    auto options = std::make_shared<BacktestCommandOptions>();
+    CLI::App& command = commands.add(
+        "backtest", "予想方法ごとの過去の的中をランダムと比べます",
+        "第 A 回から第 B 回までの各回 T について、T を表示して「連続予想」を押したときの\n"
+        "四つの予想を T より前の回だけから作り（予想ファイルには保存しません）、T の当選数字と\n"
+        "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う）、桁ごとの\n"
+        "的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる組み合わせと候補で\n"
+        "ランダムに当たる期待数・率と、ストレートと桁の両側 p 値とともに示します。\n"
+        "A の既定は 14、B の既定は登録済みの最終回です。標準エラーが端末なら進み具合を示します。\n"
+        "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
+        "\"box\", \"columns\"}],\n"
+        "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
+        "\"rate\", \"expected\", \"randomRate\", \"pValue\"}）\n",
+        [options](Invocation& run) {
+            return runBacktest(run.state, options->from, options->to, options->json,
+                               run.errIsTerminal, run.io);
+        });
+    command.add_option("--from", options->from, "最初の抽選回数 A")->type_name("A");
+    command.add_option("--to", options->to, "最後の抽選回数 B")->type_name("B");
+    command.add_flag("--json", options->json, "結果を JSON で出力します");
 }
 
 }  // namespace tevora::cli

@@ -1,0 +1,139 @@
+// What every command shares: the help's labels and groups, usage errors, the working folder and
+// the exit code.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "cli/command.h"
+
+namespace tevora::cli {
+
+namespace {
+
+// CLI11's own reasons are English; the user is told in Japanese, the detail follows.
+std::string usageReason(const CLI::ParseError& e) {
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+        return "必要な引数かコマンドがありません";
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+        return "余分な引数があります";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+        return "オプションの値がありません";
+    }
+    return "引数が正しくありません";
+}
+
+int reportUsageError(const CLI::ParseError& e, const std::string& command) {
+    std::cerr << usageReason(e) << "（" << e.what() << "）。\n"
+              << "使い方は「" << command << " --help」で表示します。\n";
+    return kExitRefused;
+}
+
+// The command that was named, or the program itself.
+const CLI::App* namedCommand(CLI::App& app) {
+    for (const CLI::App* sub : app.get_subcommands()) {
+        return sub;
+    }
+    return &app;
+}
+
+void japaneseLabels(CLI::App& app) {
+    auto formatter = app.get_formatter();
+    formatter->label("Usage", "使い方");
+    formatter->label("OPTIONS", "オプション");
+    formatter->label("SUBCOMMAND", "コマンド");
+    formatter->label("SUBCOMMANDS", "コマンド");
+    formatter->label("Positionals", "引数");
+    formatter->label("REQUIRED", "(必須)");
+    formatter->column_width(24);
+    app.option_defaults()->group("オプション");
+    app.set_help_flag("-h,--help", "このヘルプを表示して終了します");
+}
+
+int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        const CLI::App* shown = namedCommand(app);
+        std::cout << shown->help(shown == &app ? "" : "tevora-cli");
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            return app.exit(e);
+        }
+        const CLI::App* named = namedCommand(app);
+        return reportUsageError(e,
+                                named == &app ? "tevora-cli" : "tevora-cli " + named->get_name());
+    }
+    const CommandRun* run = commands.chosen();
+    if (run == nullptr) {
+        return kExitRefused;
+    }
+
+    auto state = std::make_unique<AppState>();
+    std::error_code ec;
+    state->dataFolder = std::filesystem::current_path(ec);
+    if (ec) {
+        std::cerr << "作業フォルダーを調べることができません。\n";
+        return kExitFileFailure;
+    }
+    Invocation invocation{*state, Output{std::cout, std::cerr},
+                          std::span<char* const>(argv, static_cast<std::size_t>(argc)),
+                          isatty(STDERR_FILENO) == 1};
+    return (*run)(invocation);
+}
+
+}  // namespace
+
+CLI::App& CommandRegistry::add(const std::string& name, const std::string& summary,
+                               const std::string& details, CommandRun run) {
+    CLI::App* command = app_.add_subcommand(name, summary);
+    command->group("コマンド");
+    command->get_help_ptr()->group("オプション");
+    if (!details.empty()) {
+        command->footer(details);
+    }
+    commands_.emplace_back(command, std::move(run));
+    return *command;
+}
+
+const CommandRun* CommandRegistry::chosen() const {
+    for (const auto& [command, run] : commands_) {
+        if (command->parsed()) {
+            return &run;
+        }
+    }
+    return nullptr;
+}
+
+int runProgram(int argc, char** argv, std::span<const AddCommand> commands) {
+    CLI::App app(
+        "Tevora のコマンドライン版です。作業フォルダーの TEVORA.dat（当選数字）と TEVEXP.dat"
+        "（予想）を、\n画面と同じ処理で読み書きします。\n"
+        "終了コード: 0 成功、1 データファイルか出力の読み書きの失敗、2 ファイル・引数・範囲の"
+        "誤り",
+        "tevora-cli");
+    japaneseLabels(app);
+    app.footer("各コマンドの使い方は「tevora-cli コマンド --help」で表示します。\n");
+    app.require_subcommand(1);
+    CommandRegistry registry(app);
+    for (AddCommand add : commands) {
+        add(registry);
+    }
+
+    const int code = parseAndRun(app, registry, argc, argv);
+    // Output that never arrived is a failed write, whatever the command made of it.
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "標準出力に書き込むことができません。\n";
+        return code == kExitOk ? kExitFileFailure : code;
+    }
+    return code;
+}
+
+}  // namespace tevora::cli

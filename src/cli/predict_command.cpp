@@ -1,0 +1,125 @@
+// tevora-cli predict: the prediction window's "連続予想" for one drawing.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/json_text.h"
+#include "cli/predict_drawing.h"
+
+namespace tevora::cli {
+
+namespace {
+
+using nlohmann::json;
+
+template <std::size_t N>
+json rankOrdersJson(const std::optional<std::array<RankOrder, N>>& orders,
+                    const std::array<const char*, N>& names) {
+    if (!orders) {
+        return nullptr;
+    }
+    json object = json::object();
+    for (std::size_t i = 0; i < N; ++i) {
+        object[names[i]] = (*orders)[i];
+    }
+    return object;
+}
+
+json predictionJson(const PredictDrawingOutcome& p) {
+    json object;
+    object["target"] = p.target;
+    object["predictionSet"] = std::string(p.predictionSet.begin(), p.predictionSet.end());
+    object["labels"] = p.labels;
+    json approx = json::array();
+    for (const ColumnSearchResult& r : p.approxSearch) {
+        approx.push_back({{"scaledTransition", r.scaledTransition},
+                          {"candidateTrans1", r.candidateTrans1},
+                          {"candidateTrans2", r.candidateTrans2}});
+    }
+    object["approxSearch"] = approx;
+    object["rankOrders"] = {
+        {"n3",
+         rankOrdersJson(p.n3RankOrders, std::array<const char*, 4>{"100", "10", "1", "total"})},
+        {"n4", rankOrdersJson(p.n4RankOrders,
+                              std::array<const char*, 5>{"1000", "100", "10", "1", "total"})}};
+    object["stored"] = p.stored;
+    json messages = json::array();
+    for (const Notice& n : p.messages) {
+        messages.push_back(n.text);
+    }
+    object["messages"] = messages;
+    return object;
+}
+
+// The prediction window's frames with their result labels.
+void printPrediction(std::ostream& out, const PredictDrawingOutcome& p) {
+    struct Frame {
+        const char* caption;
+        const char* method;
+        std::vector<std::size_t> labels;
+    };
+    static const Frame kFrames[] = {
+        {"予想１ for ナンバーズ３", "近似検索型予想", {4, 5}},
+        {"予想２ for ナンバーズ３", "蓄積分析型予想", {10, 11}},
+        {"予想１ for ナンバーズ４", "近似検索型予想", {0, 1, 2, 3}},
+        {"予想２ for ナンバーズ４", "蓄積分析型予想", {6, 7, 8, 9}},
+    };
+    out << "予想抽選回数 " << p.target << "\n抽選結果 ﾅﾝﾊﾞｰｽﾞ3 " << p.lbln3 << "  ﾅﾝﾊﾞｰｽﾞ4 "
+        << p.lbln4 << '\n';
+    for (const Frame& f : kFrames) {
+        out << '\n' << f.caption << "（" << f.method << "）\n";
+        for (std::size_t label : f.labels) {
+            out << "  " << p.labels[label] << '\n';
+        }
+    }
+}
+
+int runPredict(AppState& state, std::optional<int> target, bool json, Output io) {
+    const PredictDrawingOutcome outcome = predictDrawing(state, target);
+    if (outcome.refusal) {
+        io.err << outcome.refusal->text << '\n';
+        return kExitRefused;
+    }
+    if (json) {
+        io.out << jsonText(predictionJson(outcome)) << '\n';
+        return kExitOk;
+    }
+    printPrediction(io.out, outcome);
+    for (const Notice& n : outcome.messages) {
+        io.err << n.text << '\n';
+    }
+    if (!outcome.stored) {
+        io.err << "予想は予想ファイルに保存されていません。\n";
+    }
+    return kExitOk;
+}
+
+struct PredictOptions {
+    std::optional<int> target;
+    bool json = false;
+};
+
+}  // namespace
+
+void addPredictCommand(CommandRegistry& commands) {
+    auto options = std::make_shared<PredictOptions>();
+    CLI::App& command = commands.add(
+        "predict", "予想画面の「連続予想」をします",
+        "予想画面に第 N 回（指定がなければ登録済みの最終回の次の回）を表示して「連続予想」を\n"
+        "押したときと同じく、保存済みの予想を読み込み、近似検索型（N3、N4）と蓄積分析型（N3、N4）\n"
+        "の予想を順に行い、予想ファイルに保存します。N は 1 から最終回の次の回までです。\n"
+        "JSON: {\"target\", \"predictionSet\", \"labels\", \"approxSearch\", \"rankOrders\", "
+        "\"stored\", \"messages\"}\n",
+        [options](Invocation& run) {
+            return runPredict(run.state, options->target, options->json, run.io);
+        });
+    command.add_option("--target", options->target, "予想する抽選回数 N")->type_name("N");
+    command.add_flag("--json", options->json, "結果を JSON で出力します");
+}
+
+}  // namespace tevora::cli

@@ -1,0 +1,63 @@
+// tevora-cli sheet: the 34 lines of the prediction sheet, as text or as a PDF.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/command.h"
+#include "cli/predict_drawing.h"
+#include "cli/sheet_pdf.h"
+
+namespace tevora::cli {
+
+namespace {
+
+int runSheet(AppState& state, std::optional<int> target, const std::optional<std::string>& pdf,
+             Output io) {
+    const SheetOutcome outcome = sheetForDrawing(state, target);
+    if (outcome.refusal) {
+        io.err << outcome.refusal->text << '\n';
+        return kExitRefused;
+    }
+    if (outcome.sheet.notice) {
+        io.err << outcome.sheet.notice->text << '\n';
+        return kExitFileFailure;
+    }
+    if (pdf) {
+        if (const std::optional<std::string> failure = writeSheetPdf(outcome.sheet, *pdf)) {
+            io.err << *failure << '\n';
+            return kExitFileFailure;
+        }
+        return kExitOk;
+    }
+    for (const SheetLine& line : outcome.sheet.lines) {
+        io.out << line.text << '\n';
+    }
+    return kExitOk;
+}
+
+struct SheetOptions {
+    std::optional<int> target;
+    std::optional<std::string> pdf;
+};
+
+}  // namespace
+
+void addSheetCommand(CommandRegistry& commands) {
+    auto options = std::make_shared<SheetOptions>();
+    CLI::App& command = commands.add(
+        "sheet", "予想一覧（印刷する 34 行）を出力します",
+        "予想画面に第 N "
+        "回（指定がなければ登録済みの最終回の次の回）を表示して「印刷」を押したときに\n"
+        "印刷される 34 行を、保存済みの予想から作って UTF-8 のテキストで標準出力に書き出します。\n"
+        "--pdf FILE を付けると、同じ 34 行を予想画面の「印刷」と同じ印刷の仕組みで PDF "
+        "に書き出します。\n",
+        [options](Invocation& run) {
+            return runSheet(run.state, options->target, options->pdf, run.io);
+        });
+    command.add_option("--target", options->target, "抽選回数 N")->type_name("N");
+    command.add_option("--pdf", options->pdf, "書き出す PDF ファイル")->type_name("FILE");
+}
+
+}  // namespace tevora::cli
