@@ -20,8 +20,9 @@ The user interface and the help are in Japanese.
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# dpkg-shlibdeps adds the libraries the program links. Named here: Qt's print support (linked
-# only once printing code uses it), the platform plugins, the fonts the windows and the sheet ask
+# dpkg-shlibdeps adds the libraries the programs link (tevora and the sheet's PDF program in
+# libexec/tevora; tevora-cli links none of Qt). Named here: Qt's print support (linked only once
+# printing code uses it), the platform plugins, the fonts the windows and the sheet ask
 # for, and Qt's Japanese dialog texts, which are all loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -17,4 +17,9 @@ rm -f "$build"/tevora_*.deb
 deb=$(ls "$build"/tevora_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+# tevora-cli finds the sheet's PDF program there, relative to itself.
+if ! dpkg-deb --contents "$deb" | grep -q '/usr/libexec/tevora/tevora-sheet-pdf$'; then
+    echo "パッケージに usr/libexec/tevora/tevora-sheet-pdf がありません。" >&2
+    exit 1
+fi
 echo "パッケージを作成しました: $deb"

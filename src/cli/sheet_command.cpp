@@ -11,28 +11,28 @@
 
 namespace tevora::cli {
 
-namespace {
-
-int runSheet(AppState& state, std::optional<int> target, const std::optional<std::string>& pdf,
-             Output io) {
-    const SheetOutcome outcome = sheetForDrawing(state, target);
+SheetToPrint sheetToPrint(AppState& state, std::optional<int> target, Output io) {
+    SheetOutcome outcome = sheetForDrawing(state, target);
     if (outcome.refusal) {
         io.err << outcome.refusal->text << '\n';
-        return kExitRefused;
+        return {std::nullopt, kExitRefused};
     }
     if (outcome.sheet.notice) {
         io.err << outcome.sheet.notice->text << '\n';
-        return kExitFileFailure;
+        return {std::nullopt, kExitFileFailure};
     }
-    if (pdf) {
-        if (const std::optional<std::string> failure = writeSheetPdf(outcome.sheet, *pdf)) {
-            io.err << *failure << '\n';
-            return kExitFileFailure;
-        }
-        return kExitOk;
+    return {std::move(outcome.sheet), kExitOk};
+}
+
+namespace {
+
+int runSheet(Invocation& run, std::optional<int> target) {
+    const SheetToPrint print = sheetToPrint(run.state, target, run.io);
+    if (!print.sheet) {
+        return print.exitCode;
     }
-    for (const SheetLine& line : outcome.sheet.lines) {
-        io.out << line.text << '\n';
+    for (const SheetLine& line : print.sheet->lines) {
+        run.io.out << line.text << '\n';
     }
     return kExitOk;
 }
@@ -54,7 +54,8 @@ void addSheetCommand(CommandRegistry& commands) {
         "--pdf FILE を付けると、同じ 34 行を予想画面の「印刷」と同じ印刷の仕組みで PDF "
         "に書き出します。\n",
         [options](Invocation& run) {
-            return runSheet(run.state, options->target, options->pdf, run.io);
+            return options->pdf ? writeSheetPdf(run, options->target, *options->pdf)
+                                : runSheet(run, options->target);
         });
     command.add_option("--target", options->target, "抽選回数 N")->type_name("N");
     command.add_option("--pdf", options->pdf, "書き出す PDF ファイル")->type_name("FILE");

@@ -31,7 +31,7 @@ expected=(
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/tevora.png")
 done
-[ "$with_cli" = 1 ] && expected+=(bin/tevora-cli)
+[ "$with_cli" = 1 ] && expected+=(bin/tevora-cli libexec/tevora/tevora-sheet-pdf)
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "missing $file"
 done
@@ -74,6 +74,24 @@ launch "$home" "$home/data"
 [ "$(find "$home/data" -maxdepth 1 -iname tevora.hlp | wc -l)" -eq 1 ] ||
     fail "a second help file was placed beside the user's own"
 [ -e "$home/Tevora" ] && fail "a folder argument still created ~/Tevora"
+
+# Case: the installed command line writes a sheet PDF through the installed PDF program.
+if [ "$with_cli" = 1 ]; then
+    cli="$prefix/bin/tevora-cli"
+    ldd "$cli" | grep -q 'libQt' && fail "tevora-cli loads Qt: $(ldd "$cli" | grep libQt)"
+    work="$prefix/cli-work"
+    mkdir -p "$work"
+    {
+        echo "draw,n3,n4"
+        for n in $(seq 1 20); do
+            printf '%d,%03d,%04d\n' "$n" $((n * 37 % 1000)) $((n * 1234 % 10000))
+        done
+    } >"$work/history.csv"
+    (cd "$work" && "$cli" import history.csv >/dev/null) || fail "installed tevora-cli import"
+    (cd "$work" && QT_QPA_PLATFORM=offscreen "$cli" sheet --pdf sheet.pdf 2>"$work/err.txt") ||
+        fail "installed tevora-cli sheet --pdf: $(cat "$work/err.txt")"
+    [ "$(head -c 4 "$work/sheet.pdf" 2>/dev/null)" = "%PDF" ] || fail "no PDF from the installed tree"
+fi
 
 if [ $failures -ne 0 ]; then
     exit 1
