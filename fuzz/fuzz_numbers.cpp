@@ -1,8 +1,11 @@
 // The number rules of typed text: the leading number, its 16-bit value with halves to even, and
 // the digits and codes an entry box text stands for.
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
@@ -31,6 +34,16 @@ void checkRounding(double value) {
     }
 }
 
+// strtod in the C locale, held to the characters a number box's number can hold: its wider
+// grammar (other white space, hexadecimal, infinity, NaN) starts only with a character outside
+// them, and cutting the text there leaves the leading number as it was.
+double strtodOracle(std::string_view text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const std::size_t cut = text.find_first_not_of("0123456789+-.eE \t");
+    const std::string held(text.substr(0, cut));
+    return strtod_l(held.c_str(), nullptr, cLocale);
+}
+
 template <std::size_t N>
 void checkEntry(const EntryValues<N>& values) {
     for (std::size_t i = 0; i < N; ++i) {
@@ -45,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const double number = leadingNumber(text);
     TEVORA_FUZZ_CHECK(!std::isnan(number));
+    // Bit for bit, so that the sign of a zero counts too.
+    const double expected = strtodOracle(text);
+    TEVORA_FUZZ_CHECK(std::memcmp(&number, &expected, sizeof number) == 0);
     checkRounding(number);
     const std::optional<int16_t> box = numberBoxValue(text);
     const std::optional<int16_t> direct = roundToInt16(number);

@@ -63,7 +63,9 @@ def main():
     put("fuzz_prediction_record", "ff_two", b"\xff" * 118)
 
     for i, text in enumerate(["123", " -12.5", "1e5", "32767.5", "-32768.5", "0x10", "１２３",
-                              "", "abc", "2.5e-1", "+7", ".5", "1e400", "9" * 40, "12a4"]):
+                              "", "abc", "2.5e-1", "+7", ".5", "1e400", "9" * 40, "12a4",
+                              "1" + "0" * 400 + "e-1", "-0." + "0" * 400 + "1", "-1e-999",
+                              "4e-324"]):
         put("fuzz_numbers", "text%02d" % i, text.encode())
 
     def run(target, choices, data):

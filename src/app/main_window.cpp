@@ -11,6 +11,7 @@
 #include "prediction/prediction_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
+#include "version.h"
 
 namespace tevora::ui {
 
@@ -33,7 +34,7 @@ QAction* addItem(QMenu* menu, const char* name, const char* caption) {
 MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     : QMainWindow(parent), state_(state), services_(services), area_(new QMdiArea(this)) {
     setObjectName("MDITevora");
-    setWindowTitle("Tevora Ver 2.01");
+    setWindowTitle(QString("Tevora Ver ") + kVersion);
     setGeometry(px(1230), px(1755), px(11325), px(9165));
     area_->setObjectName("mdiArea");
     area_->setBackground(QColor(0, 64, 0));

@@ -2,9 +2,11 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <string>
 
 #include "app/look.h"
 #include "app/twips.h"
+#include "version.h"
 
 namespace tevora::ui {
 
@@ -50,8 +52,8 @@ VersionWindow::VersionWindow(AppState&, UiServices&, QWidget* parent) : QWidget(
              uiFont(kGothic, 36, true, true));
     addLabel(this, "lblName", "Tevora", 210, 1260, 2595, 735, kNavy,
              uiFont(kGothic, 36, true, true));
-    addLabel(this, "lblVersion", "Ver.2.01", 3300, 1680, 1635, 375, kDarkGreen,
-             uiFont(kGothic, 18, true));
+    addLabel(this, "lblVersion", (std::string("Ver.") + kVersion).c_str(), 3300, 1680, 1635, 375,
+             kDarkGreen, uiFont(kGothic, 18, true));
 }
 
 }  // namespace tevora::ui

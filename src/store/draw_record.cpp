@@ -6,38 +6,21 @@
 
 namespace tevora {
 
+namespace {
+
+constexpr auto kDrawLayout = recordLayout(
+    &DrawRecord::drawNo, &DrawRecord::n3Digit, &DrawRecord::n3Code, &DrawRecord::n3Trans,
+    &DrawRecord::n4Digit, &DrawRecord::n4Code, &DrawRecord::n4Trans, &DrawRecord::n3Odd,
+    &DrawRecord::n3High, &DrawRecord::n4Odd, &DrawRecord::n4High);
+
+}  // namespace
+
 DrawRecordBytes encodeDrawRecord(const DrawRecord& record) {
-    DrawRecordBytes bytes{};
-    ByteWriter out(bytes);
-    out.text(record.drawNo);
-    out.int16s(record.n3Digit);
-    out.int16s(record.n3Code);
-    out.int16s(record.n3Trans);
-    out.int16s(record.n4Digit);
-    out.int16s(record.n4Code);
-    out.int16s(record.n4Trans);
-    out.int16s(record.n3Odd);
-    out.int16s(record.n3High);
-    out.int16s(record.n4Odd);
-    out.int16s(record.n4High);
-    return bytes;
+    return encodeRecord<kDrawRecordSize>(record, kDrawLayout);
 }
 
 DrawRecord decodeDrawRecord(std::span<const uint8_t, kDrawRecordSize> bytes) {
-    DrawRecord record;
-    ByteReader in(bytes);
-    in.text(record.drawNo);
-    in.int16s(record.n3Digit);
-    in.int16s(record.n3Code);
-    in.int16s(record.n3Trans);
-    in.int16s(record.n4Digit);
-    in.int16s(record.n4Code);
-    in.int16s(record.n4Trans);
-    in.int16s(record.n3Odd);
-    in.int16s(record.n3High);
-    in.int16s(record.n4Odd);
-    in.int16s(record.n4High);
-    return record;
+    return decodeRecord(bytes, kDrawLayout);
 }
 
 DrawNoText drawNoText(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "store/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,7 +20,7 @@ double leadingNumber(std::string_view text) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
     }
-    // Collect the longest prefix that forms a number, then let strtod convert exactly that.
+    // Collect the longest prefix that forms a number, then let from_chars convert exactly that.
     std::string number;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         // from_chars takes no plus sign.
@@ -28,8 +29,16 @@ double leadingNumber(std::string_view text) {
         }
         ++i;
     }
+    // The magnitude: the value lies in [10^(scale - 1), 10^scale). It tells huge from tiny when
+    // the value is out of range, for then from_chars leaves it unset.
+    long long scale = 0;
+    bool significant = false;
     bool anyDigit = false;
     while (i < text.size() && isDigit(text[i])) {
+        significant = significant || text[i] != '0';
+        if (significant) {
+            ++scale;
+        }
         number += text[i++];
         anyDigit = true;
     }
@@ -37,6 +46,10 @@ double leadingNumber(std::string_view text) {
         std::string fraction = ".";
         std::size_t j = i + 1;
         while (j < text.size() && isDigit(text[j])) {
+            if (!significant) {
+                significant = text[j] != '0';
+                scale -= significant ? 0 : 1;
+            }
             fraction += text[j++];
         }
         if (anyDigit || fraction.size() > 1) {
@@ -51,27 +64,36 @@ double leadingNumber(std::string_view text) {
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         std::string exponent = "e";
+        bool negativeExponent = false;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            negativeExponent = text[j] == '-';
             exponent += text[j++];
         }
+        // Far beyond any double and any text's digit count; saturating keeps the sum exact in
+        // sign.
+        constexpr long long kExponentCap = 1'000'000'000'000'000LL;
+        long long exponentValue = 0;
         bool expDigit = false;
         while (j < text.size() && isDigit(text[j])) {
+            exponentValue = std::min(kExponentCap, exponentValue * 10 + (text[j] - '0'));
             exponent += text[j++];
             expDigit = true;
         }
         if (expDigit) {
             number += exponent;
+            scale += negativeExponent ? -exponentValue : exponentValue;
         }
     }
-    // from_chars is locale-independent; out of range gives infinity, which callers refuse.
+    // from_chars is locale-independent, and rounds to nearest as strtod in the C locale does.
     double value = 0.0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (ec == std::errc::result_out_of_range) {
+        // Out of range is beyond the largest double (scale 309 or more) or below half the
+        // smallest (scale -323 or less): infinity, which callers refuse, or zero of the number's
+        // sign, as strtod gives.
         const bool negative = number.front() == '-';
-        const bool tiny = number.find_first_of("123456789") != std::string::npos &&
-                          number.find("e-") != std::string::npos;
-        if (tiny) {
+        if (!significant || scale <= 0) {
             return negative ? -0.0 : 0.0;
         }
         return negative ? -std::numeric_limits<double>::infinity()

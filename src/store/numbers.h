@@ -8,7 +8,8 @@
 namespace tevora {
 
 // The leading decimal number of a text: optional leading spaces, a sign, digits, a fraction and
-// an exponent. A text that does not begin with a number gives 0.
+// an exponent, read as strtod in the C locale reads it (beyond the range of double, infinity or
+// a zero of the number's sign). A text that does not begin with a number gives 0.
 double leadingNumber(std::string_view text);
 
 // Rounds to the nearest integer, halves to even. Empty when the result does not fit 16 bits

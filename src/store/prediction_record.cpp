@@ -6,22 +6,19 @@
 
 namespace tevora {
 
+namespace {
+
+constexpr auto kPredictionLayout = recordLayout(
+    &PredictionRecord::drawNo, &PredictionRecord::candidates, &PredictionRecord::values);
+
+}  // namespace
+
 PredictionRecordBytes encodePredictionRecord(const PredictionRecord& record) {
-    PredictionRecordBytes bytes{};
-    ByteWriter out(bytes);
-    out.text(record.drawNo);
-    out.text(record.candidates);
-    out.int16s(record.values);
-    return bytes;
+    return encodeRecord<kPredictionRecordSize>(record, kPredictionLayout);
 }
 
 PredictionRecord decodePredictionRecord(std::span<const uint8_t, kPredictionRecordSize> bytes) {
-    PredictionRecord record;
-    ByteReader in(bytes);
-    in.text(record.drawNo);
-    in.text(record.candidates);
-    in.int16s(record.values);
-    return record;
+    return decodeRecord(bytes, kPredictionLayout);
 }
 
 PredictionRecord resetPredictionRecord(int drawNo) {

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 namespace tevora {
 namespace {
 
 struct LeadingCase {
     const char* name;
-    const char* text;
+    std::string text;
     double value;
 };
+
+const std::string k400Zeros(400, '0');
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 TEST(LeadingNumber, TakesTheLongestNumberAtTheStart) {
     const LeadingCase cases[] = {
@@ -30,9 +35,35 @@ TEST(LeadingNumber, TakesTheLongestNumberAtTheStart) {
         {"full-width digits are not digits", "\xEF\xBC\x91", 0.0},
         {"sign alone", "-", 0.0},
         {"dot alone", ".", 0.0},
+        {"minus zero", "-0", -0.0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.name;
+        EXPECT_EQ(std::signbit(leadingNumber(c.text)), std::signbit(c.value)) << c.name;
+    }
+}
+
+TEST(LeadingNumber, BeyondTheRangeOfDoubleGivesInfinityOrZeroByMagnitude) {
+    const LeadingCase cases[] = {
+        {"1e399 written with a negative exponent", "1" + k400Zeros + "e-1", kInfinity},
+        {"-1e399", "-1" + k400Zeros + "e-1", -kInfinity},
+        {"1e-401 written without an exponent", "0." + k400Zeros + "1", 0.0},
+        {"-1e-401 keeps its sign", "-0." + k400Zeros + "1", -0.0},
+        {"huge exponent", "1e999", kInfinity},
+        {"tiny exponent", "1e-999", 0.0},
+        {"minus tiny", "-1e-999", -0.0},
+        {"exponent beyond 64 bits", "2e99999999999999999999999", kInfinity},
+        {"negative exponent beyond 64 bits", "2e-99999999999999999999999", 0.0},
+        {"zero with a huge exponent", "0e99999999999999999999999", 0.0},
+        {"long digits that come back in range", "0." + k400Zeros + "1e401", 1.0},
+        {"long integer that comes back in range", "1" + k400Zeros + "e-400", 1.0},
+        {"largest double", "1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"smallest subnormal", "4.9406564584124654e-324",
+         std::numeric_limits<double>::denorm_min()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.name;
+        EXPECT_EQ(std::signbit(leadingNumber(c.text)), std::signbit(c.value)) << c.name;
     }
 }
 
@@ -68,6 +99,8 @@ TEST(NumberBoxValue, ReadsTheLeadingNumberAsA16BitInteger) {
     EXPECT_EQ(numberBoxValue("9e9"), std::nullopt);
     EXPECT_EQ(numberBoxValue("1e-999"), 0);
     EXPECT_EQ(numberBoxValue("1e999"), std::nullopt);
+    EXPECT_EQ(numberBoxValue("1" + k400Zeros + "e-1"), std::nullopt);
+    EXPECT_EQ(numberBoxValue("0." + k400Zeros + "1"), 0);
 }
 
 }  // namespace
