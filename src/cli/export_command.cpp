@@ -16,8 +16,7 @@ namespace {
 int runExport(AppState& state, const std::optional<std::string>& file, Output io) {
     const ExportOutcome outcome = exportHistory(state);
     if (outcome.failure) {
-        io.err << outcome.failure->text << '\n';
-        return kExitFileFailure;
+        return tell(io.err, *outcome.failure);
     }
     if (!file) {
         io.out << outcome.csv;

@@ -15,6 +15,7 @@
 #include "store/data_files.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+#include "store/printable_text.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -49,15 +50,16 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
 struct Cli {
     test::TempFolder folder;
 
-    ProgramRun run(const std::string& arguments) const {
+    // Standard output goes to out.txt, or to stdoutPath when one is given.
+    ProgramRun run(const std::string& arguments, const std::string& stdoutPath = "") const {
+        const std::string out = stdoutPath.empty() ? folder.file("out.txt").string() : stdoutPath;
         const std::string command = "cd " + quoted(folder.path().string()) + " && " +
-                                    quoted(TEVORA_CLI) + " " + arguments + " >" +
-                                    quoted(folder.file("out.txt").string()) + " 2>" +
-                                    quoted(folder.file("err.txt").string());
+                                    quoted(TEVORA_CLI) + " " + arguments + " >" + quoted(out) +
+                                    " 2>" + quoted(folder.file("err.txt").string());
         ProgramRun r;
         const int status = std::system(command.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = textOf(folder.file("out.txt"));
+        r.out = stdoutPath.empty() ? textOf(folder.file("out.txt")) : std::string();
         r.err = textOf(folder.file("err.txt"));
         return r;
     }
@@ -473,6 +475,93 @@ TEST(CliBacktest, RefusesARangeOutsideTheHistory) {
         EXPECT_EQ(r.out, "") << c.arguments;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
     }
+}
+
+// One exit rule for every command: 0 success, 1 a data file or the output failed, 2 refused.
+TEST(CliExitCodes, FollowOneRuleForEveryCommandAndFault) {
+    enum class Fault { None, HistoryIsAFolder, PredictionsAreAFolder, StdoutFull };
+    const struct {
+        const char* arguments;
+        Fault fault;
+        int exitCode;
+    } cases[] = {
+        {"predict", Fault::None, 0},
+        {"predict", Fault::HistoryIsAFolder, 1},
+        {"predict --json", Fault::HistoryIsAFolder, 1},
+        {"predict", Fault::PredictionsAreAFolder, 1},
+        {"predict", Fault::StdoutFull, 1},
+        {"predict --json", Fault::StdoutFull, 1},
+        {"predict --target 0", Fault::None, 2},
+        {"sheet", Fault::None, 0},
+        {"sheet", Fault::HistoryIsAFolder, 1},
+        {"sheet --pdf out.pdf", Fault::HistoryIsAFolder, 1},
+        {"sheet", Fault::PredictionsAreAFolder, 1},
+        {"sheet", Fault::StdoutFull, 1},
+        {"sheet --target 99", Fault::None, 2},
+        {"sheet --target 99 --pdf out.pdf", Fault::None, 2},
+        {"stats --game n4 --from 1 --to 30", Fault::None, 0},
+        {"stats --game n4 --from 1 --to 30", Fault::HistoryIsAFolder, 1},
+        {"stats --game n4 --from 1 --to 30", Fault::StdoutFull, 1},
+        {"stats --game n4 --from 1 --to 31", Fault::None, 2},
+        {"backtest --from 20 --to 22", Fault::None, 0},
+        {"backtest --from 20 --to 22", Fault::HistoryIsAFolder, 1},
+        {"backtest --from 20 --to 22 --json", Fault::StdoutFull, 1},
+        {"backtest --from 10", Fault::None, 2},
+        {"export", Fault::None, 0},
+        {"export", Fault::HistoryIsAFolder, 1},
+        {"export", Fault::StdoutFull, 1},
+        {"export no-such-folder/out.csv", Fault::None, 1},
+        {"import more.csv", Fault::None, 0},
+        {"import more.csv", Fault::HistoryIsAFolder, 1},
+        {"import more.csv", Fault::PredictionsAreAFolder, 1},
+        {"import missing.csv", Fault::None, 2},
+        {"--help", Fault::StdoutFull, 1},
+        {"sheet --help", Fault::StdoutFull, 1},
+        {"no-such-command", Fault::None, 2},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        importSample(cli, 30);
+        cli.write("more.csv", "draw,n3,n4\n31,123,4567\n");
+        const char* data = c.fault == Fault::HistoryIsAFolder        ? "TEVORA.dat"
+                           : c.fault == Fault::PredictionsAreAFolder ? "TEVEXP.dat"
+                                                                     : nullptr;
+        if (data != nullptr) {
+            std::filesystem::remove(cli.folder.file(data));
+            std::filesystem::create_directory(cli.folder.file(data));
+        }
+        const ProgramRun r = cli.run(c.arguments, c.fault == Fault::StdoutFull ? "/dev/full" : "");
+        const int fault = static_cast<int>(c.fault);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << " fault " << fault << ": " << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(r.err.empty()) << c.arguments << " fault " << fault;
+        }
+    }
+}
+
+// Bytes that a terminal would act on are shown as U+FFFD; the file keeps them.
+TEST(CliOutput, ControlBytesFromTheFilesReachNoTerminal) {
+    Cli cli;
+    importSample(cli, 40);
+    {
+        PredictionFile file(cli.folder.path(), OpenMode::ReadWrite);
+        PredictionRecord record;
+        ASSERT_TRUE(file.read(30, record));
+        const std::string hostile = "\x1B]0;x\a\x1B[2J\x7F\xC2\x9B\x9B\xFF\t\r";
+        std::copy(hostile.begin(), hostile.end(), record.candidates.begin());
+        ASSERT_TRUE(file.write(30, record));
+    }
+    const Bytes before = cli.bytes("TEVEXP.dat");
+    const ProgramRun r = cli.run("sheet --target 30");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Well-formed UTF-8 without a control character but the line ends.
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = r.out.substr(start, end - start);
+        EXPECT_EQ(printableText(line), line);
+    }
+    EXPECT_NE(r.out.find(kUnprintable), std::string::npos) << r.out;
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
 }
 
 }  // namespace
