@@ -1,11 +1,18 @@
 // Runs the built tevora-cli in a fresh working folder, as a user or a script would.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -370,7 +377,6 @@ TEST(CliSheet, RendersThePdfThroughThePrinterCode) {
     const std::vector<uint8_t> bytes = test::readBytes(cli.folder.file("out.pdf"));
     ASSERT_GT(bytes.size(), 4u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "%PDF");
-    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("out.pdf.part")));
 
     const std::string command = "pdftotext -layout '" + cli.folder.file("out.pdf").string() + "' -";
     if (FILE* text = popen(command.c_str(), "r")) {
@@ -386,6 +392,120 @@ TEST(CliSheet, RendersThePdfThroughThePrinterCode) {
     const ProgramRun unwritable = cli.run("sheet --pdf no-such-folder/out.pdf");
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.err.find("no-such-folder/out.pdf"), std::string::npos) << unwritable.err;
+}
+
+// Names in the folder other than the working files, so a partial PDF left behind shows.
+std::vector<std::string> otherFiles(const Cli& cli) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(cli.folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "history.csv" &&
+            name != "out.txt" && name != "err.txt") {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Lowers the largest file this process and its children may write, with the signal that the
+// limit raises ignored, so a write fails as on a full disk (permissions do not bind root).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+
+  private:
+    rlimit saved_{};
+};
+
+// A PDF write that fails anywhere leaves what stood at the path, and no partial file.
+TEST(CliSheet, APdfIsWrittenWholeOrNotAtAll) {
+    enum class Setup { Nothing, OldFile, Folder, Pipe, Device, ParentIsAFile, FullDisk, ReadOnly };
+    const struct {
+        const char* name;
+        Setup setup;
+        const char* target;
+        int exitCode;
+    } cases[] = {
+        {"new file", Setup::Nothing, "out.pdf", 0},
+        {"file replaced", Setup::OldFile, "out.pdf", 0},
+        {"folder in the way", Setup::Folder, "out.pdf", 2},
+        {"named pipe in the way", Setup::Pipe, "out.pdf", 2},
+        {"device in the way", Setup::Device, "out.pdf", 2},
+        {"parent is a regular file", Setup::ParentIsAFile, "out.pdf/sheet.pdf", 1},
+        {"writes fail midway", Setup::FullDisk, "out.pdf", 1},
+        {"read-only folder", Setup::ReadOnly, "ro/out.pdf", 1},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        importSample(cli, 40);
+        const std::filesystem::path out = cli.folder.file("out.pdf");
+        switch (c.setup) {
+            case Setup::OldFile:
+            case Setup::FullDisk:
+            case Setup::ParentIsAFile:
+                writeText(out, "old");
+                break;
+            case Setup::Folder:
+                std::filesystem::create_directory(out);
+                break;
+            case Setup::Pipe:
+                ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+                break;
+            case Setup::Device:
+                // The null device's numbers, made here so that a fault can spoil no real one.
+                if (mknod(out.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                    continue;  // creating device nodes needs root
+                }
+                break;
+            case Setup::ReadOnly:
+                if (geteuid() == 0) {
+                    continue;  // permissions do not bind root
+                }
+                std::filesystem::create_directory(cli.folder.file("ro"));
+                std::filesystem::permissions(
+                    cli.folder.file("ro"),
+                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                break;
+            case Setup::Nothing:
+                break;
+        }
+        struct stat before {};
+        lstat(out.c_str(), &before);
+        std::optional<FileSizeLimit> limit;
+        if (c.setup == Setup::FullDisk) {
+            limit.emplace(4096);  // well under the sheet's PDF
+        }
+        const ProgramRun r = cli.run(std::string("sheet --pdf ") + c.target);
+        limit.reset();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        struct stat after {};
+        lstat(out.c_str(), &after);
+        if (c.exitCode == 0) {
+            const Bytes bytes = cli.bytes("out.pdf");
+            EXPECT_TRUE(bytes.size() > 4 && std::string(bytes.begin(), bytes.begin() + 4) == "%PDF")
+                << c.name;
+        } else {
+            EXPECT_NE(r.err.find(c.target), std::string::npos) << c.name << ": " << r.err;
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+            if (S_ISREG(before.st_mode)) {
+                EXPECT_EQ(textOf(out), "old") << c.name;
+            }
+        }
+        EXPECT_EQ(otherFiles(cli),
+                  std::vector<std::string>{c.setup == Setup::ReadOnly ? "ro" : "out.pdf"})
+            << c.name;
+    }
 }
 
 TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
