@@ -599,7 +599,7 @@ TEST(CliBacktest, RefusesARangeOutsideTheHistory) {
 
 // One exit rule for every command: 0 success, 1 a data file or the output failed, 2 refused.
 TEST(CliExitCodes, FollowOneRuleForEveryCommandAndFault) {
-    enum class Fault { None, HistoryIsAFolder, PredictionsAreAFolder, StdoutFull };
+    enum class Fault { None, HistoryIsAFolder, PredictionsAreAFolder, StdoutFull, WritesFail };
     const struct {
         const char* arguments;
         Fault fault;
@@ -631,6 +631,9 @@ TEST(CliExitCodes, FollowOneRuleForEveryCommandAndFault) {
         {"export", Fault::HistoryIsAFolder, 1},
         {"export", Fault::StdoutFull, 1},
         {"export no-such-folder/out.csv", Fault::None, 1},
+        {"export out.csv", Fault::None, 0},
+        {"export out.csv", Fault::WritesFail, 1},
+        {"sheet --pdf out.pdf", Fault::WritesFail, 1},
         {"import more.csv", Fault::None, 0},
         {"import more.csv", Fault::HistoryIsAFolder, 1},
         {"import more.csv", Fault::PredictionsAreAFolder, 1},
@@ -650,11 +653,21 @@ TEST(CliExitCodes, FollowOneRuleForEveryCommandAndFault) {
             std::filesystem::remove(cli.folder.file(data));
             std::filesystem::create_directory(cli.folder.file(data));
         }
+        std::optional<FileSizeLimit> limit;
+        if (c.fault == Fault::WritesFail) {
+            limit.emplace(256);  // the CSV and the PDF are larger, the message is not
+        }
         const ProgramRun r = cli.run(c.arguments, c.fault == Fault::StdoutFull ? "/dev/full" : "");
+        limit.reset();
         const int fault = static_cast<int>(c.fault);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << " fault " << fault << ": " << r.err;
         if (c.exitCode != 0) {
             EXPECT_FALSE(r.err.empty()) << c.arguments << " fault " << fault;
+            for (const std::string& name : otherFiles(cli)) {
+                EXPECT_TRUE(name == "more.csv" ||
+                            std::filesystem::is_directory(cli.folder.file(name)))
+                    << c.arguments << " fault " << fault << " left " << name;
+            }
         }
     }
 }
