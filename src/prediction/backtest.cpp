@@ -363,7 +363,7 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         for (int d = 1; d <= count; ++d) {
             if (!file.read(d, history[static_cast<std::size_t>(d - 1)])) {
                 outcome.notice = fileReadFailure(file.path());
-                    return outcome;
+                return outcome;
             }
         }
     }

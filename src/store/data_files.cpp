@@ -65,7 +65,7 @@ bool PredictionFile::write(long long n, const PredictionRecord& record) {
 
 Notice fileOpenFailure(const std::filesystem::path& path) {
     return fileCaution("ファイル「" + path.string() +
-                   "」を開くことができません。フォルダーと権限を確認して下さい。");
+                       "」を開くことができません。フォルダーと権限を確認して下さい。");
 }
 
 Notice fileReadFailure(const std::filesystem::path& path) {
@@ -74,7 +74,7 @@ Notice fileReadFailure(const std::filesystem::path& path) {
 
 Notice fileWriteFailure(const std::filesystem::path& path) {
     return fileCaution("ファイル「" + path.string() +
-                   "」に書き込むことができません。ディスクの空き容量と権限を確認して下さい。");
+                       "」に書き込むことができません。ディスクの空き容量と権限を確認して下さい。");
 }
 
 }  // namespace tevora

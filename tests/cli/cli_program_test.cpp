@@ -462,8 +462,8 @@ TEST(CliSheet, APdfIsWrittenWholeOrNotAtAll) {
                 ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
                 break;
             case Setup::Device:
-                // The null device's numbers, made here so that a fault can spoil no real one.
-                if (mknod(out.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                // The numbers of /dev/full, made here so that a fault can spoil no real device.
+                if (mknod(out.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
                     continue;  // creating device nodes needs root
                 }
                 break;
