@@ -7,16 +7,57 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <charconv>
 #include <filesystem>
-#include <system_error>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "store/file_replacement.h"
 
 namespace tevora::ui {
 
 namespace {
 
 Notice pdfWriteFailure(const QString& path) {
-    return caution("PDFファイル「" + path.toStdString() +
-                   "」に書き込むことができません。フォルダーと権限を確認して下さい。");
+    return fileCaution(
+        "PDFファイル「" + path.toStdString() +
+        "」に書き込むことができません。フォルダー、空き容量と権限を確認して下さい。");
+}
+
+Notice pdfTargetRefused(const QString& path) {
+    return caution("「" + path.toStdString() +
+                   "」はファイルではないため、PDFファイルとして保存できません。"
+                   "別のファイル名を指定して下さい。");
+}
+
+// Whether the file holds a whole PDF document as the PDF engine ends one: its last bytes point
+// at the cross-reference table where it stands, which a write lost on the way would shift or cut.
+bool isWholePdf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || !bytes.starts_with("%PDF-")) {
+        return false;
+    }
+    std::string_view tail(bytes);
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) {
+        tail.remove_suffix(1);
+    }
+    if (!tail.ends_with("%%EOF")) {
+        return false;
+    }
+    const std::size_t mark = tail.rfind("startxref");
+    if (mark == std::string_view::npos) {
+        return false;
+    }
+    std::string_view number = tail.substr(mark + 9);
+    while (!number.empty() && (number.front() == '\n' || number.front() == '\r')) {
+        number.remove_prefix(1);
+    }
+    std::size_t offset = 0;
+    const std::from_chars_result read =
+        std::from_chars(number.data(), number.data() + number.size(), offset);
+    return read.ec == std::errc() && offset < mark && bytes.compare(offset, 4, "xref") == 0;
 }
 
 std::filesystem::path localPath(const QString& path) {
@@ -123,19 +164,25 @@ std::optional<Notice> SystemPrinter::print(QWidget* parent, const QString& sugge
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    // Written beside the target first, so a failure never leaves a broken file under its name.
-    const QString partial = path + ".part";
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(partial);
-    pdf.setDocName(QFileInfo(path).completeBaseName());
-    const bool painted = paint(pdf);
-    std::error_code ec;
-    if (painted) {
-        std::filesystem::rename(localPath(partial), localPath(path), ec);
+    // Written beside the target first and checked whole, so a failure never leaves a broken file
+    // under its name nor takes the place of what stood there.
+    FileReplacement file(localPath(path));
+    if (file.failure() == FileReplacement::Failure::NotARegularFile) {
+        return pdfTargetRefused(path);
     }
-    if (!painted || ec) {
-        std::filesystem::remove(localPath(partial), ec);
+    if (file.failure() != FileReplacement::Failure::None) {
+        return pdfWriteFailure(path);
+    }
+    bool painted = false;
+    {
+        // The engine closes its file when the printer goes.
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(QFile::decodeName(file.partialPath().c_str()));
+        pdf.setDocName(QFileInfo(path).completeBaseName());
+        painted = paint(pdf);
+    }
+    if (!painted || !isWholePdf(file.partialPath()) || !file.commit()) {
         return pdfWriteFailure(path);
     }
     return std::nullopt;

@@ -183,8 +183,7 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
     }
     const BacktestOutcome outcome = tevora::runBacktest(state, from, to, options);
     if (outcome.notice) {
-        io.err << outcome.notice->text << '\n';
-        return outcome.fileFailure ? kExitFileFailure : kExitRefused;
+        return tell(io.err, *outcome.notice);
     }
     if (json) {
         io.out << jsonText(reportJson(*outcome.report)) << '\n';

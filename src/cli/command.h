@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/app_state.h"
+#include "store/notice.h"
 
 namespace tevora::cli {
 
@@ -22,6 +23,12 @@ struct Output {
     std::ostream& out;
     std::ostream& err;
 };
+
+// The one exit rule for notices: a file that failed gives 1, refused input 2.
+int exitCode(const Notice& notice);
+
+// Tells the notice on err, with what a terminal must not receive replaced; its exit code.
+int tell(std::ostream& err, const Notice& notice);
 
 // What a command runs with once the command line is read.
 struct Invocation {

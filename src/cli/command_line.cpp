@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/command.h"
+#include "store/printable_text.h"
 
 namespace tevora::cli {
 
@@ -89,6 +90,15 @@ int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char**
 }
 
 }  // namespace
+
+int exitCode(const Notice& notice) {
+    return notice.kind == NoticeKind::FileFailure ? kExitFileFailure : kExitRefused;
+}
+
+int tell(std::ostream& err, const Notice& notice) {
+    err << printableText(notice.text) << '\n';
+    return exitCode(notice);
+}
 
 CLI::App& CommandRegistry::add(const std::string& name, const std::string& summary,
                                const std::string& details, CommandRun run) {

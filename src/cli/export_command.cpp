@@ -1,5 +1,6 @@
 // tevora-cli export: the history as CSV.
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -8,26 +9,42 @@
 
 #include "cli/command.h"
 #include "exchange/history_import.h"
+#include "store/file_replacement.h"
+#include "store/printable_text.h"
 
 namespace tevora::cli {
 
 namespace {
 
+bool writeAll(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// A regular file is replaced only by a whole export, so a failed one leaves the old file; a
+// device or a pipe (/dev/stdout) is written as it stands.
+bool writeCsv(const std::string& path, const std::string& csv) {
+    FileReplacement file(path);
+    if (file.failure() == FileReplacement::Failure::NotARegularFile) {
+        return writeAll(path, csv);
+    }
+    return file.failure() == FileReplacement::Failure::None && writeAll(file.partialPath(), csv) &&
+           file.commit();
+}
+
 int runExport(AppState& state, const std::optional<std::string>& file, Output io) {
     const ExportOutcome outcome = exportHistory(state);
     if (outcome.failure) {
-        io.err << outcome.failure->text << '\n';
-        return kExitFileFailure;
+        return tell(io.err, *outcome.failure);
     }
     if (!file) {
         io.out << outcome.csv;
         return kExitOk;
     }
-    std::ofstream csv(*file, std::ios::binary | std::ios::trunc);
-    csv << outcome.csv;
-    csv.close();
-    if (!csv) {
-        io.err << "ファイル「" << *file << "」に書き込むことができません。\n";
+    if (!writeCsv(*file, outcome.csv)) {
+        io.err << printableText("ファイル「" + *file + "」に書き込むことができません。") << '\n';
         return kExitFileFailure;
     }
     return kExitOk;

@@ -11,6 +11,7 @@
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "store/numbers.h"
+#include "store/printable_text.h"
 
 namespace tevora::cli {
 
@@ -46,7 +47,9 @@ int runImport(AppState& state, const std::string& file, bool replace, Output io)
     if (!outcome.problems.empty()) {
         for (std::size_t i = 0; i < outcome.problems.size() && i < kShownProblems; ++i) {
             const CsvProblem& p = outcome.problems[i];
-            io.err << file << (p.line > 0 ? ":" + decimalText(p.line) : "") << ": " << p.reason
+            // The reason may quote the file's own bytes.
+            io.err << printableText(file + (p.line > 0 ? ":" + decimalText(p.line) : "") + ": " +
+                                    p.reason)
                    << '\n';
         }
         if (outcome.problems.size() > kShownProblems) {
@@ -57,13 +60,13 @@ int runImport(AppState& state, const std::string& file, bool replace, Output io)
         return kExitRefused;
     }
     if (outcome.failure) {
-        io.err << outcome.failure->text << '\n';
+        const int code = tell(io.err, *outcome.failure);
         if (outcome.failedDrawNo > 0) {
             io.err << "第" << outcome.failedDrawNo
                    << "回の登録で中断しました。それより前の登録はそのまま残っています（"
                    << countsText(outcome.counts) << "）。\n";
         }
-        return kExitFileFailure;
+        return code;
     }
     io.out << countsText(outcome.counts) << '\n';
     return kExitOk;

@@ -10,6 +10,7 @@
 #include "cli/command.h"
 #include "cli/json_text.h"
 #include "cli/predict_drawing.h"
+#include "store/printable_text.h"
 
 namespace tevora::cli {
 
@@ -33,8 +34,14 @@ json rankOrdersJson(const std::optional<std::array<RankOrder, N>>& orders,
 json predictionJson(const PredictDrawingOutcome& p) {
     json object;
     object["target"] = p.target;
-    object["predictionSet"] = std::string(p.predictionSet.begin(), p.predictionSet.end());
-    object["labels"] = p.labels;
+    // A run that was refused leaves its part of the set and its labels as the file had them.
+    object["predictionSet"] =
+        printableText(std::string_view(p.predictionSet.data(), p.predictionSet.size()));
+    json labels = json::array();
+    for (const std::string& label : p.labels) {
+        labels.push_back(printableText(label));
+    }
+    object["labels"] = labels;
     json approx = json::array();
     for (const ColumnSearchResult& r : p.approxSearch) {
         approx.push_back({{"scaledTransition", r.scaledTransition},
@@ -50,7 +57,7 @@ json predictionJson(const PredictDrawingOutcome& p) {
     object["stored"] = p.stored;
     json messages = json::array();
     for (const Notice& n : p.messages) {
-        messages.push_back(n.text);
+        messages.push_back(printableText(n.text));
     }
     object["messages"] = messages;
     return object;
@@ -74,7 +81,7 @@ void printPrediction(std::ostream& out, const PredictDrawingOutcome& p) {
     for (const Frame& f : kFrames) {
         out << '\n' << f.caption << "（" << f.method << "）\n";
         for (std::size_t label : f.labels) {
-            out << "  " << p.labels[label] << '\n';
+            out << "  " << printableText(p.labels[label]) << '\n';
         }
     }
 }
@@ -82,21 +89,31 @@ void printPrediction(std::ostream& out, const PredictDrawingOutcome& p) {
 int runPredict(AppState& state, std::optional<int> target, bool json, Output io) {
     const PredictDrawingOutcome outcome = predictDrawing(state, target);
     if (outcome.refusal) {
-        io.err << outcome.refusal->text << '\n';
-        return kExitRefused;
+        return tell(io.err, *outcome.refusal);
+    }
+    // A run refused for too few drawings is part of the answer, as in the window; a data file
+    // that failed is not.
+    int code = kExitOk;
+    for (const Notice& n : outcome.messages) {
+        if (n.kind == NoticeKind::FileFailure) {
+            code = kExitFileFailure;
+            if (json) {
+                tell(io.err, n);  // the text shows them all below
+            }
+        }
     }
     if (json) {
         io.out << jsonText(predictionJson(outcome)) << '\n';
-        return kExitOk;
+        return code;
     }
     printPrediction(io.out, outcome);
     for (const Notice& n : outcome.messages) {
-        io.err << n.text << '\n';
+        tell(io.err, n);
     }
     if (!outcome.stored) {
         io.err << "予想は予想ファイルに保存されていません。\n";
     }
-    return kExitOk;
+    return code;
 }
 
 struct PredictOptions {

@@ -8,18 +8,17 @@
 #include "cli/command.h"
 #include "cli/predict_drawing.h"
 #include "cli/sheet_pdf.h"
+#include "store/printable_text.h"
 
 namespace tevora::cli {
 
 SheetToPrint sheetToPrint(AppState& state, std::optional<int> target, Output io) {
     SheetOutcome outcome = sheetForDrawing(state, target);
     if (outcome.refusal) {
-        io.err << outcome.refusal->text << '\n';
-        return {std::nullopt, kExitRefused};
+        return {std::nullopt, tell(io.err, *outcome.refusal)};
     }
     if (outcome.sheet.notice) {
-        io.err << outcome.sheet.notice->text << '\n';
-        return {std::nullopt, kExitFileFailure};
+        return {std::nullopt, tell(io.err, *outcome.sheet.notice)};
     }
     return {std::move(outcome.sheet), kExitOk};
 }
@@ -32,7 +31,8 @@ int runSheet(Invocation& run, std::optional<int> target) {
         return print.exitCode;
     }
     for (const SheetLine& line : print.sheet->lines) {
-        run.io.out << line.text << '\n';
+        // The result texts come from the prediction file as they are.
+        run.io.out << printableText(line.text) << '\n';
     }
     return kExitOk;
 }

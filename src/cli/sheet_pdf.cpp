@@ -49,8 +49,7 @@ int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string&
     ui::SystemPrinter printer(file, ui::PrinterOutput::PdfOnly);
     ui::sendSheet(printer, *print.sheet);
     if (const std::optional<Notice> failure = printer.endDocument(nullptr, QString())) {
-        run.io.err << failure->text << '\n';
-        return kExitFileFailure;
+        return tell(run.io.err, *failure);
     }
     return kExitOk;
 }

@@ -43,7 +43,8 @@ int writeSheetPdf(Invocation& run, std::optional<int>, const std::string&) {
     const std::optional<std::filesystem::path> program = pdfProgram(run.arguments[0]);
     if (!program) {
         run.io.err << "PDF を書き出すプログラム " << kPdfProgram
-                   << " が見つかりません。Tevora をインストールし直して下さい。\n";
+                   << " が見つかりません（tevora-cli と同じフォルダーか ../libexec/tevora "
+                      "に必要です）。\n";
         return kExitFileFailure;
     }
     // The same command line, as an argument array: nothing passes through a shell.

@@ -96,8 +96,7 @@ int runStats(AppState& state, const StatsOptions& options, Output io) {
     const TallyOutcome tally =
         rangeTally(state, game, options.from, options.to, RangeChecks::Apply);
     if (tally.notice) {
-        io.err << tally.notice->text << '\n';
-        return kExitRefused;
+        return tell(io.err, *tally.notice);
     }
     const RangeCounts& counts = *tally.counts;
     if (options.json) {

@@ -355,7 +355,6 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         HistoryFile file(state.dataFolder, OpenMode::Read);
         if (!file.isOpen()) {
             outcome.notice = fileOpenFailure(file.path());
-            outcome.fileFailure = true;
             return outcome;
         }
         // Drawings past the last slot cannot be predicted.
@@ -364,7 +363,6 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         for (int d = 1; d <= count; ++d) {
             if (!file.read(d, history[static_cast<std::size_t>(d - 1)])) {
                 outcome.notice = fileReadFailure(file.path());
-                outcome.fileFailure = true;
                 return outcome;
             }
         }

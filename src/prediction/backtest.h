@@ -85,7 +85,6 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
 struct BacktestOutcome {
     std::optional<BacktestReport> report;
     std::optional<Notice> notice;  // the "注意" message when the range or the file is unusable
-    bool fileFailure = false;      // the notice is about the history file, not the range
 };
 
 // The backtest over the history file of state's folder; from defaults to kFirstBacktestTarget,

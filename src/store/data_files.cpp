@@ -64,17 +64,17 @@ bool PredictionFile::write(long long n, const PredictionRecord& record) {
 }
 
 Notice fileOpenFailure(const std::filesystem::path& path) {
-    return caution("ファイル「" + path.string() +
-                   "」を開くことができません。フォルダーと権限を確認して下さい。");
+    return fileCaution("ファイル「" + path.string() +
+                       "」を開くことができません。フォルダーと権限を確認して下さい。");
 }
 
 Notice fileReadFailure(const std::filesystem::path& path) {
-    return caution("ファイル「" + path.string() + "」を読み込むことができません。");
+    return fileCaution("ファイル「" + path.string() + "」を読み込むことができません。");
 }
 
 Notice fileWriteFailure(const std::filesystem::path& path) {
-    return caution("ファイル「" + path.string() +
-                   "」に書き込むことができません。ディスクの空き容量と権限を確認して下さい。");
+    return fileCaution("ファイル「" + path.string() +
+                       "」に書き込むことができません。ディスクの空き容量と権限を確認して下さい。");
 }
 
 }  // namespace tevora

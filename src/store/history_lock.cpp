@@ -85,7 +85,7 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
 }
 
 Notice lockBusyNotice() {
-    return caution(
+    return fileCaution(
         "ほかの Tevora "
         "がデータファイルに書き込み中です。しばらくしてから、もう一度実行して下さい。");
 }

@@ -1,11 +1,18 @@
 // Runs the built tevora-cli in a fresh working folder, as a user or a script would.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +22,7 @@
 #include "store/data_files.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+#include "store/printable_text.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -49,15 +57,16 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
 struct Cli {
     test::TempFolder folder;
 
-    ProgramRun run(const std::string& arguments) const {
+    // Standard output goes to out.txt, or to stdoutPath when one is given.
+    ProgramRun run(const std::string& arguments, const std::string& stdoutPath = "") const {
+        const std::string out = stdoutPath.empty() ? folder.file("out.txt").string() : stdoutPath;
         const std::string command = "cd " + quoted(folder.path().string()) + " && " +
-                                    quoted(TEVORA_CLI) + " " + arguments + " >" +
-                                    quoted(folder.file("out.txt").string()) + " 2>" +
-                                    quoted(folder.file("err.txt").string());
+                                    quoted(TEVORA_CLI) + " " + arguments + " >" + quoted(out) +
+                                    " 2>" + quoted(folder.file("err.txt").string());
         ProgramRun r;
         const int status = std::system(command.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = textOf(folder.file("out.txt"));
+        r.out = stdoutPath.empty() ? textOf(folder.file("out.txt")) : std::string();
         r.err = textOf(folder.file("err.txt"));
         return r;
     }
@@ -368,7 +377,6 @@ TEST(CliSheet, RendersThePdfThroughThePrinterCode) {
     const std::vector<uint8_t> bytes = test::readBytes(cli.folder.file("out.pdf"));
     ASSERT_GT(bytes.size(), 4u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "%PDF");
-    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("out.pdf.part")));
 
     const std::string command = "pdftotext -layout '" + cli.folder.file("out.pdf").string() + "' -";
     if (FILE* text = popen(command.c_str(), "r")) {
@@ -384,6 +392,120 @@ TEST(CliSheet, RendersThePdfThroughThePrinterCode) {
     const ProgramRun unwritable = cli.run("sheet --pdf no-such-folder/out.pdf");
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.err.find("no-such-folder/out.pdf"), std::string::npos) << unwritable.err;
+}
+
+// Names in the folder other than the working files, so a partial PDF left behind shows.
+std::vector<std::string> otherFiles(const Cli& cli) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(cli.folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "history.csv" &&
+            name != "out.txt" && name != "err.txt") {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Lowers the largest file this process and its children may write, with the signal that the
+// limit raises ignored, so a write fails as on a full disk (permissions do not bind root).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+
+  private:
+    rlimit saved_{};
+};
+
+// A PDF write that fails anywhere leaves what stood at the path, and no partial file.
+TEST(CliSheet, APdfIsWrittenWholeOrNotAtAll) {
+    enum class Setup { Nothing, OldFile, Folder, Pipe, Device, ParentIsAFile, FullDisk, ReadOnly };
+    const struct {
+        const char* name;
+        Setup setup;
+        const char* target;
+        int exitCode;
+    } cases[] = {
+        {"new file", Setup::Nothing, "out.pdf", 0},
+        {"file replaced", Setup::OldFile, "out.pdf", 0},
+        {"folder in the way", Setup::Folder, "out.pdf", 2},
+        {"named pipe in the way", Setup::Pipe, "out.pdf", 2},
+        {"device in the way", Setup::Device, "out.pdf", 2},
+        {"parent is a regular file", Setup::ParentIsAFile, "out.pdf/sheet.pdf", 1},
+        {"writes fail midway", Setup::FullDisk, "out.pdf", 1},
+        {"read-only folder", Setup::ReadOnly, "ro/out.pdf", 1},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        importSample(cli, 40);
+        const std::filesystem::path out = cli.folder.file("out.pdf");
+        switch (c.setup) {
+            case Setup::OldFile:
+            case Setup::FullDisk:
+            case Setup::ParentIsAFile:
+                writeText(out, "old");
+                break;
+            case Setup::Folder:
+                std::filesystem::create_directory(out);
+                break;
+            case Setup::Pipe:
+                ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+                break;
+            case Setup::Device:
+                // The numbers of /dev/full, made here so that a fault can spoil no real device.
+                if (mknod(out.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+                    continue;  // creating device nodes needs root
+                }
+                break;
+            case Setup::ReadOnly:
+                if (geteuid() == 0) {
+                    continue;  // permissions do not bind root
+                }
+                std::filesystem::create_directory(cli.folder.file("ro"));
+                std::filesystem::permissions(
+                    cli.folder.file("ro"),
+                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                break;
+            case Setup::Nothing:
+                break;
+        }
+        struct stat before {};
+        lstat(out.c_str(), &before);
+        std::optional<FileSizeLimit> limit;
+        if (c.setup == Setup::FullDisk) {
+            limit.emplace(4096);  // well under the sheet's PDF
+        }
+        const ProgramRun r = cli.run(std::string("sheet --pdf ") + c.target);
+        limit.reset();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        struct stat after {};
+        lstat(out.c_str(), &after);
+        if (c.exitCode == 0) {
+            const Bytes bytes = cli.bytes("out.pdf");
+            EXPECT_TRUE(bytes.size() > 4 && std::string(bytes.begin(), bytes.begin() + 4) == "%PDF")
+                << c.name;
+        } else {
+            EXPECT_NE(r.err.find(c.target), std::string::npos) << c.name << ": " << r.err;
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+            if (S_ISREG(before.st_mode)) {
+                EXPECT_EQ(textOf(out), "old") << c.name;
+            }
+        }
+        EXPECT_EQ(otherFiles(cli),
+                  std::vector<std::string>{c.setup == Setup::ReadOnly ? "ro" : "out.pdf"})
+            << c.name;
+    }
 }
 
 TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
@@ -473,6 +595,106 @@ TEST(CliBacktest, RefusesARangeOutsideTheHistory) {
         EXPECT_EQ(r.out, "") << c.arguments;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
     }
+}
+
+// One exit rule for every command: 0 success, 1 a data file or the output failed, 2 refused.
+TEST(CliExitCodes, FollowOneRuleForEveryCommandAndFault) {
+    enum class Fault { None, HistoryIsAFolder, PredictionsAreAFolder, StdoutFull, WritesFail };
+    const struct {
+        const char* arguments;
+        Fault fault;
+        int exitCode;
+    } cases[] = {
+        {"predict", Fault::None, 0},
+        {"predict", Fault::HistoryIsAFolder, 1},
+        {"predict --json", Fault::HistoryIsAFolder, 1},
+        {"predict", Fault::PredictionsAreAFolder, 1},
+        {"predict", Fault::StdoutFull, 1},
+        {"predict --json", Fault::StdoutFull, 1},
+        {"predict --target 0", Fault::None, 2},
+        {"sheet", Fault::None, 0},
+        {"sheet", Fault::HistoryIsAFolder, 1},
+        {"sheet --pdf out.pdf", Fault::HistoryIsAFolder, 1},
+        {"sheet", Fault::PredictionsAreAFolder, 1},
+        {"sheet", Fault::StdoutFull, 1},
+        {"sheet --target 99", Fault::None, 2},
+        {"sheet --target 99 --pdf out.pdf", Fault::None, 2},
+        {"stats --game n4 --from 1 --to 30", Fault::None, 0},
+        {"stats --game n4 --from 1 --to 30", Fault::HistoryIsAFolder, 1},
+        {"stats --game n4 --from 1 --to 30", Fault::StdoutFull, 1},
+        {"stats --game n4 --from 1 --to 31", Fault::None, 2},
+        {"backtest --from 20 --to 22", Fault::None, 0},
+        {"backtest --from 20 --to 22", Fault::HistoryIsAFolder, 1},
+        {"backtest --from 20 --to 22 --json", Fault::StdoutFull, 1},
+        {"backtest --from 10", Fault::None, 2},
+        {"export", Fault::None, 0},
+        {"export", Fault::HistoryIsAFolder, 1},
+        {"export", Fault::StdoutFull, 1},
+        {"export no-such-folder/out.csv", Fault::None, 1},
+        {"export out.csv", Fault::None, 0},
+        {"export out.csv", Fault::WritesFail, 1},
+        {"sheet --pdf out.pdf", Fault::WritesFail, 1},
+        {"import more.csv", Fault::None, 0},
+        {"import more.csv", Fault::HistoryIsAFolder, 1},
+        {"import more.csv", Fault::PredictionsAreAFolder, 1},
+        {"import missing.csv", Fault::None, 2},
+        {"--help", Fault::StdoutFull, 1},
+        {"sheet --help", Fault::StdoutFull, 1},
+        {"no-such-command", Fault::None, 2},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        importSample(cli, 30);
+        cli.write("more.csv", "draw,n3,n4\n31,123,4567\n");
+        const char* data = c.fault == Fault::HistoryIsAFolder        ? "TEVORA.dat"
+                           : c.fault == Fault::PredictionsAreAFolder ? "TEVEXP.dat"
+                                                                     : nullptr;
+        if (data != nullptr) {
+            std::filesystem::remove(cli.folder.file(data));
+            std::filesystem::create_directory(cli.folder.file(data));
+        }
+        std::optional<FileSizeLimit> limit;
+        if (c.fault == Fault::WritesFail) {
+            limit.emplace(256);  // the CSV and the PDF are larger, the message is not
+        }
+        const ProgramRun r = cli.run(c.arguments, c.fault == Fault::StdoutFull ? "/dev/full" : "");
+        limit.reset();
+        const int fault = static_cast<int>(c.fault);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << " fault " << fault << ": " << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(r.err.empty()) << c.arguments << " fault " << fault;
+            for (const std::string& name : otherFiles(cli)) {
+                EXPECT_TRUE(name == "more.csv" ||
+                            std::filesystem::is_directory(cli.folder.file(name)))
+                    << c.arguments << " fault " << fault << " left " << name;
+            }
+        }
+    }
+}
+
+// Bytes that a terminal would act on are shown as U+FFFD; the file keeps them.
+TEST(CliOutput, ControlBytesFromTheFilesReachNoTerminal) {
+    Cli cli;
+    importSample(cli, 40);
+    {
+        PredictionFile file(cli.folder.path(), OpenMode::ReadWrite);
+        PredictionRecord record;
+        ASSERT_TRUE(file.read(30, record));
+        const std::string hostile = "\x1B]0;x\a\x1B[2J\x7F\xC2\x9B\x9B\xFF\t\r";
+        std::copy(hostile.begin(), hostile.end(), record.candidates.begin());
+        ASSERT_TRUE(file.write(30, record));
+    }
+    const Bytes before = cli.bytes("TEVEXP.dat");
+    const ProgramRun r = cli.run("sheet --target 30");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Well-formed UTF-8 without a control character but the line ends.
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = r.out.substr(start, end - start);
+        EXPECT_EQ(printableText(line), line);
+    }
+    EXPECT_NE(r.out.find(kUnprintable), std::string::npos) << r.out;
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
 }
 
 }  // namespace

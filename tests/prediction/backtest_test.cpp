@@ -373,7 +373,7 @@ TEST(Backtest, ChecksTheRange) {
             ASSERT_TRUE(outcome.notice) << c.name;
             EXPECT_EQ(outcome.notice->title, "注意") << c.name;
             EXPECT_EQ(outcome.notice->text, c.notice) << c.name;
-            EXPECT_FALSE(outcome.fileFailure) << c.name;
+            EXPECT_EQ(outcome.notice->kind, NoticeKind::Refused) << c.name;
         }
     }
 }
@@ -386,7 +386,7 @@ TEST(Backtest, MissingHistoryFileIsANotice) {
     EXPECT_FALSE(outcome.report);
     ASSERT_TRUE(outcome.notice);
     EXPECT_EQ(outcome.notice->title, "注意");
-    EXPECT_TRUE(outcome.fileFailure);
+    EXPECT_EQ(outcome.notice->kind, NoticeKind::FileFailure);
 }
 
 }  // namespace

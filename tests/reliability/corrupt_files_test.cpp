@@ -145,7 +145,9 @@ class Trace {
     }
     Trace& operator<<(long long value) { return *this << std::to_string(value); }
     Trace& operator<<(const std::optional<Notice>& notice) {
-        return notice ? *this << "notice" << notice->title << notice->text : *this << "-";
+        return notice ? *this << "notice" << notice->title << notice->text
+                              << static_cast<long long>(notice->kind)
+                      : *this << "-";
     }
     Trace& operator<<(const std::optional<RegistrationView>& view) {
         return view ? *this << view->kaiText << view->n4Text << view->n3Text : *this << "-";
@@ -287,7 +289,7 @@ void backtestRange(Attempt& run, Trace& trace) {
                                    {std::nullopt, 20},
                                    {50, 70}}) {
         const BacktestOutcome outcome = runBacktest(*run.state, from, to, options);
-        trace << outcome.notice << outcome.fileFailure;
+        trace << outcome.notice;
         if (outcome.report) {
             for (const BacktestTarget& t : outcome.report->targets) {
                 trace << t.target << std::string(t.candidates.begin(), t.candidates.end());

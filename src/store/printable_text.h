@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tevora {
+
+// Shown in place of what a terminal or a label must not receive as it is: U+FFFD.
+inline constexpr std::string_view kUnprintable = "\xEF\xBF\xBD";
+
+// Text read from a file, fit to be shown: every control character (C0 including tab, newline,
+// ESC and BEL; DEL; the C1 controls U+0080..U+009F) and every byte that is not part of well-formed
+// UTF-8 becomes one kUnprintable; everything else, Japanese included, stays as it is.
+std::string printableText(std::string_view text);
+
+}  // namespace tevora
