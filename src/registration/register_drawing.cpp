@@ -131,6 +131,9 @@ HistoryStep writeDrawing(AppState& state, const RegistrationInput& input, int k,
         return {fileOpenFailure(history.path())};
     }
     state.recordCount = history.recordCount();
+    if (historyTooLong(state.recordCount)) {
+        return {historyTooLongNotice(history.path())};
+    }
     backup.path = history.path();
     backup.size = fileSize(history.path());
 
