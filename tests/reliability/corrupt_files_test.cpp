@@ -3,10 +3,12 @@
 // same files, no write to the history file except by a registration, and a registration either
 // refused with both files as they were or stored with the drawing and its successor consistent.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "exchange/history_csv.h"
@@ -144,8 +146,12 @@ class Trace {
         return *this;
     }
     Trace& operator<<(long long value) { return *this << std::to_string(value); }
+    // A notice may name a data file; each attempt has its own folder.
     Trace& operator<<(const std::optional<Notice>& notice) {
-        return notice ? *this << "notice" << notice->title << notice->text : *this << "-";
+        static const std::regex folder("/[^「」]*/tevora-test-[^/]*/");
+        return notice ? *this << "notice" << notice->title
+                              << std::regex_replace(notice->text, folder, "FOLDER/")
+                      : *this << "-";
     }
     Trace& operator<<(const std::optional<RegistrationView>& view) {
         return view ? *this << view->kaiText << view->n4Text << view->n3Text : *this << "-";
