@@ -1,10 +1,15 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "store/app_state.h"
+
+namespace CLI {
+class App;
+}
 
 namespace tevora::cli {
 
@@ -28,5 +33,14 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
                 bool progressBar, Output io);
 int runStats(AppState& state, const std::string& game, const std::string& from,
              const std::string& to, bool json, Output io);
+
+// "check": the damaged and missing drawings of the history; with repair, their mending.
+struct CheckCommand {
+    CLI::App* command = nullptr;
+    bool repair = false;
+};
+std::unique_ptr<CheckCommand> addCheckCommand(CLI::App& app);
+// 0 when no drawing is (or stays) damaged, 1 when one is or the history cannot be used.
+int runCheck(AppState& state, const CheckCommand& check, Output io);
 
 }  // namespace tevora::cli

@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
     backtest->add_option("--to", backtestTo, "最後の抽選回数 B")->type_name("B");
     backtest->add_flag("--json", backtestJson, "結果を JSON で出力します");
 
+    const auto check = addCheckCommand(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -185,6 +187,9 @@ int main(int argc, char** argv) {
         return kExitFileFailure;
     }
     const Output io{std::cout, std::cerr};
+    if (check->command->parsed()) {
+        return runCheck(*state, *check, io);
+    }
     if (*import) {
         return runImport(*state, importFile, replace, io);
     }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "store/data_files.h"
-#include "store/history_lock.h"
 #include "store/history_report.h"
 
 namespace tevora {
@@ -22,9 +21,9 @@ bool syncFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-RepairOutcome repairHistory(const std::filesystem::path& folder) {
+RepairOutcome repairHistory(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
     RepairOutcome outcome;
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Exclusive);
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Exclusive, wait);
     if (!lock.held()) {
         outcome.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
         return outcome;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "store/history_check.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -18,7 +20,8 @@ struct RepairOutcome {
 // Recomputes codes, flags and transitions of every damaged drawing from its digits, which are
 // the truth, under the writer lock. A drawing with a digit outside 0..9 is listed and left as it
 // is; missing drawings stay missing. Each changed record is written once, then the file is
-// synced.
-RepairOutcome repairHistory(const std::filesystem::path& folder);
+// synced. When another writer keeps the lock beyond wait, nothing is written.
+RepairOutcome repairHistory(const std::filesystem::path& folder,
+                            std::chrono::milliseconds wait = kLockWait);
 
 }  // namespace tevora

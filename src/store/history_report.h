@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "store/draw_record.h"
@@ -28,5 +29,15 @@ Notice damagedHistoryNotice(const std::filesystem::path& path, const DrawingFaul
 // or its first damaged drawing. Missing drawings are no fault here; nor is a file that cannot be
 // read, which the load reports itself.
 std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder);
+
+// One line of a check's list: the drawing and what is wrong with it.
+std::string faultLine(const DrawingFault& fault);
+
+// The closing line of a check: how many drawings are damaged and how many missing.
+std::string checkSummary(const HistoryCheck& check, long long recordCount);
+
+// What a repair did, one line per drawing, then a closing line.
+struct RepairOutcome;
+std::vector<std::string> repairLines(const RepairOutcome& outcome);
 
 }  // namespace tevora
