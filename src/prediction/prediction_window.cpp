@@ -119,6 +119,7 @@ void PredictionWindow::buildVisibleControls() {
     txtkai_->setObjectName("txtkai");
     placeTwips(txtkai_, 1200, 300, 705, 450);
     txtkai_->setFont(uiFont(kGothic, 15.75, true));
+    preferHalfWidthDigits(txtkai_);
     cmdup_ = addButton(target, "cmdup", ">", 1980, 300, 435, 435, browseFont);
     cmdfup_ = addButton(target, "cmdfup", ">>", 2460, 300, 555, 435, browseFont);
 
