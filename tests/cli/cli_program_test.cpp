@@ -444,6 +444,25 @@ TEST(CliCheck, ListsDamagedAndMissingDrawingsAndRepairsFromTheDigits) {
     EXPECT_EQ(gap.out, "第2回: 未登録です（すべて 0 の記録）\n全 3 回のうち、壊れた回 0、未登録の回 1 です。\n");
 }
 
+TEST(CliHistoryLimit, EveryCommandRefusesAHistoryBeyondTenThousandRecords) {
+    Cli cli;
+    test::writeHistory(cli.folder.path(), test::historyFrom(test::sampleDrawings(60)));
+    std::filesystem::resize_file(cli.folder.file("TEVORA.dat"), 40000 * 73);
+    test::writeBytes(cli.folder.file("TEVEXP.dat"), test::readBytes(cli.folder.file("TEVORA.dat")));
+    cli.write("more.csv", "draw,n3,n4\n61,123,4567\n");
+    const Bytes history = cli.bytes("TEVORA.dat");
+    const Bytes predictions = cli.bytes("TEVEXP.dat");
+    const std::string limit = historyTooLongNotice(cli.folder.file("TEVORA.dat")).text;
+    for (const char* command :
+         {"predict", "predict --target 51", "import more.csv", "backtest", "check"}) {
+        const ProgramRun r = cli.run(command);
+        EXPECT_NE(r.exitCode, 0) << command;
+        EXPECT_NE(r.err.find(limit), std::string::npos) << command << ": " << r.err;
+        EXPECT_EQ(cli.bytes("TEVORA.dat"), history) << command;
+        EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions) << command;
+    }
+}
+
 TEST(CliBacktest, CandidatesAreThoseOfPredictAndTheTableShowsTheJsonFigures) {
     Cli cli;
     importSample(cli, 80);

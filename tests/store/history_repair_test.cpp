@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "prediction/prediction_browse.h"
+#include "registration/browse.h"
+#include "statistics/range_tally.h"
 #include "store/data_files.h"
 #include "store/history_report.h"
 #include "support/history_builder.h"
@@ -98,6 +101,24 @@ TEST(HistoryLoadNotice, NamesTheFileAndTheFirstDamagedDrawingOnly) {
     EXPECT_FALSE(historyLoadNotice(gap.path()));
     test::TempFolder empty;
     EXPECT_FALSE(historyLoadNotice(empty.path()));
+}
+
+TEST(HistoryLoadNotice, EveryWindowLoadGivesItThenShowsWhatItShowedBefore) {
+    DamagedHistory h;
+    const std::optional<Notice> expected = historyLoadNotice(h.folder.path());
+    auto state = std::make_unique<AppState>();
+    state->dataFolder = h.folder.path();
+
+    const BrowseOutcome registration = loadRegistration(*state);
+    EXPECT_EQ(registration.notice, expected);
+    ASSERT_TRUE(registration.view);
+    EXPECT_EQ(registration.view->kaiText, "6");
+    const PredictionView prediction = openPredictionView(*state);
+    EXPECT_EQ(prediction.notice, expected);
+    EXPECT_EQ(prediction.txtkai, "7");
+    const DefaultViewOutcome statistics = defaultView(*state);
+    EXPECT_EQ(statistics.tally.notice, expected);
+    EXPECT_EQ(statistics.endText, "6");
 }
 
 TEST(HistoryLoadNotice, AHistoryBeyondTheSlotsIsNamedWithTheLimit) {
