@@ -66,9 +66,9 @@ AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkaiTe
     const std::optional<int16_t> value = numberBoxValue(txtkaiText);
     if (!value) {
         constexpr long long kBeyond16Bits = 1LL << 20;
-        return {0, predictionTargetRefusal(recordCount, leadingNumber(txtkaiText) > 0
-                                                            ? kBeyond16Bits
-                                                            : -kBeyond16Bits)};
+        return {0,
+                predictionTargetRefusal(
+                    recordCount, leadingNumber(txtkaiText) > 0 ? kBeyond16Bits : -kBeyond16Bits)};
     }
     if (std::optional<Notice> refusal = predictionTargetRefusal(recordCount, *value)) {
         return {*value, std::move(refusal)};

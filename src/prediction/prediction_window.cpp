@@ -81,7 +81,7 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     buildVisibleControls();
     buildHiddenControls();
     // The target box first, then the runs, then browsing; whoever focuses the window focuses it.
-    const std::array<QWidget*, 11> order = {txtkai_, cmdexp_, cmdprt_,  cmdy31_, cmdy32_, cmdy41_,
+    const std::array<QWidget*, 11> order = {txtkai_, cmdexp_,  cmdprt_, cmdy31_, cmdy32_, cmdy41_,
                                             cmdy42_, cmdfdwn_, cmddwn_, cmdup_,  cmdfup_};
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);

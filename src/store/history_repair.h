@@ -12,9 +12,9 @@
 namespace tevora {
 
 struct RepairOutcome {
-    std::vector<DrawingFault> repaired;    // what each mended drawing had wrong
-    std::vector<DrawingFault> leftAlone;   // damaged drawings whose digits are out of range
-    std::optional<Notice> failure;         // nothing was written, or the writes did not finish
+    std::vector<DrawingFault> repaired;   // what each mended drawing had wrong
+    std::vector<DrawingFault> leftAlone;  // damaged drawings whose digits are out of range
+    std::optional<Notice> failure;        // nothing was written, or the writes did not finish
 };
 
 // Recomputes codes, flags and transitions of every damaged drawing from its digits, which are

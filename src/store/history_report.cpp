@@ -83,7 +83,8 @@ std::vector<std::string> repairLines(const RepairOutcome& outcome) {
     if (outcome.repaired.empty() && outcome.leftAlone.empty()) {
         lines.push_back("修復の必要な回はありません。");
     } else {
-        lines.push_back("修復した回 " + decimalText(static_cast<long long>(outcome.repaired.size())) +
+        lines.push_back("修復した回 " +
+                        decimalText(static_cast<long long>(outcome.repaired.size())) +
                         "、修復できない回 " +
                         decimalText(static_cast<long long>(outcome.leftAlone.size())) + " です。");
     }

@@ -392,8 +392,8 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
         const char* arguments;
         const char* text;
     } cases[] = {
-        {"--help", "コマンド"},     {"import --help", "--replace"}, {"export --help", "標準出力"},
-        {"stats --help", "--game"}, {"predict --help", "--target"}, {"backtest --help", "--from"},
+        {"--help", "コマンド"},       {"import --help", "--replace"}, {"export --help", "標準出力"},
+        {"stats --help", "--game"},   {"predict --help", "--target"}, {"backtest --help", "--from"},
         {"check --help", "--repair"},
     };
     for (const auto& c : cases) {
@@ -441,7 +441,9 @@ TEST(CliCheck, ListsDamagedAndMissingDrawingsAndRepairsFromTheDigits) {
     test::writeHistory(cli.folder.path(), {records[0], DrawRecord{}, records[4]});
     const ProgramRun gap = cli.run("check");
     EXPECT_EQ(gap.exitCode, 0);
-    EXPECT_EQ(gap.out, "第2回: 未登録です（すべて 0 の記録）\n全 3 回のうち、壊れた回 0、未登録の回 1 です。\n");
+    EXPECT_EQ(
+        gap.out,
+        "第2回: 未登録です（すべて 0 の記録）\n全 3 回のうち、壊れた回 0、未登録の回 1 です。\n");
 }
 
 TEST(CliHistoryLimit, EveryCommandRefusesAHistoryBeyondTenThousandRecords) {

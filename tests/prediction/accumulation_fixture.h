@@ -23,9 +23,7 @@ struct AccumulationFixture {
         writeHistory(folder.path(), records);
         state->recordCount = static_cast<int>(records.size());
     }
-    void history(const std::vector<std::string>& drawings) const {
-        history(historyFrom(drawings));
-    }
+    void history(const std::vector<std::string>& drawings) const { history(historyFrom(drawings)); }
 };
 
 // n drawings of "000 0000".

@@ -72,8 +72,8 @@ class PredictionWindowTest : public QObject {
         QApplication::setActiveWindow(window_);
         QVERIFY(QTest::qWaitForWindowActive(window_));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txtkai()));
-        const QStringList expected = {"cmdexp", "cmdprt", "cmdy31", "cmdy32", "cmdy41", "cmdy42",
-                                      "cmdfdwn", "cmddwn", "cmdup", "cmdfup", "txtkai"};
+        const QStringList expected = {"cmdexp",  "cmdprt", "cmdy31", "cmdy32", "cmdy41", "cmdy42",
+                                      "cmdfdwn", "cmddwn", "cmdup",  "cmdfup", "txtkai"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -225,12 +225,17 @@ class RegistrationWindowTest : public QObject {
         QTest::addColumn<QString>("question");
         QTest::addColumn<bool>("answer");
         const QString gap = "第101〜104回が未登録です。第105回を登録しますか？";
-        const QString replace = QString("第50回の当選数字を %1 / %2 から 505 / 1234 に置き換えますか？")
-                                    .arg(digitsOf(50, true), digitsOf(50, false));
-        QTest::newRow("gap, いいえ") << "105" << "505" << gap << false;
-        QTest::newRow("gap, はい") << "105" << "505" << gap << true;
-        QTest::newRow("replacement, いいえ") << "50" << "505" << replace << false;
-        QTest::newRow("replacement, はい") << "50" << "505" << replace << true;
+        const QString replace =
+            QString("第50回の当選数字を %1 / %2 から 505 / 1234 に置き換えますか？")
+                .arg(digitsOf(50, true), digitsOf(50, false));
+        QTest::newRow("gap, いいえ") << "105"
+                                     << "505" << gap << false;
+        QTest::newRow("gap, はい") << "105"
+                                   << "505" << gap << true;
+        QTest::newRow("replacement, いいえ") << "50"
+                                             << "505" << replace << false;
+        QTest::newRow("replacement, はい") << "50"
+                                           << "505" << replace << true;
     }
 
     void aGapOrAReplacementIsRegisteredOnlyAfterYes() {

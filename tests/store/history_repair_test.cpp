@@ -24,8 +24,8 @@ struct DamagedHistory {
     std::vector<DrawRecord> records;
 
     DamagedHistory() {
-        records = test::historyFrom({"123 4567", "234 5678", "345 6789", "456 7890", "000 0000",
-                                     "678 9012"});
+        records = test::historyFrom(
+            {"123 4567", "234 5678", "345 6789", "456 7890", "000 0000", "678 9012"});
         records[1].n3Code[0] = (records[1].n3Code[0] + 1) % 10;
         records[2].n4Odd[3] = 2;
         records[3].n3Digit[2] = 0x7FFF;
