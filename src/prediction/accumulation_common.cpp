@@ -65,10 +65,7 @@ Notice tooFewDrawingsNotice() {
 AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkaiText) {
     const std::optional<int16_t> value = numberBoxValue(txtkaiText);
     if (!value) {
-        constexpr long long kBeyond16Bits = 1LL << 20;
-        return {0,
-                predictionTargetRefusal(
-                    recordCount, leadingNumber(txtkaiText) > 0 ? kBeyond16Bits : -kBeyond16Bits)};
+        return {0, predictionTargetRefusal(recordCount, typedTarget(txtkaiText))};
     }
     if (std::optional<Notice> refusal = predictionTargetRefusal(recordCount, *value)) {
         return {*value, std::move(refusal)};

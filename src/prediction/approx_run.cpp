@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "prediction/approx_search.h"
@@ -47,16 +48,12 @@ std::span<const int> approxLabelsOf(Game game) {
 ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
     ApproxTarget result{0, std::string(txtkai), std::nullopt};
     const long long next = static_cast<long long>(state.recordCount) + 1;
-    const std::optional<int16_t> typed = numberBoxValue(txtkai);
-    if (!typed || *typed > kMaxDrawNo) {
+    long long target = typedTarget(txtkai);
+    if (target > kMaxDrawNo || target < std::numeric_limits<int16_t>::min()) {
         // Beyond the slots or 16 bits: refused as typed, before the wrap could hide it.
-        constexpr long long kBeyond16Bits = 1LL << 20;
-        const long long asTyped =
-            typed ? *typed : (leadingNumber(txtkai) > 0 ? kBeyond16Bits : -kBeyond16Bits);
-        result.notice = predictionTargetRefusal(state.recordCount, asTyped);
+        result.notice = predictionTargetRefusal(state.recordCount, target);
         return result;
     }
-    long long target = *typed;
     if (target < 2) {
         target = next;
         result.txtkai = decimalText(target);

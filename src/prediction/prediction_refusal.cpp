@@ -26,6 +26,14 @@ std::optional<Notice> predictionTargetRefusal(int recordCount, long long target)
     return std::nullopt;
 }
 
+long long typedTarget(std::string_view txtkai) {
+    if (const std::optional<int16_t> value = numberBoxValue(txtkai)) {
+        return *value;
+    }
+    constexpr long long kBeyond16Bits = 1LL << 20;
+    return leadingNumber(txtkai) > 0 ? kBeyond16Bits : -kBeyond16Bits;
+}
+
 void clearRefusedHalf(AppState& state, PredictionMethod method) {
     const auto first = state.predictionSet.begin() +
                        (method == PredictionMethod::Approx ? kN3ApproxBlock : kN3AccumBlock);

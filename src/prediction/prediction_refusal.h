@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "store/app_state.h"
 #include "store/notice.h"
@@ -12,6 +13,10 @@ namespace tevora {
 // past the last registered drawing (it would be predicted from drawings that are not there). The
 // "注意" says what is wrong; empty when the run may go on.
 std::optional<Notice> predictionTargetRefusal(int recordCount, long long target);
+
+// The target typed in txtkai's text: its 16-bit value, or for a number beyond 16 bits a value
+// beyond them with its sign, so that predictionTargetRefusal refuses it.
+long long typedTarget(std::string_view txtkai);
 
 // The two methods, each filling one half of the prediction set.
 enum class PredictionMethod { Approx, Accumulation };
