@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "exchange/history_csv.h"
@@ -146,12 +145,18 @@ class Trace {
         return *this;
     }
     Trace& operator<<(long long value) { return *this << std::to_string(value); }
-    // A notice may name a data file; each attempt has its own folder.
+    // A notice may name a data file; each attempt has its own folder (TempFolder's name).
     Trace& operator<<(const std::optional<Notice>& notice) {
-        static const std::regex folder("/[^「」]*/tevora-test-[^/]*/");
-        return notice ? *this << "notice" << notice->title
-                              << std::regex_replace(notice->text, folder, "FOLDER/")
-                      : *this << "-";
+        if (!notice) {
+            return *this << "-";
+        }
+        static const std::string folder = "tevora-test-";
+        std::string text = notice->text;
+        for (std::size_t at = text.find(folder); at != std::string::npos;
+             at = text.find(folder, at)) {
+            text.replace(at, folder.size() + 6, "FOLDER");
+        }
+        return *this << "notice" << notice->title << text;
     }
     Trace& operator<<(const std::optional<RegistrationView>& view) {
         return view ? *this << view->kaiText << view->n4Text << view->n3Text : *this << "-";
