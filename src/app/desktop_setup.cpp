@@ -18,10 +18,8 @@ QIcon applicationIcon() {
     return icon;
 }
 
-QTranslator* installQtTranslations(const QLocale& locale) {
-    if (locale.language() != QLocale::Japanese) {
-        return nullptr;
-    }
+QTranslator* installQtTranslations() {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator)) {

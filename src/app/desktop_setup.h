@@ -11,9 +11,10 @@ namespace tevora::ui {
 // linked into the program.
 QIcon applicationIcon();
 
-// Loads Qt's own Japanese texts (standard buttons, file and print dialogs) from Qt's translation
-// folder when locale is Japanese. The translator is owned by the application; nullptr when the
-// locale is another one or the translations are not installed.
-QTranslator* installQtTranslations(const QLocale& locale);
+// Loads Qt's own Japanese texts (standard buttons, file and print dialogs, context menus) from
+// Qt's translation folder whatever the system's locale, since every text a user sees is Japanese,
+// and makes Japanese the default locale. The translator is owned by the application; nullptr
+// when the translations are not installed.
+QTranslator* installQtTranslations();
 
 }  // namespace tevora::ui

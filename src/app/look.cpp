@@ -103,6 +103,10 @@ void installFontSubstitutions() {
         {"IPAMincho", "IPA明朝", "Noto Serif CJK JP", "Takao Mincho", "serif"});
 }
 
+void preferHalfWidthDigits(QWidget* box) {
+    box->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+}
+
 void installLook() {
     auto* style = new FramedStyle;
     QApplication::setStyle(style);

@@ -36,4 +36,8 @@ void installFontSubstitutions();
 // style with visible frames, whatever the desktop's theme.
 void installLook();
 
+// Asks the input method for half-width digits in a number box, where the platform allows it; the
+// box still takes any text, which the operation then checks.
+void preferHalfWidthDigits(QWidget* box);
+
 }  // namespace tevora::ui

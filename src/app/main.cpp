@@ -11,7 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    tevora::ui::installQtTranslations(QLocale::system());
+    tevora::ui::installQtTranslations();
     QApplication::setWindowIcon(tevora::ui::applicationIcon());
     // Lets the desktop match the windows with tevora.desktop and its icon.
     QGuiApplication::setDesktopFileName("tevora");

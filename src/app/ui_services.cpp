@@ -2,6 +2,7 @@
 
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tevora::ui {
 
@@ -22,6 +23,19 @@ void DialogMessageSink::show(QWidget* parent, const Notice& notice) {
     box.setText(qtText(notice.text));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+bool DialogMessageSink::ask(QWidget* parent, const Notice& question) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(qtText(question.title));
+    box.setText(qtText(question.text));
+    QPushButton* yes = box.addButton(QString::fromUtf8("はい"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QString::fromUtf8("いいえ"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void closeChildWindow(QWidget* widget) {

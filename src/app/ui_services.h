@@ -13,12 +13,16 @@ class MessageSink {
   public:
     virtual ~MessageSink() = default;
     virtual void show(QWidget* parent, const Notice& notice) = 0;
+    // Asks the question's text with はい and いいえ; true for はい.
+    virtual bool ask(QWidget* parent, const Notice& question) = 0;
 };
 
 // The real thing: a modal box with the notice's icon, title and one OK button.
 class DialogMessageSink final : public MessageSink {
   public:
     void show(QWidget* parent, const Notice& notice) override;
+    // A question box whose default is いいえ, so Enter alone never replaces anything.
+    bool ask(QWidget* parent, const Notice& question) override;
 };
 
 // The services every window is handed; created once in main.

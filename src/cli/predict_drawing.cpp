@@ -74,6 +74,10 @@ bool recordStored(AppState& state, int target) {
 ShownTarget showPredictionTarget(AppState& state, std::optional<int> target) {
     ShownTarget shown;
     shown.view = openPredictionView(state);
+    if (historyTooLong(state.recordCount)) {
+        shown.refusal = shown.view.notice;
+        return shown;
+    }
     if (target && *target != state.recordCount + 1) {
         if (*target < 1 || *target > state.recordCount + 1) {
             shown.refusal = caution("抽選回数は1〜" + decimalText(state.recordCount + 1) +

@@ -40,7 +40,10 @@ std::optional<Notice> readStored(AppState& state, std::vector<DrawRecord>& store
         return fileOpenFailure(history.path());
     }
     state.recordCount = history.recordCount();
-    const int last = std::min(state.recordCount, kMaxDrawNo);
+    if (historyTooLong(state.recordCount)) {
+        return historyTooLongNotice(history.path());
+    }
+    const int last = state.recordCount;
     stored.resize(static_cast<std::size_t>(last));
     for (int n = 1; n <= last; ++n) {
         if (!history.read(n, stored[static_cast<std::size_t>(n - 1)])) {

@@ -1,5 +1,6 @@
 #include "prediction/accumulation_common.h"
 
+#include "prediction/prediction_refusal.h"
 #include "store/data_files.h"
 #include "store/numbers.h"
 
@@ -61,10 +62,13 @@ Notice tooFewDrawingsNotice() {
     return caution("蓄積分析型予想には、予想する抽選回の前に3回以上の当選数字の登録が必要です。");
 }
 
-AccumulationTarget accumulationTarget(std::string_view txtkaiText) {
+AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkaiText) {
     const std::optional<int16_t> value = numberBoxValue(txtkaiText);
     if (!value) {
-        return {0, caution("予想抽選回数が正しくありません。確認の上、再入力して下さい。")};
+        return {0, predictionTargetRefusal(recordCount, typedTarget(txtkaiText))};
+    }
+    if (std::optional<Notice> refusal = predictionTargetRefusal(recordCount, *value)) {
+        return {*value, std::move(refusal)};
     }
     if (*value < kFirstAccumulationTarget) {
         return {*value, tooFewDrawingsNotice()};

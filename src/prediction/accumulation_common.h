@@ -40,12 +40,12 @@ RankOrder& rankOrder(AppState& state, Place place);
 inline constexpr int kFirstAccumulationTarget = 4;
 
 // The target drawing of a run read from txtkai's text, or the "注意" message that refuses it
-// (a number that does not fit 16 bits, or fewer than three drawings before it).
+// (predictionTargetRefusal, or fewer than three drawings before it).
 struct AccumulationTarget {
     int target = 0;
     std::optional<Notice> refusal;
 };
-AccumulationTarget accumulationTarget(std::string_view txtkaiText);
+AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkaiText);
 
 // The message for a target below kFirstAccumulationTarget.
 Notice tooFewDrawingsNotice();

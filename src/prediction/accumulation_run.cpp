@@ -4,6 +4,7 @@
 #include "prediction/combination_text.h"
 #include "prediction/point_ranking.h"
 #include "prediction/prediction_data.h"
+#include "prediction/prediction_refusal.h"
 #include "prediction/transition_counters.h"
 #include "store/numbers.h"
 
@@ -84,15 +85,20 @@ void predictFromTransitions(AppState& state, Game game, std::span<const DrawReco
     pickAccumulationCandidates(state, game);
 }
 
-std::optional<Notice> accumulationRefusal(std::string_view txtkaiText) {
-    return accumulationTarget(txtkaiText).refusal;
+std::optional<Notice> accumulationRefusal(const AppState& state, std::string_view txtkaiText) {
+    return accumulationTarget(state.recordCount, txtkaiText).refusal;
 }
 
 AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkaiText) {
     AccumulationOutcome outcome;
-    const AccumulationTarget target = accumulationTarget(txtkaiText);
+    const AccumulationTarget target = accumulationTarget(state.recordCount, txtkaiText);
     if (target.refusal) {
         outcome.notice = target.refusal;
+        clearRefusedHalf(state, PredictionMethod::Accumulation);
+        for (Game shown : {Game::N3, Game::N4}) {
+            const std::vector<LabelText> texts = labelTexts(state, shown);
+            outcome.labels.insert(outcome.labels.end(), texts.begin(), texts.end());
+        }
         return outcome;
     }
 

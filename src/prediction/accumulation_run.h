@@ -52,8 +52,9 @@ void pickAccumulationCandidates(AppState& state, Game game);
 // current set, nothing read or stored.
 void predictFromTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings);
 
-// What a run leaves for the window. When refused, labels is empty and nothing changed; after a
-// file failure labels hold what the current set shows.
+// What a run leaves for the window. When refused, nothing is stored and the accumulation half of
+// the set (both games) reads "-" as a reset record, labels holding its six texts; after a file
+// failure labels hold what the current set shows.
 struct AccumulationOutcome {
     std::vector<LabelText> labels;
     std::optional<PointsGrid> pointsGrid;
@@ -63,11 +64,10 @@ struct AccumulationOutcome {
 };
 
 // The "注意" message that refuses a run for txtkai's text before it starts, if any: a target
-// below 4 or one that does not fit 16 bits.
-std::optional<Notice> accumulationRefusal(std::string_view txtkaiText);
+// below 4 or one that predictionTargetRefusal refuses.
+std::optional<Notice> accumulationRefusal(const AppState& state, std::string_view txtkaiText);
 
-// "予想３－２" / "予想４－２": the five steps for the target in txtkai's text. A target above
-// 10000 is predicted and shown but has no record to store.
+// "予想３－２" / "予想４－２": the five steps for the target in txtkai's text.
 AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkaiText);
 
 }  // namespace tevora

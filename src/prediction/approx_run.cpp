@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "prediction/approx_search.h"
 #include "prediction/combination_text.h"
+#include "prediction/prediction_refusal.h"
 #include "store/data_files.h"
 #include "store/numbers.h"
 #include "store/prediction_store.h"
@@ -46,12 +48,11 @@ std::span<const int> approxLabelsOf(Game game) {
 ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
     ApproxTarget result{0, std::string(txtkai), std::nullopt};
     const long long next = static_cast<long long>(state.recordCount) + 1;
-    long long target = 0;
-    if (const std::optional<int16_t> typed = numberBoxValue(txtkai)) {
-        target = *typed;
-    } else {
-        // A number too large for 16 bits lies beyond any drawing; a too small one before all.
-        target = leadingNumber(txtkai) > 0 ? next + 1 : 0;
+    long long target = typedTarget(txtkai);
+    if (target > kMaxDrawNo || target < std::numeric_limits<int16_t>::min()) {
+        // Beyond the slots or 16 bits: refused as typed, before the wrap could hide it.
+        result.notice = predictionTargetRefusal(state.recordCount, target);
+        return result;
     }
     if (target < 2) {
         target = next;
@@ -60,12 +61,14 @@ ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
         target = kWrapTarget;
         result.txtkai = decimalText(target);
     }
+    result.notice = predictionTargetRefusal(state.recordCount, target);
+    if (result.notice) {
+        return result;
+    }
     result.target = static_cast<int>(target);
     if (target < kFirstSearchableTarget) {
         result.notice = caution(
             "近似検索型予想には、予想する抽選回より前に13回以上の抽選結果の登録が必要です。");
-    } else if (target > kMaxDrawNo) {
-        result.notice = caution("予想できる抽選回は10000回までです。");
     }
     return result;
 }
@@ -112,6 +115,10 @@ ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_vie
     outcome.txtkai = target.txtkai;
     if (target.notice) {
         outcome.notice = target.notice;
+        clearRefusedHalf(state, PredictionMethod::Approx);
+        for (Game shown : {Game::N3, Game::N4}) {
+            outcome.labels.merge(labelTexts(state, shown));
+        }
         return outcome;
     }
     const int base = target.target - 1;

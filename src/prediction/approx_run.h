@@ -19,8 +19,9 @@ struct ApproxTarget {
     std::optional<Notice> notice;  // set when the target cannot be searched
 };
 
-// Below 2 the target becomes recordCount + 1, from recordCount + 2 on it becomes 51. A target
-// below 14 (too few drawings before it) or above 10000 comes with a "注意" notice.
+// Below 2 the target becomes recordCount + 1, from recordCount + 2 on it becomes 51. A typed
+// target above 10000 or beyond 16 bits, a target the history cannot hold (predictionTargetRefusal)
+// and one below 14 (too few drawings before it) come with a "注意" notice.
 ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai);
 
 // The result labels of a game's approximate-search prediction (lbly indexes).
@@ -40,8 +41,9 @@ void predictApprox(AppState& state, Game game, int target, std::span<const DrawR
 
 // The approximate-search prediction of one game for the target in txtkai: the column searches
 // (into approxSearchResults), the candidates in the game's block of predictionSet, the game's
-// label texts, and the target's record stored. With a notice from approxRunTarget nothing
-// changes but txtkai; a file failure keeps the set as it stands.
+// label texts, and the target's record stored. With a notice from approxRunTarget nothing is
+// stored and the approximate-search half of the set (both games) reads "-" as a reset record,
+// labels holding its six texts; a file failure keeps the set as it stands.
 ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai);
 
 }  // namespace tevora

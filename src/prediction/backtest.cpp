@@ -357,8 +357,12 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
             outcome.notice = fileOpenFailure(file.path());
             return outcome;
         }
-        // Drawings past the last slot cannot be predicted.
-        const int count = std::min(file.recordCount(), kMaxDrawNo);
+        if (historyTooLong(file.recordCount())) {
+            outcome.notice = historyTooLongNotice(file.path());
+            outcome.fileFailure = true;
+            return outcome;
+        }
+        const int count = file.recordCount();
         history.resize(static_cast<std::size_t>(count));
         for (int d = 1; d <= count; ++d) {
             if (!file.read(d, history[static_cast<std::size_t>(d - 1)])) {

@@ -31,7 +31,8 @@ std::span<const int> predictionRunLabels(PredictionRun run) {
 }
 
 bool predictionRunAccepted(const AppState& state, PredictionRun run, std::string_view txtkai) {
-    return isApprox(run) ? !approxRunTarget(state, txtkai).notice : !accumulationRefusal(txtkai);
+    return isApprox(run) ? !approxRunTarget(state, txtkai).notice
+                         : !accumulationRefusal(state, txtkai);
 }
 
 PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::string_view txtkai) {

@@ -1,6 +1,7 @@
 #include "prediction/prediction_browse.h"
 
 #include "store/data_files.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/prediction_store.h"
 
@@ -34,6 +35,9 @@ PredictionView openPredictionView(AppState& state) {
         } else {
             view.notice = fileOpenFailure(file.path());
         }
+    }
+    if (!view.notice) {
+        view.notice = historyLoadNotice(state.dataFolder);
     }
     const long long target = static_cast<long long>(state.recordCount) + 1;
     view.txtkai = decimalText(target);

@@ -21,7 +21,8 @@ struct PredictionView {
 };
 
 // Opening: counts recordCount, targets recordCount + 1 with "***" and "****" and loads its
-// stored predictions into predictionSet.
+// stored predictions into predictionSet. A history beyond the slots or with a damaged drawing
+// comes with its historyLoadNotice.
 PredictionView openPredictionView(AppState& state);
 
 // The four browse buttons: "<<" -10, "<" -1, ">" +1, ">>" +10.

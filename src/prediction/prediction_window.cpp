@@ -66,6 +66,8 @@ QLineEdit* addWorkBox(QWidget* parent, const QString& name, int left, int top, i
     box->setObjectName(name);
     placeTwips(box, left, top, width, 285);
     box->setFont(uiFont(kGothic, 9));
+    // Out of sight, so out of the Tab order too.
+    box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
 
@@ -78,6 +80,14 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     setFixedSize(px(6120), px(5685));
     buildVisibleControls();
     buildHiddenControls();
+    // The target box first, then the runs, then browsing; whoever focuses the window focuses it.
+    const std::array<QWidget*, 11> order = {txtkai_, cmdexp_,  cmdprt_, cmdy31_, cmdy32_, cmdy41_,
+                                            cmdy42_, cmdfdwn_, cmddwn_, cmdup_,  cmdfup_};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    setFocusProxy(txtkai_);
+    txtkai_->setFocus();
     load();
 }
 
@@ -119,6 +129,7 @@ void PredictionWindow::buildVisibleControls() {
     txtkai_->setObjectName("txtkai");
     placeTwips(txtkai_, 1200, 300, 705, 450);
     txtkai_->setFont(uiFont(kGothic, 15.75, true));
+    preferHalfWidthDigits(txtkai_);
     cmdup_ = addButton(target, "cmdup", ">", 1980, 300, 435, 435, browseFont);
     cmdfup_ = addButton(target, "cmdfup", ">>", 2460, 300, 555, 435, browseFont);
 
@@ -212,7 +223,8 @@ void PredictionWindow::buildHiddenControls() {
         QGroupBox* frame = addFrame(this, f.caption, left, 5790, 1500, 2400);
         int top = 300;
         for (const auto& [name, caption] : f.buttons) {
-            addButton(frame, name, caption, 120, top, 1260, 375, small);
+            addButton(frame, name, caption, 120, top, 1260, 375, small)
+                ->setFocusPolicy(Qt::NoFocus);
             top += 420;
         }
         left += 1530;

@@ -1,6 +1,7 @@
 #include "registration/browse.h"
 
 #include "store/data_files.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -44,10 +45,14 @@ BrowseOutcome loadRegistration(AppState& state) {
         return {std::nullopt, fileOpenFailure(file.path())};
     }
     state.recordCount = file.recordCount();
-    if (state.recordCount == 0) {
-        return {};
+    BrowseOutcome outcome;
+    if (state.recordCount != 0) {
+        outcome = showOrFail(file, state, state.recordCount);
     }
-    return showOrFail(file, state, state.recordCount);
+    if (!outcome.notice) {
+        outcome.notice = historyLoadNotice(state.dataFolder);
+    }
+    return outcome;
 }
 
 BrowseOutcome browseDrawings(AppState& state, std::string_view kaiText, int16_t step) {

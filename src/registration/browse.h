@@ -33,7 +33,8 @@ inline constexpr int16_t kStepUp = 1;
 inline constexpr int16_t kStepFastUp = 10;
 
 // Opening the registration window: counts recordCount and shows the last registered drawing;
-// with an empty history file the boxes stay empty.
+// with an empty history file the boxes stay empty. A history beyond the slots or with a damaged
+// drawing comes with its historyLoadNotice.
 BrowseOutcome loadRegistration(AppState& state);
 
 // A browse button: counts recordCount afresh and steps from the drawing box value, wrapping below

@@ -29,6 +29,16 @@ bool leadingDigits(const std::u32string& chars, std::size_t count) {
     return true;
 }
 
+// Full-width digits come from an input method left on; the user is told what the boxes need.
+std::string entryMessage(const char* message, const std::u32string& chars) {
+    for (const char32_t c : chars) {
+        if (c >= U'\uFF10' && c <= U'\uFF19') {
+            return std::string(message) + kHalfWidthHint;
+        }
+    }
+    return message;
+}
+
 int16_t codeValue(const std::string& text) {
     return numberBoxValue(text).value_or(0);
 }
@@ -131,6 +141,9 @@ HistoryStep writeDrawing(AppState& state, const RegistrationInput& input, int k,
         return {fileOpenFailure(history.path())};
     }
     state.recordCount = history.recordCount();
+    if (historyTooLong(state.recordCount)) {
+        return {historyTooLongNotice(history.path())};
+    }
     backup.path = history.path();
     backup.size = fileSize(history.path());
 
@@ -176,26 +189,41 @@ HistoryStep writeDrawing(AppState& state, const RegistrationInput& input, int k,
 
 }  // namespace
 
-RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& input) {
+std::optional<RegistrationOutcome> entryRefusal(const RegistrationInput& input) {
     const std::u32string n3 = entryCharacters(input.n3Text);
     const std::u32string n4 = entryCharacters(input.n4Text);
+    const auto n3Refused = [&n3] {
+        return refused(caution(entryMessage(kN3EntryMessage, n3)), RegistrationBox::N3);
+    };
+    const auto n4Refused = [&n4] {
+        return refused(caution(entryMessage(kN4EntryMessage, n4)), RegistrationBox::N4);
+    };
     if (n3.size() < 3) {
-        return refused(caution(kN3EntryMessage), RegistrationBox::N3);
+        return n3Refused();
     }
     if (n4.size() < 4) {
-        return refused(caution(kN4EntryMessage), RegistrationBox::N4);
+        return n4Refused();
     }
     if (!leadingDigits(n3, 3)) {
-        return refused(caution(kN3EntryMessage), RegistrationBox::N3);
+        return n3Refused();
     }
     if (!leadingDigits(n4, 4)) {
-        return refused(caution(kN4EntryMessage), RegistrationBox::N4);
+        return n4Refused();
     }
     const std::optional<int16_t> box = numberBoxValue(input.kaiText);
     if (!box || !isDrawNoInRange(*box)) {
         return refused(caution(kDrawNoMessage), RegistrationBox::Kai);
     }
-    const int k = *box;
+    return std::nullopt;
+}
+
+RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& input) {
+    if (std::optional<RegistrationOutcome> refusal = entryRefusal(input)) {
+        return *refusal;
+    }
+    const std::u32string n3 = entryCharacters(input.n3Text);
+    const std::u32string n4 = entryCharacters(input.n4Text);
+    const int k = *numberBoxValue(input.kaiText);
 
     // Both files must take writes before either is touched.
     PredictionBackup predictionBackup;

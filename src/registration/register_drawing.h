@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "store/app_state.h"
@@ -33,6 +34,13 @@ inline constexpr const char* kN4EntryMessage =
 inline constexpr const char* kDrawNoMessage =
     "抽選回数が正しくありません。確認の上、再入力して下さい。";
 inline constexpr const char* kRegisteredMessage = "当選数字を登録しました。";
+// Follows the entry message when the box holds full-width digits.
+inline constexpr const char* kHalfWidthHint =
+    "\n数字は半角で入力して下さい（全角の数字は使えません）。";
+
+// The refusal of the checks "登録" makes before it reads any file (both entries, then the
+// drawing number 1..10000); empty when they pass.
+std::optional<RegistrationOutcome> entryRefusal(const RegistrationInput& input);
 
 // Registers the drawing in the drawing box: checks both entries, then the drawing number
 // (1..10000), writes the drawing with its transitions, rewrites the transitions of a stored

@@ -11,6 +11,7 @@
 #include "app/twips.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
+#include "registration/registration_question.h"
 
 namespace tevora::ui {
 
@@ -82,6 +83,9 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     txtn4_ = addBox(frame2, "txtn4", 1680, 720, 1035, 450);
     txtn3_->setMaxLength(3);
     txtn4_->setMaxLength(4);
+    for (QLineEdit* box : {txtkai_, txtn3_, txtn4_}) {
+        preferHalfWidthDigits(box);
+    }
     txtn3_->setFont(entryFont);
     txtn4_->setFont(entryFont);
 
@@ -213,6 +217,11 @@ void RegistrationWindow::registerEntry() {
     }
     for (std::size_t i = 0; i < n4CodeBoxes_.size(); ++i) {
         input.n4CodeTexts[i] = textOf(n4CodeBoxes_[i]);
+    }
+    if (const std::optional<Notice> question = registrationQuestion(state_, input)) {
+        if (!services_.messages.ask(this, *question)) {
+            return;
+        }
     }
     const RegistrationOutcome outcome = registerDrawing(state_, input);
     services_.messages.show(this, outcome.notice);

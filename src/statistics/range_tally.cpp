@@ -4,6 +4,7 @@
 #include <span>
 
 #include "store/data_files.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -174,6 +175,9 @@ DefaultViewOutcome defaultView(AppState& state) {
         view.endText = decimalText(recordCount);
     }
     view.tally = rangeTally(state, Game::N4, view.startText, view.endText, RangeChecks::Skip);
+    if (!view.tally.notice) {
+        view.tally.notice = historyLoadNotice(state.dataFolder);
+    }
     return view;
 }
 

@@ -181,6 +181,7 @@ void StatisticsWindow::buildRangeLine() {
         box->setObjectName(name);
         box->setFont(font);
         box->setMaxLength(4);
+        preferHalfWidthDigits(box);
         // Four digits fill the box; the usual inner margins would cut the last one.
         box->setTextMargins(-1, 0, -1, 0);
         placeTwips(box, left, 120, 555, 360);

@@ -1,6 +1,7 @@
 #include "store/data_files.h"
 
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace tevora {
@@ -75,6 +76,12 @@ Notice fileReadFailure(const std::filesystem::path& path) {
 Notice fileWriteFailure(const std::filesystem::path& path) {
     return fileCaution("ファイル「" + path.string() +
                        "」に書き込むことができません。ディスクの空き容量と権限を確認して下さい。");
+}
+
+Notice historyTooLongNotice(const std::filesystem::path& path) {
+    return caution("ファイル「" + path.string() + "」には" + std::to_string(kMaxDrawNo) +
+                   "回を超える記録があります。扱えるのは" + std::to_string(kMaxDrawNo) +
+                   "回までなので、予想も登録もできません。");
 }
 
 }  // namespace tevora

@@ -59,4 +59,11 @@ Notice fileOpenFailure(const std::filesystem::path& path);
 Notice fileReadFailure(const std::filesystem::path& path);
 Notice fileWriteFailure(const std::filesystem::path& path);
 
+// A history of more records than DrawHistory has slots: nothing may be predicted or registered
+// from it.
+inline bool historyTooLong(long long recordCount) {
+    return recordCount > kMaxDrawNo;
+}
+Notice historyTooLongNotice(const std::filesystem::path& path);
+
 }  // namespace tevora

@@ -24,7 +24,7 @@ PredictionRecord decodePredictionRecord(std::span<const uint8_t, kPredictionReco
 PredictionRecord resetPredictionRecord(int drawNo) {
     PredictionRecord record;
     record.drawNo = drawNoText(std::to_string(drawNo));
-    record.candidates.fill('-');
+    record.candidates.fill(kResetCandidate);
     record.values.fill(10);
     return record;
 }

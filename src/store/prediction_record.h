@@ -23,6 +23,9 @@ inline constexpr int kN4ApproxBlock = 6;
 inline constexpr int kN3AccumBlock = 14;
 inline constexpr int kN4AccumBlock = 20;
 
+// A candidate of a reset record.
+inline constexpr char kResetCandidate = '-';
+
 // One record of the prediction file. A default-constructed record is the all-zero record.
 struct PredictionRecord {
     DrawNoText drawNo{};

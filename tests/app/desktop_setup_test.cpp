@@ -1,9 +1,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
+#include <memory>
 
 #include "app/desktop_setup.h"
 
@@ -34,30 +39,43 @@ class DesktopSetupTest : public QObject {
         QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
     }
 
-    void qtTextsFollowAJapaneseLocale_data() {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<QString>("cancel");
-        QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << true
-                                  << QString("キャンセル");
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << false
-                                 << QString("Cancel");
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << false
-                                << QString("Cancel");
-    }
+    // Run under LANG=C.UTF-8 (see CMakeLists): the texts are Japanese whatever the locale.
+    void qtTextsAreJapaneseUnderAnyLocale() {
+        QCOMPARE(QLocale::system().language(), QLocale::C);
+        QTranslator* translator = ui::installQtTranslations();
+        QVERIFY(translator != nullptr);
+        QCOMPARE(QLocale().language(), QLocale::Japanese);
 
-    void qtTextsFollowAJapaneseLocale() {
-        QFETCH(QLocale, locale);
-        QFETCH(bool, installed);
-        QFETCH(QString, cancel);
-        QTranslator* translator = ui::installQtTranslations(locale);
-        QCOMPARE(translator != nullptr, installed);
-        QDialogButtonBox box(QDialogButtonBox::Cancel);
-        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove('&'), cancel);
-        if (translator != nullptr) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons != nullptr);
+        QStringList texts;
+        for (QAbstractButton* button : buttons->buttons()) {
+            texts << button->text().remove('&');
         }
+        QVERIFY2(texts.contains("キャンセル"), qPrintable(texts.join(",")));
+        QVERIFY2(texts.contains("保存(S)") || texts.contains("保存"), qPrintable(texts.join(",")));
+
+        QLineEdit edit;
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                items << action->text().remove('&');
+            }
+        }
+        for (const QString& item : items) {
+            QVERIFY2(!item.contains(QRegularExpression("^[A-Za-z ]+(\\t.*)?$")),
+                     qPrintable(items.join(",")));
+        }
+        QVERIFY2(items.join(",").contains("コピー"), qPrintable(items.join(",")));
+
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove('&'), QString("キャンセル"));
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
     }
 };
 

@@ -1,18 +1,35 @@
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "app/ui_services.h"
 
 namespace tevora::test {
 
-// Records the notices a window would show instead of opening modal boxes.
+// Records the notices and questions a window would show instead of opening modal boxes. A
+// question takes the next of answers, はい when none is left.
 class RecordingMessageSink final : public ui::MessageSink {
   public:
     void show(QWidget*, const Notice& notice) override { notices.push_back(notice); }
-    void clear() { notices.clear(); }
+    bool ask(QWidget*, const Notice& question) override {
+        questions.push_back(question);
+        if (answers.empty()) {
+            return true;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void clear() {
+        notices.clear();
+        questions.clear();
+        answers.clear();
+    }
 
     std::vector<Notice> notices;
+    std::vector<Notice> questions;
+    std::deque<bool> answers;
 };
 
 }  // namespace tevora::test

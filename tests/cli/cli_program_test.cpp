@@ -514,8 +514,9 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
         const char* arguments;
         const char* text;
     } cases[] = {
-        {"--help", "コマンド"},     {"import --help", "--replace"}, {"export --help", "標準出力"},
-        {"stats --help", "--game"}, {"predict --help", "--target"}, {"backtest --help", "--from"},
+        {"--help", "コマンド"},       {"import --help", "--replace"}, {"export --help", "標準出力"},
+        {"stats --help", "--game"},   {"predict --help", "--target"}, {"backtest --help", "--from"},
+        {"check --help", "--repair"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);
@@ -526,6 +527,64 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
     const ProgramRun wrong = cli.run("import");
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.err.find("tevora-cli import --help"), std::string::npos) << wrong.err;
+}
+
+TEST(CliCheck, ListsDamagedAndMissingDrawingsAndRepairsFromTheDigits) {
+    Cli cli;
+    std::vector<DrawRecord> records =
+        test::historyFrom({"123 4567", "234 5678", "345 6789", "000 0000", "567 8901"});
+    records[1].n4High[0] = 2;
+    records[2].n4Digit[3] = 0x7FFF;
+    records[3] = DrawRecord{};
+    records[4] = test::historyFrom({"000 0000", "567 8901"})[1];
+    test::writeHistory(cli.folder.path(), records);
+
+    const ProgramRun check = cli.run("check");
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    EXPECT_EQ(check.out,
+              "第2回: 壊れています（ナンバーズ４の奇数・大小の印が数字と合いません）\n"
+              "第3回: 壊れています（ナンバーズ４の数字が 0〜9 ではありません）\n"
+              "第4回: 未登録です（すべて 0 の記録）\n"
+              "全 5 回のうち、壊れた回 2、未登録の回 1 です。\n");
+
+    const ProgramRun repair = cli.run("check --repair");
+    EXPECT_EQ(repair.exitCode, 1) << "drawing 3 stays damaged";
+    EXPECT_EQ(repair.out,
+              "第2回: 修復しました（ナンバーズ４の奇数・大小の印が数字と合いません）\n"
+              "第3回: 数字が 0〜9 でないため修復できません（ナンバーズ４の数字が 0〜9 ではありま"
+              "せん）\n"
+              "修復した回 1、修復できない回 1 です。\n");
+    const Bytes repaired = cli.bytes("TEVORA.dat");
+    const Bytes whole = test::historyBytes(test::historyFrom({"123 4567", "234 5678"}));
+    EXPECT_EQ(Bytes(repaired.begin() + 73, repaired.begin() + 146),
+              Bytes(whole.begin() + 73, whole.end()));
+
+    // A history of whole and missing drawings only passes.
+    test::writeHistory(cli.folder.path(), {records[0], DrawRecord{}, records[4]});
+    const ProgramRun gap = cli.run("check");
+    EXPECT_EQ(gap.exitCode, 0);
+    EXPECT_EQ(
+        gap.out,
+        "第2回: 未登録です（すべて 0 の記録）\n全 3 回のうち、壊れた回 0、未登録の回 1 です。\n");
+}
+
+TEST(CliHistoryLimit, EveryCommandRefusesAHistoryBeyondTenThousandRecords) {
+    Cli cli;
+    test::writeHistory(cli.folder.path(), test::historyFrom(test::sampleDrawings(60)));
+    std::filesystem::resize_file(cli.folder.file("TEVORA.dat"), 40000 * 73);
+    test::writeBytes(cli.folder.file("TEVEXP.dat"), test::readBytes(cli.folder.file("TEVORA.dat")));
+    cli.write("more.csv", "draw,n3,n4\n61,123,4567\n");
+    const Bytes history = cli.bytes("TEVORA.dat");
+    const Bytes predictions = cli.bytes("TEVEXP.dat");
+    const std::string limit = historyTooLongNotice(cli.folder.file("TEVORA.dat")).text;
+    for (const char* command :
+         {"predict", "predict --target 51", "import more.csv", "backtest", "check"}) {
+        const ProgramRun r = cli.run(command);
+        EXPECT_NE(r.exitCode, 0) << command;
+        EXPECT_NE(r.err.find(limit), std::string::npos) << command << ": " << r.err;
+        EXPECT_EQ(cli.bytes("TEVORA.dat"), history) << command;
+        EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions) << command;
+    }
 }
 
 TEST(CliBacktest, CandidatesAreThoseOfPredictAndTheTableShowsTheJsonFigures) {

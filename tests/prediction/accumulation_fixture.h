@@ -18,12 +18,12 @@ struct AccumulationFixture {
 
     AccumulationFixture() { state->dataFolder = folder.path(); }
 
+    // Writes the history and counts it, as the prediction window does when it opens.
     void history(const std::vector<DrawRecord>& records) const {
         writeHistory(folder.path(), records);
+        state->recordCount = static_cast<int>(records.size());
     }
-    void history(const std::vector<std::string>& drawings) const {
-        writeHistory(folder.path(), historyFrom(drawings));
-    }
+    void history(const std::vector<std::string>& drawings) const { history(historyFrom(drawings)); }
 };
 
 // n drawings of "000 0000".

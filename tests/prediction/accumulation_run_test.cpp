@@ -158,7 +158,7 @@ TEST(AccumulationRun, RepeatedRunGivesTheSamePrediction) {
     EXPECT_EQ(second.rankGrid->rows, first.rankGrid->rows);
 }
 
-TEST(AccumulationRun, RefusedTargetsChangeNothing) {
+TEST(AccumulationRun, RefusedTargetsStoreNothingAndClearTheirHalf) {
     struct Case {
         const char* name;
         const char* txtkai;
@@ -166,38 +166,51 @@ TEST(AccumulationRun, RefusedTargetsChangeNothing) {
     };
     const char* tooFew =
         "蓄積分析型予想には、予想する抽選回の前に3回以上の当選数字の登録が必要です。";
-    const char* invalid = "予想抽選回数が正しくありません。確認の上、再入力して下さい。";
+    const char* beyondSlots = "予想できる抽選回は10000回までです。";
+    const char* beyondHistory =
+        "第32回を予想するには、その前の回がすべて登録されている必要があります。先に第31回の"
+        "当選数字を登録して下さい。";
     const Case cases[] = {
         {"three", "3", tooFew},
         {"empty", "", tooFew},
         {"text", "abc", tooFew},
         {"negative", "-20", tooFew},
         {"fraction below 4", "3.4", tooFew},
-        {"too large", "40000", invalid},
-        {"too small", "-40000", invalid},
+        {"beyond the slots", "10001", beyondSlots},
+        {"far beyond the slots", "20000", beyondSlots},
+        {"too large", "40000", beyondSlots},
+        {"too small", "-40000", beyondSlots},
+        {"two past the last", "32", beyondHistory},
     };
     for (const Case& c : cases) {
         for (Game game : {Game::N3, Game::N4}) {
             AccumulationFixture f;
             f.history(test::sampleDrawings(30));
             startPredictionFile(f);
+            f.state->recordCount = 30;
             f.state->predictionSet.fill('k');
             const auto fileBefore = test::readBytes(f.folder.file("TEVEXP.dat"));
-            EXPECT_EQ(accumulationRefusal(c.txtkai), caution(c.message)) << c.name;
+            EXPECT_EQ(accumulationRefusal(*f.state, c.txtkai), caution(c.message)) << c.name;
 
             const AccumulationOutcome outcome = runAccumulation(*f.state, game, c.txtkai);
             EXPECT_EQ(outcome.notice, caution(c.message)) << c.name;
-            EXPECT_TRUE(outcome.labels.empty()) << c.name;
             EXPECT_FALSE(outcome.pointsGrid || outcome.rankGrid || outcome.stored) << c.name;
-            PredictionSet unchanged;
-            unchanged.fill('k');
-            EXPECT_EQ(f.state->predictionSet, unchanged) << c.name;
+            // The approximate-search half stays; the accumulation half of both games is reset.
+            for (std::size_t i = 0; i < f.state->predictionSet.size(); ++i) {
+                EXPECT_EQ(f.state->predictionSet[i], i < 14 ? 'k' : '-') << c.name << " " << i;
+            }
+            ASSERT_EQ(outcome.labels.size(), 6u) << c.name;
+            EXPECT_EQ(outcome.labels[0], (LabelText{10, " ---  ---  ---  ---"})) << c.name;
+            EXPECT_EQ(outcome.labels[2], (LabelText{6, "---- ---- ---- ----"})) << c.name;
             EXPECT_EQ(test::readBytes(f.folder.file("TEVEXP.dat")), fileBefore) << c.name;
             EXPECT_EQ(*f.state->drawHistory.slot(1), DrawRecord{}) << c.name << ": read";
         }
     }
-    EXPECT_FALSE(accumulationRefusal("4"));
-    EXPECT_FALSE(accumulationRefusal("3.5"));  // halves to even: 4
+    AppState thirty;
+    thirty.recordCount = 30;
+    EXPECT_FALSE(accumulationRefusal(thirty, "4"));
+    EXPECT_FALSE(accumulationRefusal(thirty, "3.5"));  // halves to even: 4
+    EXPECT_FALSE(accumulationRefusal(thirty, "31"));
 }
 
 TEST(AccumulationRun, FourIsTheFirstTargetWithAPrediction) {
@@ -208,21 +221,6 @@ TEST(AccumulationRun, FourIsTheFirstTargetWithAPrediction) {
     EXPECT_FALSE(outcome.notice);
     EXPECT_TRUE(outcome.stored);
     EXPECT_EQ(f.state->drawHistory.slot(3)->n3Digit[0], 3);
-}
-
-TEST(AccumulationRun, TargetsWithoutARecordArePredictedButNotStored) {
-    for (const char* txtkai : {"10001", "12000"}) {
-        AccumulationFixture f;
-        f.history(test::sampleDrawings(40));
-        startPredictionFile(f);
-        const auto fileBefore = test::readBytes(f.folder.file("TEVEXP.dat"));
-        const AccumulationOutcome outcome = runAccumulation(*f.state, Game::N4, txtkai);
-        EXPECT_FALSE(outcome.notice) << txtkai;
-        EXPECT_FALSE(outcome.stored) << txtkai;
-        EXPECT_EQ(outcome.labels.size(), 4u) << txtkai;
-        EXPECT_TRUE(outcome.rankGrid) << txtkai;
-        EXPECT_EQ(test::readBytes(f.folder.file("TEVEXP.dat")), fileBefore) << txtkai;
-    }
 }
 
 TEST(AccumulationRun, AnEmptyPredictionFileStillShowsThePrediction) {
@@ -240,6 +238,7 @@ TEST(AccumulationRun, AnUnreadableHistoryLeavesTheLabelsAsTheyWere) {
     AccumulationFixture f;
     std::filesystem::create_directory(f.folder.file("TEVORA.dat"));
     startPredictionFile(f);
+    f.state->recordCount = 100;
     f.state->predictionSet.fill('3');
     const AccumulationOutcome outcome = runAccumulation(*f.state, Game::N4, "100");
     ASSERT_TRUE(outcome.notice);

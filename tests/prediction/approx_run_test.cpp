@@ -108,7 +108,7 @@ TEST(ApproxRun, TargetTexts) {
     struct Case {
         const char* typed;
         int recordCount;
-        int target;
+        int target;  // 0 when refused before a target is taken
         const char* txtkai;
         bool caution;
     };
@@ -120,16 +120,21 @@ TEST(ApproxRun, TargetTexts) {
         {"0", 200, 201, "201", false},
         {"abc", 200, 201, "201", false},
         {"-7", 200, 201, "201", false},
-        {"99999", 200, 51, "51", false},
-        {"-99999", 200, 201, "201", false},
         {"150.5", 200, 150, "150.5", false},
         {"14", 200, 14, "14", false},
         {"13", 200, 13, "13", true},
         {"2", 200, 2, "2", true},
         {"0", 12, 13, "13", true},
         {"0", 13, 14, "14", false},
-        {"70", 30, 51, "51", false},
-        {"10001", 10000, 10001, "10001", true},
+        {"70", 50, 51, "51", false},
+        // Beyond the slots or 16 bits: refused as typed.
+        {"99999", 200, 0, "99999", true},
+        {"-99999", 200, 0, "-99999", true},
+        {"10001", 10000, 0, "10001", true},
+        {"20000", 200, 0, "20000", true},
+        // The wrap lands more than one past the last drawing.
+        {"70", 30, 0, "51", true},
+        {"22", 20, 0, "51", true},
     };
     for (const Case& c : cases) {
         AppState state;
@@ -144,21 +149,31 @@ TEST(ApproxRun, TargetTexts) {
     }
 }
 
-TEST(ApproxRun, TooFewDrawingsChangesNothing) {
+TEST(ApproxRun, RefusedRunsStoreNothingAndClearTheirHalf) {
     Fixture f({"123 4567", "234 5678", "345 6789", "456 7890", "567 8901"});
-    f.state->predictionSet.fill('-');
     f.state->approxSearchResults[kApproxN3Ones].scaledTransition = 33;
-    for (const char* typed : {"6", "0", "-3"}) {
-        const ApproxRunOutcome outcome = runApproxPrediction(*f.state, Game::N3, typed);
-        ASSERT_TRUE(outcome.notice) << typed;
-        EXPECT_EQ(outcome.notice->text,
-                  "近似検索型予想には、予想する抽選回より前に13回以上の抽選結果の登録が必要です。");
-        EXPECT_TRUE(outcome.labels.empty()) << typed;
+    const char* tooFew =
+        "近似検索型予想には、予想する抽選回より前に13回以上の抽選結果の登録が必要です。";
+    const char* beyond =
+        "第51回を予想するには、その前の回がすべて登録されている必要があります。先に第6回の"
+        "当選数字を登録して下さい。";
+    const std::pair<const char*, const char*> cases[] = {
+        {"6", tooFew}, {"0", tooFew}, {"-3", tooFew}, {"7", beyond}, {"51", beyond}};
+    for (const auto& [typed, message] : cases) {
+        for (Game game : {Game::N3, Game::N4}) {
+            f.state->predictionSet.fill('k');
+            const ApproxRunOutcome outcome = runApproxPrediction(*f.state, game, typed);
+            EXPECT_EQ(outcome.notice, caution(message)) << typed;
+            // Both games' approximate-search labels and half read as a reset record.
+            ASSERT_EQ(outcome.labels.size(), 6u) << typed;
+            EXPECT_EQ(outcome.labels.at(0), "---- ---- ---- ----") << typed;
+            EXPECT_EQ(outcome.labels.at(5), " ---  ---  ---  ---") << typed;
+            for (std::size_t i = 0; i < f.state->predictionSet.size(); ++i) {
+                EXPECT_EQ(f.state->predictionSet[i], i < 14 ? '-' : 'k') << typed << " " << i;
+            }
+        }
     }
     EXPECT_EQ(runApproxPrediction(*f.state, Game::N3, "0").txtkai, "6");
-    PredictionSet dashes;
-    dashes.fill('-');
-    EXPECT_EQ(f.state->predictionSet, dashes);
     EXPECT_EQ(f.state->approxSearchResults[kApproxN3Ones].scaledTransition, 33);
     EXPECT_EQ(f.predictionBytes(), 59u);
 }

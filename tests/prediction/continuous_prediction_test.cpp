@@ -77,5 +77,53 @@ TEST(ContinuousPrediction, ShowsOnlyTheFirstNoticeOfAPress) {
     EXPECT_EQ(f.stored(3), PredictionRecord{});
 }
 
+TEST(ContinuousPrediction, NoStoredRecordPairsTwoDrawings) {
+    // Drawing 201's candidates stand in the set when 13 is typed; the approximate search refuses
+    // 13 (too few drawings before it), the accumulation analysis predicts and stores it.
+    Fixture f(200);
+    runContinuousPrediction(*f.state, "201");
+    ASSERT_NE(f.stored(201).candidates[0], '-');
+    const ContinuousOutcome outcome = runContinuousPrediction(*f.state, "13");
+    ASSERT_TRUE(outcome.notice);
+    const PredictionRecord record = f.stored(13);
+    for (std::size_t i = 0; i < record.candidates.size(); ++i) {
+        if (i < 14) {
+            EXPECT_EQ(record.candidates[i], '-') << i;
+        } else {
+            EXPECT_TRUE(record.candidates[i] >= '0' && record.candidates[i] <= '9') << i;
+        }
+    }
+}
+
+TEST(ContinuousPrediction, RefusesATargetThePastDoesNotReach) {
+    // With 20 drawings, ">" from 21 lands on 51; nothing may be predicted there.
+    for (const char* typed : {"51", "25", "20000", "99999"}) {
+        Fixture f(20);
+        const auto before = test::readBytes(f.folder.file("TEVEXP.dat"));
+        RecordingObserver observer;
+        const ContinuousOutcome outcome = runContinuousPrediction(*f.state, typed, &observer);
+        ASSERT_TRUE(outcome.notice) << typed;
+        EXPECT_EQ(outcome.notice->title, "注意");
+        EXPECT_EQ(observer.acceptances, (std::vector<bool>{false, false, false, false})) << typed;
+        EXPECT_EQ(test::readBytes(f.folder.file("TEVEXP.dat")), before) << typed;
+    }
+    Fixture f(20);
+    EXPECT_EQ(runContinuousPrediction(*f.state, "51").notice,
+              caution("第51回を予想するには、その前の回がすべて登録されている必要があります。"
+                      "先に第21回の当選数字を登録して下さい。"));
+    EXPECT_FALSE(runContinuousPrediction(*f.state, "21").notice);
+}
+
+TEST(ContinuousPrediction, RefusesAHistoryBeyondTheSlots) {
+    Fixture f(3);
+    f.state->recordCount = 40000;
+    const auto before = test::readBytes(f.folder.file("TEVEXP.dat"));
+    const ContinuousOutcome outcome = runContinuousPrediction(*f.state, "51");
+    ASSERT_TRUE(outcome.notice);
+    EXPECT_NE(outcome.notice->text.find("TEVORA.dat"), std::string::npos);
+    EXPECT_NE(outcome.notice->text.find("10000"), std::string::npos);
+    EXPECT_EQ(test::readBytes(f.folder.file("TEVEXP.dat")), before);
+}
+
 }  // namespace
 }  // namespace tevora

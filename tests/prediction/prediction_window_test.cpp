@@ -66,6 +66,27 @@ class PredictionWindowTest : public QObject {
 
     void cleanup() { bed_.reset(); }
 
+    void focusStartsOnTheTargetAndTabVisitsOnlyVisibleControls() {
+        writeHistory(test::sampleDrawings(30));
+        open();
+        QApplication::setActiveWindow(window_);
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txtkai()));
+        const QStringList expected = {"cmdexp",  "cmdprt", "cmdy31", "cmdy32", "cmdy41", "cmdy42",
+                                      "cmdfdwn", "cmddwn", "cmdup",  "cmdfup", "txtkai"};
+        QStringList visited;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            // Every stop lies inside the window's visible area.
+            const QRect area = QRect(focused->mapTo(window_, QPoint(0, 0)), focused->size());
+            QVERIFY2(window_->rect().contains(area), qPrintable(focused->objectName()));
+            visited << focused->objectName();
+        }
+        QCOMPARE(visited, expected);
+    }
+
     void opensOnTheDrawingAfterTheLast() {
         writeHistory(test::sampleDrawings(200));
         open();
@@ -239,6 +260,24 @@ class PredictionWindowTest : public QObject {
                  std::string(14, '-'));
         QVERIFY(std::all_of(stored.candidates.begin() + 14, stored.candidates.end(),
                             [](char c) { return c >= '0' && c <= '9'; }));
+    }
+
+    void aDrawingThePastDoesNotReachIsShownButNotPredicted() {
+        writeHistory(test::sampleDrawings(20));
+        writePrediction(1, resetPredictionRecord(1));
+        open();
+        click("cmdup");
+        QCOMPARE(txtkai()->text(), QString("51"));
+        QCOMPARE(text("lbln3"), QString("000"));
+        const auto before = test::readBytes(bed_->folder.file("TEVEXP.dat"));
+        click("cmdexp");
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].text,
+                 std::string("第51回を予想するには、その前の回がすべて登録されている必要があり"
+                             "ます。先に第21回の当選数字を登録して下さい。"));
+        QCOMPARE(test::readBytes(bed_->folder.file("TEVEXP.dat")), before);
+        QCOMPARE(lbly(0), QString("---- ---- ---- ----"));
+        QCOMPARE(lbly(11), QString(" ---  ---  ---  ---"));
     }
 
     void printSendsTheSheetOfWhatTheWindowShows() {

@@ -217,6 +217,8 @@ TEST(RegisterDrawing, RefusalsComeInOrderAndWriteNothing) {
     const char* n3 = kN3EntryMessage;
     const char* n4 = kN4EntryMessage;
     const char* kai = kDrawNoMessage;
+    const std::string n3Hint = std::string(kN3EntryMessage) + kHalfWidthHint;
+    const std::string n4Hint = std::string(kN4EntryMessage) + kHalfWidthHint;
     const Case cases[] = {
         {"N3 too short, whatever N4 holds", "101", "12", "4567", n3, RegistrationBox::N3},
         {"N3 too short before N4 too short", "101", "12", "", n3, RegistrationBox::N3},
@@ -224,7 +226,11 @@ TEST(RegisterDrawing, RefusalsComeInOrderAndWriteNothing) {
         {"N4 letter", "101", "123", "12a4", n4, RegistrationBox::N4},
         {"N4 length before N3 characters", "101", "12a", "123", n4, RegistrationBox::N4},
         {"unregistered stars", "101", "***", "****", n3, RegistrationBox::N3},
-        {"full-width N3 digits", "101", "１２３", "4567", n3, RegistrationBox::N3},
+        {"full-width N3 digits", "101", "１２３", "4567", n3Hint.c_str(), RegistrationBox::N3},
+        {"one full-width N4 digit", "101", "123", "45６7", n4Hint.c_str(), RegistrationBox::N4},
+        {"full-width N4 digits too few", "101", "123", "４５６", n4Hint.c_str(),
+         RegistrationBox::N4},
+        {"full-width letters get no hint", "101", "ＡＢＣ", "4567", n3, RegistrationBox::N3},
         {"N4 with a space", "101", "123", "45 7", n4, RegistrationBox::N4},
         {"drawing box 0", "0", "123", "4567", kai, RegistrationBox::Kai},
         {"drawing box empty", "", "123", "4567", kai, RegistrationBox::Kai},
@@ -245,6 +251,18 @@ TEST(RegisterDrawing, RefusalsComeInOrderAndWriteNothing) {
         EXPECT_EQ(f.history(), history) << c.name;
         EXPECT_EQ(f.predictions(), predictions) << c.name;
     }
+}
+
+TEST(RegisterDrawing, AHistoryBeyondTheSlotsIsRefusedAndLeftAlone) {
+    Fixture f(3, 3);
+    std::filesystem::resize_file(f.folder.file("TEVORA.dat"), 10001 * 73);
+    const Bytes history = f.history();
+    const Bytes predictions = f.predictions();
+    const RegistrationOutcome outcome = f.enter("4", "123", "4567");
+    EXPECT_FALSE(outcome.stored);
+    EXPECT_EQ(outcome.notice, historyTooLongNotice(f.folder.file("TEVORA.dat")));
+    EXPECT_EQ(f.history(), history);
+    EXPECT_EQ(f.predictions(), predictions);
 }
 
 TEST(RegisterDrawing, RegistrationsInARowKeepTheHistoryConsistent) {

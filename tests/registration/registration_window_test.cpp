@@ -219,6 +219,72 @@ class RegistrationWindowTest : public QObject {
         QCOMPARE(box("txtkai")->text(), QString("101"));
     }
 
+    void aGapOrAReplacementIsRegisteredOnlyAfterYes_data() {
+        QTest::addColumn<QString>("kai");
+        QTest::addColumn<QString>("n3");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("answer");
+        const QString gap = "第101〜104回が未登録です。第105回を登録しますか？";
+        const QString replace =
+            QString("第50回の当選数字を %1 / %2 から 505 / 1234 に置き換えますか？")
+                .arg(digitsOf(50, true), digitsOf(50, false));
+        QTest::newRow("gap, いいえ") << "105"
+                                     << "505" << gap << false;
+        QTest::newRow("gap, はい") << "105"
+                                   << "505" << gap << true;
+        QTest::newRow("replacement, いいえ") << "50"
+                                             << "505" << replace << false;
+        QTest::newRow("replacement, はい") << "50"
+                                           << "505" << replace << true;
+    }
+
+    void aGapOrAReplacementIsRegisteredOnlyAfterYes() {
+        QFETCH(QString, kai);
+        QFETCH(QString, n3);
+        QFETCH(QString, question);
+        QFETCH(bool, answer);
+        open();
+        const auto before = test::readBytes(bed_->folder.file("TEVORA.dat"));
+        box("txtkai")->setText(kai);
+        clickInto("txtn3");
+        QTest::keyClicks(box("txtn3"), n3);
+        clickInto("txtn4");
+        QTest::keyClicks(box("txtn4"), "1234");
+        bed_->messages.answers = {answer};
+        click("cmdok");
+
+        QCOMPARE(bed_->messages.questions.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(bed_->messages.questions[0].text), question);
+        const auto after = test::readBytes(bed_->folder.file("TEVORA.dat"));
+        if (answer) {
+            QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+            QCOMPARE(bed_->messages.notices[0].text, std::string("当選数字を登録しました。"));
+            QVERIFY(after != before);
+        } else {
+            QVERIFY(bed_->messages.notices.empty());
+            QVERIFY(after == before);
+        }
+    }
+
+    void theNextDrawingIsRegisteredWithoutAQuestion() {
+        open();
+        click("cmdup");
+        clickInto("txtn3");
+        QTest::keyClicks(box("txtn3"), "123");
+        clickInto("txtn4");
+        QTest::keyClicks(box("txtn4"), "4567");
+        click("cmdok");
+        QVERIFY(bed_->messages.questions.empty());
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+    }
+
+    void numberBoxesAskForHalfWidthDigits() {
+        open();
+        for (const char* name : {"txtkai", "txtn3", "txtn4"}) {
+            QVERIFY2(box(name)->inputMethodHints().testFlag(Qt::ImhDigitsOnly), name);
+        }
+    }
+
     void closeButtonClosesTheWindow() {
         open();
         click("cmdend");

@@ -3,6 +3,7 @@
 // same files, no write to the history file except by a registration, and a registration either
 // refused with both files as they were or stored with the drawing and its successor consistent.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <functional>
@@ -144,10 +145,19 @@ class Trace {
         return *this;
     }
     Trace& operator<<(long long value) { return *this << std::to_string(value); }
+    // A notice may name a data file; each attempt has its own folder (TempFolder's name).
     Trace& operator<<(const std::optional<Notice>& notice) {
-        return notice ? *this << "notice" << notice->title << notice->text
-                              << static_cast<long long>(notice->kind)
-                      : *this << "-";
+        if (!notice) {
+            return *this << "-";
+        }
+        static const std::string folder = "tevora-test-";
+        std::string text = notice->text;
+        for (std::size_t at = text.find(folder); at != std::string::npos;
+             at = text.find(folder, at)) {
+            text.replace(at, folder.size() + 6, "FOLDER");
+        }
+        return *this << "notice" << notice->title << text
+                     << static_cast<long long>(notice->kind);
     }
     Trace& operator<<(const std::optional<RegistrationView>& view) {
         return view ? *this << view->kaiText << view->n4Text << view->n3Text : *this << "-";

@@ -105,16 +105,20 @@ struct Files {
         return (outcome.stored ? "stored " : "refused ") + reportOf(outcome.notice);
     }
 
-    std::string prediction(PredictionRun run, const std::string& kai) const {
+    // A state as the prediction window leaves it when it opens: the history counted.
+    std::unique_ptr<AppState> predictionState() const {
         auto state = std::make_unique<AppState>();
         state->dataFolder = folder.path();
-        return reportOf(runPrediction(*state, run, kai).notice);
+        state->recordCount = HistoryFile(folder.path(), OpenMode::Read).recordCount();
+        return state;
+    }
+
+    std::string prediction(PredictionRun run, const std::string& kai) const {
+        return reportOf(runPrediction(*predictionState(), run, kai).notice);
     }
 
     std::string continuous(const std::string& kai) const {
-        auto state = std::make_unique<AppState>();
-        state->dataFolder = folder.path();
-        return reportOf(runContinuousPrediction(*state, kai).notice);
+        return reportOf(runContinuousPrediction(*predictionState(), kai).notice);
     }
 };
 

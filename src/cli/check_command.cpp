@@ -1,0 +1,60 @@
+// tevora-cli check: the damaged and missing drawings of the history, and their repair.
+
+#include <memory>
+#include <ostream>
+
+#include "cli/command.h"
+#include "store/history_repair.h"
+#include "store/history_report.h"
+
+namespace tevora::cli {
+
+namespace {
+
+struct CheckOptions {
+    bool repair = false;
+};
+
+// 0 when no drawing is (or stays) damaged, 1 when one is or the history cannot be used.
+int runCheck(AppState& state, const CheckOptions& check, Output io) {
+    if (check.repair) {
+        const RepairOutcome outcome = repairHistory(state.dataFolder);
+        if (outcome.failure) {
+            return tell(io.err, *outcome.failure);
+        }
+        for (const std::string& line : repairLines(outcome)) {
+            io.out << line << '\n';
+        }
+        io.out.flush();
+        return !io.out ? kExitFileFailure : outcome.leftAlone.empty() ? kExitOk : kExitFileFailure;
+    }
+    const HistoryReading reading = readWholeHistory(state.dataFolder);
+    if (reading.failure) {
+        return tell(io.err, *reading.failure);
+    }
+    const HistoryCheck result = checkHistory(reading.records);
+    for (const DrawingFault& fault : result.faults) {
+        io.out << faultLine(fault) << '\n';
+    }
+    io.out << checkSummary(result, reading.recordCount) << '\n';
+    io.out.flush();
+    return !io.out || result.damaged > 0 ? kExitFileFailure : kExitOk;
+}
+
+}  // namespace
+
+void addCheckCommand(CommandRegistry& commands) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App& command = commands.add(
+        "check", "当選数字の履歴を点検します",
+        "TEVORA.dat の記録を一回ずつ確かめ、壊れた回（数字が 0〜9 でない、桁コード・奇数と大小の"
+        "印・\n遷移が数字や前回と合わない）と未登録の回（すべて 0 の記録）を、何が違うかとともに"
+        "示します。\n壊れた回があれば終了コード 1、なければ 0 です。\n"
+        "--repair を付けると、数字を正として桁コード・印・遷移を計算し直し、変わる記録だけを"
+        "書き直します。\n数字が 0〜9 でない回は示すだけで、そのままにします。\n",
+        [options](Invocation& run) { return runCheck(run.state, *options, run.io); });
+    command.add_flag("--repair", options->repair,
+                     "壊れた回の桁コード・印・遷移を数字から計算し直します");
+}
+
+}  // namespace tevora::cli

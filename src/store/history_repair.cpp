@@ -1,0 +1,81 @@
+#include "store/history_repair.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "store/data_files.h"
+#include "store/history_report.h"
+
+namespace tevora {
+
+namespace {
+
+bool syncFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+}  // namespace
+
+RepairOutcome repairHistory(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
+    RepairOutcome outcome;
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Exclusive, wait);
+    if (!lock.held()) {
+        outcome.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
+        return outcome;
+    }
+    HistoryReading reading = readWholeHistory(folder);
+    if (reading.failure) {
+        outcome.failure = reading.failure;
+        return outcome;
+    }
+
+    // Each drawing is checked against its predecessor as it will stand after the repair.
+    std::vector<DrawRecord>& records = reading.records;
+    std::vector<std::size_t> changed;
+    const DrawRecord none{};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const long long drawNo = static_cast<long long>(i) + 1;
+        const DrawRecord& previous = i == 0 ? none : records[i - 1];
+        std::string reason = damageReason(records[i], previous, drawNo);
+        if (reason.empty()) {
+            continue;
+        }
+        const DrawingFault fault{static_cast<int>(drawNo), DrawingState::Damaged, reason};
+        if (const std::optional<DrawRecord> mended = repairedRecord(records[i], previous, drawNo)) {
+            records[i] = *mended;
+            changed.push_back(i);
+            outcome.repaired.push_back(fault);
+        } else {
+            outcome.leftAlone.push_back(fault);
+        }
+    }
+    if (changed.empty()) {
+        return outcome;
+    }
+
+    {
+        HistoryFile file(folder, OpenMode::ReadWrite);
+        if (!file.isOpen()) {
+            outcome.failure = fileOpenFailure(file.path());
+            outcome.repaired.clear();
+            return outcome;
+        }
+        for (const std::size_t i : changed) {
+            if (!file.write(static_cast<long long>(i) + 1, records[i])) {
+                outcome.failure = fileWriteFailure(file.path());
+                return outcome;
+            }
+        }
+    }
+    if (!syncFile(reading.path)) {
+        outcome.failure = fileWriteFailure(reading.path);
+    }
+    return outcome;
+}
+
+}  // namespace tevora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/draw_record.h"
+#include "store/history_check.h"
+#include "store/notice.h"
+
+namespace tevora {
+
+// Every whole record of a history, read for a check.
+struct HistoryReading {
+    std::filesystem::path path;
+    long long recordCount = 0;
+    std::vector<DrawRecord> records;  // drawing d is records[d - 1]; empty when too long
+    std::optional<Notice> failure;    // the file could not be read, or it is too long
+};
+
+// Reads the history of folder whole. A history beyond the slots is not read: failure says so.
+HistoryReading readWholeHistory(const std::filesystem::path& folder);
+
+// The "注意" for a history whose first damaged drawing is drawNo.
+Notice damagedHistoryNotice(const std::filesystem::path& path, const DrawingFault& first);
+
+// The one "注意" a window gives when it loads the history of folder: a history beyond the slots,
+// or its first damaged drawing. Missing drawings are no fault here; nor is a file that cannot be
+// read, which the load reports itself.
+std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder);
+
+// One line of a check's list: the drawing and what is wrong with it.
+std::string faultLine(const DrawingFault& fault);
+
+// The closing line of a check: how many drawings are damaged and how many missing.
+std::string checkSummary(const HistoryCheck& check, long long recordCount);
+
+// What a repair did, one line per drawing, then a closing line.
+struct RepairOutcome;
+std::vector<std::string> repairLines(const RepairOutcome& outcome);
+
+}  // namespace tevora
