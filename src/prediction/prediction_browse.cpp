@@ -1,6 +1,7 @@
 #include "prediction/prediction_browse.h"
 
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_store.h"
 
@@ -27,13 +28,15 @@ void showPredictions(AppState& state, long long n, PredictionView& view) {
 
 PredictionView openPredictionView(AppState& state) {
     PredictionView view;
-    {
-        HistoryFile file(state.dataFolder, OpenMode::Read);
-        if (file.isOpen()) {
-            state.recordCount = file.recordCount();
-        } else {
-            view.notice = fileOpenFailure(file.path());
-        }
+    // The count and the shown record come from one moment of the files.
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    HistoryFile file(state.dataFolder, OpenMode::Read);
+    if (!lock.held()) {
+        view.notice = lock.failure();
+    } else if (file.isOpen()) {
+        state.recordCount = file.recordCount();
+    } else {
+        view.notice = fileOpenFailure(file.path());
     }
     const long long target = static_cast<long long>(state.recordCount) + 1;
     view.txtkai = decimalText(target);
@@ -45,6 +48,14 @@ PredictionView openPredictionView(AppState& state) {
 
 PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step) {
     PredictionView view;
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    HistoryFile file(state.dataFolder, OpenMode::Read);
+    if (!lock.held()) {
+        view.notice = lock.failure();
+    } else if (file.isOpen()) {
+        // Another program may have extended the history since the window counted it.
+        state.recordCount = file.recordCount();
+    }
     const long long next = static_cast<long long>(state.recordCount) + 1;
     const bool forward = static_cast<int>(step) > 0;
     long long target = 0;
@@ -71,8 +82,9 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
         view.lbln4 = kN4Unregistered;
     } else {
         DrawRecord record;
-        HistoryFile file(state.dataFolder, OpenMode::Read);
-        if (!file.isOpen()) {
+        if (!lock.held()) {
+            // Nothing is read; the notice says why.
+        } else if (!file.isOpen()) {
             view.notice = fileOpenFailure(file.path());
         } else if (!file.read(target, record)) {
             view.notice = fileReadFailure(file.path());

@@ -1,6 +1,7 @@
 #include "registration/browse.h"
 
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -39,6 +40,10 @@ BrowseOutcome showOrFail(HistoryFile& file, AppState& state, long long n) {
 }  // namespace
 
 BrowseOutcome loadRegistration(AppState& state) {
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        return {std::nullopt, lock.failure()};
+    }
     HistoryFile file(state.dataFolder, OpenMode::Read);
     if (!file.isOpen()) {
         return {std::nullopt, fileOpenFailure(file.path())};
@@ -51,6 +56,10 @@ BrowseOutcome loadRegistration(AppState& state) {
 }
 
 BrowseOutcome browseDrawings(AppState& state, std::string_view kaiText, int16_t step) {
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        return {std::nullopt, lock.failure()};
+    }
     HistoryFile file(state.dataFolder, OpenMode::Read);
     if (!file.isOpen()) {
         return {std::nullopt, fileOpenFailure(file.path())};

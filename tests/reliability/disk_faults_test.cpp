@@ -141,9 +141,9 @@ TEST(DiskFaults, AFailedWriteGivesItsNoticeAndLeavesBothFilesAsTheyWere) {
          "TEVORA.dat", [](const Files& f) { return f.registration("80", "123", "4567"); }},
         {"registration over a partial tail, cut short", 60, 61, 60 * 73 + 50, nullptr, "TEVORA.dat",
          [](const Files& f) { return f.registration("61", "123", "4567"); }, 40},
-        {"registration again, no room to rewrite it", 60, 61, 20 * 73, nullptr, "TEVORA.dat",
+        {"registration again, no room to rewrite it", 60, 61, 26 * 73, nullptr, "TEVORA.dat",
          [](const Files& f) { return f.registration("30", "505", "1234"); }},
-        // The drawing reaches the history; the reset of the next one's predictions does not.
+        // The reset of the next drawing's predictions, written first, is cut short.
         {"first registration, the prediction reset cut short", 0, 1, 100, nullptr, "TEVEXP.dat",
          [](const Files& f) { return f.registration("1", "123", "4567"); }},
         {"first registration, predictions on /dev/full", 0, 0, 0, "TEVEXP.dat", "TEVEXP.dat",
