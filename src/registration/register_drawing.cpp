@@ -181,7 +181,9 @@ RegistrationWrites registrationWrites(int k, const DrawingEntry& entry, int reco
         record.n4Odd[i] = oddFlag(entry.n4FlagDigit[i]);
         record.n4High[i] = largeFlag(entry.n4FlagDigit[i]);
     }
-    if (successor && k < recordCount) {
+    // A following record of zeros is a drawing not yet registered, not one of 000 and 0000: given
+    // transitions it would read as one.
+    if (successor && k < recordCount && !(*successor == DrawRecord{})) {
         writes.records[1] = *successor;
         followNewCodes(writes.records[1], record);
         writes.count = 2;

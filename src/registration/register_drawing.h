@@ -58,7 +58,7 @@ DrawingEntry typedEntry(std::string_view n3, std::string_view n4);
 
 // What registering drawing k writes, given the two files as they stand under the writer lock:
 // recordCount and predictionCount, the stored drawing k - 1 (all zero when k is 1 or it is not
-// stored) and, when k < recordCount, the stored drawing k + 1.
+// stored) and, when k < recordCount, the stored drawing k + 1 (rewritten unless all zero).
 struct RegistrationWrites {
     std::array<DrawRecord, 2> records{};  // drawing k, then k + 1 with transitions to the new codes
     std::size_t count = 1;                // 2 when drawing k + 1 is rewritten

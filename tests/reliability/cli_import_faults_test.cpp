@@ -1,11 +1,7 @@
 // "tevora-cli import" run as a user runs it, meeting a full disk part way and killed at random
 // moments: what it stored must be whole drawings in order, with every record consistent, and run
 // again it must end as an uninterrupted import does.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "reliability/cli_runner.h"
 #include "reliability/history_invariants.h"
 #include "store/data_files.h"
 #include "store/draw_record.h"
@@ -28,61 +25,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Starts tevora-cli with arguments in folder, its output in out.txt and err.txt there, its files
-// limited to limit bytes (0: no limit) with SIGXFSZ ignored.
-pid_t startCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-               rlim_t limit = 0) {
-    const pid_t pid = fork();
-    if (pid != 0) {
-        return pid;
-    }
-    if (chdir(folder.c_str()) != 0) {
-        _exit(127);
-    }
-    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    signal(SIGXFSZ, SIG_IGN);
-    if (limit != 0) {
-        rlimit fsize{};
-        getrlimit(RLIMIT_FSIZE, &fsize);
-        fsize.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &fsize);
-    }
-    std::vector<char*> argv{const_cast<char*>(TEVORA_CLI)};
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(TEVORA_CLI, argv.data());
-    _exit(127);
-}
-
-int exitCodeOf(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string textOf(const std::filesystem::path& file) {
-    const Bytes bytes = test::readBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// "draw,n3,n4" lines for drawings first..last with the digits of drawings.
-std::string csvOf(const std::vector<std::string>& drawings, int first) {
-    std::string csv = "draw,n3,n4\n";
-    for (std::size_t i = 0; i < drawings.size(); ++i) {
-        csv += std::to_string(first + static_cast<int>(i)) + "," + drawings[i].substr(0, 3) + "," +
-               drawings[i].substr(4) + "\n";
-    }
-    return csv;
-}
-
-void writeText(const std::filesystem::path& file, const std::string& text) {
-    test::writeBytes(file, Bytes(text.begin(), text.end()));
-}
+using test::csvOf;
+using test::exitCodeOf;
+using test::startCli;
+using test::textOf;
+using test::writeText;
 
 std::string digitsOf(const DrawRecord& r) {
     return n3DigitText(r) + " " + n4DigitText(r);
