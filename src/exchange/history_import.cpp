@@ -29,15 +29,26 @@ bool historyExists(const std::filesystem::path& folder) {
            std::filesystem::file_type::not_found;
 }
 
-// The stored drawings 1..min(recordCount, 10000), read from an open history file.
-std::optional<Notice> readStored(HistoryFile& history, int& recordCount,
+// Takes the lock, opens the history (for writing under an exclusive lock) and reads the stored
+// drawings 1..min(recordCount, 10000); why not, when one of them fails.
+std::optional<Notice> readStored(AppState& state, LockMode mode, HistoryLock& lock,
+                                 std::optional<HistoryFile>& history,
                                  std::vector<DrawRecord>& stored) {
-    recordCount = history.recordCount();
-    const int last = std::min(recordCount, kMaxDrawNo);
+    lock = HistoryLock::take(state.dataFolder, mode);
+    if (!lock.held()) {
+        return lock.failure();
+    }
+    history.emplace(state.dataFolder,
+                    mode == LockMode::Exclusive ? OpenMode::ReadWrite : OpenMode::Read);
+    if (!history->isOpen()) {
+        return fileOpenFailure(history->path());
+    }
+    state.recordCount = history->recordCount();
+    const int last = std::min(state.recordCount, kMaxDrawNo);
     stored.assign(static_cast<std::size_t>(last), DrawRecord{});
     for (int n = 1; n <= last; ++n) {
-        if (!history.read(n, stored[static_cast<std::size_t>(n - 1)])) {
-            return fileReadFailure(history.path());
+        if (!history->read(n, stored[static_cast<std::size_t>(n - 1)])) {
+            return fileReadFailure(history->path());
         }
     }
     return std::nullopt;
@@ -245,18 +256,11 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         }
     }
 
-    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
-    if (!lock.held()) {
-        outcome.failure = lock.failure();
-        return outcome;
-    }
-    HistoryFile history(state.dataFolder, OpenMode::ReadWrite);
-    if (!history.isOpen()) {
-        outcome.failure = fileOpenFailure(history.path());
-        return outcome;
-    }
+    HistoryLock lock;
+    std::optional<HistoryFile> history;
     std::vector<DrawRecord> stored;
-    if (std::optional<Notice> failure = readStored(history, state.recordCount, stored)) {
+    if (std::optional<Notice> failure =
+            readStored(state, LockMode::Exclusive, lock, history, stored)) {
         outcome.failure = std::move(failure);
         return outcome;
     }
@@ -286,7 +290,7 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         image.registerDrawing(*step.drawing);
         ++(step.action == Action::Add ? counts.added : counts.replaced);
     }
-    if (std::optional<Notice> failure = writeImage(image, history, predictions)) {
+    if (std::optional<Notice> failure = writeImage(image, *history, predictions)) {
         outcome.failure = std::move(failure);
         return outcome;
     }
@@ -307,18 +311,11 @@ ExportOutcome exportHistory(AppState& state) {
         state.recordCount = 0;
         return outcome;
     }
-    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
-    if (!lock.held()) {
-        outcome.failure = lock.failure();
-        return outcome;
-    }
-    HistoryFile history(state.dataFolder, OpenMode::Read);
-    if (!history.isOpen()) {
-        outcome.failure = fileOpenFailure(history.path());
-        return outcome;
-    }
+    HistoryLock lock;
+    std::optional<HistoryFile> history;
     std::vector<DrawRecord> stored;
-    if (std::optional<Notice> failure = readStored(history, state.recordCount, stored)) {
+    if (std::optional<Notice> failure =
+            readStored(state, LockMode::Shared, lock, history, stored)) {
         outcome.failure = std::move(failure);
         return outcome;
     }

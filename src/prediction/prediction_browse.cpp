@@ -24,6 +24,18 @@ void showPredictions(AppState& state, long long n, PredictionView& view) {
     }
 }
 
+// Counts recordCount afresh under the lock; why not, when the lock or the file cannot be had.
+std::optional<Notice> countAfresh(AppState& state, const HistoryLock& lock, HistoryFile& file) {
+    if (!lock.held()) {
+        return lock.failure();
+    }
+    if (!file.isOpen()) {
+        return fileOpenFailure(file.path());
+    }
+    state.recordCount = file.recordCount();
+    return std::nullopt;
+}
+
 }  // namespace
 
 PredictionView openPredictionView(AppState& state) {
@@ -31,13 +43,7 @@ PredictionView openPredictionView(AppState& state) {
     // The count and the shown record come from one moment of the files.
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
     HistoryFile file(state.dataFolder, OpenMode::Read);
-    if (!lock.held()) {
-        view.notice = lock.failure();
-    } else if (file.isOpen()) {
-        state.recordCount = file.recordCount();
-    } else {
-        view.notice = fileOpenFailure(file.path());
-    }
+    view.notice = countAfresh(state, lock, file);
     const long long target = static_cast<long long>(state.recordCount) + 1;
     view.txtkai = decimalText(target);
     view.lbln3 = kN3Unregistered;
@@ -50,12 +56,8 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
     PredictionView view;
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
     HistoryFile file(state.dataFolder, OpenMode::Read);
-    if (!lock.held()) {
-        view.notice = lock.failure();
-    } else if (file.isOpen()) {
-        // Another program may have extended the history since the window counted it.
-        state.recordCount = file.recordCount();
-    }
+    // Another program may have extended the history since the window counted it.
+    view.notice = countAfresh(state, lock, file);
     const long long next = static_cast<long long>(state.recordCount) + 1;
     const bool forward = static_cast<int>(step) > 0;
     long long target = 0;
@@ -82,11 +84,7 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
         view.lbln4 = kN4Unregistered;
     } else {
         DrawRecord record;
-        if (!lock.held()) {
-            // Nothing is read; the notice says why.
-        } else if (!file.isOpen()) {
-            view.notice = fileOpenFailure(file.path());
-        } else if (!file.read(target, record)) {
+        if (!view.notice && !file.read(target, record)) {
             view.notice = fileReadFailure(file.path());
         }
         state.drawHistory.keep(target, record);

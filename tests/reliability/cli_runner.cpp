@@ -1,10 +1,10 @@
 #include "reliability/cli_runner.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "reliability/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace tevora::test {
@@ -24,13 +24,7 @@ pid_t startCli(const std::filesystem::path& folder, const std::vector<std::strin
     const int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    signal(SIGXFSZ, SIG_IGN);
-    if (limit != 0) {
-        rlimit fsize{};
-        getrlimit(RLIMIT_FSIZE, &fsize);
-        fsize.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &fsize);
-    }
+    limitFileSizes(limit);
     std::vector<char*> argv{const_cast<char*>(TEVORA_CLI)};
     for (const std::string& a : arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));

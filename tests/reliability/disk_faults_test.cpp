@@ -2,8 +2,6 @@
 // child so the limit binds nothing else) and /dev/full. Each operation must give its "注意"
 // message and leave both data files byte for byte as they were.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "prediction/continuous_prediction.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
+#include "reliability/file_size_limit.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"
 #include "support/history_builder.h"
@@ -35,13 +34,7 @@ std::string inChild(rlim_t limit, const std::function<std::string()>& body) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        signal(SIGXFSZ, SIG_IGN);
-        if (limit != 0) {
-            rlimit fsize{};
-            getrlimit(RLIMIT_FSIZE, &fsize);
-            fsize.rlim_cur = limit;
-            setrlimit(RLIMIT_FSIZE, &fsize);
-        }
+        test::limitFileSizes(limit);
         const std::string report = body();
         const ssize_t put = write(fds[1], report.data(), report.size());
         _exit(put == static_cast<ssize_t>(report.size()) ? 0 : 1);
