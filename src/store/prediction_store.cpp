@@ -13,7 +13,7 @@ std::optional<Notice> notHeld(const HistoryLock& lock) {
     return lock.failure() ? *lock.failure() : lockBusyNotice();
 }
 
-PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile) {
+PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool sync) {
     PredictionWrite result;
     PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
     if (!file.isOpen()) {
@@ -29,7 +29,7 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile) {
         result.failure = fileWriteFailure(file.path());
         return result;
     }
-    if (!file.sync()) {
+    if (sync && !file.sync()) {
         static_cast<void>(file.putBack(undo));
         result.failure = fileWriteFailure(file.path());
         return result;
@@ -38,22 +38,34 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile) {
     return result;
 }
 
-PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock) {
+PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock,
+                            bool sync = true) {
     if (std::optional<Notice> failure = notHeld(lock)) {
         return {false, std::move(failure)};
     }
-    return writeSlot(state, n, intoEmptyFile);
+    return writeSlot(state, n, intoEmptyFile, sync);
 }
 
 }  // namespace
 
-PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock) {
+PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock, bool sync) {
     if (!isDrawNoInRange(n)) {
         return {};
     }
     state.predictionTable.keep(
         n, storedPredictionRecord(n, state.predictionSet, state.scaledTransitions()));
-    return writeLocked(state, n, false, lock);
+    return writeLocked(state, n, false, lock, sync);
+}
+
+std::optional<Notice> syncPredictions(const AppState& state, const HistoryLock& lock) {
+    if (std::optional<Notice> failure = notHeld(lock)) {
+        return failure;
+    }
+    PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
+    if (!file.isOpen()) {
+        return fileOpenFailure(file.path());
+    }
+    return file.sync() ? std::nullopt : std::optional<Notice>(fileWriteFailure(file.path()));
 }
 
 PredictionWrite storePredictions(AppState& state, int n) {

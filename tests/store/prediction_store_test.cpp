@@ -69,9 +69,13 @@ TEST(PredictionStore, ARunHoldingTheWriterLockStoresUnderIt) {
         const HistoryLock lock = HistoryLock::take(f.folder.path(), LockMode::Exclusive);
         ASSERT_TRUE(lock.held());
         EXPECT_TRUE(storePredictionsLocked(*f.state, 3, lock).written);
+        // Several stores of one run, synced once at its end.
+        f.state->predictionSet.fill('5');
+        EXPECT_TRUE(storePredictionsLocked(*f.state, 3, lock, false).written);
+        EXPECT_EQ(syncPredictions(*f.state, lock), std::nullopt);
     }
     EXPECT_EQ(f.bytes().size(), 3u * 59);
-    EXPECT_EQ(f.bytes()[2 * 59 + 3], '4');
+    EXPECT_EQ(f.bytes()[2 * 59 + 3], '5');
 
     // A lock that is not held, or held only for reading, stores nothing and says why.
     const auto before = f.bytes();
@@ -80,6 +84,7 @@ TEST(PredictionStore, ARunHoldingTheWriterLockStoresUnderIt) {
     EXPECT_EQ(none.failure, lockBusyNotice());
     const HistoryLock shared = HistoryLock::take(f.folder.path(), LockMode::Shared);
     EXPECT_FALSE(storePredictionsLocked(*f.state, 4, shared).written);
+    EXPECT_EQ(syncPredictions(*f.state, shared), lockBusyNotice());
     EXPECT_EQ(f.bytes(), before);
 }
 
