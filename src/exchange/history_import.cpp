@@ -122,7 +122,7 @@ class ImportImage {
           resets_(static_cast<std::size_t>(kMaxDrawNo) + 1, false) {}
 
     // Drawing k as "登録" registers it against the records as they now stand.
-    void registerDrawing(const CsvDrawing& d) {
+    void enter(const CsvDrawing& d) {
         const int k = d.drawNo;
         const DrawRecord previous = k > 1 ? stored(k - 1) : DrawRecord{};
         std::optional<DrawRecord> successor;
@@ -287,7 +287,7 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
             ++counts.skipped;
             continue;
         }
-        image.registerDrawing(*step.drawing);
+        image.enter(*step.drawing);
         ++(step.action == Action::Add ? counts.added : counts.replaced);
     }
     if (std::optional<Notice> failure = writeImage(image, *history, predictions)) {
