@@ -115,11 +115,15 @@ std::vector<Step> plan(const std::vector<DrawRecord>& stored, int recordCount,
 // records from their first changed record to their last.
 class ImportImage {
   public:
-    ImportImage(std::vector<DrawRecord> stored, int recordCount, int predictionCount)
+    // lastDrawing: the highest drawing the import registers.
+    ImportImage(std::vector<DrawRecord> stored, int recordCount, int predictionCount,
+                int lastDrawing)
         : history_(std::move(stored)),
           recordCount_(recordCount),
           predictionCount_(predictionCount),
-          resets_(static_cast<std::size_t>(kMaxDrawNo) + 1, false) {}
+          resets_(static_cast<std::size_t>(kMaxDrawNo) + 1, false) {
+        history_.reserve(static_cast<std::size_t>(std::min(lastDrawing + 1, kMaxDrawNo)));
+    }
 
     // Drawing k as "登録" registers it against the records as they now stand.
     void enter(const CsvDrawing& d) {
@@ -276,7 +280,8 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
     }
 
     const int total = static_cast<int>(steps.size());
-    ImportImage image(std::move(stored), state.recordCount, predictions.recordCount());
+    ImportImage image(std::move(stored), state.recordCount, predictions.recordCount(),
+                      steps.empty() ? 0 : steps.back().drawing->drawNo);
     ImportCounts counts;
     for (int done = 0; done < total; ++done) {
         const Step& step = steps[static_cast<std::size_t>(done)];
