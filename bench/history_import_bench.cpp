@@ -1,67 +1,126 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "exchange/history_import.h"
+#include "store/draw_record.h"
 #include "store/numbers.h"
+#include "store/prediction_record.h"
 
 namespace {
 
-// A 10000-drawing history CSV with a date column, as a spreadsheet would give it.
-std::string historyCsv() {
+// A history CSV of count drawings with a date column, as a spreadsheet would give it.
+std::string historyCsv(int count) {
     std::string csv = "draw,date,n3,n4\r\n";
     unsigned seed = 2024;
-    auto digits = [&seed](int count) {
+    auto digits = [&seed](int n) {
         std::string text;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < n; ++i) {
             seed = seed * 1103515245u + 12345u;
             text.push_back(static_cast<char>('0' + (seed >> 16) % 10));
         }
         return text;
     };
-    for (int n = 1; n <= tevora::kMaxDrawNo; ++n) {
+    for (int n = 1; n <= count; ++n) {
         csv += tevora::decimalText(n) + ",2000-01-01," + digits(3) + "," + digits(4) + "\r\n";
     }
     return csv;
 }
 
-// Importing a whole history into an empty folder: every drawing goes through the registration.
-void BM_ImportFullHistory(benchmark::State& state) {
-    const std::string csv = historyCsv();
+std::filesystem::path freshFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
+    return mkdtemp(pattern.data());
+}
+
+// Importing count drawings into an empty folder, the file already read and checked: every record
+// computed in memory, each file written once and synced.
+void BM_Import(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const tevora::HistoryCsv csv = tevora::parseHistoryCsv(historyCsv(count));
     for (auto _ : state) {
         state.PauseTiming();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
-        const std::filesystem::path folder = mkdtemp(pattern.data());
+        const std::filesystem::path folder = freshFolder();
         auto app = std::make_unique<tevora::AppState>();
         app->dataFolder = folder;
         state.ResumeTiming();
 
-        const tevora::ImportOutcome outcome =
-            tevora::importHistory(*app, tevora::parseHistoryCsv(csv), false);
+        const tevora::ImportOutcome outcome = tevora::importHistory(*app, csv, false);
         benchmark::DoNotOptimize(outcome.counts.added);
 
         state.PauseTiming();
+        if (outcome.counts.added != count) {
+            state.SkipWithError("the import failed");
+        }
         std::filesystem::remove_all(folder);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportFullHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(1000)->Arg(5000)->Arg(9999)->Unit(benchmark::kMillisecond);
 
-// Importing the same file again: every drawing is compared and skipped.
+bool writeAndSync(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const bool ok =
+        fd >= 0 &&
+        ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+        ::fdatasync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return ok;
+}
+
+bool readWhole(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok =
+        fd >= 0 && ::pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return ok;
+}
+
+// The floor of the import above: one write (with its sync, which the import owes as well) and one
+// read of two files of the sizes the import leaves, into an empty folder.
+void BM_ImportFloor(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<uint8_t> history(count * tevora::kDrawRecordSize, 0x31);
+    std::vector<uint8_t> predictions((count + 1) * tevora::kPredictionRecordSize, 0x2D);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path folder = freshFolder();
+        state.ResumeTiming();
+
+        const bool ok = writeAndSync(folder / "TEVEXP.dat", predictions) &&
+                        writeAndSync(folder / "TEVORA.dat", history) &&
+                        readWhole(folder / "TEVEXP.dat", predictions) &&
+                        readWhole(folder / "TEVORA.dat", history);
+        benchmark::DoNotOptimize(history.data());
+
+        state.PauseTiming();
+        if (!ok) {
+            state.SkipWithError("a write or read failed");
+        }
+        std::filesystem::remove_all(folder);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportFloor)->Arg(1000)->Arg(5000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// Importing the same file again: every drawing is compared and skipped, nothing is written.
 void BM_ImportUnchangedHistory(benchmark::State& state) {
-    const std::string csv = historyCsv();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
-    const std::filesystem::path folder = mkdtemp(pattern.data());
+    const tevora::HistoryCsv csv = tevora::parseHistoryCsv(historyCsv(tevora::kMaxDrawNo));
+    const std::filesystem::path folder = freshFolder();
     auto app = std::make_unique<tevora::AppState>();
     app->dataFolder = folder;
-    tevora::importHistory(*app, tevora::parseHistoryCsv(csv), false);
+    tevora::importHistory(*app, csv, false);
     for (auto _ : state) {
-        const tevora::ImportOutcome outcome =
-            tevora::importHistory(*app, tevora::parseHistoryCsv(csv), false);
+        const tevora::ImportOutcome outcome = tevora::importHistory(*app, csv, false);
         benchmark::DoNotOptimize(outcome.counts.skipped);
     }
     std::filesystem::remove_all(folder);

@@ -5,6 +5,7 @@
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 
@@ -61,9 +62,11 @@ bool recordStored(AppState& state, int target) {
     if (!isDrawNoInRange(target)) {
         return false;
     }
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
     PredictionFile file(state.dataFolder, OpenMode::Read);
     PredictionRecord record;
-    if (!file.isOpen() || target > file.recordCount() || !file.read(target, record)) {
+    if (!lock.held() || !file.isOpen() || target > file.recordCount() ||
+        !file.read(target, record)) {
         return false;
     }
     return record == storedPredictionRecord(target, state.predictionSet, state.scaledTransitions());

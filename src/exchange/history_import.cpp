@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
-#include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
+#include "store/prediction_record.h"
 #include "store/record_file.h"
 
 namespace tevora {
@@ -27,27 +29,29 @@ bool historyExists(const std::filesystem::path& folder) {
            std::filesystem::file_type::not_found;
 }
 
-// The stored drawings 1..min(recordCount, 10000); a missing file is an empty history and is not
-// created by looking.
-std::optional<Notice> readStored(AppState& state, std::vector<DrawRecord>& stored) {
-    stored.clear();
-    if (!historyExists(state.dataFolder)) {
-        state.recordCount = 0;
-        return std::nullopt;
+// Takes the lock, opens the history (for writing under an exclusive lock) and reads the stored
+// drawings 1..min(recordCount, 10000); why not, when one of them fails.
+std::optional<Notice> readStored(AppState& state, LockMode mode, HistoryLock& lock,
+                                 std::optional<HistoryFile>& history,
+                                 std::vector<DrawRecord>& stored) {
+    lock = HistoryLock::take(state.dataFolder, mode);
+    if (!lock.held()) {
+        return lock.failure();
     }
-    HistoryFile history(state.dataFolder, OpenMode::Read);
-    if (!history.isOpen()) {
-        return fileOpenFailure(history.path());
+    history.emplace(state.dataFolder,
+                    mode == LockMode::Exclusive ? OpenMode::ReadWrite : OpenMode::Read);
+    if (!history->isOpen()) {
+        return fileOpenFailure(history->path());
     }
-    state.recordCount = history.recordCount();
+    state.recordCount = history->recordCount();
     if (historyTooLong(state.recordCount)) {
-        return historyTooLongNotice(history.path());
+        return historyTooLongNotice(history->path());
     }
     const int last = state.recordCount;
-    stored.resize(static_cast<std::size_t>(last));
+    stored.assign(static_cast<std::size_t>(last), DrawRecord{});
     for (int n = 1; n <= last; ++n) {
-        if (!history.read(n, stored[static_cast<std::size_t>(n - 1)])) {
-            return fileReadFailure(history.path());
+        if (!history->read(n, stored[static_cast<std::size_t>(n - 1)])) {
+            return fileReadFailure(history->path());
         }
     }
     return std::nullopt;
@@ -110,28 +114,160 @@ std::vector<Step> plan(const std::vector<DrawRecord>& stored, int recordCount,
     return steps;
 }
 
-// Enters the drawing as a user would: drawing box, both entry boxes (their Change rule runs),
-// then "登録".
-RegistrationOutcome enter(AppState& state, const CsvDrawing& d) {
-    RegistrationInput input;
-    input.kaiText = decimalText(d.drawNo);
-    input.n4Text = d.n4;
-    input.n4CodeTexts = changeN4Entry(state, d.n4);
-    input.n3Text = d.n3;
-    input.n3CodeTexts = changeN3Entry(state, d.n3);
-    return registerDrawing(state, input);
+// The two files after the planned registrations, as far as they change: drawings and prediction
+// records from their first changed record to their last.
+class ImportImage {
+  public:
+    // lastDrawing: the highest drawing the import registers.
+    ImportImage(std::vector<DrawRecord> stored, int recordCount, int predictionCount,
+                int lastDrawing)
+        : history_(std::move(stored)),
+          recordCount_(recordCount),
+          predictionCount_(predictionCount),
+          resets_(static_cast<std::size_t>(kMaxDrawNo) + 1, false) {
+        history_.reserve(static_cast<std::size_t>(std::min(lastDrawing + 1, kMaxDrawNo)));
+    }
+
+    // Drawing k as "登録" registers it against the records as they now stand.
+    void enter(const CsvDrawing& d) {
+        const int k = d.drawNo;
+        const DrawRecord previous = k > 1 ? stored(k - 1) : DrawRecord{};
+        std::optional<DrawRecord> successor;
+        if (k < recordCount_ && isDrawNoInRange(k + 1)) {
+            successor = stored(k + 1);
+        }
+        const RegistrationWrites writes = registrationWrites(
+            k, typedEntry(d.n3, d.n4), recordCount_, predictionCount_, previous, successor);
+        const int last = k + static_cast<int>(writes.count) - 1;
+        if (history_.size() < static_cast<std::size_t>(last)) {
+            history_.resize(static_cast<std::size_t>(last));  // a gap comes into being as zeros
+        }
+        for (std::size_t i = 0; i < writes.count; ++i) {
+            history_[static_cast<std::size_t>(k - 1) + i] = writes.records[i];
+        }
+        recordCount_ = std::max(recordCount_, k);
+        historyRange_.add(k, last);
+        if (writes.resetsNext) {
+            resets_[static_cast<std::size_t>(k + 1)] = true;
+            predictionCount_ = std::max(predictionCount_, k + 1);
+            predictionRange_.add(k + 1, k + 1);
+        }
+    }
+
+    int recordCount() const { return recordCount_; }
+    int predictionCount() const { return predictionCount_; }
+    bool historyChanged() const { return !historyRange_.empty(); }
+    bool predictionsChanged() const { return !predictionRange_.empty(); }
+    int firstDrawing() const { return historyRange_.first; }
+    int firstPrediction() const { return predictionRange_.first; }
+
+    std::span<const DrawRecord> changedDrawings() const {
+        return std::span<const DrawRecord>(history_).subspan(
+            static_cast<std::size_t>(historyRange_.first - 1),
+            static_cast<std::size_t>(historyRange_.last - historyRange_.first + 1));
+    }
+
+    // The changed range of the prediction file: reset records, and between them the records as
+    // the file holds them (zeros beyond its end).
+    std::optional<Notice> changedPredictions(PredictionFile& file,
+                                             std::vector<PredictionRecord>& out) const {
+        const int oldCount = file.recordCount();
+        out.assign(static_cast<std::size_t>(predictionRange_.last - predictionRange_.first + 1),
+                   PredictionRecord{});
+        for (int n = predictionRange_.first; n <= predictionRange_.last; ++n) {
+            PredictionRecord& record = out[static_cast<std::size_t>(n - predictionRange_.first)];
+            if (resets_[static_cast<std::size_t>(n)]) {
+                record = resetPredictionRecord(n);
+            } else if (n <= oldCount && !file.read(n, record)) {
+                return fileReadFailure(file.path());
+            }
+        }
+        return std::nullopt;
+    }
+
+  private:
+    struct Range {
+        int first = 0;
+        int last = -1;
+        bool empty() const { return last < first; }
+        void add(int from, int to) {
+            first = empty() ? from : std::min(first, from);
+            last = std::max(last, to);
+        }
+    };
+
+    DrawRecord stored(int n) const {
+        return static_cast<std::size_t>(n) <= history_.size()
+                   ? history_[static_cast<std::size_t>(n - 1)]
+                   : DrawRecord{};
+    }
+
+    std::vector<DrawRecord> history_;
+    int recordCount_;
+    int predictionCount_;
+    std::vector<bool> resets_;
+    Range historyRange_;
+    Range predictionRange_;
+};
+
+// How often the planning tells its progress.
+constexpr int kProgressStep = 256;
+
+// Writes the changed ranges, the prediction file first: a kill between the two leaves the
+// drawings unregistered, and the import run again writes the same bytes, resets included.
+std::optional<Notice> writeImage(const ImportImage& image, HistoryFile& history,
+                                 PredictionFile& predictions) {
+    WriteUndo predictionUndo;
+    if (image.predictionsChanged()) {
+        std::vector<PredictionRecord> records;
+        if (std::optional<Notice> failure = image.changedPredictions(predictions, records)) {
+            return failure;
+        }
+        if (!predictions.write(image.firstPrediction(), records, &predictionUndo)) {
+            return fileWriteFailure(predictions.path());
+        }
+        if (!predictions.sync()) {
+            static_cast<void>(predictions.putBack(predictionUndo));
+            return fileWriteFailure(predictions.path());
+        }
+    }
+    if (image.historyChanged()) {
+        WriteUndo historyUndo;
+        const bool written =
+            history.write(image.firstDrawing(), image.changedDrawings(), &historyUndo);
+        if (!written || !history.sync()) {
+            if (written) {
+                static_cast<void>(history.putBack(historyUndo));
+            }
+            static_cast<void>(predictions.putBack(predictionUndo));
+            return fileWriteFailure(history.path());
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace) {
+ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace,
+                            const ImportProgress& progress) {
     ImportOutcome outcome;
     if (!csv.problems.empty()) {
         outcome.problems = csv.problems;
         return outcome;
     }
+    // Refused against a folder without a history, the import creates no file.
+    if (!historyExists(state.dataFolder)) {
+        plan({}, 0, csv, replace, outcome.problems);
+        if (!outcome.problems.empty()) {
+            return outcome;
+        }
+    }
+
+    HistoryLock lock;
+    std::optional<HistoryFile> history;
     std::vector<DrawRecord> stored;
-    if (std::optional<Notice> failure = readStored(state, stored)) {
+    if (std::optional<Notice> failure =
+            readStored(state, LockMode::Exclusive, lock, history, stored)) {
         outcome.failure = std::move(failure);
         return outcome;
     }
@@ -139,18 +275,38 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
     if (!outcome.problems.empty()) {
         return outcome;
     }
-    for (const Step& step : steps) {
+    // Both files must take writes before either is touched.
+    PredictionFile predictions(state.dataFolder, OpenMode::ReadWrite);
+    if (!predictions.isOpen()) {
+        outcome.failure = fileOpenFailure(predictions.path());
+        return outcome;
+    }
+
+    const int total = static_cast<int>(steps.size());
+    ImportImage image(std::move(stored), state.recordCount, predictions.recordCount(),
+                      steps.empty() ? 0 : steps.back().drawing->drawNo);
+    ImportCounts counts;
+    for (int done = 0; done < total; ++done) {
+        const Step& step = steps[static_cast<std::size_t>(done)];
+        if (progress && done % kProgressStep == 0) {
+            progress(done, total);
+        }
         if (step.action == Action::Skip) {
-            ++outcome.counts.skipped;
+            ++counts.skipped;
             continue;
         }
-        const RegistrationOutcome registered = enter(state, *step.drawing);
-        if (!registered.stored) {
-            outcome.failure = registered.notice;
-            outcome.failedDrawNo = step.drawing->drawNo;
-            return outcome;
-        }
-        ++(step.action == Action::Add ? outcome.counts.added : outcome.counts.replaced);
+        image.enter(*step.drawing);
+        ++(step.action == Action::Add ? counts.added : counts.replaced);
+    }
+    if (std::optional<Notice> failure = writeImage(image, *history, predictions)) {
+        outcome.failure = std::move(failure);
+        return outcome;
+    }
+    state.recordCount = image.recordCount();
+    state.predictionCount = image.predictionCount();
+    outcome.counts = counts;
+    if (progress) {
+        progress(total, total);
     }
     return outcome;
 }
@@ -158,8 +314,16 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
 ExportOutcome exportHistory(AppState& state) {
     ExportOutcome outcome;
     outcome.csv = "draw,n3,n4\n";
+    // A missing file is an empty history and is not created by looking.
+    if (!historyExists(state.dataFolder)) {
+        state.recordCount = 0;
+        return outcome;
+    }
+    HistoryLock lock;
+    std::optional<HistoryFile> history;
     std::vector<DrawRecord> stored;
-    if (std::optional<Notice> failure = readStored(state, stored)) {
+    if (std::optional<Notice> failure =
+            readStored(state, LockMode::Shared, lock, history, stored)) {
         outcome.failure = std::move(failure);
         return outcome;
     }

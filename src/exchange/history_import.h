@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,25 +22,34 @@ struct ImportCounts {
 struct ImportOutcome {
     // Set when the file was refused; then nothing was written.
     std::vector<CsvProblem> problems;
-    // Set when a data file failed part way; the drawings counted before it stay registered.
+    // Set when another writer held the files or a data file failed; then both files were put back
+    // as they were and the counts are 0.
     std::optional<Notice> failure;
-    int failedDrawNo = 0;
+    int failedDrawNo = 0;  // the drawing a failure is tied to, 0 when it concerns the whole import
     ImportCounts counts;
 };
 
-// Registers the drawings of a checked CSV in ascending order, each through the registration of
-// "登録", as if typed into the registration window. The whole file is checked against the stored
-// history first: a drawing stored with other digits is refused unless replace, and the drawings
-// must follow the stored ones without a gap. A drawing stored with the same digits is skipped.
-ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace);
+// Told how many of the file's drawings are done; the last call (total, total) comes once both
+// files are written and synced. It is called under the writer lock and must not touch the files.
+using ImportProgress = std::function<void(int done, int total)>;
+
+// Registers the drawings of a checked CSV in ascending order by the rules of "登録", with the
+// same bytes as typing them into the registration window one by one. The whole file is checked
+// against the stored history first, under the writer lock for the whole import: a drawing stored
+// with other digits is refused unless replace, and the drawings must follow the stored ones without
+// a gap. A drawing stored with the same digits is skipped. Every record is computed in memory; each
+// file's changed range is then written once and synced, the prediction file first.
+ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace,
+                            const ImportProgress& progress = {});
 
 struct ExportOutcome {
     std::string csv;  // "draw,n3,n4" and one line per registered drawing
     std::optional<Notice> failure;
 };
 
-// The history file as CSV, drawing 1 first. A record that never held a drawing (all zero bytes,
-// left by a registration beyond the drawing after the last) is not a drawing and is left out.
+// The history file as CSV, drawing 1 first, read under the lock shared. A record that never held a
+// drawing (all zero bytes, left by a registration beyond the drawing after the last) is not a
+// drawing and is left out.
 ExportOutcome exportHistory(AppState& state);
 
 }  // namespace tevora

@@ -13,6 +13,7 @@
 #include "prediction/approx_run.h"
 #include "prediction/transition_counters.h"
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -352,6 +353,11 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
     BacktestOutcome outcome;
     std::vector<DrawRecord> history;
     {
+        const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+        if (!lock.held()) {
+            outcome.notice = lock.failure();
+            return outcome;
+        }
         HistoryFile file(state.dataFolder, OpenMode::Read);
         if (!file.isOpen()) {
             outcome.notice = fileOpenFailure(file.path());
@@ -359,7 +365,6 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         }
         if (historyTooLong(file.recordCount())) {
             outcome.notice = historyTooLongNotice(file.path());
-            outcome.fileFailure = true;
             return outcome;
         }
         const int count = file.recordCount();

@@ -2,6 +2,7 @@
 
 #include "store/data_files.h"
 #include "store/history_report.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_store.h"
 
@@ -24,18 +25,26 @@ void showPredictions(AppState& state, long long n, PredictionView& view) {
     }
 }
 
+// Counts recordCount afresh under the lock; why not, when the lock or the file cannot be had.
+std::optional<Notice> countAfresh(AppState& state, const HistoryLock& lock, HistoryFile& file) {
+    if (!lock.held()) {
+        return lock.failure();
+    }
+    if (!file.isOpen()) {
+        return fileOpenFailure(file.path());
+    }
+    state.recordCount = file.recordCount();
+    return std::nullopt;
+}
+
 }  // namespace
 
 PredictionView openPredictionView(AppState& state) {
     PredictionView view;
-    {
-        HistoryFile file(state.dataFolder, OpenMode::Read);
-        if (file.isOpen()) {
-            state.recordCount = file.recordCount();
-        } else {
-            view.notice = fileOpenFailure(file.path());
-        }
-    }
+    // The count and the shown record come from one moment of the files.
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    HistoryFile file(state.dataFolder, OpenMode::Read);
+    view.notice = countAfresh(state, lock, file);
     if (!view.notice) {
         view.notice = historyLoadNotice(state.dataFolder);
     }
@@ -49,6 +58,10 @@ PredictionView openPredictionView(AppState& state) {
 
 PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step) {
     PredictionView view;
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    HistoryFile file(state.dataFolder, OpenMode::Read);
+    // Another program may have extended the history since the window counted it.
+    view.notice = countAfresh(state, lock, file);
     const long long next = static_cast<long long>(state.recordCount) + 1;
     const bool forward = static_cast<int>(step) > 0;
     long long target = 0;
@@ -75,10 +88,7 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
         view.lbln4 = kN4Unregistered;
     } else {
         DrawRecord record;
-        HistoryFile file(state.dataFolder, OpenMode::Read);
-        if (!file.isOpen()) {
-            view.notice = fileOpenFailure(file.path());
-        } else if (!file.read(target, record)) {
+        if (!view.notice && !file.read(target, record)) {
             view.notice = fileReadFailure(file.path());
         }
         state.drawHistory.keep(target, record);

@@ -28,10 +28,11 @@ PredictionView openPredictionView(AppState& state);
 // The four browse buttons: "<<" -10, "<" -1, ">" +1, ">>" +10.
 enum class BrowseStep : int { FastBack = -10, Back = -1, Forward = 1, FastForward = 10 };
 
-// One browse step from the target in txtkai. Backward steps that reach 50 or less wrap to
-// recordCount + 1, forward steps beyond recordCount + 1 wrap to 51. The new target's winning
-// numbers are read from the history file unless it is recordCount + 1 reached by a wrap or a
-// forward step; its stored predictions are loaded into predictionSet.
+// One browse step from the target in txtkai, against recordCount counted afresh (another program
+// may have extended the history while the window was open). Backward steps that reach 50 or less
+// wrap to recordCount + 1, forward steps beyond recordCount + 1 wrap to 51. The new target's
+// winning numbers are read from the history file unless it is recordCount + 1 reached by a wrap or
+// a forward step; its stored predictions are loaded into predictionSet.
 PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step);
 
 }  // namespace tevora

@@ -4,6 +4,7 @@
 
 #include "prediction/combination_text.h"
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -59,6 +60,11 @@ PredictionSheet composePredictionSheet(AppState& state, std::string_view targetT
     const std::optional<int16_t> target = numberBoxValue(targetText);
     std::vector<std::string> recent;
     if (target) {
+        const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+        if (!lock.held()) {
+            sheet.notice = lock.failure();
+            return sheet;
+        }
         HistoryFile file(state.dataFolder, OpenMode::Read);
         if (!file.isOpen()) {
             sheet.notice = fileOpenFailure(file.path());

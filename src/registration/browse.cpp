@@ -2,6 +2,7 @@
 
 #include "store/data_files.h"
 #include "store/history_report.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -40,6 +41,10 @@ BrowseOutcome showOrFail(HistoryFile& file, AppState& state, long long n) {
 }  // namespace
 
 BrowseOutcome loadRegistration(AppState& state) {
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        return {std::nullopt, lock.failure()};
+    }
     HistoryFile file(state.dataFolder, OpenMode::Read);
     if (!file.isOpen()) {
         return {std::nullopt, fileOpenFailure(file.path())};
@@ -56,6 +61,10 @@ BrowseOutcome loadRegistration(AppState& state) {
 }
 
 BrowseOutcome browseDrawings(AppState& state, std::string_view kaiText, int16_t step) {
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        return {std::nullopt, lock.failure()};
+    }
     HistoryFile file(state.dataFolder, OpenMode::Read);
     if (!file.isOpen()) {
         return {std::nullopt, fileOpenFailure(file.path())};

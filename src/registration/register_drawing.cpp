@@ -1,16 +1,15 @@
 #include "registration/register_drawing.h"
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <span>
-#include <system_error>
 
 #include "registration/entry_codes.h"
 #include "store/column_code.h"
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
-#include "store/prediction_store.h"
+#include "store/prediction_record.h"
 
 namespace tevora {
 
@@ -43,78 +42,6 @@ int16_t codeValue(const std::string& text) {
     return numberBoxValue(text).value_or(0);
 }
 
-std::optional<std::uintmax_t> fileSize(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    return ec ? std::nullopt : std::optional<std::uintmax_t>(size);
-}
-
-// Cuts a file back to the length it had; a file that did not grow is left alone.
-void restoreLength(const std::filesystem::path& path, std::optional<std::uintmax_t> size) {
-    const std::optional<std::uintmax_t> now = fileSize(path);
-    if (size && now && *now > *size) {
-        std::error_code ec;
-        std::filesystem::resize_file(path, *size, ec);
-    }
-}
-
-// What a registration may change in one data file, kept so that a failed write can be undone.
-template <class File, class Record>
-struct Backup {
-    std::filesystem::path path;
-    std::optional<std::uintmax_t> size;
-    std::array<std::optional<Record>, 2> records{};  // previous contents of replaced records
-    std::array<long long, 2> numbers{};
-
-    void keep(long long n, const Record& record) {
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (!records[i]) {
-                records[i] = record;
-                numbers[i] = n;
-                return;
-            }
-        }
-    }
-
-    // Best effort: the replaced records go back, then the file loses what was added.
-    void restore(const std::filesystem::path& folder) const {
-        {
-            File file(folder, OpenMode::ReadWrite);
-            for (std::size_t i = 0; i < records.size(); ++i) {
-                if (records[i] && file.isOpen()) {
-                    file.write(numbers[i], *records[i]);
-                }
-            }
-        }
-        restoreLength(path, size);
-    }
-};
-
-using HistoryBackup = Backup<HistoryFile, DrawRecord>;
-using PredictionBackup = Backup<PredictionFile, PredictionRecord>;
-
-DrawRecord enteredRecord(const AppState& state, const RegistrationInput& input, int k,
-                         const std::u32string& n3, const std::u32string& n4,
-                         const DrawRecord& previous) {
-    DrawRecord record;
-    record.drawNo = drawNoText(decimalText(k));
-    for (std::size_t i = 0; i < 3; ++i) {
-        record.n3Digit[i] = characterValue(n3[i]);
-        record.n3Code[i] = codeValue(input.n3CodeTexts[i]);
-        record.n3Trans[i] = k == 1 ? int16_t{0} : transition(record.n3Code[i], previous.n3Code[i]);
-        record.n3Odd[i] = oddFlag(state.entryN3Digit[i]);
-        record.n3High[i] = largeFlag(state.entryN3Digit[i]);
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-        record.n4Digit[i] = characterValue(n4[i]);
-        record.n4Code[i] = codeValue(input.n4CodeTexts[i]);
-        record.n4Trans[i] = k == 1 ? int16_t{0} : transition(record.n4Code[i], previous.n4Code[i]);
-        record.n4Odd[i] = oddFlag(state.entryN4Digit[i]);
-        record.n4High[i] = largeFlag(state.entryN4Digit[i]);
-    }
-    return record;
-}
-
 // The following drawing's transitions against the new codes; its other fields stay.
 void followNewCodes(DrawRecord& successor, const DrawRecord& record) {
     for (std::size_t i = 0; i < 3; ++i) {
@@ -125,66 +52,89 @@ void followNewCodes(DrawRecord& successor, const DrawRecord& record) {
     }
 }
 
-struct HistoryStep {
-    std::optional<Notice> failure;
-    bool undo = false;          // something may have been written
-    bool firstDrawing = false;  // the file held no drawing before
-};
+DrawingEntry enteredDrawing(const AppState& state, const RegistrationInput& input,
+                            const std::u32string& n3, const std::u32string& n4) {
+    DrawingEntry entry;
+    for (std::size_t i = 0; i < 3; ++i) {
+        entry.n3Digit[i] = characterValue(n3[i]);
+        entry.n3Code[i] = codeValue(input.n3CodeTexts[i]);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        entry.n4Digit[i] = characterValue(n4[i]);
+        entry.n4Code[i] = codeValue(input.n4CodeTexts[i]);
+    }
+    entry.n3FlagDigit = state.entryN3Digit;
+    entry.n4FlagDigit = state.entryN4Digit;
+    return entry;
+}
 
-// Writes drawing k together with the following drawing's new transitions, keeping in backup what
-// they replace. The file is closed on return, so an undo cannot be overtaken by buffered bytes.
-HistoryStep writeDrawing(AppState& state, const RegistrationInput& input, int k,
-                         const std::u32string& n3, const std::u32string& n4,
-                         HistoryBackup& backup) {
+// Writes what registering drawing k changes, under the writer lock held by the caller: the reset
+// of the next drawing's predictions first, then the drawing with its successor in one write, each
+// file synced. Were it killed between the two, the drawing is not stored and registering it again
+// writes the same bytes; the other order would leave a stored drawing whose following prediction
+// record is missing. A failure puts back what was written.
+RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry& entry) {
+    // Both files must take writes before either is touched.
+    PredictionFile predictions(state.dataFolder, OpenMode::ReadWrite);
+    if (!predictions.isOpen()) {
+        return refused(fileOpenFailure(predictions.path()));
+    }
     HistoryFile history(state.dataFolder, OpenMode::ReadWrite);
     if (!history.isOpen()) {
-        return {fileOpenFailure(history.path())};
+        return refused(fileOpenFailure(history.path()));
     }
+    state.predictionCount = predictions.recordCount();
     state.recordCount = history.recordCount();
     if (historyTooLong(state.recordCount)) {
-        return {historyTooLongNotice(history.path())};
+        return refused(historyTooLongNotice(history.path()));
     }
-    backup.path = history.path();
-    backup.size = fileSize(history.path());
 
     DrawRecord previous;
-    DrawRecord old;
     std::optional<DrawRecord> successor;
-    bool readOk = true;
-    if (k != 1) {
-        readOk = history.read(k - 1, previous);
-        state.drawHistory.keep(k - 1, previous);
-    }
-    if (readOk && k <= state.recordCount) {
-        readOk = history.read(k, old);
-        backup.keep(k, old);
-    }
+    bool readOk = k == 1 || history.read(k - 1, previous);
     if (readOk && k < state.recordCount && isDrawNoInRange(k + 1)) {
         successor.emplace();
         readOk = history.read(k + 1, *successor);
-        backup.keep(k + 1, *successor);
     }
     if (!readOk) {
-        return {fileReadFailure(history.path())};
+        return refused(fileReadFailure(history.path()));
+    }
+    if (k != 1) {
+        state.drawHistory.keep(k - 1, previous);
     }
 
-    const DrawRecord record = enteredRecord(state, input, k, n3, n4, previous);
-    state.drawHistory.keep(k, record);
+    const RegistrationWrites writes =
+        registrationWrites(k, entry, state.recordCount, state.predictionCount, previous, successor);
+    for (std::size_t i = 0; i < writes.count; ++i) {
+        state.drawHistory.keep(k + static_cast<long long>(i), writes.records[i]);
+    }
+
+    WriteUndo predictionUndo;
+    if (writes.resetsNext) {
+        const PredictionRecord reset = resetPredictionRecord(k + 1);
+        state.predictionTable.keep(k + 1, reset);
+        if (!predictions.write(k + 1, reset, &predictionUndo)) {
+            return refused(fileWriteFailure(predictions.path()));
+        }
+        if (!predictions.sync()) {
+            static_cast<void>(predictions.putBack(predictionUndo));
+            return refused(fileWriteFailure(predictions.path()));
+        }
+    }
     // The drawing and its successor's new transitions go out in one write: in either order, two
     // writes would leave a stretch in which one of them is stored without the other and the
     // successor's transitions do not match the codes before it.
-    std::array<DrawRecord, 2> records{record, DrawRecord{}};
-    std::size_t count = 1;
-    if (successor) {
-        followNewCodes(*successor, record);
-        state.drawHistory.keep(k + 1, *successor);
-        records[1] = *successor;
-        count = 2;
+    WriteUndo historyUndo;
+    const bool written = history.write(
+        k, std::span<const DrawRecord>(writes.records.data(), writes.count), &historyUndo);
+    if (!written || !history.sync()) {
+        if (written) {
+            static_cast<void>(history.putBack(historyUndo));
+        }
+        static_cast<void>(predictions.putBack(predictionUndo));
+        return refused(fileWriteFailure(history.path()));
     }
-    if (!history.write(k, std::span<const DrawRecord>(records.data(), count))) {
-        return {fileWriteFailure(history.path()), true};
-    }
-    return {std::nullopt, false, state.recordCount == 0};
+    return {true, Notice{NoticeIcon::None, "登録", kRegisteredMessage}, RegistrationBox::None};
 }
 
 }  // namespace
@@ -225,41 +175,50 @@ RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& in
     const std::u32string n4 = entryCharacters(input.n4Text);
     const int k = *numberBoxValue(input.kaiText);
 
-    // Both files must take writes before either is touched.
-    PredictionBackup predictionBackup;
-    {
-        PredictionFile predictions(state.dataFolder, OpenMode::ReadWrite);
-        if (!predictions.isOpen()) {
-            return refused(fileOpenFailure(predictions.path()));
-        }
-        state.predictionCount = predictions.recordCount();
-        predictionBackup.path = predictions.path();
-        predictionBackup.size = fileSize(predictions.path());
-        PredictionRecord old;
-        if (k + 1 <= state.predictionCount) {
-            if (!predictions.read(k + 1, old)) {
-                return refused(fileReadFailure(predictions.path()));
-            }
-            predictionBackup.keep(k + 1, old);
-        }
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    if (!lock.held()) {
+        return refused(*lock.failure());
     }
+    return writeRegistration(state, k, enteredDrawing(state, input, n3, n4));
+}
 
-    HistoryBackup historyBackup;
-    const HistoryStep step = writeDrawing(state, input, k, n3, n4, historyBackup);
-    if (step.failure) {
-        if (step.undo) {
-            historyBackup.restore(state.dataFolder);
-        }
-        return refused(*step.failure);
-    }
+DrawingEntry typedEntry(std::string_view n3, std::string_view n4) {
+    const EntryValues<3> n3Values = n3EntryValues(n3);
+    const EntryValues<4> n4Values = n4EntryValues(n4);
+    return {n3Values.digits, n3Values.codes, n3Values.digits,
+            n4Values.digits, n4Values.codes, n4Values.digits};
+}
 
-    const PredictionWrite reset = resetPredictions(state, k + 1, step.firstDrawing);
-    if (reset.failure) {
-        predictionBackup.restore(state.dataFolder);
-        historyBackup.restore(state.dataFolder);
-        return refused(*reset.failure);
+RegistrationWrites registrationWrites(int k, const DrawingEntry& entry, int recordCount,
+                                      int predictionCount, const DrawRecord& previous,
+                                      const std::optional<DrawRecord>& successor) {
+    RegistrationWrites writes;
+    DrawRecord& record = writes.records[0];
+    record.drawNo = drawNoText(decimalText(k));
+    for (std::size_t i = 0; i < 3; ++i) {
+        record.n3Digit[i] = entry.n3Digit[i];
+        record.n3Code[i] = entry.n3Code[i];
+        record.n3Trans[i] = k == 1 ? int16_t{0} : transition(record.n3Code[i], previous.n3Code[i]);
+        record.n3Odd[i] = oddFlag(entry.n3FlagDigit[i]);
+        record.n3High[i] = largeFlag(entry.n3FlagDigit[i]);
     }
-    return {true, Notice{NoticeIcon::None, "登録", kRegisteredMessage}, RegistrationBox::None};
+    for (std::size_t i = 0; i < 4; ++i) {
+        record.n4Digit[i] = entry.n4Digit[i];
+        record.n4Code[i] = entry.n4Code[i];
+        record.n4Trans[i] = k == 1 ? int16_t{0} : transition(record.n4Code[i], previous.n4Code[i]);
+        record.n4Odd[i] = oddFlag(entry.n4FlagDigit[i]);
+        record.n4High[i] = largeFlag(entry.n4FlagDigit[i]);
+    }
+    // A following record of zeros is a drawing not yet registered, not one of 000 and 0000: given
+    // transitions it would read as one.
+    if (successor && k < recordCount && !(*successor == DrawRecord{})) {
+        writes.records[1] = *successor;
+        followNewCodes(writes.records[1], record);
+        writes.count = 2;
+    }
+    // The first drawing of a history also starts its prediction file.
+    writes.resetsNext = isDrawNoInRange(k + 1) && (predictionCount != 0 || recordCount == 0);
+    return writes;
 }
 
 }  // namespace tevora

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/app_state.h"
+#include "store/draw_record.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -43,10 +46,33 @@ inline constexpr const char* kHalfWidthHint =
 std::optional<RegistrationOutcome> entryRefusal(const RegistrationInput& input);
 
 // Registers the drawing in the drawing box: checks both entries, then the drawing number
-// (1..10000), writes the drawing with its transitions, rewrites the transitions of a stored
-// following drawing and resets the predictions of the following drawing. The codes and flags come
-// from the code texts and entry digits as the Change rule left them. When a file cannot be
-// written, both files are left as they were and the notice names the file.
+// (1..10000), then under the writer lock counts both files afresh, writes the drawing with its
+// transitions, rewrites the transitions of a stored following drawing and resets the predictions
+// of the following drawing, and syncs what it wrote. The codes and flags come from the code texts
+// and entry digits as the Change rule left them. When another writer holds the files, or a file
+// cannot be written, both files are left as they were and the notice says why.
 RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& input);
+
+// A drawing as the registration stores it: its digits, the codes the Change rule put into the code
+// boxes, and the entry digits its flags come from.
+struct DrawingEntry {
+    std::array<int16_t, 3> n3Digit{}, n3Code{}, n3FlagDigit{};
+    std::array<int16_t, 4> n4Digit{}, n4Code{}, n4FlagDigit{};
+};
+
+// The entry of two winning numbers as typed (ASCII digits), as the Change rule makes it.
+DrawingEntry typedEntry(std::string_view n3, std::string_view n4);
+
+// What registering drawing k writes, given the two files as they stand under the writer lock:
+// recordCount and predictionCount, the stored drawing k - 1 (all zero when k is 1 or it is not
+// stored) and, when k < recordCount, the stored drawing k + 1 (rewritten unless all zero).
+struct RegistrationWrites {
+    std::array<DrawRecord, 2> records{};  // drawing k, then k + 1 with transitions to the new codes
+    std::size_t count = 1;                // 2 when drawing k + 1 is rewritten
+    bool resetsNext = false;              // the reset record of drawing k + 1 is written
+};
+RegistrationWrites registrationWrites(int k, const DrawingEntry& entry, int recordCount,
+                                      int predictionCount, const DrawRecord& previous,
+                                      const std::optional<DrawRecord>& successor);
 
 }  // namespace tevora

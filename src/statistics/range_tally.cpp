@@ -5,6 +5,7 @@
 
 #include "store/data_files.h"
 #include "store/history_report.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -111,6 +112,11 @@ TallyOutcome rangeTally(AppState& state, Game game, std::string_view startText,
     TallyOutcome outcome;
     outcome.gameIndicator = gameIndicatorText(game);
 
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        outcome.notice = lock.failure();
+        return outcome;
+    }
     HistoryFile file(state.dataFolder, OpenMode::Read);
     if (!file.isOpen()) {
         outcome.notice = fileOpenFailure(file.path());

@@ -12,6 +12,25 @@ int clampCount(long long count) {
     return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
+// Records n, n + 1, ... encoded into one block and written at once.
+template <class Record, class Encode>
+bool writeRecords(RecordFile& file, long long n, std::span<const Record> records, Encode encode,
+                  WriteUndo* undo) {
+    const auto count = static_cast<long long>(records.size());
+    if (count == 0 || !isDrawNoInRange(n) || !isDrawNoInRange(n + count - 1)) {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    for (const Record& record : records) {
+        const auto one = encode(record);
+        if (bytes.empty()) {
+            bytes.reserve(records.size() * one.size());
+        }
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return file.write(n, bytes, undo);
+}
+
 }  // namespace
 
 HistoryFile::HistoryFile(const std::filesystem::path& folder, OpenMode mode)
@@ -32,18 +51,8 @@ bool HistoryFile::write(long long n, const DrawRecord& record) {
     return write(n, std::span<const DrawRecord>(&record, 1));
 }
 
-bool HistoryFile::write(long long n, std::span<const DrawRecord> records) {
-    const auto count = static_cast<long long>(records.size());
-    if (count == 0 || !isDrawNoInRange(n) || !isDrawNoInRange(n + count - 1)) {
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(records.size() * kDrawRecordSize);
-    for (const DrawRecord& record : records) {
-        const DrawRecordBytes one = encodeDrawRecord(record);
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    return file_.write(n, bytes);
+bool HistoryFile::write(long long n, std::span<const DrawRecord> records, WriteUndo* undo) {
+    return writeRecords(file_, n, records, encodeDrawRecord, undo);
 }
 
 PredictionFile::PredictionFile(const std::filesystem::path& folder, OpenMode mode)
@@ -60,8 +69,13 @@ bool PredictionFile::read(long long n, PredictionRecord& out) {
     return ok;
 }
 
-bool PredictionFile::write(long long n, const PredictionRecord& record) {
-    return isDrawNoInRange(n) && file_.write(n, encodePredictionRecord(record));
+bool PredictionFile::write(long long n, const PredictionRecord& record, WriteUndo* undo) {
+    return write(n, std::span<const PredictionRecord>(&record, 1), undo);
+}
+
+bool PredictionFile::write(long long n, std::span<const PredictionRecord> records,
+                           WriteUndo* undo) {
+    return writeRecords(file_, n, records, encodePredictionRecord, undo);
 }
 
 Notice fileOpenFailure(const std::filesystem::path& path) {
@@ -79,9 +93,9 @@ Notice fileWriteFailure(const std::filesystem::path& path) {
 }
 
 Notice historyTooLongNotice(const std::filesystem::path& path) {
-    return caution("ファイル「" + path.string() + "」には" + std::to_string(kMaxDrawNo) +
-                   "回を超える記録があります。扱えるのは" + std::to_string(kMaxDrawNo) +
-                   "回までなので、予想も登録もできません。");
+    return fileCaution("ファイル「" + path.string() + "」には" + std::to_string(kMaxDrawNo) +
+                       "回を超える記録があります。扱えるのは" + std::to_string(kMaxDrawNo) +
+                       "回までなので、予想も登録もできません。");
 }
 
 }  // namespace tevora

@@ -28,8 +28,12 @@ class HistoryFile {
     // False when n is outside 1..10000 or the write fails.
     bool write(long long n, const DrawRecord& record);
     // Records n, n + 1, ... in one positioned write, so that none of them is stored without the
-    // others. False when a number is outside 1..10000 or the write fails.
-    bool write(long long n, std::span<const DrawRecord> records);
+    // others. False when a number is outside 1..10000 or the write fails. With undo, what the
+    // write replaced is kept for putBack.
+    bool write(long long n, std::span<const DrawRecord> records, WriteUndo* undo = nullptr);
+    bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
+    // What was written reaches the disk; false is a write failure.
+    bool sync() { return file_.sync(); }
 
     const std::filesystem::path& path() const { return file_.path(); }
 
@@ -46,7 +50,11 @@ class PredictionFile {
     // predictionCount: whole 59-byte records.
     int recordCount() const;
     bool read(long long n, PredictionRecord& out);
-    bool write(long long n, const PredictionRecord& record);
+    bool write(long long n, const PredictionRecord& record, WriteUndo* undo = nullptr);
+    // Records n, n + 1, ... in one positioned write, as HistoryFile does.
+    bool write(long long n, std::span<const PredictionRecord> records, WriteUndo* undo = nullptr);
+    bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
+    bool sync() { return file_.sync(); }
 
     const std::filesystem::path& path() const { return file_.path(); }
 

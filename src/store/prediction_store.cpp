@@ -6,7 +6,14 @@ namespace tevora {
 
 namespace {
 
-PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile) {
+std::optional<Notice> notHeld(const HistoryLock& lock) {
+    if (lock.held() && lock.mode() == LockMode::Exclusive) {
+        return std::nullopt;
+    }
+    return lock.failure() ? *lock.failure() : lockBusyNotice();
+}
+
+PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool sync) {
     PredictionWrite result;
     PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
     if (!file.isOpen()) {
@@ -17,7 +24,13 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile) {
     if (state.predictionCount == 0 && !intoEmptyFile) {
         return result;
     }
-    if (!file.write(n, *state.predictionTable.slot(n))) {
+    WriteUndo undo;
+    if (!file.write(n, *state.predictionTable.slot(n), &undo)) {
+        result.failure = fileWriteFailure(file.path());
+        return result;
+    }
+    if (sync && !file.sync()) {
+        static_cast<void>(file.putBack(undo));
         result.failure = fileWriteFailure(file.path());
         return result;
     }
@@ -25,15 +38,42 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile) {
     return result;
 }
 
+PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock,
+                            bool sync = true) {
+    if (std::optional<Notice> failure = notHeld(lock)) {
+        return {false, std::move(failure)};
+    }
+    return writeSlot(state, n, intoEmptyFile, sync);
+}
+
 }  // namespace
 
-PredictionWrite storePredictions(AppState& state, int n) {
+PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock, bool sync) {
     if (!isDrawNoInRange(n)) {
         return {};
     }
     state.predictionTable.keep(
         n, storedPredictionRecord(n, state.predictionSet, state.scaledTransitions()));
-    return writeSlot(state, n, false);
+    return writeLocked(state, n, false, lock, sync);
+}
+
+std::optional<Notice> syncPredictions(const AppState& state, const HistoryLock& lock) {
+    if (std::optional<Notice> failure = notHeld(lock)) {
+        return failure;
+    }
+    PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
+    if (!file.isOpen()) {
+        return fileOpenFailure(file.path());
+    }
+    return file.sync() ? std::nullopt : std::optional<Notice>(fileWriteFailure(file.path()));
+}
+
+PredictionWrite storePredictions(AppState& state, int n) {
+    if (!isDrawNoInRange(n)) {
+        return {};
+    }
+    return storePredictionsLocked(state, n,
+                                  HistoryLock::take(state.dataFolder, LockMode::Exclusive));
 }
 
 PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile) {
@@ -41,7 +81,8 @@ PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile) {
         return {};
     }
     state.predictionTable.keep(n, resetPredictionRecord(n));
-    return writeSlot(state, n, intoEmptyFile);
+    return writeLocked(state, n, intoEmptyFile,
+                       HistoryLock::take(state.dataFolder, LockMode::Exclusive));
 }
 
 std::optional<Notice> loadPredictions(AppState& state, int n) {

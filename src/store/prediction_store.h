@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "store/app_state.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -10,20 +11,34 @@ namespace tevora {
 // What became of a store or reset of a prediction record.
 struct PredictionWrite {
     bool written = false;
-    std::optional<Notice> failure;  // set when the file could not be opened or written
+    // Set when another writer held the files, or a file could not be opened, written or synced;
+    // then the prediction file is as it was.
+    std::optional<Notice> failure;
 };
 
 // Stores the predictions of drawing n: slot n of predictionTable becomes the current set with
 // the seven scaled transitions, and is written as record n when the prediction file already
-// holds a record. A drawing number without a slot stores nothing.
+// holds a record (counted afresh under the writer lock, which it takes). A drawing number without
+// a slot stores nothing. Written means on disk.
 PredictionWrite storePredictions(AppState& state, int n);
+
+// The same for a caller that already holds the writer lock of state.dataFolder exclusive (a run
+// that reads and stores under one lock). A lock that is not held stores nothing and says why.
+// Without sync the record is written but not yet synced: a caller that stores several times in
+// one operation syncs once, with syncPredictions, before it reports success.
+PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock,
+                                       bool sync = true);
+
+// Makes what was stored in the prediction file durable; the write failure's notice when that
+// fails. The caller holds the writer lock exclusive.
+std::optional<Notice> syncPredictions(const AppState& state, const HistoryLock& lock);
 
 // Writes the reset record of drawing n under the same rule. With intoEmptyFile it is also written
 // when the file holds no whole record yet (the records before it come into being as zeros).
 PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile = false);
 
-// Reads record n into slot n and loads the current set from it. A drawing number without a slot
-// (or beyond the end of the file) loads the all-zero record.
+// Reads record n into slot n and loads the current set from it; the caller holds the lock shared.
+// A drawing number without a slot (or beyond the end of the file) loads the all-zero record.
 std::optional<Notice> loadPredictions(AppState& state, int n);
 
 }  // namespace tevora

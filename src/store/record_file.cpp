@@ -131,7 +131,7 @@ bool RecordFile::read(long long n, std::span<uint8_t> out) {
     return true;
 }
 
-bool RecordFile::write(long long n, std::span<const uint8_t> bytes) {
+bool RecordFile::write(long long n, std::span<const uint8_t> bytes, WriteUndo* undo) {
     if (fd_ < 0 || n < 1 || bytes.empty() || bytes.size() % recordSize_ != 0) {
         return false;
     }
@@ -146,19 +146,51 @@ bool RecordFile::write(long long n, std::span<const uint8_t> bytes) {
     std::copy(bytes.begin(), bytes.end(), block.begin() + (offset - start));
 
     // What the write covers of the file as it stands, to put back if the write fails.
-    std::vector<uint8_t> before(
-        static_cast<std::size_t>(std::max(0LL, std::min(end, byteSize_) - start)));
-    if (!before.empty() && readAt(fd_, before, start) != static_cast<long long>(before.size())) {
+    WriteUndo saved{start,
+                    std::vector<uint8_t>(
+                        static_cast<std::size_t>(std::max(0LL, std::min(end, byteSize_) - start))),
+                    byteSize_};
+    if (!saved.before.empty() &&
+        readAt(fd_, saved.before, start) != static_cast<long long>(saved.before.size())) {
         return false;
     }
     if (!writeAt(fd_, block, start)) {
         // Best effort: the write is reported as failed whatever this achieves.
-        const bool putBack = before.empty() || writeAt(fd_, before, start);
-        const bool cutBack = ::ftruncate(fd_, static_cast<off_t>(byteSize_)) == 0;
-        static_cast<void>(putBack && cutBack);
+        static_cast<void>(putBack(saved));
         return false;
     }
     byteSize_ = std::max(byteSize_, end);
+    if (undo != nullptr) {
+        *undo = std::move(saved);
+    }
+    return true;
+}
+
+bool RecordFile::putBack(const WriteUndo& undo) {
+    if (fd_ < 0 || undo.start < 0) {
+        return undo.start < 0;
+    }
+    buffer_.clear();
+    const bool putBack = undo.before.empty() || writeAt(fd_, undo.before, undo.start);
+    const bool cutBack = ::ftruncate(fd_, static_cast<off_t>(undo.byteSize)) == 0;
+    if (cutBack) {
+        byteSize_ = undo.byteSize;
+    }
+    return putBack && cutBack;
+}
+
+bool RecordFile::sync() {
+    if (fd_ < 0) {
+        return false;
+    }
+    while (::fdatasync(fd_) != 0) {
+        if (errno == EINVAL) {
+            return true;  // a device such as /dev/full: nothing of it is kept
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
     return true;
 }
 

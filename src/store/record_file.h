@@ -11,6 +11,14 @@ namespace tevora {
 
 enum class OpenMode { Read, ReadWrite };
 
+// What one write replaced, kept so that a later step of the same operation that fails can put
+// the file back as it was.
+struct WriteUndo {
+    long long start = -1;  // -1: nothing was written
+    std::vector<uint8_t> before;
+    long long byteSize = 0;
+};
+
 // A file of fixed-length records numbered from 1, open for one operation. Opening creates a
 // missing file. Every method reports failure instead of throwing.
 class RecordFile {
@@ -32,8 +40,16 @@ class RecordFile {
     // Writes consecutive whole records from record n on (bytes holds one or more records), in one
     // positioned write together with the zero records that fill a gap from the last whole record
     // to n, which also overwrites a partial tail. When the write fails the bytes it covered and the
-    // file length are put back as they were, as far as the file still takes writes.
-    bool write(long long n, std::span<const uint8_t> bytes);
+    // file length are put back as they were, as far as the file still takes writes. With undo,
+    // what the write replaced is kept there for putBack.
+    bool write(long long n, std::span<const uint8_t> bytes, WriteUndo* undo = nullptr);
+
+    // Puts back what a write of this file replaced and cuts the file to its length before it.
+    // Best effort: false when the file no longer takes it.
+    bool putBack(const WriteUndo& undo);
+
+    // Makes what was written durable (fdatasync). A device that has nothing to sync succeeds.
+    bool sync();
 
   private:
     bool fill(long long offset);

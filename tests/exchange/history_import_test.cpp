@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "registration/entry_codes.h"
@@ -89,6 +91,7 @@ struct SameAsTypingCase {
     std::vector<Drawing> typed;  // what the user registers by hand instead
     bool replace;
     ImportCounts counts;
+    std::vector<Drawing> before = {};  // registered by hand in both folders first
 };
 
 TEST(HistoryImport, WritesTheSameBytesAsRegisteringEachDrawingByHand) {
@@ -97,6 +100,14 @@ TEST(HistoryImport, WritesTheSameBytesAsRegisteringEachDrawingByHand) {
     std::vector<Drawing> changed = sample(1, 12);
     changed[4] = {5, "505", "1234"};
     changed[9] = {10, "000", "9999"};
+    // Hundreds of drawings, three of them changed, into a prediction file shorter than the
+    // history: the resets lengthen it past a gap.
+    std::vector<Drawing> longer = sample(1, 400);
+    longer[0] = {1, "111", "1111"};
+    longer[29] = {30, "303", "3030"};
+    longer[49] = {50, "505", "5050"};
+    std::vector<Drawing> longerTyped = {longer[0], longer[29], longer[49]};
+    longerTyped.insert(longerTyped.end(), longer.begin() + 50, longer.end());
     const SameAsTypingCase cases[] = {
         {"empty folder, file in reverse order", 0, 0, shuffled, sample(1, 40), false, {40, 0, 0}},
         {"appending with predictions stored",
@@ -114,10 +125,27 @@ TEST(HistoryImport, WritesTheSameBytesAsRegisteringEachDrawingByHand) {
          {{3, "111", "2222"}, {4, "333", "4444"}},
          true,
          {1, 0, 1}},
+        {"filling gaps left by hand",
+         3,
+         4,
+         {{4, "444", "4444"},
+          {5, "555", "5555"},
+          {6, "666", "6666"},
+          {8, "888", "8888"},
+          {9, "999", "9999"}},
+         {{4, "444", "4444"}, {5, "555", "5555"}, {9, "999", "9999"}},
+         false,
+         {3, 2, 0},
+         {{6, "666", "6666"}, {8, "888", "8888"}}},
+        {"a long file replacing and appending", 50, 30, longer, longerTyped, true, {350, 47, 3}},
     };
     for (const SameAsTypingCase& c : cases) {
         Folder imported(c.stored, c.predictionRecords);
         Folder typed(c.stored, c.predictionRecords);
+        for (const Drawing& d : c.before) {
+            imported.enter(d);
+            typed.enter(d);
+        }
         const ImportOutcome outcome = imported.import(csvOf(c.file), c.replace);
         EXPECT_TRUE(outcome.problems.empty()) << c.name;
         EXPECT_FALSE(outcome.failure) << c.name;
@@ -179,6 +207,25 @@ TEST(HistoryImport, FillsARecordThatNeverHeldADrawing) {
     EXPECT_EQ(outcome.counts, (ImportCounts{1, 1, 0}));
     const std::string csv = exportHistory(*f.state).csv;
     EXPECT_TRUE(csv.ends_with("\n4,444,4444\n5,555,5555\n")) << csv;
+}
+
+TEST(HistoryImport, TellsItsProgressAndLastWhenBothFilesAreWritten) {
+    Folder f(0);
+    std::vector<std::pair<int, int>> calls;
+    std::uintmax_t historySizeAtEnd = 0;
+    const ImportOutcome outcome = importHistory(
+        *f.state, parseHistoryCsv(csvOf(sample(1, 600))), false, [&](int done, int total) {
+            calls.emplace_back(done, total);
+            historySizeAtEnd = std::filesystem::file_size(f.folder.file("TEVORA.dat"));
+        });
+    EXPECT_EQ(outcome.counts, (ImportCounts{600, 0, 0}));
+    ASSERT_GE(calls.size(), 2u);
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_LT(calls[i - 1].first, calls[i].first) << i;
+        EXPECT_EQ(calls[i].second, 600) << i;
+    }
+    EXPECT_EQ(calls.back(), std::make_pair(600, 600));
+    EXPECT_EQ(historySizeAtEnd, 600u * kDrawRecordSize);
 }
 
 TEST(HistoryExport, GivesTheRegisteredDrawingsBack) {

@@ -84,6 +84,18 @@ TEST(PredictionBrowse, With30Drawings) {
             });
 }
 
+TEST(PredictionBrowse, FollowsAHistoryExtendedWhileTheWindowIsOpen) {
+    Fixture f(30);
+    EXPECT_EQ(openPredictionView(*f.state).txtkai, "31");
+    f.drawings = test::sampleDrawings(60);
+    test::writeHistory(f.folder.path(), test::historyFrom(f.drawings));
+    // ">" from 40 shows drawing 41, now registered, instead of wrapping as 30 drawings would.
+    const PredictionView view = browsePredictions(*f.state, "40", BrowseStep::Forward);
+    EXPECT_EQ(view.txtkai, "41");
+    EXPECT_EQ(view.lbln3, f.n3(41));
+    EXPECT_EQ(f.state->recordCount, 60);
+}
+
 TEST(PredictionBrowse, ShowsTheStoredPredictionsOfTheTarget) {
     Fixture f(200);
     {

@@ -189,6 +189,46 @@ TEST(RegisterDrawing, DrawingFurtherOnIsTakenAgainstTheZeroRecord) {
     EXPECT_EQ(std::string(r.drawNo.begin(), r.drawNo.end()), "105");
 }
 
+TEST(RegisterDrawing, ADrawingBeforeAMissingOneLeavesItMissing) {
+    // 103 and 104 are zeros after registering 105; registering 103 gives 104 no transitions,
+    // which would make it read as a drawing of 000 and 0000.
+    Fixture f(100);
+    expectRegistered(f.enter("105", "123", "4567"), "105");
+    expectRegistered(f.enter("103", "987", "6543"), "103");
+    EXPECT_EQ(recordAt(f.history(), 104, 73), Bytes(73, 0));
+}
+
+TEST(RegisterDrawing, AHistoryExtendedSinceTheWindowCountedItIsNeitherOverwrittenNorCut) {
+    // The window counted 20 drawings; another program then brought the history to 40.
+    Fixture f(20, 21);
+    f.state->recordCount = 20;
+    f.state->predictionCount = 21;
+    const std::vector<std::string> longer = test::sampleDrawings(40);
+    test::writeHistory(f.folder.path(), test::historyFrom(longer));
+    Bytes predictions = f.predictions();
+    for (int n = 22; n <= 41; ++n) {
+        const Bytes b = resetBytes(n);
+        predictions.insert(predictions.end(), b.begin(), b.end());
+    }
+    test::writeBytes(f.folder.file("TEVEXP.dat"), predictions);
+    const Bytes before = f.history();
+
+    expectRegistered(f.enter("41", "505", "1234"), "41");
+    const Bytes after = f.history();
+    ASSERT_EQ(after.size(), 41u * 73);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 40 * 73), before);
+    const DrawRecord r = decodeDrawRecord(std::span<const uint8_t, 73>(&after[40 * 73], 73));
+    const DrawRecord previous = test::historyFrom(longer).back();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.n3Trans[i], transition(r.n3Code[i], previous.n3Code[i])) << i;
+    }
+    EXPECT_EQ(f.state->recordCount, 40);
+    const Bytes stored = f.predictions();
+    ASSERT_EQ(stored.size(), 42u * 59);
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 41 * 59), predictions);
+    EXPECT_EQ(recordAt(stored, 42, 59), resetBytes(42));
+}
+
 TEST(RegisterDrawing, CodesAndFlagsOf505) {
     Fixture f(0);
     expectRegistered(f.enter("57", "505", "1234"), "505");

@@ -1,22 +1,22 @@
 // "tevora-cli import" run as a user runs it, meeting a full disk part way and killed at random
-// moments: what it stored must be whole drawings in order, with every record consistent.
-#include <fcntl.h>
+// moments: what it stored must be whole drawings in order, with every record consistent, and run
+// again it must end as an uninterrupted import does.
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "reliability/cli_runner.h"
 #include "reliability/history_invariants.h"
 #include "store/data_files.h"
 #include "store/draw_record.h"
+#include "store/prediction_record.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -25,61 +25,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Starts tevora-cli with arguments in folder, its output in out.txt and err.txt there, its files
-// limited to limit bytes (0: no limit) with SIGXFSZ ignored.
-pid_t startCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-               rlim_t limit = 0) {
-    const pid_t pid = fork();
-    if (pid != 0) {
-        return pid;
-    }
-    if (chdir(folder.c_str()) != 0) {
-        _exit(127);
-    }
-    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    signal(SIGXFSZ, SIG_IGN);
-    if (limit != 0) {
-        rlimit fsize{};
-        getrlimit(RLIMIT_FSIZE, &fsize);
-        fsize.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &fsize);
-    }
-    std::vector<char*> argv{const_cast<char*>(TEVORA_CLI)};
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(TEVORA_CLI, argv.data());
-    _exit(127);
-}
-
-int exitCodeOf(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string textOf(const std::filesystem::path& file) {
-    const Bytes bytes = test::readBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// "draw,n3,n4" lines for drawings first..last with the digits of drawings.
-std::string csvOf(const std::vector<std::string>& drawings, int first) {
-    std::string csv = "draw,n3,n4\n";
-    for (std::size_t i = 0; i < drawings.size(); ++i) {
-        csv += std::to_string(first + static_cast<int>(i)) + "," + drawings[i].substr(0, 3) + "," +
-               drawings[i].substr(4) + "\n";
-    }
-    return csv;
-}
-
-void writeText(const std::filesystem::path& file, const std::string& text) {
-    test::writeBytes(file, Bytes(text.begin(), text.end()));
-}
+using test::csvOf;
+using test::exitCodeOf;
+using test::startCli;
+using test::textOf;
+using test::writeText;
 
 std::string digitsOf(const DrawRecord& r) {
     return n3DigitText(r) + " " + n4DigitText(r);
@@ -96,32 +46,26 @@ std::vector<std::string> storedDigits(const std::filesystem::path& folder) {
     return digits;
 }
 
-TEST(CliImportFaults, AFullDiskKeepsTheDrawingsStoredBeforeItWholeAndSaysHowMany) {
+TEST(CliImportFaults, AFullDiskLeavesBothFilesAsTheyWere) {
     constexpr int kStored = 20;
-    constexpr int kFits = 7;  // drawings after the stored ones that fit under the limit
+    constexpr int kImported = 40;
     test::TempFolder folder;
-    const std::vector<std::string> all = test::sampleDrawings(60);
+    const std::vector<std::string> all = test::sampleDrawings(kStored + kImported);
     test::writeHistory(folder.path(), test::historyFrom({all.begin(), all.begin() + kStored}));
     writeText(folder.file("TEVEXP.dat"), std::string(59, '-'));
     writeText(folder.file("in.csv"), csvOf({all.begin() + kStored, all.end()}, kStored + 1));
+    const Bytes history = test::readBytes(folder.file("TEVORA.dat"));
+    const Bytes predictions = test::readBytes(folder.file("TEVEXP.dat"));
 
-    const rlim_t limit = (kStored + kFits) * kDrawRecordSize + 30;
+    // Room for the prediction file's resets (written first), not for the drawings.
+    const rlim_t limit = (kStored + kImported + 1) * 59 + 100;
+    ASSERT_LT(limit, (kStored + kImported) * kDrawRecordSize);
     EXPECT_EQ(exitCodeOf(startCli(folder.path(), {"import", "in.csv"}, limit)), 1);
 
     const std::string err = textOf(folder.file("err.txt"));
     EXPECT_NE(err.find(fileWriteFailure(folder.file("TEVORA.dat")).text), std::string::npos) << err;
-    EXPECT_NE(err.find("第" + std::to_string(kStored + kFits + 1) + "回の登録で中断しました"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(err.find("追加 " + std::to_string(kFits) + " 件"), std::string::npos) << err;
-
-    const Bytes history = test::readBytes(folder.file("TEVORA.dat"));
-    EXPECT_EQ(history.size(), (kStored + kFits) * kDrawRecordSize) << "no partial record";
-    EXPECT_EQ(test::invariantViolations(history), std::vector<std::string>{});
-    EXPECT_EQ(storedDigits(folder.path()),
-              std::vector<std::string>(all.begin(), all.begin() + kStored + kFits));
-    // Each stored drawing reset the predictions of the one after it, the failed one did not.
-    EXPECT_EQ(test::readBytes(folder.file("TEVEXP.dat")).size(), (kStored + kFits + 1) * 59u);
+    EXPECT_EQ(test::readBytes(folder.file("TEVORA.dat")), history);
+    EXPECT_EQ(test::readBytes(folder.file("TEVEXP.dat")), predictions);
 }
 
 TEST(CliImportFaults, KilledImportsLeaveWholeConsistentDrawingsInOrder) {
@@ -173,6 +117,24 @@ TEST(CliImportFaults, KilledImportsLeaveWholeConsistentDrawingsInOrder) {
         for (std::size_t j = i; j < stored.size(); ++j) {
             ASSERT_LT(j, before.size()) << "drawing " << j + 1 << " came out of order";
             ASSERT_EQ(stored[j], before[j]) << "drawing " << j + 1;
+        }
+
+        // Run again to its end, the import leaves what an uninterrupted one does: the drawings,
+        // and after the first record (the file's own) the reset of every following drawing.
+        ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"import", "--replace", "in.csv"})), 0)
+            << textOf(folder.file("err.txt"));
+        ASSERT_EQ(storedDigits(folder.path()), after);
+        EXPECT_EQ(test::invariantViolations(test::readBytes(folder.file("TEVORA.dat"))),
+                  std::vector<std::string>{});
+        const Bytes predictions = test::readBytes(folder.file("TEVEXP.dat"));
+        ASSERT_EQ(predictions.size(), (after.size() + 1) * kPredictionRecordSize);
+        for (std::size_t n = 2; n <= after.size() + 1; ++n) {
+            const auto record =
+                predictions.begin() + static_cast<long>((n - 1) * kPredictionRecordSize);
+            const PredictionRecordBytes reset =
+                encodePredictionRecord(resetPredictionRecord(static_cast<int>(n)));
+            ASSERT_TRUE(std::equal(reset.begin(), reset.end(), record))
+                << "prediction record " << n << " is not the reset";
         }
     }
     // The kills must mostly have cut an import short for the test to mean anything.

@@ -2,8 +2,6 @@
 // child so the limit binds nothing else) and /dev/full. Each operation must give its "注意"
 // message and leave both data files byte for byte as they were.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "prediction/continuous_prediction.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
+#include "reliability/file_size_limit.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"
 #include "support/history_builder.h"
@@ -35,13 +34,7 @@ std::string inChild(rlim_t limit, const std::function<std::string()>& body) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        signal(SIGXFSZ, SIG_IGN);
-        if (limit != 0) {
-            rlimit fsize{};
-            getrlimit(RLIMIT_FSIZE, &fsize);
-            fsize.rlim_cur = limit;
-            setrlimit(RLIMIT_FSIZE, &fsize);
-        }
+        test::limitFileSizes(limit);
         const std::string report = body();
         const ssize_t put = write(fds[1], report.data(), report.size());
         _exit(put == static_cast<ssize_t>(report.size()) ? 0 : 1);
@@ -145,9 +138,9 @@ TEST(DiskFaults, AFailedWriteGivesItsNoticeAndLeavesBothFilesAsTheyWere) {
          "TEVORA.dat", [](const Files& f) { return f.registration("80", "123", "4567"); }},
         {"registration over a partial tail, cut short", 60, 61, 60 * 73 + 50, nullptr, "TEVORA.dat",
          [](const Files& f) { return f.registration("61", "123", "4567"); }, 40},
-        {"registration again, no room to rewrite it", 60, 61, 20 * 73, nullptr, "TEVORA.dat",
+        {"registration again, no room to rewrite it", 60, 61, 26 * 73, nullptr, "TEVORA.dat",
          [](const Files& f) { return f.registration("30", "505", "1234"); }},
-        // The drawing reaches the history; the reset of the next one's predictions does not.
+        // The reset of the next drawing's predictions, written first, is cut short.
         {"first registration, the prediction reset cut short", 0, 1, 100, nullptr, "TEVEXP.dat",
          [](const Files& f) { return f.registration("1", "123", "4567"); }},
         {"first registration, predictions on /dev/full", 0, 0, 0, "TEVEXP.dat", "TEVEXP.dat",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
@@ -58,6 +59,33 @@ TEST(PredictionStore, StoreReplacesTheResetWithTheCurrentSet) {
     EXPECT_EQ(r.values[0], 0);  // N4 thousands never searched
     EXPECT_EQ(r.values[12], 25);
     EXPECT_EQ(r.values[13], 0);
+}
+
+TEST(PredictionStore, ARunHoldingTheWriterLockStoresUnderIt) {
+    Fixture f;
+    resetPredictions(*f.state, 1, true);
+    f.state->predictionSet.fill('4');
+    {
+        const HistoryLock lock = HistoryLock::take(f.folder.path(), LockMode::Exclusive);
+        ASSERT_TRUE(lock.held());
+        EXPECT_TRUE(storePredictionsLocked(*f.state, 3, lock).written);
+        // Several stores of one run, synced once at its end.
+        f.state->predictionSet.fill('5');
+        EXPECT_TRUE(storePredictionsLocked(*f.state, 3, lock, false).written);
+        EXPECT_EQ(syncPredictions(*f.state, lock), std::nullopt);
+    }
+    EXPECT_EQ(f.bytes().size(), 3u * 59);
+    EXPECT_EQ(f.bytes()[2 * 59 + 3], '5');
+
+    // A lock that is not held, or held only for reading, stores nothing and says why.
+    const auto before = f.bytes();
+    const PredictionWrite none = storePredictionsLocked(*f.state, 4, HistoryLock{});
+    EXPECT_FALSE(none.written);
+    EXPECT_EQ(none.failure, lockBusyNotice());
+    const HistoryLock shared = HistoryLock::take(f.folder.path(), LockMode::Shared);
+    EXPECT_FALSE(storePredictionsLocked(*f.state, 4, shared).written);
+    EXPECT_EQ(syncPredictions(*f.state, shared), lockBusyNotice());
+    EXPECT_EQ(f.bytes(), before);
 }
 
 TEST(PredictionStore, LoadingBeyondTheEndGivesZeroCandidates) {
