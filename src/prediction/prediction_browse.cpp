@@ -1,8 +1,8 @@
 #include "prediction/prediction_browse.h"
 
 #include "store/data_files.h"
-#include "store/history_report.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/prediction_store.h"
 
