@@ -1,11 +1,14 @@
 // Registrations killed at a random moment: whatever the moment, every whole record of the history
-// file keeps the invariants of a stored history.
+// file keeps the invariants of a stored history, but for one limit of the system: a kill can stop
+// a write between two pages of the file, so a record at a page boundary may be torn. Such a record
+// must then be one the history check reports, so the user is told and can repair it.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -15,6 +18,8 @@
 #include "registration/register_drawing.h"
 #include "reliability/history_invariants.h"
 #include "store/data_files.h"
+#include "store/history_check.h"
+#include "store/history_repair.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -22,6 +27,7 @@ namespace tevora {
 namespace {
 
 constexpr int kMaxDrawings = 120;
+constexpr std::size_t kPage = 4096;
 
 // Registers drawings for ever: mostly earlier ones again with other digits (which rewrites the
 // transitions of the drawing after), sometimes the drawing after the last.
@@ -70,7 +76,22 @@ TEST(TornWrites, KilledRegistrationsLeaveEveryWholeRecordConsistent) {
 
         const std::vector<uint8_t> bytes = test::readBytes(folder.file("TEVORA.dat"));
         ASSERT_GE(bytes.size(), 100u * kDrawRecordSize);
-        ASSERT_EQ(test::invariantViolations(bytes), std::vector<std::string>{});
+        if (test::invariantViolations(bytes).empty()) {
+            continue;
+        }
+        std::vector<DrawRecord> records;
+        for (std::size_t at = 0; at + kDrawRecordSize <= bytes.size(); at += kDrawRecordSize) {
+            records.push_back(decodeDrawRecord(
+                std::span<const uint8_t, kDrawRecordSize>(bytes.data() + at, kDrawRecordSize)));
+        }
+        const HistoryCheck check = checkHistory(records);
+        ASSERT_EQ(check.damaged, 1) << test::invariantViolations(bytes)[0];
+        // The write of drawings n - 1 and n, or of n and n + 1, crossed a page boundary.
+        const std::size_t start =
+            static_cast<std::size_t>(std::max(check.firstDamaged - 2, 0)) * kDrawRecordSize;
+        EXPECT_NE(start / kPage, (start + 2 * kDrawRecordSize - 1) / kPage)
+            << "drawing " << check.firstDamaged << " is torn away from a page boundary";
+        ASSERT_FALSE(repairHistory(folder.path()).failure);
     }
 }
 
