@@ -69,7 +69,7 @@ void BM_BacktestAll7000(benchmark::State& state) {
     const std::vector<DrawRecord> history = variedHistory(7000);
     const BacktestOptions options{static_cast<int>(state.range(0)), nullptr};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(backtest(history, kFirstBacktestTarget, 7000, options));
+        benchmark::DoNotOptimize(backtest(history, kFirstSearchableTarget, 7000, options));
     }
 }
 BENCHMARK(BM_BacktestAll7000)
@@ -84,14 +84,14 @@ void BM_BacktestRealHistory(benchmark::State& state) {
     const char* path = std::getenv("TEVORA_BENCH_HISTORY");
     const std::vector<DrawRecord> history =
         path != nullptr ? historyFromCsv(path) : std::vector<DrawRecord>{};
-    if (history.size() < static_cast<std::size_t>(kFirstBacktestTarget)) {
+    if (history.size() < static_cast<std::size_t>(kFirstSearchableTarget)) {
         state.SkipWithError("set TEVORA_BENCH_HISTORY to a history CSV to run this");
         return;
     }
     const BacktestOptions options{static_cast<int>(state.range(0)), nullptr};
     const int last = static_cast<int>(history.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(backtest(history, kFirstBacktestTarget, last, options));
+        benchmark::DoNotOptimize(backtest(history, kFirstSearchableTarget, last, options));
     }
 }
 BENCHMARK(BM_BacktestRealHistory)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

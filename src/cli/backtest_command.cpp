@@ -210,11 +210,13 @@ void addBacktestCommand(CommandRegistry& commands) {
         "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う）、桁ごとの\n"
         "的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる組み合わせと候補で\n"
         "ランダムに当たる期待数・率と、ストレートと桁の両側 p 値とともに示します。\n"
-        "A の既定は 14、B の既定は登録済みの最終回です。標準エラーが端末なら進み具合を示します。\n"
-        "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
-        "\"box\", \"columns\"}],\n"
-        "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
-        "\"rate\", \"expected\", \"randomRate\", \"pValue\"}）\n",
+        "A の既定は " +
+            decimalText(kFirstSearchableTarget) +
+            "、B の既定は登録済みの最終回です。標準エラーが端末なら進み具合を示します。\n"
+            "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
+            "\"box\", \"columns\"}],\n"
+            "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
+            "\"rate\", \"expected\", \"randomRate\", \"pValue\"}）\n",
         [options](Invocation& run) {
             return runBacktest(run.state, options->from, options->to, options->json,
                                run.errIsTerminal, run.io);

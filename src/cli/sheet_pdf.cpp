@@ -8,7 +8,7 @@
 
 #include "app/look.h"
 #include "app/printer.h"
-#include "prediction/sheet_printing.h"
+#include "prediction/sheet_to_printer.h"
 
 namespace tevora::cli {
 

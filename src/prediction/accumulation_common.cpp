@@ -59,7 +59,9 @@ RankOrder& rankOrder(AppState& state, Place place) {
 }
 
 Notice tooFewDrawingsNotice() {
-    return caution("蓄積分析型予想には、予想する抽選回の前に3回以上の当選数字の登録が必要です。");
+    return caution("蓄積分析型予想には、予想する抽選回の前に" +
+                   decimalText(kFirstAccumulationTarget - 1) +
+                   "回以上の当選数字の登録が必要です。");
 }
 
 AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkaiText) {

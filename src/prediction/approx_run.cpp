@@ -16,8 +16,6 @@ namespace tevora {
 
 namespace {
 
-constexpr int kWrapTarget = 51;
-
 constexpr std::array<int, 2> kN3Labels = {4, 5};
 constexpr std::array<int, 4> kN4Labels = {0, 1, 2, 3};
 
@@ -67,8 +65,9 @@ ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
     }
     result.target = static_cast<int>(target);
     if (target < kFirstSearchableTarget) {
-        result.notice = caution(
-            "近似検索型予想には、予想する抽選回より前に13回以上の抽選結果の登録が必要です。");
+        result.notice =
+            caution("近似検索型予想には、予想する抽選回より前に" +
+                    decimalText(kFirstSearchableTarget - 1) + "回以上の抽選結果の登録が必要です。");
     }
     return result;
 }

@@ -334,7 +334,8 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
     BacktestReport report;
     report.from = from;
     report.to = to;
-    if (from < kFirstBacktestTarget || to < from || static_cast<std::size_t>(to) > history.size()) {
+    if (from < kFirstSearchableTarget || to < from ||
+        static_cast<std::size_t>(to) > history.size()) {
         for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
             report.methods[m].method = kContinuousOrder[m];
             report.methods[m].columns = layoutOf(kContinuousOrder[m]).columns;
@@ -377,14 +378,15 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         }
     }
     const int last = static_cast<int>(history.size());
-    if (last < kFirstBacktestTarget) {
-        outcome.notice = caution("バックテストには14回以上の抽選結果の登録が必要です。");
+    if (last < kFirstSearchableTarget) {
+        outcome.notice = caution("バックテストには" + decimalText(kFirstSearchableTarget) +
+                                 "回以上の抽選結果の登録が必要です。");
         return outcome;
     }
-    const int first = from.value_or(kFirstBacktestTarget);
+    const int first = from.value_or(kFirstSearchableTarget);
     const int lastTarget = to.value_or(last);
-    if (first < kFirstBacktestTarget || first > last) {
-        outcome.notice = caution("開始抽選回は" + decimalText(kFirstBacktestTarget) + "から" +
+    if (first < kFirstSearchableTarget || first > last) {
+        outcome.notice = caution("開始抽選回は" + decimalText(kFirstSearchableTarget) + "から" +
                                  decimalText(last) + "の間で指定して下さい。");
         return outcome;
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "prediction/approx_search.h"
 #include "prediction/continuous_prediction.h"
 #include "store/app_state.h"
 #include "store/draw_record.h"
@@ -13,9 +14,6 @@
 #include "store/prediction_record.h"
 
 namespace tevora {
-
-// The first target every method can predict: the approximate search needs 13 drawings before it.
-inline constexpr int kFirstBacktestTarget = 14;
 
 // The candidates of the four methods for one target, as "連続予想" leaves them in the set.
 struct BacktestTarget {
@@ -77,7 +75,7 @@ struct BacktestOptions {
 
 // The backtest of targets from..to over history (history[d - 1] is drawing d): for each target
 // the four predictions "連続予想" makes for it from the drawings before it, nothing stored, and
-// their comparison with its winning numbers. Needs kFirstBacktestTarget <= from <= to <=
+// their comparison with its winning numbers. Needs kFirstSearchableTarget <= from <= to <=
 // history.size(); the result does not depend on the number of threads.
 BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
                         const BacktestOptions& options = {});
@@ -87,7 +85,7 @@ struct BacktestOutcome {
     std::optional<Notice> notice;  // the "注意" message when the range or the file is unusable
 };
 
-// The backtest over the history file of state's folder; from defaults to kFirstBacktestTarget,
+// The backtest over the history file of state's folder; from defaults to kFirstSearchableTarget,
 // to to the last registered drawing.
 BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std::optional<int> to,
                             const BacktestOptions& options = {});

@@ -1,5 +1,6 @@
 #include "prediction/prediction_browse.h"
 
+#include "prediction/prediction_refusal.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
@@ -10,8 +11,7 @@ namespace tevora {
 
 namespace {
 
-constexpr long long kBackwardFloor = 50;
-constexpr long long kForwardWrap = 51;
+constexpr long long kBackwardFloor = kWrapTarget - 1;
 
 // The stored predictions of drawing n, shown in the twelve labels.
 void showPredictions(AppState& state, long long n, PredictionView& view) {
@@ -78,7 +78,7 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
         wrapped = true;
     }
     if (wrapped) {
-        target = forward ? kForwardWrap : next;
+        target = forward ? kWrapTarget : next;
     }
     view.txtkai = decimalText(target);
 

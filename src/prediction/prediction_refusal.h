@@ -18,6 +18,10 @@ std::optional<Notice> predictionTargetRefusal(int recordCount, long long target)
 // beyond them with its sign, so that predictionTargetRefusal refuses it.
 long long typedTarget(std::string_view txtkai);
 
+// Where a target beyond the next drawing wraps to: a forward browse step past recordCount + 1,
+// or a run's target typed beyond it. A backward step below it wraps to recordCount + 1.
+inline constexpr int kWrapTarget = 51;
+
 // The two methods, each filling one half of the prediction set.
 enum class PredictionMethod { Approx, Accumulation };
 

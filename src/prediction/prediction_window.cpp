@@ -11,7 +11,7 @@
 #include "app/look.h"
 #include "app/twips.h"
 #include "prediction/approx_run.h"
-#include "prediction/sheet_printing.h"
+#include "prediction/sheet_to_printer.h"
 
 namespace tevora::ui {
 

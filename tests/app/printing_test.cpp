@@ -12,7 +12,7 @@
 #include "app/window_printing.h"
 #include "app/window_test_bed.h"
 #include "prediction/prediction_sheet.h"
-#include "prediction/sheet_printing.h"
+#include "prediction/sheet_to_printer.h"
 
 using namespace tevora;
 

@@ -1,4 +1,4 @@
-#include "prediction/sheet_printing.h"
+#include "prediction/sheet_to_printer.h"
 
 #include "app/window_printing.h"
 

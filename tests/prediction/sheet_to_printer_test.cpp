@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "app/window_test_bed.h"
-#include "prediction/sheet_printing.h"
+#include "prediction/sheet_to_printer.h"
 
 using namespace tevora;
 
@@ -77,4 +77,4 @@ class SheetPrintingTest : public QObject {
 };
 
 QTEST_MAIN(SheetPrintingTest)
-#include "sheet_printing_test.moc"
+#include "sheet_to_printer_test.moc"
