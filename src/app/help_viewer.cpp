@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "app/controls.h"
 #include "store/record_file.h"
 
 namespace tevora::ui {
@@ -28,7 +29,7 @@ QString decodeHelp(const QByteArray& bytes) {
 HelpViewer::HelpViewer(QWidget* parent) : QTextBrowser(parent) {
     setObjectName("helpViewer");
     setWindowFlag(Qt::Window);
-    setWindowTitle(QString::fromUtf8("Tevora ﾍﾙﾌﾟ"));
+    setWindowTitle(qtText("Tevora ﾍﾙﾌﾟ"));
     setOpenExternalLinks(true);
     resize(640, 560);
 }

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/busy_cursor.h"
-#include "app/look.h"
+#include "app/controls.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
 
@@ -16,7 +16,7 @@ namespace tevora::ui {
 HistoryCheckDialog::HistoryCheckDialog(AppState& state, UiServices& services, QWidget* parent)
     : QDialog(parent), state_(state), services_(services) {
     setObjectName("frmcheck");
-    setWindowTitle(QString::fromUtf8("履歴の点検"));
+    setWindowTitle(qtText("履歴の点検"));
     setFont(uiFont(kGothic, 12));
     resize(640, 400);
 
@@ -30,9 +30,9 @@ HistoryCheckDialog::HistoryCheckDialog(AppState& state, UiServices& services, QW
     layout->addWidget(lblsummary_);
 
     auto* buttons = new QHBoxLayout;
-    cmdrepair_ = new QPushButton(QString::fromUtf8("修復"), this);
+    cmdrepair_ = new QPushButton(qtText("修復"), this);
     cmdrepair_->setObjectName("cmdrepair");
-    auto* cmdend = new QPushButton(QString::fromUtf8("閉じる"), this);
+    auto* cmdend = new QPushButton(qtText("閉じる"), this);
     cmdend->setObjectName("cmdend");
     buttons->addStretch();
     buttons->addWidget(cmdrepair_);

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "app/twips.h"
+#include "app/controls.h"
 #include "app/version_window.h"
 #include "prediction/prediction_window.h"
 #include "registration/registration_window.h"
@@ -37,7 +37,7 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     setWindowTitle(QString("Tevora Ver ") + kVersion);
     setGeometry(px(1230), px(1755), px(11325), px(9165));
     area_->setObjectName("mdiArea");
-    area_->setBackground(QColor(0, 64, 0));
+    area_->setBackground(kDarkGreen);
     // Child windows that a smaller main window or tiling leaves outside can be scrolled to.
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/controls.h"
 #include "store/file_replacement.h"
 
 namespace tevora::ui {
@@ -159,8 +160,8 @@ std::optional<Notice> SystemPrinter::print(QWidget* parent, const QString& sugge
 
     // Without a printer the user still gets the document, as a file.
     const QString path =
-        files_.saveFileName(parent, QString::fromUtf8("印刷できません。PDFファイルとして保存"),
-                            suggestedPdf, QString::fromUtf8("PDFファイル (*.pdf)"));
+        files_.saveFileName(parent, qtText("印刷できません。PDFファイルとして保存"), suggestedPdf,
+                            qtText("PDFファイル (*.pdf)"));
     if (path.isEmpty()) {
         return std::nullopt;
     }

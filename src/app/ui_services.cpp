@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/controls.h"
+
 namespace tevora::ui {
 
 void DialogMessageSink::show(QWidget* parent, const Notice& notice) {
@@ -30,8 +32,8 @@ bool DialogMessageSink::ask(QWidget* parent, const Notice& question) {
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(qtText(question.title));
     box.setText(qtText(question.text));
-    QPushButton* yes = box.addButton(QString::fromUtf8("はい"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QString::fromUtf8("いいえ"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(qtText("はい"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(qtText("いいえ"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();

@@ -34,9 +34,4 @@ struct UiServices {
 // Closes the child window that holds widget (its MDI frame when it has one).
 void closeChildWindow(QWidget* widget);
 
-// A core text (UTF-8) as a QString.
-inline QString qtText(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 }  // namespace tevora::ui

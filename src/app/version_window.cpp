@@ -4,24 +4,19 @@
 #include <QLabel>
 #include <string>
 
-#include "app/look.h"
-#include "app/twips.h"
+#include "app/controls.h"
 #include "version.h"
 
 namespace tevora::ui {
 
 namespace {
 
-QLabel* addLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
-                 int height, const QColor& colour, const QFont& font) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromUtf8(name));
-    placeTwips(label, left, top, width, height);
+QLabel* addLabel(QWidget* parent, const char* name, const std::string& text, int left, int top,
+                 int width, int height, const QColor& colour, const QFont& font) {
+    QLabel* label =
+        addPlainLabel(parent, name, qtText(text), left, top, width, height, font, colour);
     // A label's text hangs from its top; centred, a tall face would lose its top row.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(font);
-    setTextColour(label, colour);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
@@ -29,7 +24,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const char* text, int left, 
 
 VersionWindow::VersionWindow(AppState&, UiServices&, QWidget* parent) : QWidget(parent) {
     setObjectName("frmver");
-    setWindowTitle(QString::fromUtf8("バージョン情報"));
+    setWindowTitle(qtText("バージョン情報"));
     setFixedSize(px(5205), px(2520));
     setBackground(this, kLightYellow);
 
@@ -52,8 +47,8 @@ VersionWindow::VersionWindow(AppState&, UiServices&, QWidget* parent) : QWidget(
              uiFont(kGothic, 36, true, true));
     addLabel(this, "lblName", "Tevora", 210, 1260, 2595, 735, kNavy,
              uiFont(kGothic, 36, true, true));
-    addLabel(this, "lblVersion", (std::string("Ver.") + kVersion).c_str(), 3300, 1680, 1635, 375,
-             kDarkGreen, uiFont(kGothic, 18, true));
+    addLabel(this, "lblVersion", std::string("Ver.") + kVersion, 3300, 1680, 1635, 375, kDarkGreen,
+             uiFont(kGothic, 18, true));
 }
 
 }  // namespace tevora::ui

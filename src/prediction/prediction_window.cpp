@@ -8,8 +8,7 @@
 #include <algorithm>
 
 #include "app/busy_cursor.h"
-#include "app/look.h"
-#include "app/twips.h"
+#include "app/controls.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
 
@@ -18,10 +17,6 @@ namespace tevora::ui {
 namespace {
 
 constexpr std::array<int, kResultLabelCount> kAllLabels = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A core label text is single-byte; a never-written candidate (NUL) ends what is shown.
 QString labelText(const std::string& text) {
@@ -38,33 +33,9 @@ QFont fittedFont(QFont font, const QString& sample, int width) {
     return font;
 }
 
-QLabel* addPlainLabel(QWidget* parent, const char* text, int left, int top, int width, int height,
-                      const QFont& font, const QColor& colour) {
-    auto* label = new QLabel(u(text), parent);
-    placeTwips(label, left, top, width, height);
-    label->setFont(font);
-    setTextColour(label, colour);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
-
-QLabel* addBorderedLabel(QWidget* parent, const char* name, int left, int top, int width,
-                         int height, const QFont& font, const QColor& background) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(u(name));
-    placeTwips(label, left, top, width, height);
-    label->setFont(font);
-    label->setFrameShape(QFrame::Box);
-    label->setFrameShadow(QFrame::Plain);
-    label->setLineWidth(1);
-    setBackground(label, background);
-    return label;
-}
-
 QLineEdit* addWorkBox(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* box = new QLineEdit(u("Text1"), parent);
-    box->setObjectName(name);
-    placeTwips(box, left, top, width, 285);
+    QLineEdit* box = addLineBox(parent, name, left, top, width, 285);
+    box->setText(qtText("Text1"));
     box->setFont(uiFont(kGothic, 9));
     // Out of sight, so out of the Tab order too.
     box->setFocusPolicy(Qt::NoFocus);
@@ -76,7 +47,7 @@ QLineEdit* addWorkBox(QWidget* parent, const QString& name, int left, int top, i
 PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidget* parent)
     : QWidget(parent), state_(state), services_(services) {
     setObjectName("frmexp");
-    setWindowTitle(u("予想 by Tevora"));
+    setWindowTitle(qtText("予想 by Tevora"));
     setFixedSize(px(6120), px(5685));
     buildVisibleControls();
     buildHiddenControls();
@@ -91,43 +62,23 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     load();
 }
 
-QGroupBox* PredictionWindow::addFrame(QWidget* parent, const char* caption, int left, int top,
-                                      int width, int height) {
-    auto* frame = new QGroupBox(u(caption), parent);
-    placeTwips(frame, left, top, width, height);
-    frame->setFont(uiFont(kGothic, 12));
-    return frame;
-}
-
-QPushButton* PredictionWindow::addButton(QWidget* parent, const char* name, const char* caption,
-                                         int left, int top, int width, int height,
-                                         const QFont& font) {
-    auto* button = new QPushButton(u(caption), parent);
-    button->setObjectName(u(name));
-    placeTwips(button, left, top, width, height);
-    button->setFont(font);
-    return button;
-}
-
 QLabel* PredictionWindow::addResultLabel(QWidget* parent, int index, int top) {
     const std::string name = "lbly(" + std::to_string(index) + ")";
     // Nineteen characters of digits and spaces inside the border.
     const QFont font = fittedFont(uiFont(kPGothic, 12, true), "0000 0000 0000 0000", px(2535) - 4);
-    QLabel* label = addBorderedLabel(parent, name.c_str(), 360, top, 2535, 300, font,
-                                     index % 2 == 0 ? kWhite : kResultGreen);
+    QLabel* label = addBoxedLabel(parent, qtText(name), QString(), 360, top, 2535, 300, font,
+                                  index % 2 == 0 ? kWhite : kResultGreen);
     lbly_[static_cast<std::size_t>(index)] = label;
     return label;
 }
 
 void PredictionWindow::buildVisibleControls() {
     const QFont browseFont = uiFont(kPGothic, 14.25, true);
-    QGroupBox* target = addFrame(this, "予想抽選回数", 0, 30, 3135, 885);
-    target->setObjectName("frakai");
+    const QFont frameFont = uiFont(kGothic, 12);
+    QGroupBox* target = addFrame(this, "frakai", "予想抽選回数", 0, 30, 3135, 885, frameFont);
     cmdfdwn_ = addButton(target, "cmdfdwn", "<<", 120, 300, 525, 435, browseFont);
     cmddwn_ = addButton(target, "cmddwn", "<", 720, 300, 435, 435, browseFont);
-    txtkai_ = new QLineEdit(target);
-    txtkai_->setObjectName("txtkai");
-    placeTwips(txtkai_, 1200, 300, 705, 450);
+    txtkai_ = addLineBox(target, "txtkai", 1200, 300, 705, 450);
     txtkai_->setFont(uiFont(kGothic, 15.75, true));
     preferHalfWidthDigits(txtkai_);
     cmdup_ = addButton(target, "cmdup", ">", 1980, 300, 435, 435, browseFont);
@@ -136,40 +87,33 @@ void PredictionWindow::buildVisibleControls() {
     cmdexp_ = addButton(this, "cmdexp", "連続予想", 3360, 60, 1395, 435, uiFont(kGothic, 14.25));
     cmdprt_ = addButton(this, "cmdprt", "印刷", 3360, 540, 1395, 435, uiFont(kGothic, 14.25));
 
-    QGroupBox* result = addFrame(this, "抽選結果", 0, 960, 6105, 885);
-    result->setObjectName("frakekka");
+    QGroupBox* result = addFrame(this, "frakekka", "抽選結果", 0, 960, 6105, 885, frameFont);
     const QFont gameFont = uiFont(kGothic, 14.25, true);
-    addPlainLabel(result, "ﾅﾝﾊﾞｰｽﾞ3", 240, 360, 1515, 315, gameFont, kNavy)
-        ->setObjectName("lblgame3");
+    addPlainLabel(result, "lblgame3", "ﾅﾝﾊﾞｰｽﾞ3", 240, 360, 1515, 315, gameFont, kNavy);
     const QFont numberFont = uiFont(kPGothic, 15.75, true);
-    lbln3_ = addBorderedLabel(result, "lbln3", 1860, 300, 1020, 375, numberFont, kWhite);
+    lbln3_ = addBoxedLabel(result, "lbln3", QString(), 1860, 300, 1020, 375, numberFont, kWhite);
     lbln3_->setAlignment(Qt::AlignCenter);
-    addPlainLabel(result, "ﾅﾝﾊﾞｰｽﾞ4", 3240, 360, 1515, 315, gameFont, kNavy)
-        ->setObjectName("lblgame4");
-    lbln4_ = addBorderedLabel(result, "lbln4", 4860, 300, 1020, 390, numberFont, kWhite);
+    addPlainLabel(result, "lblgame4", "ﾅﾝﾊﾞｰｽﾞ4", 3240, 360, 1515, 315, gameFont, kNavy);
+    lbln4_ = addBoxedLabel(result, "lbln4", QString(), 4860, 300, 1020, 390, numberFont, kWhite);
     lbln4_->setAlignment(Qt::AlignCenter);
 
     const QFont small = uiFont(kGothic, 9);
-    QGroupBox* n3Approx = addFrame(this, "予想１ for ナンバーズ３", 0, 1860, 3045, 1605);
-    QGroupBox* n3Accum = addFrame(this, "予想２ for ナンバーズ３", 3060, 1860, 3045, 1605);
-    QGroupBox* n4Approx = addFrame(this, "予想１ for ナンバーズ４", 0, 3480, 3045, 2175);
-    QGroupBox* n4Accum = addFrame(this, "予想２ for ナンバーズ４", 3060, 3480, 3045, 2175);
-    n3Approx->setObjectName("fray31");
-    n3Accum->setObjectName("fray32");
-    n4Approx->setObjectName("fray41");
-    n4Accum->setObjectName("fray42");
+    QGroupBox* n3Approx =
+        addFrame(this, "fray31", "予想１ for ナンバーズ３", 0, 1860, 3045, 1605, frameFont);
+    QGroupBox* n3Accum =
+        addFrame(this, "fray32", "予想２ for ナンバーズ３", 3060, 1860, 3045, 1605, frameFont);
+    QGroupBox* n4Approx =
+        addFrame(this, "fray41", "予想１ for ナンバーズ４", 0, 3480, 3045, 2175, frameFont);
+    QGroupBox* n4Accum =
+        addFrame(this, "fray42", "予想２ for ナンバーズ４", 3060, 3480, 3045, 2175, frameFont);
     cmdy31_ = addButton(n3Approx, "cmdy31", "予想３－１", 240, 300, 1065, 405, small);
     cmdy32_ = addButton(n3Accum, "cmdy32", "予想３－２", 240, 300, 1125, 405, small);
     cmdy41_ = addButton(n4Approx, "cmdy41", "予想４－１", 240, 300, 1065, 405, small);
     cmdy42_ = addButton(n4Accum, "cmdy42", "予想４－２", 240, 300, 1065, 405, small);
-    addPlainLabel(n3Approx, "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen)
-        ->setObjectName("lblway31");
-    addPlainLabel(n4Approx, "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen)
-        ->setObjectName("lblway41");
-    addPlainLabel(n3Accum, "蓄積分析型予想", 1500, 510, 1395, 225, small, kPurple)
-        ->setObjectName("lblway32");
-    addPlainLabel(n4Accum, "蓄積分析型予想", 1440, 510, 1395, 225, small, kPurple)
-        ->setObjectName("lblway42");
+    addPlainLabel(n3Approx, "lblway31", "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen);
+    addPlainLabel(n4Approx, "lblway41", "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen);
+    addPlainLabel(n3Accum, "lblway32", "蓄積分析型予想", 1500, 510, 1395, 225, small, kPurple);
+    addPlainLabel(n4Accum, "lblway42", "蓄積分析型予想", 1440, 510, 1395, 225, small, kPurple);
 
     const int tops[] = {780, 1080, 1380, 1680};
     for (int i = 0; i < 4; ++i) {
@@ -220,7 +164,8 @@ void PredictionWindow::buildHiddenControls() {
     };
     int left = 0;
     for (const StepFrame& f : frames) {
-        QGroupBox* frame = addFrame(this, f.caption, left, 5790, 1500, 2400);
+        QGroupBox* frame =
+            addFrame(this, QString(), f.caption, left, 5790, 1500, 2400, uiFont(kGothic, 12));
         int top = 300;
         for (const auto& [name, caption] : f.buttons) {
             addButton(frame, name, caption, 120, top, 1260, 375, small)
@@ -235,15 +180,17 @@ void PredictionWindow::buildHiddenControls() {
     constexpr int kGridLeft = 6240;
     constexpr int kBoxesLeft = kGridLeft + 600;
     constexpr int kBoxWidth = 495;
-    addPlainLabel(this, "  0    1    2    3    4     5    6    7     8    9", kBoxesLeft, 120,
-                  11 * kBoxWidth, 285, small, QColor(0, 0, 0));
+    addPlainLabel(this, QString(), "  0    1    2    3    4     5    6    7     8    9", kBoxesLeft,
+                  120, 11 * kBoxWidth, 285, small, QColor(0, 0, 0));
     const char* rowNames[] = {"1000", "100", "10", "1", ""};
     for (int row = 0; row < 5; ++row) {
         const int array = 4 - row;  // rows from txtpr4 down to txtpr0
         const int pointsTop = 420 + row * 300;
         const int ranksTop = 2220 + row * 300;
-        addPlainLabel(this, rowNames[row], kGridLeft, pointsTop, 555, 285, small, QColor(0, 0, 0));
-        addPlainLabel(this, rowNames[row], kGridLeft, ranksTop, 555, 285, small, QColor(0, 0, 0));
+        addPlainLabel(this, QString(), rowNames[row], kGridLeft, pointsTop, 555, 285, small,
+                      QColor(0, 0, 0));
+        addPlainLabel(this, QString(), rowNames[row], kGridLeft, ranksTop, 555, 285, small,
+                      QColor(0, 0, 0));
         for (int e = 0; e <= 10; ++e) {
             const QString name = QString("txtpr%1(%2)").arg(array).arg(e);
             txtpr_[static_cast<std::size_t>(array)][static_cast<std::size_t>(e)] = addWorkBox(
@@ -264,9 +211,6 @@ void PredictionWindow::load() {
 
 void PredictionWindow::browse(BrowseStep step) {
     const PredictionView view = browsePredictions(state_, txtkai_->text().toStdString(), step);
-    txtkai_->setText(qtText(view.txtkai));
-    lbln3_->setText(qtText(view.lbln3));
-    lbln4_->setText(qtText(view.lbln4));
     emptyLabels(kAllLabels);
     showView(view);
 }
@@ -321,7 +265,7 @@ QPushButton* PredictionWindow::runButton(PredictionRun run) const {
 
 void PredictionWindow::beforeRun(PredictionRun run, bool accepted) {
     QPushButton* button = runButton(run);
-    button->setText(u("予想中"));
+    button->setText(qtText("予想中"));
     button->repaint();
     // A refused run leaves the labels as they are.
     if (accepted) {
@@ -348,7 +292,7 @@ void PredictionWindow::afterRun(PredictionRun run, const PredictionRunOutcome& o
             }
         }
     }
-    runButton(run)->setText(u(runCaption(run)));
+    runButton(run)->setText(qtText(runCaption(run)));
 }
 
 void PredictionWindow::runAll() {

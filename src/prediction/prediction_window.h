@@ -28,10 +28,6 @@ class PredictionWindow : public QWidget, private PredictionRunObserver {
   private:
     void buildVisibleControls();
     void buildHiddenControls();
-    QGroupBox* addFrame(QWidget* parent, const char* caption, int left, int top, int width,
-                        int height);
-    QPushButton* addButton(QWidget* parent, const char* name, const char* caption, int left,
-                           int top, int width, int height, const QFont& font);
     QLabel* addResultLabel(QWidget* parent, int index, int top);
 
     void load();

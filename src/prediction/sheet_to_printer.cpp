@@ -1,5 +1,6 @@
 #include "prediction/sheet_to_printer.h"
 
+#include "app/controls.h"
 #include "app/window_printing.h"
 
 namespace tevora::ui {
@@ -8,9 +9,7 @@ void sendSheet(Printer& printer, const PredictionSheet& sheet) {
     const SheetLine* previous = nullptr;
     for (const SheetLine& line : sheet.lines) {
         if (!previous || previous->face != line.face || previous->points != line.points) {
-            printer.setFont(
-                QString::fromUtf8(line.face.data(), static_cast<qsizetype>(line.face.size())),
-                line.points);
+            printer.setFont(qtText(line.face), line.points);
         }
         printer.printLine(qtText(line.text));
         previous = &line;
@@ -19,7 +18,7 @@ void sendSheet(Printer& printer, const PredictionSheet& sheet) {
 
 void printPredictionSheet(AppState& state, UiServices& services, QAbstractButton& button,
                           const QString& targetText) {
-    button.setText(QString::fromUtf8("印刷中"));
+    button.setText(qtText("印刷中"));
     button.repaint();
 
     const std::string target = targetText.toStdString();
@@ -31,7 +30,7 @@ void printPredictionSheet(AppState& state, UiServices& services, QAbstractButton
         notice = services.printer.endDocument(button.window(), pdf);
     }
 
-    button.setText(QString::fromUtf8("印刷"));
+    button.setText(qtText("印刷"));
     button.repaint();
     if (notice) {
         services.messages.show(button.window(), *notice);

@@ -7,8 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/look.h"
-#include "app/twips.h"
+#include "app/controls.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/registration_question.h"
@@ -17,37 +16,13 @@ namespace tevora::ui {
 
 namespace {
 
-QPushButton* addButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                       int width, int height) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    placeTwips(button, left, top, width, height);
-    return button;
-}
-
-QLineEdit* addBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    placeTwips(box, left, top, width, height);
-    return box;
-}
-
-QLabel* addLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
-                 int width, int height) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromUtf8(name));
-    placeTwips(label, left, top, width, height);
+// The game labels above the entry boxes.
+QLabel* addGameLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
+                     int width, int height) {
+    QLabel* label = addLabel(parent, name, caption, left, top, width, height);
     label->setFont(uiFont(kGothic, 12, true));
     setTextColour(label, kNavy);
     return label;
-}
-
-QGroupBox* addFrame(QWidget* parent, const char* name, const char* caption, int left, int top,
-                    int width, int height) {
-    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
-    frame->setObjectName(QString::fromUtf8(name));
-    placeTwips(frame, left, top, width, height);
-    return frame;
 }
 
 std::string textOf(const QLineEdit* box) {
@@ -59,7 +34,7 @@ std::string textOf(const QLineEdit* box) {
 RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QWidget* parent)
     : QWidget(parent), state_(state), services_(services) {
     setObjectName("frmregist");
-    setWindowTitle(QString::fromUtf8("当選数字登録 for Tevora"));
+    setWindowTitle(qtText("当選数字登録 for Tevora"));
     setFixedSize(px(3165), px(2985));
     setFont(uiFont(kGothic, 12));
 
@@ -67,7 +42,7 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     const QFont browseFont = uiFont(kPGothic, 14.25, true);
     QPushButton* cmdfdwn = addButton(frame1, "cmdfdwn", "<<", 90, 300, 555, 435);
     QPushButton* cmddwn = addButton(frame1, "cmddwn", "<", 660, 300, 435, 435);
-    txtkai_ = addBox(frame1, "txtkai", 1110, 300, 855, 450);
+    txtkai_ = addLineBox(frame1, "txtkai", 1110, 300, 855, 450);
     QPushButton* cmdup = addButton(frame1, "cmdup", ">", 1980, 300, 435, 435);
     QPushButton* cmdfup = addButton(frame1, "cmdfup", ">>", 2430, 300, 555, 435);
     for (QPushButton* button : {cmdfdwn, cmddwn, cmdup, cmdfup}) {
@@ -77,10 +52,10 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     txtkai_->setFont(entryFont);
 
     QGroupBox* frame2 = addFrame(this, "Frame2", "当選数字", 60, 990, 3045, 1395);
-    label1_ = addLabel(frame2, "Label1", "ﾅﾝﾊﾞｰｽﾞ3", 300, 420, 1155, 255);
-    txtn3_ = addBox(frame2, "txtn3", 300, 720, 1035, 450);
-    label2_ = addLabel(frame2, "Label2", "ﾅﾝﾊﾞｰｽﾞ4", 1680, 420, 1095, 255);
-    txtn4_ = addBox(frame2, "txtn4", 1680, 720, 1035, 450);
+    label1_ = addGameLabel(frame2, "Label1", "ﾅﾝﾊﾞｰｽﾞ3", 300, 420, 1155, 255);
+    txtn3_ = addLineBox(frame2, "txtn3", 300, 720, 1035, 450);
+    label2_ = addGameLabel(frame2, "Label2", "ﾅﾝﾊﾞｰｽﾞ4", 1680, 420, 1095, 255);
+    txtn4_ = addLineBox(frame2, "txtn4", 1680, 720, 1035, 450);
     txtn3_->setMaxLength(3);
     txtn4_->setMaxLength(4);
     for (QLineEdit* box : {txtkai_, txtn3_, txtn4_}) {
@@ -96,10 +71,12 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     const char* const n3Names[] = {"txth33", "txth32", "txth31"};
     const char* const n4Names[] = {"txth44", "txth43", "txth42", "txth41"};
     for (std::size_t i = 0; i < n3CodeBoxes_.size(); ++i) {
-        n3CodeBoxes_[i] = addBox(this, n3Names[i], 90 + 480 * static_cast<int>(i), 3120, 300, 450);
+        n3CodeBoxes_[i] =
+            addLineBox(this, n3Names[i], 90 + 480 * static_cast<int>(i), 3120, 300, 450);
     }
     for (std::size_t i = 0; i < n4CodeBoxes_.size(); ++i) {
-        n4CodeBoxes_[i] = addBox(this, n4Names[i], 90 + 480 * static_cast<int>(i), 3630, 300, 450);
+        n4CodeBoxes_[i] =
+            addLineBox(this, n4Names[i], 90 + 480 * static_cast<int>(i), 3630, 300, 450);
     }
     for (QLineEdit* box : n3CodeBoxes_) {
         box->setFocusPolicy(Qt::NoFocus);

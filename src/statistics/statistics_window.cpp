@@ -10,8 +10,7 @@
 #include <QPushButton>
 
 #include "app/busy_cursor.h"
-#include "app/look.h"
-#include "app/twips.h"
+#include "app/controls.h"
 #include "app/window_printing.h"
 
 namespace tevora::ui {
@@ -23,10 +22,6 @@ constexpr int kCellHeight = 315;
 constexpr double kCountPoints = 12;
 // Four-digit counts of a long history do not fit a cell at the grid's size; they shrink to this.
 constexpr double kSmallestCountPoints = 7.5;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QLabel* plainLabel(QWidget* parent, const QString& caption, const QFont& font, int left, int top) {
     auto* label = new QLabel(caption, parent);
@@ -40,15 +35,10 @@ QLabel* plainLabel(QWidget* parent, const QString& caption, const QFont& font, i
 QLabel* cell(QWidget* parent, const QString& name, const QString& caption, const QFont& font,
              const QColor& colour, Qt::Alignment alignment, int left, int top,
              int width = kCellWidth) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
+    QLabel* label =
+        addBoxedLabel(parent, name, caption, left, top, width, kCellHeight, font, colour);
     label->setIndent(1);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    setBackground(label, colour);
-    placeTwips(label, left, top, width, kCellHeight);
     return label;
 }
 
@@ -75,13 +65,6 @@ void horizontalLine(QWidget* parent, const QString& name, int left, int right, i
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setGeometry(px(left), px(y), px(right - left), 1);
-}
-
-QGroupBox* frame(QWidget* parent, const char* caption, int left, int top, int width, int height) {
-    auto* box = new QGroupBox(text(caption), parent);
-    box->setFont(uiFont(kGothic, 12));
-    placeTwips(box, left, top, width, height);
-    return box;
 }
 
 QString indexed(const char* name, int index) {
@@ -111,7 +94,7 @@ GridCells columnGrid(QGroupBox* box, const std::array<QString, 10>& headers, int
     for (int column = 0; column < kTallyColumns; ++column) {
         const int top = 900 + 300 * column;
         const QColor& colour = column % 2 == 0 ? kLightGreen : kLightYellow;
-        cell(box, indexed("lblrow", column), text(rowHeaders[column]), headerFont, colour,
+        cell(box, indexed("lblrow", column), qtText(rowHeaders[column]), headerFont, colour,
              Qt::AlignLeft, 300, top, 495);
         for (int d = 0; d < 10; ++d) {
             cells.columns[column][d] =
@@ -119,8 +102,8 @@ GridCells columnGrid(QGroupBox* box, const std::array<QString, 10>& headers, int
                           780 + kCellWidth * d, top);
         }
     }
-    cell(box, indexed("lblrow", kTallyColumns), text("合計"), uiFont(kGothic, 9, true), kLightGreen,
-         Qt::AlignHCenter, 300, 2100, 495);
+    cell(box, indexed("lblrow", kTallyColumns), qtText("合計"), uiFont(kGothic, 9, true),
+         kLightGreen, Qt::AlignHCenter, 300, 2100, 495);
     for (int d = 0; d < 10; ++d) {
         cells.totals[d] = countCell(box, indexed("lbltotal", totalFirst + d), kLightGreen,
                                     780 + kCellWidth * d, 2100);
@@ -133,7 +116,7 @@ GridCells columnGrid(QGroupBox* box, const std::array<QString, 10>& headers, int
 StatisticsWindow::StatisticsWindow(AppState& state, UiServices& services, QWidget* parent)
     : QWidget(parent), state_(state), services_(services) {
     setObjectName("frmstatistics");
-    setWindowTitle(text("統計 by Tevora"));
+    setWindowTitle(qtText("統計 by Tevora"));
     setFixedSize(px(5325), px(7530));
     setFont(uiFont(kGothic, 12));
 
@@ -173,18 +156,16 @@ StatisticsWindow::StatisticsWindow(AppState& state, UiServices& services, QWidge
 
 void StatisticsWindow::buildRangeLine() {
     const QFont font = uiFont(kGothic, 12);
-    plainLabel(this, text("第"), font, 180, 180)->setObjectName("lbldai");
-    plainLabel(this, text("回から第"), font, 1080, 180)->setObjectName("lblkara");
-    plainLabel(this, text("回までの統計"), font, 2760, 180)->setObjectName("lblmade");
+    plainLabel(this, qtText("第"), font, 180, 180)->setObjectName("lbldai");
+    plainLabel(this, qtText("回から第"), font, 1080, 180)->setObjectName("lblkara");
+    plainLabel(this, qtText("回までの統計"), font, 2760, 180)->setObjectName("lblmade");
     auto rangeBox = [this, &font](const char* name, int left) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(name);
+        QLineEdit* box = addLineBox(this, name, left, 120, 555, 360);
         box->setFont(font);
         box->setMaxLength(4);
         preferHalfWidthDigits(box);
         // Four digits fill the box; the usual inner margins would cut the last one.
         box->setTextMargins(-1, 0, -1, 0);
-        placeTwips(box, left, 120, 555, 360);
         box->installEventFilter(this);
         return box;
     };
@@ -193,7 +174,7 @@ void StatisticsWindow::buildRangeLine() {
 }
 
 void StatisticsWindow::buildGameLine() {
-    QLabel* numbers = plainLabel(this, text("ﾅﾝﾊﾞｰｽﾞ"), uiFont(kGothic, 12, true), 180, 900);
+    QLabel* numbers = plainLabel(this, qtText("ﾅﾝﾊﾞｰｽﾞ"), uiFont(kGothic, 12, true), 180, 900);
     numbers->setObjectName("lblnumbers");
     setTextColour(numbers, kNavy);
 
@@ -205,11 +186,7 @@ void StatisticsWindow::buildGameLine() {
     setTextColour(label11_, kNavy);
 
     auto button = [this](const char* name, const char* caption, int left, int width) {
-        auto* b = new QPushButton(text(caption), this);
-        b->setObjectName(name);
-        b->setFont(uiFont(kGothic, 9.75));
-        placeTwips(b, left, 720, width, 435);
-        return b;
+        return addButton(this, name, caption, left, 720, width, 435, uiFont(kGothic, 9.75));
     };
     cmdn4_ = button("cmdn4", "Ｎ４集計", 1860, 1035);
     cmdn3_ = button("cmdn3", "Ｎ３集計", 3000, 1035);
@@ -217,13 +194,13 @@ void StatisticsWindow::buildGameLine() {
     connect(cmdn4_, &QPushButton::clicked, this, [this] { tally(Game::N4); });
     connect(cmdn3_, &QPushButton::clicked, this, [this] { tally(Game::N3); });
     connect(cmdprt_, &QPushButton::clicked, this, [this] {
-        printWindowImage(*this, services_, state_.dataFolder, text("統計_画面.pdf"));
+        printWindowImage(*this, services_, state_.dataFolder, qtText("統計_画面.pdf"));
     });
 }
 
 void StatisticsWindow::buildColumnGrid() {
-    QGroupBox* box = frame(this, "桁別出現回数", 0, 1380, 5295, 2775);
-    box->setObjectName("frakaisu");
+    QGroupBox* box =
+        addFrame(this, "frakaisu", "桁別出現回数", 0, 1380, 5295, 2775, uiFont(kGothic, 12));
     std::array<QString, 10> headers;
     for (int d = 0; d < 10; ++d) {
         headers[d] = QString(" %1").arg(d);
@@ -234,18 +211,18 @@ void StatisticsWindow::buildColumnGrid() {
 }
 
 void StatisticsWindow::buildKindGrid() {
-    QGroupBox* box = frame(this, "種類別出現回数", 0, 4200, 3315, 3315);
-    box->setObjectName("frakind");
+    QGroupBox* box =
+        addFrame(this, "frakind", "種類別出現回数", 0, 4200, 3315, 3315, uiFont(kGothic, 12));
     const QFont headerFont = uiFont(kGothic, 11.25, true);
     const QFont kindFont = uiFont(kGothic, 10.5);
-    cell(box, indexed("lblkindhead", 0), text("前回"), kindFont, kLightYellow, Qt::AlignHCenter,
+    cell(box, indexed("lblkindhead", 0), qtText("前回"), kindFont, kLightYellow, Qt::AlignHCenter,
          300, 420, 555);
-    cell(box, indexed("lblkindhead", 1), text("今回"), kindFont, kLightYellow, Qt::AlignHCenter,
+    cell(box, indexed("lblkindhead", 1), qtText("今回"), kindFont, kLightYellow, Qt::AlignHCenter,
          840, 420, 555);
     const char* const columnHeaders[kTallyColumns] = {"千", "百", "十", "一"};
     const int columnLeft[kTallyColumns] = {1380, 1800, 2220, 2640};
     for (int column = 0; column < kTallyColumns; ++column) {
-        cell(box, indexed("lblkindhead", 2 + column), text(columnHeaders[column]), headerFont,
+        cell(box, indexed("lblkindhead", 2 + column), qtText(columnHeaders[column]), headerFont,
              kLightYellow, Qt::AlignHCenter, columnLeft[column], 420);
     }
     struct Row {
@@ -259,9 +236,9 @@ void StatisticsWindow::buildKindGrid() {
         const int k = r % 4;
         // Rows that start from an even or a small digit are green.
         const QColor& colour = k < 2 ? kLightGreen : kLightYellow;
-        cell(box, indexed("lblkind", 2 * r), text(rows[r].previous), kindFont, colour,
+        cell(box, indexed("lblkind", 2 * r), qtText(rows[r].previous), kindFont, colour,
              Qt::AlignHCenter, 300, rowTop[r], 555);
-        cell(box, indexed("lblkind", 2 * r + 1), text(rows[r].current), kindFont, colour,
+        cell(box, indexed("lblkind", 2 * r + 1), qtText(rows[r].current), kindFont, colour,
              Qt::AlignHCenter, 840, rowTop[r], 555);
         const auto& names = r < 4 ? kOddEvenNames : kSmallLargeNames;
         auto& cells = r < 4 ? lblg_ : lbld_;
@@ -276,12 +253,11 @@ void StatisticsWindow::buildExplanation() {
     const QFont font = uiFont(kGothic, 9);
     int count = 0;
     auto note = [this, &font, &count](const char* caption, int left, int top, int height) {
-        auto* label = new QLabel(text(caption), this);
-        label->setObjectName(indexed("lblex", count++));
+        QLabel* label =
+            addLabel(this, indexed("lblex", count++), caption, left, top, 5280 - left, height);
         label->setFont(font);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        placeTwips(label, left, top, 5280 - left, height);
         return label;
     };
     note("種類別出現回数の見方    (例)", 3420, 4440, 420);
@@ -296,8 +272,8 @@ void StatisticsWindow::buildExplanation() {
 
 void StatisticsWindow::buildRankGrid() {
     // Lies beyond the window's right edge; nothing writes into it.
-    QGroupBox* box = frame(this, "桁別出現順位", 5520, 1380, 5295, 2775);
-    box->setObjectName("frajuni");
+    QGroupBox* box =
+        addFrame(this, "frajuni", "桁別出現順位", 5520, 1380, 5295, 2775, uiFont(kGothic, 12));
     std::array<QString, 10> headers;
     for (int d = 0; d < 9; ++d) {
         headers[d] = QString(" %1").arg(d + 1);

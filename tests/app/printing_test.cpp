@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <optional>
 
-#include "app/look.h"
+#include "app/controls.h"
 #include "app/printer.h"
 #include "app/window_printing.h"
 #include "app/window_test_bed.h"
