@@ -64,10 +64,10 @@ Notice tooFewDrawingsNotice() {
                    "回以上の当選数字の登録が必要です。");
 }
 
-AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkaiText) {
-    const std::optional<int16_t> value = numberBoxValue(txtkaiText);
+AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkai) {
+    const std::optional<int16_t> value = numberBoxValue(txtkai);
     if (!value) {
-        return {0, predictionTargetRefusal(recordCount, typedTarget(txtkaiText))};
+        return {0, predictionTargetRefusal(recordCount, typedTarget(txtkai))};
     }
     if (std::optional<Notice> refusal = predictionTargetRefusal(recordCount, *value)) {
         return {*value, std::move(refusal)};

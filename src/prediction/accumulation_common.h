@@ -45,7 +45,7 @@ struct AccumulationTarget {
     int target = 0;
     std::optional<Notice> refusal;
 };
-AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkaiText);
+AccumulationTarget accumulationTarget(int recordCount, std::string_view txtkai);
 
 // The message for a target below kFirstAccumulationTarget.
 Notice tooFewDrawingsNotice();

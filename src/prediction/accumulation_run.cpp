@@ -85,13 +85,13 @@ void predictFromTransitions(AppState& state, Game game, std::span<const DrawReco
     pickAccumulationCandidates(state, game);
 }
 
-std::optional<Notice> accumulationRefusal(const AppState& state, std::string_view txtkaiText) {
-    return accumulationTarget(state.recordCount, txtkaiText).refusal;
+std::optional<Notice> accumulationRefusal(const AppState& state, std::string_view txtkai) {
+    return accumulationTarget(state.recordCount, txtkai).refusal;
 }
 
-AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkaiText) {
+AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkai) {
     AccumulationOutcome outcome;
-    const AccumulationTarget target = accumulationTarget(state.recordCount, txtkaiText);
+    const AccumulationTarget target = accumulationTarget(state.recordCount, txtkai);
     if (target.refusal) {
         outcome.notice = target.refusal;
         clearRefusedHalf(state, PredictionMethod::Accumulation);

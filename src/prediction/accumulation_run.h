@@ -65,9 +65,9 @@ struct AccumulationOutcome {
 
 // The "注意" message that refuses a run for txtkai's text before it starts, if any: a target
 // below 4 or one that predictionTargetRefusal refuses.
-std::optional<Notice> accumulationRefusal(const AppState& state, std::string_view txtkaiText);
+std::optional<Notice> accumulationRefusal(const AppState& state, std::string_view txtkai);
 
 // "予想３－２" / "予想４－２": the five steps for the target in txtkai's text.
-AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkaiText);
+AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkai);
 
 }  // namespace tevora

@@ -63,11 +63,11 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
     // Another program may have extended the history since the window counted it.
     view.notice = countAfresh(state, lock, file);
     const long long next = static_cast<long long>(state.recordCount) + 1;
-    const bool forward = static_cast<int>(step) > 0;
+    const bool forward = stepSize(step) > 0;
     long long target = 0;
     bool wrapped = false;
     if (const std::optional<int16_t> current = numberBoxValue(txtkai)) {
-        target = *current + static_cast<long long>(step);
+        target = *current + stepSize(step);
         if (forward) {
             wrapped = target >= next + 1;
         } else {

@@ -7,6 +7,7 @@
 
 #include "prediction/combination_text.h"
 #include "store/app_state.h"
+#include "store/browse_step.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -24,9 +25,6 @@ struct PredictionView {
 // stored predictions into predictionSet. A history beyond the slots or with a damaged drawing
 // comes with its historyLoadNotice.
 PredictionView openPredictionView(AppState& state);
-
-// The four browse buttons: "<<" -10, "<" -1, ">" +1, ">>" +10.
-enum class BrowseStep : int { FastBack = -10, Back = -1, Forward = 1, FastForward = 10 };
 
 // One browse step from the target in txtkai, against recordCount counted afresh (another program
 // may have extended the history while the window was open). Backward steps that reach 50 or less

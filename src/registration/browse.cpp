@@ -1,8 +1,8 @@
 #include "registration/browse.h"
 
 #include "store/data_files.h"
-#include "store/history_report.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -24,8 +24,8 @@ std::optional<RegistrationView> registeredView(HistoryFile& file, AppState& stat
 }
 
 // The drawing box value a browse steps from: numbers without a slot count as an empty box.
-int boxValue(std::string_view kaiText) {
-    const std::optional<int16_t> value = numberBoxValue(kaiText);
+int boxValue(std::string_view txtkai) {
+    const std::optional<int16_t> value = numberBoxValue(txtkai);
     return value && isDrawNoInRange(*value) ? *value : 0;
 }
 
@@ -60,7 +60,7 @@ BrowseOutcome loadRegistration(AppState& state) {
     return outcome;
 }
 
-BrowseOutcome browseDrawings(AppState& state, std::string_view kaiText, int16_t step) {
+BrowseOutcome browseDrawings(AppState& state, std::string_view txtkai, BrowseStep step) {
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
     if (!lock.held()) {
         return {std::nullopt, lock.failure()};
@@ -71,8 +71,8 @@ BrowseOutcome browseDrawings(AppState& state, std::string_view kaiText, int16_t 
     }
     state.recordCount = file.recordCount();
     const long long next = static_cast<long long>(state.recordCount) + 1;
-    const long long v = boxValue(kaiText) + step;
-    if (step < 0) {
+    const long long v = boxValue(txtkai) + stepSize(step);
+    if (stepSize(step) < 0) {
         if (v < 1) {
             return {unregisteredView(next), std::nullopt};
         }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "store/app_state.h"
+#include "store/browse_step.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -13,9 +14,9 @@ namespace tevora {
 // The texts the registration window shows for one drawing. The window sets txtkai, then txtn4,
 // then txtn3.
 struct RegistrationView {
-    std::string kaiText;
-    std::string n4Text;
-    std::string n3Text;
+    std::string txtkai;
+    std::string txtn4;
+    std::string txtn3;
 
     bool operator==(const RegistrationView&) const = default;
 };
@@ -26,12 +27,6 @@ struct BrowseOutcome {
     std::optional<Notice> notice;
 };
 
-// The steps of "<<", "<", ">", ">>".
-inline constexpr int16_t kStepFastDown = -10;
-inline constexpr int16_t kStepDown = -1;
-inline constexpr int16_t kStepUp = 1;
-inline constexpr int16_t kStepFastUp = 10;
-
 // Opening the registration window: counts recordCount and shows the last registered drawing;
 // with an empty history file the boxes stay empty. A history beyond the slots or with a damaged
 // drawing comes with its historyLoadNotice.
@@ -40,6 +35,6 @@ BrowseOutcome loadRegistration(AppState& state);
 // A browse button: counts recordCount afresh and steps from the drawing box value, wrapping below
 // 1 to the drawing after the last (backward) and beyond that drawing to drawing 1 (forward). A
 // box value outside 1..10000 counts like an empty box (0).
-BrowseOutcome browseDrawings(AppState& state, std::string_view kaiText, int16_t step);
+BrowseOutcome browseDrawings(AppState& state, std::string_view txtkai, BrowseStep step);
 
 }  // namespace tevora

@@ -140,8 +140,8 @@ RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry
 }  // namespace
 
 std::optional<RegistrationOutcome> entryRefusal(const RegistrationInput& input) {
-    const std::u32string n3 = entryCharacters(input.n3Text);
-    const std::u32string n4 = entryCharacters(input.n4Text);
+    const std::u32string n3 = entryCharacters(input.txtn3);
+    const std::u32string n4 = entryCharacters(input.txtn4);
     const auto n3Refused = [&n3] {
         return refused(caution(entryMessage(kN3EntryMessage, n3)), RegistrationBox::N3);
     };
@@ -160,7 +160,7 @@ std::optional<RegistrationOutcome> entryRefusal(const RegistrationInput& input) 
     if (!leadingDigits(n4, 4)) {
         return n4Refused();
     }
-    const std::optional<int16_t> box = numberBoxValue(input.kaiText);
+    const std::optional<int16_t> box = numberBoxValue(input.txtkai);
     if (!box || !isDrawNoInRange(*box)) {
         return refused(caution(kDrawNoMessage), RegistrationBox::Kai);
     }
@@ -171,9 +171,9 @@ RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& in
     if (std::optional<RegistrationOutcome> refusal = entryRefusal(input)) {
         return *refusal;
     }
-    const std::u32string n3 = entryCharacters(input.n3Text);
-    const std::u32string n4 = entryCharacters(input.n4Text);
-    const int k = *numberBoxValue(input.kaiText);
+    const std::u32string n3 = entryCharacters(input.txtn3);
+    const std::u32string n4 = entryCharacters(input.txtn4);
+    const int k = *numberBoxValue(input.txtkai);
 
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
     if (!lock.held()) {

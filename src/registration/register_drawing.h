@@ -14,9 +14,9 @@ namespace tevora {
 
 // The texts of the registration window that "登録" reads.
 struct RegistrationInput {
-    std::string kaiText;
-    std::string n3Text;
-    std::string n4Text;
+    std::string txtkai;
+    std::string txtn3;
+    std::string txtn4;
     std::array<std::string, 3> n3CodeTexts;  // txth33, txth32, txth31
     std::array<std::string, 4> n4CodeTexts;  // txth44, txth43, txth42, txth41
 };

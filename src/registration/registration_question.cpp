@@ -21,7 +21,7 @@ std::optional<Notice> registrationQuestion(const AppState& state, const Registra
     if (entryRefusal(input)) {
         return std::nullopt;
     }
-    const int k = *numberBoxValue(input.kaiText);
+    const int k = *numberBoxValue(input.txtkai);
     HistoryFile file(state.dataFolder, OpenMode::Read);
     if (!file.isOpen() || historyTooLong(file.recordCount())) {
         return std::nullopt;
@@ -38,8 +38,8 @@ std::optional<Notice> registrationQuestion(const AppState& state, const Registra
         return std::nullopt;
     }
     // The checks passed, so the first characters of both entries are ASCII digits.
-    const std::string n3 = input.n3Text.substr(0, 3);
-    const std::string n4 = input.n4Text.substr(0, 4);
+    const std::string n3 = input.txtn3.substr(0, 3);
+    const std::string n4 = input.txtn4.substr(0, 4);
     if (n3DigitText(stored) == n3 && n4DigitText(stored) == n4) {
         return std::nullopt;
     }

@@ -70,18 +70,16 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     // Work storage for the column codes, below the bottom edge where the user never sees it.
     const char* const n3Names[] = {"txth33", "txth32", "txth31"};
     const char* const n4Names[] = {"txth44", "txth43", "txth42", "txth41"};
-    for (std::size_t i = 0; i < n3CodeBoxes_.size(); ++i) {
-        n3CodeBoxes_[i] =
-            addLineBox(this, n3Names[i], 90 + 480 * static_cast<int>(i), 3120, 300, 450);
+    for (std::size_t i = 0; i < txth3_.size(); ++i) {
+        txth3_[i] = addLineBox(this, n3Names[i], 90 + 480 * static_cast<int>(i), 3120, 300, 450);
     }
-    for (std::size_t i = 0; i < n4CodeBoxes_.size(); ++i) {
-        n4CodeBoxes_[i] =
-            addLineBox(this, n4Names[i], 90 + 480 * static_cast<int>(i), 3630, 300, 450);
+    for (std::size_t i = 0; i < txth4_.size(); ++i) {
+        txth4_[i] = addLineBox(this, n4Names[i], 90 + 480 * static_cast<int>(i), 3630, 300, 450);
     }
-    for (QLineEdit* box : n3CodeBoxes_) {
+    for (QLineEdit* box : txth3_) {
         box->setFocusPolicy(Qt::NoFocus);
     }
-    for (QLineEdit* box : n4CodeBoxes_) {
+    for (QLineEdit* box : txth4_) {
         box->setFocusPolicy(Qt::NoFocus);
     }
 
@@ -96,10 +94,10 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     setTabOrder(cmddwn, cmdup);
     setTabOrder(cmdup, cmdfup);
 
-    connect(cmdfdwn, &QPushButton::clicked, this, [this] { browse(kStepFastDown); });
-    connect(cmddwn, &QPushButton::clicked, this, [this] { browse(kStepDown); });
-    connect(cmdup, &QPushButton::clicked, this, [this] { browse(kStepUp); });
-    connect(cmdfup, &QPushButton::clicked, this, [this] { browse(kStepFastUp); });
+    connect(cmdfdwn, &QPushButton::clicked, this, [this] { browse(BrowseStep::FastBack); });
+    connect(cmddwn, &QPushButton::clicked, this, [this] { browse(BrowseStep::Back); });
+    connect(cmdup, &QPushButton::clicked, this, [this] { browse(BrowseStep::Forward); });
+    connect(cmdfup, &QPushButton::clicked, this, [this] { browse(BrowseStep::FastForward); });
     connect(txtn3_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN3);
     connect(txtn4_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN4);
     connect(cmdok, &QPushButton::clicked, this, &RegistrationWindow::registerEntry);
@@ -153,7 +151,7 @@ bool RegistrationWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void RegistrationWindow::browse(int16_t step) {
+void RegistrationWindow::browse(BrowseStep step) {
     txtkai_->setFocus();
     const BrowseOutcome outcome = browseDrawings(state_, textOf(txtkai_), step);
     if (outcome.view) {
@@ -168,32 +166,32 @@ void RegistrationWindow::browse(int16_t step) {
 }
 
 void RegistrationWindow::showDrawing(const RegistrationView& view) {
-    txtkai_->setText(qtText(view.kaiText));
-    txtn4_->setText(qtText(view.n4Text));
-    txtn3_->setText(qtText(view.n3Text));
+    txtkai_->setText(qtText(view.txtkai));
+    txtn4_->setText(qtText(view.txtn4));
+    txtn3_->setText(qtText(view.txtn3));
 }
 
 void RegistrationWindow::changeN3() {
     const auto codes = changeN3Entry(state_, textOf(txtn3_));
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        n3CodeBoxes_[i]->setText(qtText(codes[i]));
+        txth3_[i]->setText(qtText(codes[i]));
     }
 }
 
 void RegistrationWindow::changeN4() {
     const auto codes = changeN4Entry(state_, textOf(txtn4_));
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        n4CodeBoxes_[i]->setText(qtText(codes[i]));
+        txth4_[i]->setText(qtText(codes[i]));
     }
 }
 
 void RegistrationWindow::registerEntry() {
     RegistrationInput input{textOf(txtkai_), textOf(txtn3_), textOf(txtn4_), {}, {}};
-    for (std::size_t i = 0; i < n3CodeBoxes_.size(); ++i) {
-        input.n3CodeTexts[i] = textOf(n3CodeBoxes_[i]);
+    for (std::size_t i = 0; i < txth3_.size(); ++i) {
+        input.n3CodeTexts[i] = textOf(txth3_[i]);
     }
-    for (std::size_t i = 0; i < n4CodeBoxes_.size(); ++i) {
-        input.n4CodeTexts[i] = textOf(n4CodeBoxes_[i]);
+    for (std::size_t i = 0; i < txth4_.size(); ++i) {
+        input.n4CodeTexts[i] = textOf(txth4_[i]);
     }
     if (const std::optional<Notice> question = registrationQuestion(state_, input)) {
         if (!services_.messages.ask(this, *question)) {

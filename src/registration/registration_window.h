@@ -7,6 +7,7 @@
 #include "app/ui_services.h"
 #include "registration/register_drawing.h"
 #include "store/app_state.h"
+#include "store/browse_step.h"
 #include "store/notice.h"
 
 class QLabel;
@@ -30,7 +31,7 @@ class RegistrationWindow : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void browse(int16_t step);
+    void browse(BrowseStep step);
     void showDrawing(const RegistrationView& view);
     void changeN3();
     void changeN4();
@@ -46,8 +47,8 @@ class RegistrationWindow : public QWidget {
     QLineEdit* txtn4_;
     QLabel* label1_;
     QLabel* label2_;
-    std::array<QLineEdit*, 3> n3CodeBoxes_;  // txth33, txth32, txth31
-    std::array<QLineEdit*, 4> n4CodeBoxes_;  // txth44, txth43, txth42, txth41
+    std::array<QLineEdit*, 3> txth3_;  // txth33, txth32, txth31
+    std::array<QLineEdit*, 4> txth4_;  // txth44, txth43, txth42, txth41
 };
 
 }  // namespace tevora::ui

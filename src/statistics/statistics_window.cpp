@@ -206,7 +206,7 @@ void StatisticsWindow::buildColumnGrid() {
         headers[d] = QString(" %1").arg(d);
     }
     const GridCells cells = columnGrid(box, headers, 0, 0);
-    lblDigits_ = cells.columns;
+    lbl_ = cells.columns;
     lbltotal_ = cells.totals;
 }
 
@@ -315,7 +315,7 @@ void StatisticsWindow::tally(Game game) {
 void StatisticsWindow::writeCells(const StatisticsCells& cells) {
     for (int column = 0; column < kTallyColumns; ++column) {
         for (int d = 0; d < 10; ++d) {
-            setCount(lblDigits_[column][d], qtText(cells.digits[column][d]));
+            setCount(lbl_[column][d], qtText(cells.digits[column][d]));
         }
         for (int k = 0; k < 4; ++k) {
             setCount(lblg_[column][k], qtText(cells.oddEven[column][k]));

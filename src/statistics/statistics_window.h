@@ -45,7 +45,7 @@ class StatisticsWindow : public QWidget {
     QLabel* label11_ = nullptr;
 
     // Columns thousands, hundreds, tens, ones: lbl4 .. lbl1, lblg4 .. lblg1, lbld4 .. lbld1.
-    std::array<std::array<QLabel*, 10>, kTallyColumns> lblDigits_{};
+    std::array<std::array<QLabel*, 10>, kTallyColumns> lbl_{};
     std::array<QLabel*, 10> lbltotal_{};
     std::array<std::array<QLabel*, 4>, kTallyColumns> lblg_{};
     std::array<std::array<QLabel*, 4>, kTallyColumns> lbld_{};

@@ -102,8 +102,8 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
     for (int n = 1; n <= 300; ++n) {
         const std::string& d = drawings[static_cast<std::size_t>(n - 1)];
         RegistrationInput input{decimalText(n), d.substr(0, 3), d.substr(4), {}, {}};
-        input.n4CodeTexts = changeN4Entry(*state, input.n4Text);
-        input.n3CodeTexts = changeN3Entry(*state, input.n3Text);
+        input.n4CodeTexts = changeN4Entry(*state, input.txtn4);
+        input.n3CodeTexts = changeN3Entry(*state, input.txtn3);
         ASSERT_TRUE(registerDrawing(*state, input).stored) << n;
     }
     EXPECT_EQ(cli.bytes("TEVORA.dat"), test::readBytes(byHand.file("TEVORA.dat")));

@@ -47,35 +47,35 @@ TEST(Browse, StepsAndWrapsWithAHundredDrawings) {
     struct Case {
         const char* name;
         const char* box;
-        int16_t step;
+        BrowseStep step;
         RegistrationView expected;
     };
     const Case cases[] = {
-        {"> at the last", "100", kStepUp, unregistered("101")},
-        {"> after the last wraps to 1", "101", kStepUp, f.shown(1)},
-        {"< at 1 lands after the last", "1", kStepDown, unregistered("101")},
-        {"<< at 5 lands after the last", "5", kStepFastDown, unregistered("101")},
-        {"<< after the last", "101", kStepFastDown, f.shown(91)},
-        {">> at 91 lands after the last", "91", kStepFastUp, unregistered("101")},
-        {">> at 95 wraps to 1", "95", kStepFastUp, f.shown(1)},
-        {"< at 50", "50", kStepDown, f.shown(49)},
-        {">> at 7", "7", kStepFastUp, f.shown(17)},
-        {"< beyond the end shows zeros", "200", kStepDown, {"199", "0000", "000"}},
-        {"< after the last shows zeros", "102", kStepDown, {"101", "0000", "000"}},
-        {"> beyond the end wraps to 1", "150", kStepUp, f.shown(1)},
-        {"empty box <", "", kStepDown, unregistered("101")},
-        {"empty box >", "", kStepUp, f.shown(1)},
-        {"empty box >>", "", kStepFastUp, f.shown(10)},
-        {"text without a number <<", "abc", kStepFastDown, unregistered("101")},
-        {"leading number with a tail", "12abc", kStepUp, f.shown(13)},
-        {"fraction rounds halves to even", "5.5", kStepUp, f.shown(7)},
-        {"last slot <", "10000", kStepDown, {"9999", "0000", "000"}},
-        {"beyond the slots counts as empty <", "10001", kStepDown, unregistered("101")},
-        {"beyond the slots counts as empty >", "20000", kStepUp, f.shown(1)},
-        {"beyond 16 bits counts as empty <", "99999", kStepDown, unregistered("101")},
-        {"beyond 16 bits counts as empty >>", "1e10", kStepFastUp, f.shown(10)},
-        {"negative counts as empty >", "-5", kStepUp, f.shown(1)},
-        {"negative counts as empty <", "-32768", kStepDown, unregistered("101")},
+        {"> at the last", "100", BrowseStep::Forward, unregistered("101")},
+        {"> after the last wraps to 1", "101", BrowseStep::Forward, f.shown(1)},
+        {"< at 1 lands after the last", "1", BrowseStep::Back, unregistered("101")},
+        {"<< at 5 lands after the last", "5", BrowseStep::FastBack, unregistered("101")},
+        {"<< after the last", "101", BrowseStep::FastBack, f.shown(91)},
+        {">> at 91 lands after the last", "91", BrowseStep::FastForward, unregistered("101")},
+        {">> at 95 wraps to 1", "95", BrowseStep::FastForward, f.shown(1)},
+        {"< at 50", "50", BrowseStep::Back, f.shown(49)},
+        {">> at 7", "7", BrowseStep::FastForward, f.shown(17)},
+        {"< beyond the end shows zeros", "200", BrowseStep::Back, {"199", "0000", "000"}},
+        {"< after the last shows zeros", "102", BrowseStep::Back, {"101", "0000", "000"}},
+        {"> beyond the end wraps to 1", "150", BrowseStep::Forward, f.shown(1)},
+        {"empty box <", "", BrowseStep::Back, unregistered("101")},
+        {"empty box >", "", BrowseStep::Forward, f.shown(1)},
+        {"empty box >>", "", BrowseStep::FastForward, f.shown(10)},
+        {"text without a number <<", "abc", BrowseStep::FastBack, unregistered("101")},
+        {"leading number with a tail", "12abc", BrowseStep::Forward, f.shown(13)},
+        {"fraction rounds halves to even", "5.5", BrowseStep::Forward, f.shown(7)},
+        {"last slot <", "10000", BrowseStep::Back, {"9999", "0000", "000"}},
+        {"beyond the slots counts as empty <", "10001", BrowseStep::Back, unregistered("101")},
+        {"beyond the slots counts as empty >", "20000", BrowseStep::Forward, f.shown(1)},
+        {"beyond 16 bits counts as empty <", "99999", BrowseStep::Back, unregistered("101")},
+        {"beyond 16 bits counts as empty >>", "1e10", BrowseStep::FastForward, f.shown(10)},
+        {"negative counts as empty >", "-5", BrowseStep::Forward, f.shown(1)},
+        {"negative counts as empty <", "-32768", BrowseStep::Back, unregistered("101")},
     };
     for (const Case& c : cases) {
         const BrowseOutcome outcome = browseDrawings(*f.state, c.box, c.step);
@@ -90,10 +90,11 @@ TEST(Browse, EmptyFileOpensEmptyAndLandsOnDrawingOneUnregistered) {
     const BrowseOutcome load = loadRegistration(*f.state);
     EXPECT_FALSE(load.view);
     EXPECT_FALSE(load.notice);
-    for (int16_t step : {kStepUp, kStepDown, kStepFastUp, kStepFastDown}) {
+    for (BrowseStep step :
+         {BrowseStep::Forward, BrowseStep::Back, BrowseStep::FastForward, BrowseStep::FastBack}) {
         const BrowseOutcome outcome = browseDrawings(*f.state, "", step);
-        ASSERT_TRUE(outcome.view) << step;
-        EXPECT_EQ(*outcome.view, unregistered("1")) << step;
+        ASSERT_TRUE(outcome.view) << stepSize(step);
+        EXPECT_EQ(*outcome.view, unregistered("1")) << stepSize(step);
     }
 }
 
@@ -102,7 +103,7 @@ TEST(Browse, CountsTheFileAfreshOnEveryButton) {
     loadRegistration(*f.state);
     f.records = test::historyFrom(test::sampleDrawings(105));
     test::writeHistory(f.folder.path(), f.records);
-    const BrowseOutcome outcome = browseDrawings(*f.state, "100", kStepUp);
+    const BrowseOutcome outcome = browseDrawings(*f.state, "100", BrowseStep::Forward);
     EXPECT_EQ(f.state->recordCount, 105);
     ASSERT_TRUE(outcome.view);
     EXPECT_EQ(*outcome.view, f.shown(101));
@@ -115,7 +116,7 @@ TEST(Browse, HistoryFileThatCannotBeOpenedIsNamedAndChangesNothing) {
     auto state = std::make_unique<AppState>();
     state->dataFolder = folder.path();
     const BrowseOutcome outcomes[] = {loadRegistration(*state),
-                                      browseDrawings(*state, "5", kStepUp)};
+                                      browseDrawings(*state, "5", BrowseStep::Forward)};
     for (const BrowseOutcome& outcome : outcomes) {
         EXPECT_FALSE(outcome.view);
         ASSERT_TRUE(outcome.notice);

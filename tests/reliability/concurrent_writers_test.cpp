@@ -45,8 +45,8 @@ constexpr int kRegistrars = 4;
         const int k = kDrawings + 1 + seed + kRegistrars * i;
         const std::string& d = digits[static_cast<std::size_t>(kDrawings + 50 * seed + i)];
         RegistrationInput input{std::to_string(k), d.substr(0, 3), d.substr(4), {}, {}};
-        input.n3CodeTexts = changeN3Entry(*state, input.n3Text);
-        input.n4CodeTexts = changeN4Entry(*state, input.n4Text);
+        input.n3CodeTexts = changeN3Entry(*state, input.txtn3);
+        input.n4CodeTexts = changeN4Entry(*state, input.txtn4);
         if (registerDrawing(*state, input).stored) {
             const int report[2] = {k, kDrawings + 50 * seed + i};
             if (write(out, report, sizeof report) != static_cast<ssize_t>(sizeof report)) {

@@ -156,11 +156,10 @@ class Trace {
              at = text.find(folder, at)) {
             text.replace(at, folder.size() + 6, "FOLDER");
         }
-        return *this << "notice" << notice->title << text
-                     << static_cast<long long>(notice->kind);
+        return *this << "notice" << notice->title << text << static_cast<long long>(notice->kind);
     }
     Trace& operator<<(const std::optional<RegistrationView>& view) {
-        return view ? *this << view->kaiText << view->n4Text << view->n3Text : *this << "-";
+        return view ? *this << view->txtkai << view->txtn4 << view->txtn3 : *this << "-";
     }
     Trace& operator<<(const PredictionView& view) {
         *this << view.txtkai << view.lbln3 << view.lbln4 << view.notice;
@@ -209,13 +208,14 @@ struct Attempt {
     Bytes predictions() const { return test::readBytes(folder.file("TEVEXP.dat")); }
 };
 
-constexpr std::array<int16_t, 4> kBrowseSteps = {kStepFastDown, kStepDown, kStepUp, kStepFastUp};
+constexpr std::array<BrowseStep, 4> kBrowseSteps = {BrowseStep::FastBack, BrowseStep::Back,
+                                                    BrowseStep::Forward, BrowseStep::FastForward};
 
 void browse(Attempt& run, Trace& trace) {
     const BrowseOutcome loaded = loadRegistration(*run.state);
     trace << loaded.view << loaded.notice;
     for (const char* from : {"", "1", "30", "60", "61"}) {
-        for (int16_t step : kBrowseSteps) {
+        for (BrowseStep step : kBrowseSteps) {
             const BrowseOutcome outcome = browseDrawings(*run.state, from, step);
             trace << outcome.view << outcome.notice;
         }
@@ -236,8 +236,8 @@ void predictionView(Attempt& run, Trace& trace) {
     const PredictionView opened = openPredictionView(*run.state);
     trace << opened;
     for (const char* from : {"", "30", "60", "61"}) {
-        for (int16_t step : kBrowseSteps) {
-            trace << browsePredictions(*run.state, from, static_cast<BrowseStep>(step));
+        for (BrowseStep step : kBrowseSteps) {
+            trace << browsePredictions(*run.state, from, step);
         }
     }
 }
@@ -457,11 +457,11 @@ TEST(NotAFile, EveryOperationGivesANoticeInsteadOfWaitingOrWriting) {
         state->dataFolder = folder.path();
 
         EXPECT_TRUE(loadRegistration(*state).notice);
-        EXPECT_TRUE(browseDrawings(*state, "5", kStepUp).notice);
+        EXPECT_TRUE(browseDrawings(*state, "5", BrowseStep::Forward).notice);
         EXPECT_TRUE(openPredictionView(*state).notice);
         RegistrationInput input{"1", "123", "4567", {}, {}};
-        input.n3CodeTexts = changeN3Entry(*state, input.n3Text);
-        input.n4CodeTexts = changeN4Entry(*state, input.n4Text);
+        input.n3CodeTexts = changeN3Entry(*state, input.txtn3);
+        input.n4CodeTexts = changeN4Entry(*state, input.txtn4);
         EXPECT_FALSE(registerDrawing(*state, input).stored);
         EXPECT_TRUE(runPrediction(*state, PredictionRun::N3Accum, "61").notice);
         EXPECT_TRUE(defaultView(*state).tally.notice);

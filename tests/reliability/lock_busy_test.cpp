@@ -38,8 +38,8 @@ TEST(LockBusy, EveryOperationBehindAnotherWriterGivesTheBusyNoticeAndWritesNothi
         {"registration",
          [](AppState& state) -> std::optional<Notice> {
              RegistrationInput input{"21", "123", "4567", {}, {}};
-             input.n3CodeTexts = changeN3Entry(state, input.n3Text);
-             input.n4CodeTexts = changeN4Entry(state, input.n4Text);
+             input.n3CodeTexts = changeN3Entry(state, input.txtn3);
+             input.n4CodeTexts = changeN4Entry(state, input.txtn4);
              return registerDrawing(state, input).notice;
          }},
         {"import",

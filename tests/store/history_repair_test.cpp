@@ -112,7 +112,7 @@ TEST(HistoryLoadNotice, EveryWindowLoadGivesItThenShowsWhatItShowedBefore) {
     const BrowseOutcome registration = loadRegistration(*state);
     EXPECT_EQ(registration.notice, expected);
     ASSERT_TRUE(registration.view);
-    EXPECT_EQ(registration.view->kaiText, "6");
+    EXPECT_EQ(registration.view->txtkai, "6");
     const PredictionView prediction = openPredictionView(*state);
     EXPECT_EQ(prediction.notice, expected);
     EXPECT_EQ(prediction.txtkai, "7");
