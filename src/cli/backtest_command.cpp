@@ -10,6 +10,7 @@
 #include "cli/command.h"
 #include "cli/json_text.h"
 #include "prediction/backtest.h"
+#include "prediction/prediction_runs.h"
 #include "store/numbers.h"
 
 namespace tevora::cli {
@@ -17,25 +18,6 @@ namespace tevora::cli {
 namespace {
 
 using nlohmann::json;
-
-struct MethodNames {
-    const char* key;      // in the JSON output
-    const char* caption;  // in the table
-};
-
-MethodNames namesOf(PredictionRun method) {
-    switch (method) {
-        case PredictionRun::N3Approx:
-            return {"n3Approx", "N3 近似検索型（予想３－１）"};
-        case PredictionRun::N4Approx:
-            return {"n4Approx", "N4 近似検索型（予想４－１）"};
-        case PredictionRun::N3Accum:
-            return {"n3Accum", "N3 蓄積分析型（予想３－２）"};
-        case PredictionRun::N4Accum:
-            break;
-    }
-    return {"n4Accum", "N4 蓄積分析型（予想４－２）"};
-}
 
 // The places of a method's columns, highest first.
 const char* columnName(int columns, int column) {
@@ -108,7 +90,7 @@ json reportJson(const BacktestReport& report) {
     json methods = json::array();
     for (const MethodSummary& m : report.methods) {
         json method;
-        method["method"] = namesOf(m.method).key;
+        method["method"] = runInfo(m.method).key;
         method["targets"] = m.targets;
         method["straight"] =
             figures(m.straightHits, m.expectedStraight, m.targets, m.straightPValue);
@@ -145,7 +127,7 @@ void printRow(std::ostream& out, const std::string& name, int hits, double expec
 void printReport(std::ostream& out, const BacktestReport& report) {
     out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで\n";
     for (const MethodSummary& m : report.methods) {
-        out << '\n' << namesOf(m.method).caption << "  対象 " << m.targets << "回\n";
+        out << '\n' << runHeading(m.method) << "  対象 " << m.targets << "回\n";
         out << padRight("", 12) << padLeft("的中数", 8) << padLeft("的中率", 11)
             << padLeft("期待数", 11) << padLeft("期待率", 11) << padLeft("p値", 11) << '\n';
         printRow(out, "ストレート", m.straightHits, m.expectedStraight, m.targets,

@@ -10,6 +10,7 @@
 #include "cli/command.h"
 #include "cli/json_text.h"
 #include "cli/predict_drawing.h"
+#include "prediction/prediction_runs.h"
 #include "store/printable_text.h"
 
 namespace tevora::cli {
@@ -65,23 +66,13 @@ json predictionJson(const PredictDrawingOutcome& p) {
 
 // The prediction window's frames with their result labels.
 void printPrediction(std::ostream& out, const PredictDrawingOutcome& p) {
-    struct Frame {
-        const char* caption;
-        const char* method;
-        std::vector<std::size_t> labels;
-    };
-    static const Frame kFrames[] = {
-        {"予想１ for ナンバーズ３", "近似検索型予想", {4, 5}},
-        {"予想２ for ナンバーズ３", "蓄積分析型予想", {10, 11}},
-        {"予想１ for ナンバーズ４", "近似検索型予想", {0, 1, 2, 3}},
-        {"予想２ for ナンバーズ４", "蓄積分析型予想", {6, 7, 8, 9}},
-    };
     out << "予想抽選回数 " << p.target << "\n抽選結果 ﾅﾝﾊﾞｰｽﾞ3 " << p.lbln3 << "  ﾅﾝﾊﾞｰｽﾞ4 "
         << p.lbln4 << '\n';
-    for (const Frame& f : kFrames) {
-        out << '\n' << f.caption << "（" << f.method << "）\n";
-        for (std::size_t label : f.labels) {
-            out << "  " << printableText(p.labels[label]) << '\n';
+    for (PredictionRun run : kFrameOrder) {
+        const PredictionRunInfo& frame = runInfo(run);
+        out << '\n' << frame.frame << "（" << methodCaption(frame.method) << "）\n";
+        for (int label : frame.labels) {
+            out << "  " << printableText(p.labels[static_cast<std::size_t>(label)]) << '\n';
         }
     }
 }

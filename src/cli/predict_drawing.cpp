@@ -23,7 +23,7 @@ class PressRecorder : public PredictionRunObserver {
     void beforeRun(PredictionRun run, bool accepted) override {
         accepted_ = accepted;
         if (accepted) {
-            for (int label : predictionRunLabels(run)) {
+            for (int label : runInfo(run).labels) {
                 outcome_.labels[static_cast<std::size_t>(label)].clear();
             }
         }

@@ -5,15 +5,13 @@
 #include "prediction/point_ranking.h"
 #include "prediction/prediction_data.h"
 #include "prediction/prediction_refusal.h"
+#include "prediction/prediction_runs.h"
 #include "prediction/transition_counters.h"
 #include "store/numbers.h"
 
 namespace tevora {
 
 namespace {
-
-constexpr int kN3Labels[] = {10, 11};
-constexpr int kN4Labels[] = {6, 7, 8, 9};
 
 // Rank positions (0 = rank 1) of the first and second candidate, by place.
 struct CandidatePositions {
@@ -29,17 +27,13 @@ char digitChar(int16_t digit) {
 
 std::vector<LabelText> labelTexts(const AppState& state, Game game) {
     std::vector<LabelText> labels;
-    for (int label : accumulationLabels(game)) {
+    for (int label : runInfo(runOf(PredictionMethod::Accumulation, game)).labels) {
         labels.push_back({label, combinationText(state.predictionSet, label)});
     }
     return labels;
 }
 
 }  // namespace
-
-std::span<const int> accumulationLabels(Game game) {
-    return game == Game::N3 ? std::span<const int>(kN3Labels) : std::span<const int>(kN4Labels);
-}
 
 void pickAccumulationCandidates(AppState& state, Game game) {
     const auto places = gamePlaces(game);
@@ -48,7 +42,7 @@ void pickAccumulationCandidates(AppState& state, Game game) {
     }
     rankColumn(state.pointsTotal, state.rankOrderTotal);
 
-    const int block = game == Game::N3 ? kN3AccumBlock : kN4AccumBlock;
+    const int block = runInfo(runOf(PredictionMethod::Accumulation, game)).block;
     const std::span<const CandidatePositions> positions =
         game == Game::N3 ? std::span<const CandidatePositions>(kN3Positions)
                          : std::span<const CandidatePositions>(kN4Positions);

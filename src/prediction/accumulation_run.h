@@ -29,9 +29,6 @@ struct LabelText {
     bool operator==(const LabelText&) const = default;
 };
 
-// The result labels of a game's accumulation-analysis prediction: N3 10, 11; N4 6 to 9.
-std::span<const int> accumulationLabels(Game game);
-
 // What step 5 leaves for the window.
 struct RankSortOutcome {
     RankGrid rankGrid;

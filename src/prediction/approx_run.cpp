@@ -8,6 +8,7 @@
 #include "prediction/approx_search.h"
 #include "prediction/combination_text.h"
 #include "prediction/prediction_refusal.h"
+#include "prediction/prediction_runs.h"
 #include "store/data_files.h"
 #include "store/numbers.h"
 #include "store/prediction_store.h"
@@ -15,9 +16,6 @@
 namespace tevora {
 
 namespace {
-
-constexpr std::array<int, 2> kN3Labels = {4, 5};
-constexpr std::array<int, 4> kN4Labels = {0, 1, 2, 3};
 
 int16_t codeOf(const DrawRecord& record, ApproxColumn column) {
     if (approxColumnGame(column) == Game::N3) {
@@ -28,20 +26,13 @@ int16_t codeOf(const DrawRecord& record, ApproxColumn column) {
 
 std::map<int, std::string> labelTexts(const AppState& state, Game game) {
     std::map<int, std::string> labels;
-    for (int label : approxLabelsOf(game)) {
+    for (int label : runInfo(runOf(PredictionMethod::Approx, game)).labels) {
         labels[label] = combinationText(state.predictionSet, label);
     }
     return labels;
 }
 
 }  // namespace
-
-std::span<const int> approxLabelsOf(Game game) {
-    if (game == Game::N3) {
-        return kN3Labels;
-    }
-    return kN4Labels;
-}
 
 ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
     ApproxTarget result{0, std::string(txtkai), std::nullopt};
@@ -80,7 +71,7 @@ void predictApprox(AppState& state, Game game, int target, std::span<const DrawR
     // Later drawings are cut off, so the searches see only what precedes the target.
     records = records.first(static_cast<std::size_t>(base));
     const DrawRecord& before = records.back();
-    const int block = game == Game::N3 ? kN3ApproxBlock : kN4ApproxBlock;
+    const int block = runInfo(runOf(PredictionMethod::Approx, game)).block;
     const std::span<const ApproxColumn> columns = approxColumnsOf(game);
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const ApproxColumn column = columns[c];

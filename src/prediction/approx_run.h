@@ -24,9 +24,6 @@ struct ApproxTarget {
 // and one below 14 (too few drawings before it) come with a "注意" notice.
 ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai);
 
-// The result labels of a game's approximate-search prediction (lbly indexes).
-std::span<const int> approxLabelsOf(Game game);
-
 struct ApproxRunOutcome {
     std::string txtkai;
     std::map<int, std::string> labels;  // lbly index -> text; empty when no label changes

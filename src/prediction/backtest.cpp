@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "prediction/accumulation_common.h"
 #include "prediction/accumulation_run.h"
 #include "prediction/approx_run.h"
 #include "prediction/transition_counters.h"
@@ -23,31 +24,6 @@ namespace {
 // Targets one thread predicts in a row. The transition counters grow from one target to the
 // next within a chunk; each chunk counts afresh, so how chunks fall on threads changes nothing.
 constexpr int kChunk = 64;
-
-struct MethodLayout {
-    Game game;
-    int block;
-    int columns;
-};
-
-MethodLayout layoutOf(PredictionRun method) {
-    switch (method) {
-        case PredictionRun::N3Approx:
-            return {Game::N3, kN3ApproxBlock, 3};
-        case PredictionRun::N4Approx:
-            return {Game::N4, kN4ApproxBlock, 4};
-        case PredictionRun::N3Accum:
-            return {Game::N3, kN3AccumBlock, 3};
-        case PredictionRun::N4Accum:
-            break;
-    }
-    return {Game::N4, kN4AccumBlock, 4};
-}
-
-int16_t winningDigit(const DrawRecord& record, Game game, int column) {
-    const auto c = static_cast<std::size_t>(column);
-    return game == Game::N3 ? record.n3Digit[c] : record.n4Digit[c];
-}
 
 using DigitKey = std::array<int16_t, 4>;  // digits in ascending order, unused places 0
 
@@ -177,7 +153,7 @@ MethodSummary summarize(PredictionRun method, std::span<const BacktestTarget> ta
                         std::span<const DrawRecord> history) {
     MethodSummary summary;
     summary.method = method;
-    summary.columns = layoutOf(method).columns;
+    summary.columns = runInfo(method).columns;
     std::vector<double> straightChances;
     std::array<std::vector<double>, 4> columnChances;
     // Whole numbers of winning numbers summed, so the expectations carry no rounding of chances.
@@ -222,7 +198,7 @@ MethodSummary summarize(PredictionRun method, std::span<const BacktestTarget> ta
 
 CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun method,
                                       const DrawRecord& winning) {
-    const MethodLayout layout = layoutOf(method);
+    const PredictionRunInfo& layout = runInfo(method);
     const int columns = layout.columns;
     CandidateComparison result;
 
@@ -279,7 +255,7 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
         const auto i = static_cast<std::size_t>(p);
         result.candidates[i] = count[i];
         result.columnChance[i] = count[i] / 10.0;
-        drawn[i] = winningDigit(winning, layout.game, p);
+        drawn[i] = recordDigit(winning, layout.game, gamePlaces(layout.game)[i]);
         valid = valid && drawn[i] >= 0 && drawn[i] <= 9;
     }
     if (!valid) {
@@ -338,7 +314,7 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
         static_cast<std::size_t>(to) > history.size()) {
         for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
             report.methods[m].method = kContinuousOrder[m];
-            report.methods[m].columns = layoutOf(kContinuousOrder[m]).columns;
+            report.methods[m].columns = runInfo(kContinuousOrder[m]).columns;
         }
         return report;
     }

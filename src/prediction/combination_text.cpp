@@ -1,6 +1,9 @@
 #include "prediction/combination_text.h"
 
+#include <algorithm>
 #include <array>
+
+#include "prediction/prediction_runs.h"
 
 namespace tevora {
 
@@ -30,26 +33,23 @@ std::string combination(const PredictionSet& set, int block, int columns, const 
 }  // namespace
 
 std::string combinationText(const PredictionSet& set, int label) {
-    std::string text;
-    if (label >= 0 && label <= 3) {
-        for (int g = 0; g < 4; ++g) {
-            text += g ? " " : "";
-            text += combination(set, kN4ApproxBlock, 4, kN4Groups[label][g]);
+    for (const PredictionRunInfo& run : kPredictionRuns) {
+        const auto at = std::find(run.labels.begin(), run.labels.end(), label);
+        if (at == run.labels.end()) {
+            continue;
         }
-    } else if (label >= 6 && label <= 9) {
-        for (int g = 0; g < 4; ++g) {
-            text += g ? " " : "";
-            text += combination(set, kN4AccumBlock, 4, kN4Groups[label - 6][g]);
+        const auto row = static_cast<std::size_t>(at - run.labels.begin());
+        // The N3 texts are as wide as the N4 ones: their combinations stand further apart.
+        const bool n4 = run.columns == 4;
+        std::string text;
+        for (std::size_t g = 0; g < 4; ++g) {
+            text += g ? (n4 ? " " : "  ") : (n4 ? "" : " ");
+            text += combination(set, run.block, run.columns,
+                                n4 ? kN4Groups[row][g] : kN3Groups[row][g]);
         }
-    } else if (label == 4 || label == 5 || label == 10 || label == 11) {
-        const int block = label < 10 ? kN3ApproxBlock : kN3AccumBlock;
-        const auto& groups = kN3Groups[static_cast<std::size_t>(label % 2 == 0 ? 0 : 1)];
-        for (int g = 0; g < 4; ++g) {
-            text += g ? "  " : " ";
-            text += combination(set, block, 3, groups[g]);
-        }
+        return text;
     }
-    return text;
+    return {};
 }
 
 std::string_view visibleText(std::string_view text) {

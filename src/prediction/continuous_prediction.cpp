@@ -7,28 +7,14 @@ namespace tevora {
 namespace {
 
 bool isApprox(PredictionRun run) {
-    return run == PredictionRun::N3Approx || run == PredictionRun::N4Approx;
+    return runInfo(run).method == PredictionMethod::Approx;
 }
 
 Game gameOf(PredictionRun run) {
-    return run == PredictionRun::N3Approx || run == PredictionRun::N3Accum ? Game::N3 : Game::N4;
+    return runInfo(run).game;
 }
 
 }  // namespace
-
-std::span<const int> predictionRunLabels(PredictionRun run) {
-    switch (run) {
-        case PredictionRun::N3Approx:
-            return approxLabelsOf(Game::N3);
-        case PredictionRun::N4Approx:
-            return approxLabelsOf(Game::N4);
-        case PredictionRun::N3Accum:
-            return accumulationLabels(Game::N3);
-        case PredictionRun::N4Accum:
-            break;
-    }
-    return accumulationLabels(Game::N4);
-}
 
 bool predictionRunAccepted(const AppState& state, PredictionRun run, std::string_view txtkai) {
     return isApprox(run) ? !approxRunTarget(state, txtkai).notice

@@ -9,19 +9,11 @@
 
 #include "prediction/accumulation_run.h"
 #include "prediction/point_tally.h"
+#include "prediction/prediction_runs.h"
 #include "store/app_state.h"
 #include "store/notice.h"
 
 namespace tevora {
-
-// The four prediction runs of the prediction window, in the order "連続予想" performs them.
-enum class PredictionRun { N3Approx, N4Approx, N3Accum, N4Accum };
-inline constexpr std::array<PredictionRun, 4> kContinuousOrder = {
-    PredictionRun::N3Approx, PredictionRun::N4Approx, PredictionRun::N3Accum,
-    PredictionRun::N4Accum};
-
-// The result labels (lbly indexes) a run sets.
-std::span<const int> predictionRunLabels(PredictionRun run);
 
 // What one run leaves for the window.
 struct PredictionRunOutcome {

@@ -35,10 +35,11 @@ long long typedTarget(std::string_view txtkai) {
 }
 
 void clearRefusedHalf(AppState& state, PredictionMethod method) {
-    const auto first = state.predictionSet.begin() +
-                       (method == PredictionMethod::Approx ? kN3ApproxBlock : kN3AccumBlock);
-    const int size = kN3AccumBlock - kN3ApproxBlock;
-    std::fill(first, first + size, kResetCandidate);
+    const PredictionRunInfo& n3 = runInfo(runOf(method, Game::N3));
+    const PredictionRunInfo& n4 = runInfo(runOf(method, Game::N4));
+    // The N4 block follows the N3 block of the same method.
+    std::fill(state.predictionSet.begin() + n3.block,
+              state.predictionSet.begin() + n4.block + 2 * n4.columns, kResetCandidate);
 }
 
 }  // namespace tevora

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "prediction/prediction_runs.h"
 #include "store/app_state.h"
 #include "store/notice.h"
 
@@ -21,9 +22,6 @@ long long typedTarget(std::string_view txtkai);
 // Where a target beyond the next drawing wraps to: a forward browse step past recordCount + 1,
 // or a run's target typed beyond it. A backward step below it wraps to recordCount + 1.
 inline constexpr int kWrapTarget = 51;
-
-// The two methods, each filling one half of the prediction set.
-enum class PredictionMethod { Approx, Accumulation };
 
 // What a refused run leaves: its method's half of the current set reads as a reset record has it,
 // so that no later store pairs one drawing's candidates with another's.

@@ -52,8 +52,17 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     buildVisibleControls();
     buildHiddenControls();
     // The target box first, then the runs, then browsing; whoever focuses the window focuses it.
-    const std::array<QWidget*, 11> order = {txtkai_, cmdexp_,  cmdprt_, cmdy31_, cmdy32_, cmdy41_,
-                                            cmdy42_, cmdfdwn_, cmddwn_, cmdup_,  cmdfup_};
+    const std::array<QWidget*, 11> order = {txtkai_,
+                                            cmdexp_,
+                                            cmdprt_,
+                                            runButton(PredictionRun::N3Approx),
+                                            runButton(PredictionRun::N3Accum),
+                                            runButton(PredictionRun::N4Approx),
+                                            runButton(PredictionRun::N4Accum),
+                                            cmdfdwn_,
+                                            cmddwn_,
+                                            cmdup_,
+                                            cmdfup_};
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -98,22 +107,38 @@ void PredictionWindow::buildVisibleControls() {
     lbln4_->setAlignment(Qt::AlignCenter);
 
     const QFont small = uiFont(kGothic, 9);
-    QGroupBox* n3Approx =
-        addFrame(this, "fray31", "予想１ for ナンバーズ３", 0, 1860, 3045, 1605, frameFont);
-    QGroupBox* n3Accum =
-        addFrame(this, "fray32", "予想２ for ナンバーズ３", 3060, 1860, 3045, 1605, frameFont);
-    QGroupBox* n4Approx =
-        addFrame(this, "fray41", "予想１ for ナンバーズ４", 0, 3480, 3045, 2175, frameFont);
-    QGroupBox* n4Accum =
-        addFrame(this, "fray42", "予想２ for ナンバーズ４", 3060, 3480, 3045, 2175, frameFont);
-    cmdy31_ = addButton(n3Approx, "cmdy31", "予想３－１", 240, 300, 1065, 405, small);
-    cmdy32_ = addButton(n3Accum, "cmdy32", "予想３－２", 240, 300, 1125, 405, small);
-    cmdy41_ = addButton(n4Approx, "cmdy41", "予想４－１", 240, 300, 1065, 405, small);
-    cmdy42_ = addButton(n4Accum, "cmdy42", "予想４－２", 240, 300, 1065, 405, small);
-    addPlainLabel(n3Approx, "lblway31", "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen);
-    addPlainLabel(n4Approx, "lblway41", "近似検索型予想", 1440, 510, 1395, 225, small, kDarkGreen);
-    addPlainLabel(n3Accum, "lblway32", "蓄積分析型予想", 1500, 510, 1395, 225, small, kPurple);
-    addPlainLabel(n4Accum, "lblway42", "蓄積分析型予想", 1440, 510, 1395, 225, small, kPurple);
+    // A frame per run, with its button and its method's name; captions from the run table.
+    struct RunFrame {
+        const char* frame;
+        const char* button;
+        const char* way;
+        int left;
+        int top;
+        int height;
+        int buttonWidth;
+        int wayLeft;
+    };
+    const RunFrame runFrames[] = {
+        {"fray31", "cmdy31", "lblway31", 0, 1860, 1605, 1065, 1440},
+        {"fray41", "cmdy41", "lblway41", 0, 3480, 2175, 1065, 1440},
+        {"fray32", "cmdy32", "lblway32", 3060, 1860, 1605, 1125, 1500},
+        {"fray42", "cmdy42", "lblway42", 3060, 3480, 2175, 1065, 1440},
+    };
+    std::array<QGroupBox*, 4> frames{};
+    for (PredictionRun run : kFrameOrder) {
+        const auto r = static_cast<std::size_t>(run);
+        const RunFrame& f = runFrames[r];
+        const PredictionRunInfo& info = runInfo(run);
+        frames[r] = addFrame(this, f.frame, info.frame, f.left, f.top, 3045, f.height, frameFont);
+        cmdy_[r] = addButton(frames[r], f.button, info.button, 240, 300, f.buttonWidth, 405, small);
+        const bool approx = info.method == PredictionMethod::Approx;
+        addPlainLabel(frames[r], f.way, qtText(methodCaption(info.method)), f.wayLeft, 510, 1395,
+                      225, small, approx ? kDarkGreen : kPurple);
+    }
+    QGroupBox* n3Approx = frames[static_cast<std::size_t>(PredictionRun::N3Approx)];
+    QGroupBox* n4Approx = frames[static_cast<std::size_t>(PredictionRun::N4Approx)];
+    QGroupBox* n3Accum = frames[static_cast<std::size_t>(PredictionRun::N3Accum)];
+    QGroupBox* n4Accum = frames[static_cast<std::size_t>(PredictionRun::N4Accum)];
 
     const int tops[] = {780, 1080, 1380, 1680};
     for (int i = 0; i < 4; ++i) {
@@ -131,10 +156,9 @@ void PredictionWindow::buildVisibleControls() {
     connect(cmdfup_, &QPushButton::clicked, this, [this] { browse(BrowseStep::FastForward); });
     connect(cmdexp_, &QPushButton::clicked, this, [this] { runAll(); });
     connect(cmdprt_, &QPushButton::clicked, this, [this] { printSheet(); });
-    connect(cmdy31_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N3Approx); });
-    connect(cmdy41_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N4Approx); });
-    connect(cmdy32_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N3Accum); });
-    connect(cmdy42_, &QPushButton::clicked, this, [this] { runOne(PredictionRun::N4Accum); });
+    for (PredictionRun run : kContinuousOrder) {
+        connect(runButton(run), &QPushButton::clicked, this, [this, run] { runOne(run); });
+    }
 }
 
 void PredictionWindow::buildHiddenControls() {
@@ -239,28 +263,8 @@ void PredictionWindow::setLabel(int index, const std::string& text) {
     lbly_[static_cast<std::size_t>(index)]->setText(labelText(text));
 }
 
-namespace {
-
-const char* runCaption(PredictionRun run) {
-    switch (run) {
-        case PredictionRun::N3Approx:
-            return "予想３－１";
-        case PredictionRun::N4Approx:
-            return "予想４－１";
-        case PredictionRun::N3Accum:
-            return "予想３－２";
-        case PredictionRun::N4Accum:
-            return "予想４－２";
-    }
-    return "";
-}
-
-}  // namespace
-
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {
-    // In the order of PredictionRun.
-    const std::array<QPushButton*, 4> buttons = {cmdy31_, cmdy41_, cmdy32_, cmdy42_};
-    return buttons[static_cast<std::size_t>(run)];
+    return cmdy_[static_cast<std::size_t>(run)];
 }
 
 void PredictionWindow::beforeRun(PredictionRun run, bool accepted) {
@@ -269,7 +273,7 @@ void PredictionWindow::beforeRun(PredictionRun run, bool accepted) {
     button->repaint();
     // A refused run leaves the labels as they are.
     if (accepted) {
-        emptyLabels(predictionRunLabels(run));
+        emptyLabels(runInfo(run).labels);
     }
 }
 
@@ -292,7 +296,7 @@ void PredictionWindow::afterRun(PredictionRun run, const PredictionRunOutcome& o
             }
         }
     }
-    runButton(run)->setText(qtText(runCaption(run)));
+    runButton(run)->setText(qtText(runInfo(run).button));
 }
 
 void PredictionWindow::runAll() {

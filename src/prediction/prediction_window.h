@@ -54,10 +54,7 @@ class PredictionWindow : public QWidget, private PredictionRunObserver {
     QPushButton* cmdfup_ = nullptr;
     QPushButton* cmdexp_ = nullptr;
     QPushButton* cmdprt_ = nullptr;
-    QPushButton* cmdy31_ = nullptr;
-    QPushButton* cmdy32_ = nullptr;
-    QPushButton* cmdy41_ = nullptr;
-    QPushButton* cmdy42_ = nullptr;
+    std::array<QPushButton*, 4> cmdy_{};  // cmdy31, cmdy41, cmdy32, cmdy42, as PredictionRun
     QLabel* lbln3_ = nullptr;
     QLabel* lbln4_ = nullptr;
     std::array<QLabel*, kResultLabelCount> lbly_{};

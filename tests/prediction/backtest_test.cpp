@@ -20,10 +20,7 @@ namespace {
 // highest column first ("12" "34" "56" for N3: hundreds 1/2, tens 3/4, ones 5/6).
 PredictionSet setWith(PredictionRun method, const std::string& columns) {
     PredictionSet set = resetPredictionRecord(1).candidates;
-    const int block = method == PredictionRun::N3Approx   ? kN3ApproxBlock
-                      : method == PredictionRun::N4Approx ? kN4ApproxBlock
-                      : method == PredictionRun::N3Accum  ? kN3AccumBlock
-                                                          : kN4AccumBlock;
+    const int block = runInfo(method).block;
     const std::size_t n = columns.size() / 2;
     for (std::size_t c = 0; c < n; ++c) {
         set[block + c] = columns[2 * c];
@@ -191,7 +188,7 @@ TEST(Backtest, RandomChancesFollowTheDistinctCombinations) {
         }
 
         // The chances are the shares of all winning numbers that hit.
-        const bool n3 = c.method == PredictionRun::N3Approx || c.method == PredictionRun::N3Accum;
+        const bool n3 = runInfo(c.method).game == Game::N3;
         const int numbers = n3 ? 1000 : 10000;
         int straight = 0;
         int box = 0;
@@ -280,9 +277,9 @@ std::string sortedText(std::string text) {
 TEST(Backtest, CountsAgreeWithTheCombinationsShown) {
     HistoryFolder data(400);
     const BacktestReport report = backtest(data.records, 14, 400, BacktestOptions{2, nullptr});
-    const std::array<std::vector<int>, 4> labels = {{{4, 5}, {0, 1, 2, 3}, {10, 11}, {6, 7, 8, 9}}};
     for (std::size_t m = 0; m < 4; ++m) {
-        const bool n3 = m % 2 == 0;
+        const PredictionRunInfo& run = runInfo(kContinuousOrder[m]);
+        const bool n3 = run.game == Game::N3;
         int straight = 0;
         int box = 0;
         for (const BacktestTarget& t : report.targets) {
@@ -294,7 +291,7 @@ TEST(Backtest, CountsAgreeWithTheCombinationsShown) {
             }
             std::istringstream shown;
             std::string all;
-            for (int label : labels[m]) {
+            for (int label : run.labels) {
                 all += combinationText(t.candidates, label) + " ";
             }
             shown.str(all);
