@@ -223,6 +223,9 @@ TEST(Backtest, TwoSidedPValueIsExact) {
         {"trials that cannot hit", {0.0, 0.5, 0.0}, 1, 1.0},
         {"no trials", {}, 0, 1.0},
         {"more hits than trials", {0.5}, 2, 0.0},
+        // Counts 0 and 2 are equally likely (0.09), but the sums come out 0.08999999999999998
+        // and 0.09000000000000001: only the tolerance puts the other tail in.
+        {"equal tails apart by rounding", {0.1, 0.9}, 0, 0.18},
     };
     for (const PValueCase& c : cases) {
         EXPECT_NEAR(twoSidedPValue(c.chances, c.observed), c.pValue, 1e-10) << c.name;
