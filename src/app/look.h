@@ -11,7 +11,10 @@ inline const char* const kGothic = "ＭＳ ゴシック";
 inline const char* const kPGothic = "ＭＳ Ｐゴシック";
 inline const char* const kMincho = "ＭＳ 明朝";
 
+inline const QColor kBlack{0, 0, 0};
 inline const QColor kNavy{0, 0, 128};
+inline const QColor kBlue{0, 0, 192};
+inline const QColor kSilver{192, 192, 192};
 inline const QColor kRed{255, 0, 0};
 inline const QColor kGreen{0, 128, 0};
 inline const QColor kDarkGreen{0, 64, 0};

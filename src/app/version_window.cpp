@@ -28,9 +28,9 @@ VersionWindow::VersionWindow(AppState&, UiServices&, QWidget* parent) : QWidget(
     setFixedSize(px(5205), px(2520));
     setBackground(this, kLightYellow);
 
-    addLabel(this, "lblTitle1", "数字選択式宝くじ", 240, 120, 2385, 315, QColor(0, 0, 192),
+    addLabel(this, "lblTitle1", "数字選択式宝くじ", 240, 120, 2385, 315, kBlue,
              uiFont(kGothic, 12, true));
-    addLabel(this, "lblTitle2", "ナンバーズ当選数字予想", 210, 420, 2955, 315, QColor(0, 0, 192),
+    addLabel(this, "lblTitle2", "ナンバーズ当選数字予想", 210, 420, 2955, 315, kBlue,
              uiFont(kGothic, 12, true));
 
     auto* box = new QFrame(this);
@@ -43,7 +43,7 @@ VersionWindow::VersionWindow(AppState&, UiServices&, QWidget* parent) : QWidget(
     addLabel(this, "lblChallenge", "一万分の一に挑戦 !!", 1080, 1020, 3015, 285, kRed,
              uiFont(kMincho, 14.25, true, true));
     // The shadow is created first so that it lies behind the navy title.
-    addLabel(this, "lblShadow", "Tevora", 240, 1320, 2550, 720, QColor(192, 192, 192),
+    addLabel(this, "lblShadow", "Tevora", 240, 1320, 2550, 720, kSilver,
              uiFont(kGothic, 36, true, true));
     addLabel(this, "lblName", "Tevora", 210, 1260, 2595, 735, kNavy,
              uiFont(kGothic, 36, true, true));

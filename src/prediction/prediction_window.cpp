@@ -205,16 +205,15 @@ void PredictionWindow::buildHiddenControls() {
     constexpr int kBoxesLeft = kGridLeft + 600;
     constexpr int kBoxWidth = 495;
     addPlainLabel(this, QString(), "  0    1    2    3    4     5    6    7     8    9", kBoxesLeft,
-                  120, 11 * kBoxWidth, 285, small, QColor(0, 0, 0));
+                  120, 11 * kBoxWidth, 285, small, kBlack);
     const char* rowNames[] = {"1000", "100", "10", "1", ""};
     for (int row = 0; row < 5; ++row) {
         const int array = 4 - row;  // rows from txtpr4 down to txtpr0
         const int pointsTop = 420 + row * 300;
         const int ranksTop = 2220 + row * 300;
         addPlainLabel(this, QString(), rowNames[row], kGridLeft, pointsTop, 555, 285, small,
-                      QColor(0, 0, 0));
-        addPlainLabel(this, QString(), rowNames[row], kGridLeft, ranksTop, 555, 285, small,
-                      QColor(0, 0, 0));
+                      kBlack);
+        addPlainLabel(this, QString(), rowNames[row], kGridLeft, ranksTop, 555, 285, small, kBlack);
         for (int e = 0; e <= 10; ++e) {
             const QString name = QString("txtpr%1(%2)").arg(array).arg(e);
             txtpr_[static_cast<std::size_t>(array)][static_cast<std::size_t>(e)] = addWorkBox(
