@@ -7,14 +7,16 @@ namespace tevora {
 
 namespace {
 
-constexpr double kTenth = 0.1;
+int power(int base, int exponent) {
+    int p = 1;
+    for (int e = 0; e < exponent; ++e) {
+        p *= base;
+    }
+    return p;
+}
 
 int tenToThe(int columns) {
-    int n = 1;
-    for (int c = 0; c < columns; ++c) {
-        n *= 10;
-    }
-    return n;
+    return power(10, columns);
 }
 
 int drawingCount(const AnalysisDrawings& drawings) {
@@ -41,8 +43,8 @@ FrequencyAnalysis frequencyAnalysis(const AnalysisDrawings& drawings) {
         }
     }
     const int n = drawingCount(drawings);
-    result.perColumn = binomialChance(n, kTenth);
-    result.together = binomialChance(columns * n, kTenth);
+    result.perColumn = binomialChance(n, 1, 10);
+    result.together = binomialChance(columns * n, 1, 10);
     return result;
 }
 
@@ -94,11 +96,10 @@ std::vector<SumRow> sumAnalysis(const AnalysisDrawings& drawings) {
         ++rows[at(sum)].count;
     }
     const int n = drawingCount(drawings);
-    const double numbers = tenToThe(columns);
     for (std::size_t s = 0; s < rows.size(); ++s) {
         rows[s].sum = static_cast<int>(s);
         rows[s].ways = ways[s];
-        rows[s].chance = binomialChance(n, ways[s] / numbers);
+        rows[s].chance = binomialChance(n, ways[s], tenToThe(columns));
     }
     return rows;
 }
@@ -130,12 +131,18 @@ RepeatAnalysis repeatAnalysis(const AnalysisDrawings& drawings) {
         }
         result.anyDigit += any ? 1 : 0;
     }
-    result.sameColumnChance = binomialChance(result.pairs, kTenth);
+    result.sameColumnChance = binomialChance(result.pairs, 1, 10);
+    // A previous drawing with m digits leaves (10 - m)^columns of the numbers without any of them.
+    const int numbers = tenToThe(columns);
     std::vector<Trials> groups;
+    long long favourable = 0;
     for (int m = 1; m <= columns; ++m) {
-        groups.push_back(Trials{pairsWith[at(m)], 1 - std::pow((10 - m) / 10.0, columns)});
+        const int with = numbers - power(10 - m, columns);
+        groups.push_back(Trials{pairsWith[at(m)], static_cast<double>(with) / numbers});
+        favourable += static_cast<long long>(pairsWith[at(m)]) * with;
     }
     result.anyDigitChance = groupedTrialsChance(groups);
+    result.anyDigitChance.expected = static_cast<double>(favourable) / numbers;
     return result;
 }
 
@@ -196,11 +203,10 @@ std::vector<ShapeRow> shapeAnalysis(const AnalysisDrawings& drawings) {
               .count;
     }
     const int n = drawingCount(drawings);
-    const double numbers = tenToThe(columns);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].shape = shapes[i];
         rows[i].ways = ways[i];
-        rows[i].chance = binomialChance(n, ways[i] / numbers);
+        rows[i].chance = binomialChance(n, ways[i], tenToThe(columns));
     }
     return rows;
 }

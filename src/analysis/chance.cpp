@@ -109,6 +109,12 @@ Chance binomialChance(int n, double p) {
     return Chance{n * p, centralBand(binomialDistribution(n, p))};
 }
 
+Chance binomialChance(int n, int favourable, int possible) {
+    const double p = static_cast<double>(favourable) / possible;
+    return Chance{static_cast<double>(n) * favourable / possible,
+                  centralBand(binomialDistribution(n, p))};
+}
+
 Chance groupedTrialsChance(std::span<const Trials> groups) {
     Distribution sum = pointAt(0);
     double expected = 0;

@@ -29,6 +29,8 @@ struct Trials {
 
 // Binomial(n, p).
 Chance binomialChance(int n, double p);
+// Binomial(n, favourable / possible), its expectation n x favourable / possible rounded once.
+Chance binomialChance(int n, int favourable, int possible);
 
 // The number of successes over several groups of trials (a sum of binomials), exactly.
 Chance groupedTrialsChance(std::span<const Trials> groups);

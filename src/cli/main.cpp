@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/analyze_command.h"
 #include "cli/commands.h"
 
 namespace {
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
     backtest->add_option("--to", backtestTo, "最後の抽選回数 B")->type_name("B");
     backtest->add_flag("--json", backtestJson, "結果を JSON で出力します");
 
+    const AddedCommand analyze = addAnalyzeCommand(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -185,6 +188,9 @@ int main(int argc, char** argv) {
         return kExitFileFailure;
     }
     const Output io{std::cout, std::cerr};
+    if (*analyze.command) {
+        return analyze.run(*state, io);
+    }
     if (*import) {
         return runImport(*state, importFile, replace, io);
     }
