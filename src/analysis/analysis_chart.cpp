@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -15,8 +16,9 @@ namespace tevora::ui {
 namespace {
 
 const QColor kBars{70, 110, 170};
-const QColor kBand{255, 160, 0, 90};
+const QColor kBand{255, 160, 0, 110};
 const QColor kExpected{200, 0, 0};
+constexpr std::size_t kNamedCategories = 16;
 
 // A value per category drawn as a flat step across the category's width.
 void addSteps(QLineSeries* series, const std::vector<double>& values) {
@@ -70,13 +72,28 @@ QChart* bandChart(const ChartFigures& figures) {
     expected->setPen(QPen(kExpected, 2));
     addSteps(expected, figures.expected);
 
-    chart->addSeries(bars);
+    // The band behind the bars, so that each bar's top shows against it.
     chart->addSeries(band);
+    chart->addSeries(bars);
     chart->addSeries(expected);
 
-    auto* x = new QBarCategoryAxis;
-    for (const std::string& category : figures.categories) {
-        x->append(QString::fromStdString(category));
+    QAbstractAxis* x = nullptr;
+    if (figures.categories.size() > kNamedCategories) {
+        // The sums are too many to name each: every other one is named, under its bar.
+        auto* values = new QCategoryAxis;
+        values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        values->setRange(-0.5, static_cast<double>(figures.categories.size()) - 0.5);
+        values->setStartValue(-0.5);
+        for (std::size_t i = 0; i < figures.categories.size(); i += 2) {
+            values->append(QString::fromStdString(figures.categories[i]), static_cast<double>(i));
+        }
+        x = values;
+    } else {
+        auto* names = new QBarCategoryAxis;
+        for (const std::string& category : figures.categories) {
+            names->append(QString::fromStdString(category));
+        }
+        x = names;
     }
     x->setLabelsFont(uiFont(kPGothic, 9));
     auto* y = new QValueAxis;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -27,6 +28,7 @@ namespace tevora::ui {
 namespace {
 
 constexpr int kDefaultLatest = 100;
+constexpr int kWidestTable = 480;
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -273,6 +275,12 @@ void AnalysisWindow::showTab(TabControls& controls) {
     }
     table->resizeColumnsToContents();
     table->setSortingEnabled(true);
+    // The table takes the width of all its columns; the chart gives way.
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        width += table->columnWidth(c);
+    }
+    table->setMinimumWidth(std::min(width, kWidestTable));
 }
 
 void AnalysisWindow::showChart(TabControls& controls) {

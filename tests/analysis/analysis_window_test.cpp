@@ -108,8 +108,8 @@ class AnalysisWindowTest : public QObject {
             QChart* chart = test::child<QChartView>(window, QString("chart%1").arg(tab))->chart();
             const QList<QAbstractSeries*> series = chart->series();
             QCOMPARE(series.size(), 3);
-            QVERIFY(qobject_cast<QBarSeries*>(series[0]) != nullptr);
-            QVERIFY(qobject_cast<QAreaSeries*>(series[1]) != nullptr);  // the band
+            QVERIFY(qobject_cast<QAreaSeries*>(series[0]) != nullptr);  // the band
+            QVERIFY(qobject_cast<QBarSeries*>(series[1]) != nullptr);
             QVERIFY(qobject_cast<QLineSeries*>(series[2]) != nullptr);  // the expectation
         }
         QCOMPARE(test::child<QLabel>(window, "lblsummary")->text(),
