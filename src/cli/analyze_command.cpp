@@ -2,13 +2,16 @@
 
 #include "cli/analyze_command.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "analysis/analyses.h"
+#include "analysis/analysis_view.h"
 #include "cli/table_text.h"
 #include "store/numbers.h"
 
@@ -97,90 +100,40 @@ json analysisJson(const Analysis& a) {
     return object;
 }
 
-std::string bandText(const Band& band) {
-    return decimalText(band.low) + "〜" + decimalText(band.high);
-}
-
-std::string expectedText(double value) {
-    return formatted("%.2f", value);
-}
-
-// One line of a table: the first cell on the left, the others right-aligned.
-void tableLine(std::ostream& out, std::initializer_list<std::string> cells) {
-    bool first = true;
-    for (const std::string& cell : cells) {
-        out << (first ? padRight(cell, 14) : padLeft(cell, 10));
-        first = false;
-    }
-    out << '\n';
-}
-
+// Each tab of the analysis window as a table: the same rows, the same texts.
 void printTables(std::ostream& out, const Analysis& a) {
-    const int columns = gameColumns(a.game);
-    out << gameCaption(a.game) << "  第" << a.from << "回から第" << a.to << "回までの分析（"
-        << a.drawings << "回";
-    if (a.skipped > 0) {
-        out << "、読めない " << a.skipped << "回を除く";
-    }
-    out << "）\n"
-        << "期待値と範囲は、公正な抽選で出る数と、その中央の 95%（外れるのは上下 2.5% "
-           "ずつ）です。\n"
-        << "\n■ 出現回数（桁ごとの期待値 " << expectedText(a.frequency.perColumn.expected)
-        << "、範囲 " << bandText(a.frequency.perColumn.band) << "；全桁の期待値 "
-        << expectedText(a.frequency.together.expected) << "、範囲 "
-        << bandText(a.frequency.together.band) << "）\n";
-    out << padRight("", 6);
-    for (int d = 0; d < 10; ++d) {
-        out << padLeft(decimalText(d), 7);
-    }
-    out << '\n';
-    for (int c = 0; c <= columns; ++c) {
-        const bool all = c == columns;
-        out << padRight(all ? "全桁" : columnCaption(a.game, c), 6);
-        for (int d = 0; d < 10; ++d) {
-            out << padLeft(decimalText(all ? a.frequency.allColumns[d] : a.frequency.counts[c][d]),
-                           7);
+    out << rangeSummary(a) << "\n"
+        << "期待値と範囲は、公正な抽選で出る数と、その中央の 95%（上下に外れるのは 2.5% "
+           "ずつ）です。\n過去の数字は、次の回の確率を変えません。\n";
+    for (AnalysisTab tab : kAnalysisTabs) {
+        out << "\n■ " << tabCaption(tab) << "\n";
+        if (tab == AnalysisTab::Gaps) {
+            out << "今の間隔の期待値 " << formatted("%.2f", a.gaps.current.expected) << "、範囲 "
+                << a.gaps.current.band.low << "〜" << a.gaps.current.band.high
+                << "。どれだけ間隔が空いても、次の回に出る確率は 1/10 のままです。\n";
+        }
+        const AnalysisTable table = analysisTable(a, tab);
+        std::vector<int> widths;
+        for (const std::string& header : table.headers) {
+            widths.push_back(displayWidth(header));
+        }
+        for (const auto& row : table.rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                widths[c] = std::max(widths[c], displayWidth(row[c].text));
+            }
+        }
+        for (std::size_t c = 0; c < table.headers.size(); ++c) {
+            out << (c == 0 ? padRight(table.headers[c], widths[c])
+                           : "  " + padLeft(table.headers[c], widths[c]));
         }
         out << '\n';
-    }
-
-    out << "\n■ 出現間隔（今の間隔の期待値 " << expectedText(a.gaps.current.expected) << "、範囲 "
-        << bandText(a.gaps.current.band)
-        << "。どれだけ間隔が空いても、次の回に出る確率は 1/10 のままです）\n";
-    tableLine(out, {"桁・数字", "今の間隔", "平均", "最長", "その確率"});
-    for (int c = 0; c < columns; ++c) {
-        for (int d = 0; d < 10; ++d) {
-            const DigitGap& g = a.gaps.digits[c][d];
-            tableLine(out, {columnCaption(a.game, c) + " " + decimalText(d), decimalText(g.current),
-                            g.mean ? expectedText(*g.mean) : "－",
-                            g.longest ? decimalText(*g.longest) : "－",
-                            formatted("%.4f", g.pAtLeastCurrent)});
+        for (const auto& row : table.rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                out << (c == 0 ? padRight(row[c].text, widths[c])
+                               : "  " + padLeft(row[c].text, widths[c]));
+            }
+            out << '\n';
         }
-    }
-
-    out << "\n■ 合計値\n";
-    tableLine(out, {"合計", "回数", "期待値", "範囲"});
-    for (const SumRow& s : a.sums) {
-        tableLine(out, {decimalText(s.sum), decimalText(s.count), expectedText(s.chance.expected),
-                        bandText(s.chance.band)});
-    }
-
-    out << "\n■ 引っ張り（前の回と続けて読めた " << a.repeats.pairs << "回）\n";
-    tableLine(out, {"", "回数", "期待値", "範囲"});
-    for (int c = 0; c < columns; ++c) {
-        tableLine(out, {columnCaption(a.game, c) + "が同じ", decimalText(a.repeats.sameColumn[c]),
-                        expectedText(a.repeats.sameColumnChance.expected),
-                        bandText(a.repeats.sameColumnChance.band)});
-    }
-    tableLine(out, {"どれかの数字", decimalText(a.repeats.anyDigit),
-                    expectedText(a.repeats.anyDigitChance.expected),
-                    bandText(a.repeats.anyDigitChance.band)});
-
-    out << "\n■ 形\n";
-    tableLine(out, {"形", "回数", "期待値", "範囲"});
-    for (const ShapeRow& s : a.shapes) {
-        tableLine(out, {shapeCaption(s.shape), decimalText(s.count),
-                        expectedText(s.chance.expected), bandText(s.chance.band)});
     }
 }
 
