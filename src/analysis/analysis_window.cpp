@@ -94,9 +94,12 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
     // Opens on the whole history.
     const DrawingsOutcome opening = readDrawings(state_.dataFolder, Game::N4, RangeChoice{});
     const int last = std::max(1, opening.recordCount);
-    txtfrom_->setValue(1);
-    txtto_->setValue(last);
-    txtlatest_->setValue(std::min(kDefaultLatest, last));
+    {
+        const QSignalBlocker quietTo(txtto_);
+        const QSignalBlocker quietLatest(txtlatest_);
+        txtto_->setValue(last);
+        txtlatest_->setValue(std::min(kDefaultLatest, last));
+    }
     refresh(false);
 }
 
@@ -295,6 +298,10 @@ void AnalysisWindow::showChart(TabControls& controls) {
 }
 
 void AnalysisWindow::print() {
+    if (!analysis_) {
+        services_.messages.show(this, caution(lblsummary_->text().toStdString()));
+        return;
+    }
     TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
     const QString heading =
         QString::fromStdString(tabCaption(controls.tab)) + "  " + lblsummary_->text();

@@ -161,6 +161,12 @@ class AnalysisWindowTest : public QObject {
         QCOMPARE(test::child<QLabel>(window, "lblsummary")->text(),
                  QString::fromUtf8("当選数字が登録されていません。"));
         QVERIFY(!std::filesystem::exists(bed_->folder.file("TEVORA.dat")));
+        // Nothing to print: the reason is told instead.
+        test::click(window, "cmdprt");
+        QVERIFY(bed_->printer.documents.empty());
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(bed_->messages.notices[0].text),
+                 QString::fromUtf8("当選数字が登録されていません。"));
     }
 
     void printsTheCurrentTabDrawnForThePrinter() {
