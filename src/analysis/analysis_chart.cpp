@@ -18,7 +18,7 @@ namespace {
 const QColor kBars{70, 110, 170};
 const QColor kBand{255, 160, 0, 110};
 const QColor kExpected{200, 0, 0};
-constexpr std::size_t kNamedCategories = 16;
+constexpr std::size_t kNamedCategories = 12;
 
 // A value per category drawn as a flat step across the category's width.
 void addSteps(QLineSeries* series, const std::vector<double>& values) {
@@ -79,12 +79,14 @@ QChart* bandChart(const ChartFigures& figures) {
 
     QAbstractAxis* x = nullptr;
     if (figures.categories.size() > kNamedCategories) {
-        // The sums are too many to name each: every other one is named, under its bar.
+        // The sums are too many to name each: a few are named, under their bars.
         auto* values = new QCategoryAxis;
         values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         values->setRange(-0.5, static_cast<double>(figures.categories.size()) - 0.5);
         values->setStartValue(-0.5);
-        for (std::size_t i = 0; i < figures.categories.size(); i += 2) {
+        const std::size_t step =
+            (figures.categories.size() + kNamedCategories - 1) / kNamedCategories;
+        for (std::size_t i = 0; i < figures.categories.size(); i += step) {
             values->append(QString::fromStdString(figures.categories[i]), static_cast<double>(i));
         }
         x = values;
@@ -95,7 +97,8 @@ QChart* bandChart(const ChartFigures& figures) {
         }
         x = names;
     }
-    x->setLabelsFont(uiFont(kPGothic, 9));
+    // A little smaller than the values: the shapes' names must fit under their bars.
+    x->setLabelsFont(uiFont(kPGothic, 8.25));
     auto* y = new QValueAxis;
     y->setRange(0, top * 1.08);
     y->applyNiceNumbers();

@@ -52,6 +52,11 @@ std::vector<std::string> withChanceHeaders(std::vector<std::string> first) {
     return first;
 }
 
+// How many of all the game's numbers have the sum or shape.
+std::string numbersHeader(Game game) {
+    return gameColumns(game) == 3 ? "千通り中" : "万通り中";
+}
+
 }  // namespace
 
 std::string tabCaption(AnalysisTab tab) {
@@ -118,7 +123,7 @@ AnalysisTable analysisTable(const Analysis& a, AnalysisTab tab) {
             break;
         case AnalysisTab::Sums:
             table.headers = withChanceHeaders({"合計"});
-            table.headers.push_back(gameColumns(a.game) == 3 ? "1,000 通り中" : "10,000 通り中");
+            table.headers.push_back(numbersHeader(a.game));
             for (const SumRow& s : a.sums) {
                 std::vector<TableCell> row{number(s.sum)};
                 addChanceCells(row, s.count, s.chance);
@@ -141,7 +146,7 @@ AnalysisTable analysisTable(const Analysis& a, AnalysisTab tab) {
             break;
         case AnalysisTab::Shapes:
             table.headers = withChanceHeaders({"形"});
-            table.headers.push_back(gameColumns(a.game) == 3 ? "1,000 通り中" : "10,000 通り中");
+            table.headers.push_back(numbersHeader(a.game));
             for (std::size_t i = 0; i < a.shapes.size(); ++i) {
                 const ShapeRow& s = a.shapes[i];
                 std::vector<TableCell> row{label(shapeCaption(s.shape), static_cast<double>(i))};
@@ -195,11 +200,11 @@ ChartFigures chartFigures(const Analysis& a, AnalysisTab tab, int column) {
             }
             break;
         case AnalysisTab::Repeats:
-            chart.title = "引っ張り（前の回と続く " + decimalText(a.repeats.pairs) + "回）";
+            chart.title = "前の回と同じ位に同じ数字・どれかの数字（" +
+                          decimalText(a.repeats.pairs) + "回中）";
             chart.valueCaption = "回数";
             for (int c = 0; c < columns; ++c) {
-                add(columnCaption(a.game, c) + "が同じ", a.repeats.sameColumn[c],
-                    a.repeats.sameColumnChance);
+                add(columnCaption(a.game, c), a.repeats.sameColumn[c], a.repeats.sameColumnChance);
             }
             add("どれか", a.repeats.anyDigit, a.repeats.anyDigitChance);
             break;

@@ -28,7 +28,7 @@ namespace tevora::ui {
 namespace {
 
 constexpr int kDefaultLatest = 100;
-constexpr int kWidestTable = 480;
+constexpr int kWidestTable = 400;
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -181,7 +181,7 @@ QWidget* AnalysisWindow::buildTab(TabControls& controls) {
     controls.chart = new QChartView(left);
     controls.chart->setObjectName("chart" + key);
     controls.chart->setRenderHint(QPainter::Antialiasing);
-    controls.chart->setMinimumSize(360, 260);
+    controls.chart->setMinimumSize(300, 260);
     column->addWidget(controls.chart, 1);
     auto* note = new QLabel(QString::fromStdString(tabNote(controls.tab)), left);
     note->setObjectName("lblnote" + key);
@@ -199,6 +199,7 @@ QWidget* AnalysisWindow::buildTab(TabControls& controls) {
     controls.table->setMinimumWidth(260);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({3000, 2000});
     return splitter;
 }
 
