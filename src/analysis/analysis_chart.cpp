@@ -63,6 +63,9 @@ QChart* bandChart(const ChartFigures& figures) {
     addSteps(upper, highs);
     addSteps(lower, lows);
     auto* band = new QAreaSeries(upper, lower);
+    // The area draws its edges but does not own them.
+    upper->setParent(band);
+    lower->setParent(band);
     band->setName(QString::fromUtf8("95% の範囲"));
     band->setColor(kBand);
     band->setBorderColor(kBand.darker(150));
