@@ -27,6 +27,19 @@ std::size_t at(int i) {
     return static_cast<std::size_t>(i);
 }
 
+// The counts over all numbers depend only on the game: counted once.
+const std::vector<int>& countedSumWays(Game game) {
+    static const std::vector<int> n3 = sumWays(3);
+    static const std::vector<int> n4 = sumWays(4);
+    return game == Game::N3 ? n3 : n4;
+}
+
+const std::vector<int>& countedShapeWays(Game game) {
+    static const std::vector<int> n3 = shapeWays(Game::N3);
+    static const std::vector<int> n4 = shapeWays(Game::N4);
+    return game == Game::N3 ? n3 : n4;
+}
+
 }  // namespace
 
 FrequencyAnalysis frequencyAnalysis(const AnalysisDrawings& drawings) {
@@ -86,7 +99,7 @@ GapAnalysis gapAnalysis(const AnalysisDrawings& drawings) {
 
 std::vector<SumRow> sumAnalysis(const AnalysisDrawings& drawings) {
     const int columns = drawings.columns();
-    const std::vector<int> ways = sumWays(columns);
+    const std::vector<int>& ways = countedSumWays(drawings.game);
     std::vector<SumRow> rows(ways.size());
     for (const DrawnDigits& digits : drawings.digits) {
         int sum = 0;
@@ -193,7 +206,7 @@ std::vector<int> shapeWays(Game game) {
 
 std::vector<ShapeRow> shapeAnalysis(const AnalysisDrawings& drawings) {
     const std::vector<Shape> shapes = gameShapes(drawings.game);
-    const std::vector<int> ways = shapeWays(drawings.game);
+    const std::vector<int>& ways = countedShapeWays(drawings.game);
     const int columns = drawings.columns();
     std::vector<ShapeRow> rows(shapes.size());
     for (const DrawnDigits& digits : drawings.digits) {
