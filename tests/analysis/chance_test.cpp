@@ -88,9 +88,8 @@ TEST(BinomialChance, LongHistoriesKeepTheBandAroundTheExpectation) {
     // 10,000 drawings of four columns: the extreme tails underflow, the band must not.
     const Chance chance = binomialChance(40000, 0.1);
     EXPECT_DOUBLE_EQ(chance.expected, 4000);
-    // Normal approximation 4000 -+ 1.96 x 60 = 3882.4 .. 4117.6; the exact band is within one.
-    EXPECT_NEAR(chance.band.low, 3883, 1);
-    EXPECT_NEAR(chance.band.high, 4118, 1);
+    // Summed term by term from log-gamma probabilities, independently of the code.
+    EXPECT_EQ(chance.band, (Band{3883, 4118}));
 }
 
 // The sum of independent trials, one trial at a time, in long double.
