@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "analysis/analysis_window.h"
 #include "app/twips.h"
 #include "app/version_window.h"
 #include "prediction/prediction_window.h"
@@ -50,6 +51,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::openPrediction);
     connect(addCommand(bar, "mnu3", "統計情報"), &QAction::triggered, this,
             &MainWindow::openStatistics);
+    connect(addCommand(bar, "mnuanalysis", "分析"), &QAction::triggered, this,
+            &MainWindow::openAnalysis);
 
     QMenu* window = bar->addMenu(QString::fromUtf8("ｳｨﾝﾄﾞｳ"));
     window->setObjectName("mnuWindow");
@@ -121,6 +124,20 @@ void MainWindow::openStatistics() {
     openChild(
         "frmstatistics", [this] { return new StatisticsWindow(state_, services_); },
         QPoint(px(5505), px(1515)));
+}
+
+void MainWindow::openAnalysis() {
+    QWidget* widget = openChild(
+        "frmanalysis", [this] { return new AnalysisWindow(state_, services_); }, QPoint(0, 0));
+    // Unlike the others it can be resized, and starts as large as the client area allows.
+    auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    if (frame->minimumSize() == frame->maximumSize()) {
+        frame->setMinimumSize(frame->minimumSizeHint());
+        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        frame->setWindowFlags(frame->windowFlags() | Qt::WindowMinMaxButtonsHint);
+        frame->resize(frame->size().boundedTo(area_->viewport()->size()));
+        frame->show();
+    }
 }
 
 void MainWindow::openVersion() {

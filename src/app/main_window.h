@@ -26,6 +26,7 @@ class MainWindow : public QMainWindow {
     void openRegistration();
     void openPrediction();
     void openStatistics();
+    void openAnalysis();
     void openVersion();
     void cascade();
     void tileVertically();

@@ -104,17 +104,6 @@ bool paintLines(QPrinter& printer, const std::vector<PrintedLine>& lines) {
     return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
-bool paintImage(QPrinter& printer, const QImage& image) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize size = image.size().scaled(painter.viewport().size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(0, 0), size), image);
-    return painter.end() && printer.printerState() != QPrinter::Error;
-}
-
 SystemPrinter::SystemPrinter(FileDialogs& files, PrinterOutput output)
     : files_(files), output_(output) {}
 
@@ -137,10 +126,16 @@ std::optional<Notice> SystemPrinter::endDocument(QWidget* parent, const QString&
                  [&lines](QPrinter& printer) { return paintLines(printer, lines); });
 }
 
-std::optional<Notice> SystemPrinter::printImage(QWidget* parent, const QImage& image,
-                                                const QString& suggestedPdf) {
-    return print(parent, suggestedPdf,
-                 [&image](QPrinter& printer) { return paintImage(printer, image); });
+std::optional<Notice> SystemPrinter::printPainted(QWidget* parent, const PagePainter& paint,
+                                                  const QString& suggestedPdf) {
+    return print(parent, suggestedPdf, [&paint](QPrinter& printer) {
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            return false;
+        }
+        const bool painted = paint(painter, printer);
+        return painter.end() && painted && printer.printerState() != QPrinter::Error;
+    });
 }
 
 template <class Paint>

@@ -9,6 +9,7 @@
 
 #include "cli/command.h"
 #include "cli/json_text.h"
+#include "cli/table_text.h"
 #include "prediction/backtest.h"
 #include "store/numbers.h"
 
@@ -41,35 +42,6 @@ MethodNames namesOf(PredictionRun method) {
 const char* columnName(int columns, int column) {
     static const char* const kNames[] = {"千", "百", "十", "一"};
     return kNames[column + (columns == 3 ? 1 : 0)];
-}
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// Display columns of a text: the table's Japanese characters are all two columns wide.
-int displayWidth(const std::string& text) {
-    int width = 0;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            width += 1;
-        } else if (c >= 0xC0) {
-            width += 2;
-        }
-    }
-    return width;
-}
-
-std::string padLeft(const std::string& text, int width) {
-    return std::string(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ') +
-           text;
-}
-
-std::string padRight(const std::string& text, int width) {
-    return text +
-           std::string(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ');
 }
 
 std::string percentText(double count, int targets) {

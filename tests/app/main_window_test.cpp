@@ -50,14 +50,15 @@ class MainWindowTest : public QObject {
         for (QAction* entry : entries) {
             captions << entry->text();
         }
-        QCOMPARE(captions,
-                 QStringList({"当選数字登録", "予想", "統計情報", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+        QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "ｳｨﾝﾄﾞｳ",
+                                        "ﾍﾙﾌﾟ", "終了"}));
         QVERIFY(entries[0]->menu() == nullptr);
-        QVERIFY(entries[3]->menu() != nullptr);
+        QVERIFY(entries[3]->menu() == nullptr);
         QVERIFY(entries[4]->menu() != nullptr);
-        QVERIFY(entries[5]->menu() == nullptr);
+        QVERIFY(entries[5]->menu() != nullptr);
+        QVERIFY(entries[6]->menu() == nullptr);
         QStringList help;
-        for (QAction* item : entries[4]->menu()->actions()) {
+        for (QAction* item : entries[5]->menu()->actions()) {
             help << (item->isSeparator() ? "-" : item->text());
         }
         QCOMPARE(help, QStringList({"Tevora ﾍﾙﾌﾟ", "-", "ﾊﾞｰｼﾞｮﾝ情報"}));

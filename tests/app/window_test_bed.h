@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -83,6 +84,17 @@ inline bool saveScreenshot(QWidget* widget, const QString& file) {
     }
     QDir().mkpath(dir);
     return widget->grab().save(dir + "/" + file);
+}
+
+// Saves a printed PDF as file in the screenshot folder, if one is asked for.
+inline bool savePdf(const QByteArray& pdf, const QString& file) {
+    const QString dir = screenshotFolder();
+    if (dir.isEmpty()) {
+        return true;
+    }
+    QDir().mkpath(dir);
+    QFile out(dir + "/" + file);
+    return out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size();
 }
 
 }  // namespace tevora::test

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -754,6 +755,112 @@ TEST(CliOutput, ControlBytesFromTheFilesReachNoTerminal) {
     }
     EXPECT_NE(r.out.find(kUnprintable), std::string::npos) << r.out;
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
+}
+
+// The keys of every object in a JSON array, the same for each.
+std::set<std::string> rowKeys(const nlohmann::json& rows) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : rows.at(0).items()) {
+        keys.insert(key);
+    }
+    for (const nlohmann::json& row : rows) {
+        EXPECT_EQ(row.size(), keys.size()) << row;
+    }
+    return keys;
+}
+
+TEST(CliAnalyze, JsonHasTheKeysScriptsRelyOn) {
+    Cli cli;
+    // Drawings 1..3: N4 1123, 1123, 9999; N3 123, 120, 555.
+    cli.write("in.csv", "draw,n3,n4\n1,123,1123\n2,120,1123\n3,555,9999\n");
+    ASSERT_EQ(cli.run("import in.csv").exitCode, 0);
+    using Keys = std::set<std::string>;
+
+    const ProgramRun n4 = cli.run("analyze --game n4 --json");
+    ASSERT_EQ(n4.exitCode, 0) << n4.err;
+    const nlohmann::json j = nlohmann::json::parse(n4.out);
+    EXPECT_EQ(j.size(), 10u) << n4.out;
+    EXPECT_EQ(j["game"], "n4");
+    EXPECT_EQ(j["from"], 1);
+    EXPECT_EQ(j["to"], 3);
+    EXPECT_EQ(j["drawings"], 3);
+    EXPECT_EQ(j["skipped"], 0);
+    ASSERT_EQ(j["frequency"].size(), 40u);
+    EXPECT_EQ(rowKeys(j["frequency"]),
+              (Keys{"column", "digit", "count", "expected", "low", "high"}));
+    // P(X <= 1) = 0.972 for Binomial(3, 1/10): the band reaches 2.
+    EXPECT_EQ(j["frequency"][1], nlohmann::json::parse(R"({"column": "1000", "digit": 1,
+        "count": 2, "expected": 0.3, "low": 0, "high": 2})"));
+    EXPECT_EQ(j["frequency"][39]["column"], "1");
+    ASSERT_EQ(j["gaps"].size(), 40u);
+    EXPECT_EQ(rowKeys(j["gaps"]),
+              (Keys{"column", "digit", "current", "mean", "longest", "pAtLeastCurrent"}));
+    // Thousands 1 in drawings 1 and 2: one gap of 1, one drawing since; 5 never: 3 drawings.
+    EXPECT_EQ(j["gaps"][1], nlohmann::json::parse(R"({"column": "1000", "digit": 1,
+        "current": 1, "mean": 1.0, "longest": 1, "pAtLeastCurrent": 0.9})"));
+    EXPECT_EQ(j["gaps"][5]["current"], 3);
+    EXPECT_TRUE(j["gaps"][5]["mean"].is_null());
+    EXPECT_TRUE(j["gaps"][5]["longest"].is_null());
+    ASSERT_EQ(j["sums"].size(), 37u);
+    EXPECT_EQ(rowKeys(j["sums"]), (Keys{"sum", "count", "expected", "low", "high"}));
+    EXPECT_EQ(j["sums"][7]["count"], 2);
+    EXPECT_EQ(j["sums"][36]["count"], 1);
+    const nlohmann::json& repeats = j["repeats"];
+    EXPECT_EQ(repeats.size(), 2u);
+    ASSERT_EQ(repeats["sameColumn"].size(), 4u);
+    EXPECT_EQ(rowKeys(repeats["sameColumn"]), (Keys{"column", "count", "expected"}));
+    EXPECT_EQ(repeats["sameColumn"][0], nlohmann::json::parse(R"({"column": "1000",
+        "count": 1, "expected": 0.2})"));
+    EXPECT_EQ(repeats["anyDigit"].size(), 2u);
+    EXPECT_EQ(repeats["anyDigit"]["count"], 1);
+    // Both previous drawings 1123 hold three digits: 2 x (1 - 0.7^4).
+    EXPECT_NEAR(repeats["anyDigit"]["expected"].get<double>(), 1.5198, 1e-12);
+    std::vector<std::string> shapes;
+    for (const nlohmann::json& s : j["shapes"]) {
+        shapes.push_back(s["shape"]);
+    }
+    EXPECT_EQ(shapes, (std::vector<std::string>{"single", "double", "doubleDouble", "triple",
+                                                "quadruple"}));
+    EXPECT_EQ(rowKeys(j["shapes"]), (Keys{"shape", "count", "expected"}));
+    EXPECT_EQ(j["shapes"][1]["count"], 2);
+    EXPECT_DOUBLE_EQ(j["shapes"][1]["expected"].get<double>(), 3 * 0.432);
+
+    const ProgramRun n3 = cli.run("analyze --game n3 --from 2 --to 3 --json");
+    ASSERT_EQ(n3.exitCode, 0) << n3.err;
+    const nlohmann::json j3 = nlohmann::json::parse(n3.out);
+    EXPECT_EQ(j3["from"], 2);
+    EXPECT_EQ(j3["drawings"], 2);
+    EXPECT_EQ(j3["frequency"][0]["column"], "100");
+    EXPECT_EQ(j3["sums"].size(), 28u);
+    EXPECT_EQ(j3["shapes"].size(), 3u);
+    EXPECT_EQ(j3["shapes"][2]["shape"], "triple");
+    EXPECT_EQ(j3["shapes"][2]["count"], 1);
+
+    const ProgramRun table = cli.run("analyze --game n4");
+    EXPECT_EQ(table.exitCode, 0);
+    for (const char* heading : {"出現回数", "出現間隔", "合計値", "引っ張り", "形"}) {
+        EXPECT_NE(table.out.find(heading), std::string::npos) << table.out;
+    }
+}
+
+TEST(CliAnalyze, RefusedRangesGoToStandardError) {
+    Cli cli;
+    EXPECT_EQ(cli.run("analyze --game n4").exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+    cli.write("in.csv", "draw,n3,n4\n1,505,1122\n2,050,1212\n");
+    ASSERT_EQ(cli.run("import in.csv").exitCode, 0);
+    const RangeCase cases[] = {
+        {"beyond the last", "--game n4 --to 3",
+         "分析範囲が登録されている最終抽選回数を超えています。"},
+        {"reversed", "--game n3 --from 2 --to 1", "分析範囲が適切ではありません。"},
+        {"unknown game", "--game n5", "--game"},
+    };
+    for (const RangeCase& c : cases) {
+        const ProgramRun r = cli.run(std::string("analyze ") + c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.name;
+        EXPECT_TRUE(r.out.empty()) << c.name;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+    }
 }
 
 }  // namespace
