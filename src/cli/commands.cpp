@@ -1,6 +1,12 @@
 #include "cli/commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <algorithm>
+#include <cerrno>
 #include <iomanip>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -21,19 +27,36 @@ namespace {
 
 using nlohmann::json;
 
-// More lines than this would bury the first faults of a wrongly chosen file.
-constexpr std::size_t kShownProblems = 20;
-
-std::optional<std::string> readWholeFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+// Writes beside the target and renames over it, so a failed write leaves no half file; a target
+// that is not a regular file is refused.
+std::optional<std::string> writeWholeFile(const std::string& file, const std::string& bytes) {
+    const std::string cannot = "ファイル「" + file + "」に書き込むことができません。";
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return "「" + file + "」は通常のファイルではないため、書き出しません。";
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
+    const std::string temporary = file + ".tmp-tevora";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return cannot;
     }
-    return bytes;
+    std::size_t written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        written += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return cannot;
+    }
+    return std::nullopt;
 }
 
 std::string countsText(const ImportCounts& c) {
@@ -218,22 +241,18 @@ int runSheet(AppState& state, std::optional<int> target, const std::optional<std
     return kExitOk;
 }
 
-int runImport(AppState& state, const std::string& file, bool replace, Output io) {
-    const std::optional<std::string> bytes = readWholeFile(file);
-    if (!bytes) {
-        io.err << "ファイル「" << file << "」を読み込むことができません。\n";
-        return kExitRefused;
-    }
-    const ImportOutcome outcome = importHistory(state, parseHistoryCsv(*bytes), replace);
+int runImport(AppState& state, const std::vector<std::string>& files, bool replace, Output io) {
+    const HistoryCsv csv = readHistoryFiles(files);
+    const ImportOutcome outcome = importHistory(state, csv, replace);
     if (!outcome.problems.empty()) {
-        for (std::size_t i = 0; i < outcome.problems.size() && i < kShownProblems; ++i) {
-            const CsvProblem& p = outcome.problems[i];
-            io.err << file << (p.line > 0 ? ":" + decimalText(p.line) : "") << ": " << p.reason
-                   << '\n';
+        for (const CsvProblem& p : outcome.problems) {
+            io.err << problemText(p, csv.primaryFile) << '\n';
         }
-        if (outcome.problems.size() > kShownProblems) {
-            io.err << "ほかに " << (outcome.problems.size() - kShownProblems)
-                   << " 件の誤りがあります。\n";
+        // The reader keeps the first problems; the plan of the import has them all.
+        const std::size_t total = std::max(outcome.problems.size(),
+                                           static_cast<std::size_t>(csv.problemCount));
+        if (total > outcome.problems.size()) {
+            io.err << "ほかに " << (total - outcome.problems.size()) << " 件の誤りがあります。\n";
         }
         io.err << "取り込みを中止しました。データファイルは変更していません。\n";
         return kExitRefused;
@@ -251,22 +270,30 @@ int runImport(AppState& state, const std::string& file, bool replace, Output io)
     return kExitOk;
 }
 
-int runExport(AppState& state, const std::optional<std::string>& file, Output io) {
+int runExport(AppState& state, const std::optional<std::string>& file, const std::string& encoding,
+              Output io) {
+    const std::optional<CsvEncoding> chosen = csvEncodingNamed(encoding);
+    if (!chosen) {
+        io.err << "--encoding には utf-8-bom、cp932、utf-8 のどれかを指定して下さい。\n";
+        return kExitRefused;
+    }
     const ExportOutcome outcome = exportHistory(state);
     if (outcome.failure) {
         io.err << outcome.failure->text << '\n';
         return kExitFileFailure;
     }
+    const std::optional<std::string> bytes = encodeCsv(outcome.csv, *chosen);
+    if (!bytes) {
+        io.err << "書き出す文字を " << encoding << " で表すことができません。\n";
+        return kExitFileFailure;
+    }
     if (!file) {
-        io.out << outcome.csv;
+        io.out << *bytes;
         io.out.flush();
         return io.out ? kExitOk : kExitFileFailure;
     }
-    std::ofstream csv(*file, std::ios::binary | std::ios::trunc);
-    csv << outcome.csv;
-    csv.close();
-    if (!csv) {
-        io.err << "ファイル「" << *file << "」に書き込むことができません。\n";
+    if (const std::optional<std::string> failure = writeWholeFile(*file, *bytes)) {
+        io.err << *failure << '\n';
         return kExitFileFailure;
     }
     return kExitOk;

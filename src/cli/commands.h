@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/app_state.h"
 
@@ -18,8 +19,11 @@ struct Output {
     std::ostream& err;
 };
 
-int runImport(AppState& state, const std::string& file, bool replace, Output io);
-int runExport(AppState& state, const std::optional<std::string>& file, Output io);
+// One CSV of both games, or an N3 and an N4 file joined by drawing number.
+int runImport(AppState& state, const std::vector<std::string>& files, bool replace, Output io);
+// encoding: utf-8-bom, cp932 or utf-8.
+int runExport(AppState& state, const std::optional<std::string>& file, const std::string& encoding,
+              Output io);
 int runPredict(AppState& state, std::optional<int> target, bool json, Output io);
 int runSheet(AppState& state, std::optional<int> target, const std::optional<std::string>& pdf,
              Output io);

@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "cli/commands.h"
+#include "exchange/history_csv.h"
 
 namespace {
 
@@ -79,27 +81,33 @@ int main(int argc, char** argv) {
     app.footer("各コマンドの使い方は「tevora-cli コマンド --help」で表示します。\n");
     app.require_subcommand(1);
 
-    std::string importFile;
+    std::vector<std::string> importFiles;
     bool replace = false;
     CLI::App* import = addCommand(
         app, "import", "CSV の当選数字を登録します",
-        "見出し行で列を探します: 回号（draw、回号、回別）、ナンバーズ３（n3、ナンバーズ3）、\n"
-        "ナンバーズ４（n4、ナンバーズ4）。ほかの列（日付など）は読みません。\n"
-        "文字コードは UTF-8（BOM の有無は問いません）と Shift_JIS（CP932）です。\n"
-        "ファイル全体を確かめてから登録し、誤りがあれば「ファイル:行: "
-        "理由」を示して何も書き込みません。\n"
-        "各回は当選数字登録画面の「登録」と同じ処理で、小さい回から順に登録します。\n"
-        "登録済みで同じ当選数字の回はスキップし、違う当選数字の回は --replace "
-        "のときだけ置き換えます。\n"
-        "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n");
-    import->add_option("FILE", importFile, "取り込む CSV ファイル")->required()->type_name("");
+        tevora::csvFormatHelp() +
+            "ファイル全体を確かめてから登録し、誤りがあれば「ファイル:行: "
+            "理由」を示して何も書き込みません。\n"
+            "各回は当選数字登録画面の「登録」と同じ処理で、小さい回から順に登録します。\n"
+            "登録済みで同じ当選数字の回はスキップし、違う当選数字の回は --replace "
+            "のときだけ置き換えます。\n"
+            "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n");
+    import->add_option("FILE", importFiles, "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）")
+        ->required()
+        ->expected(1, 2)
+        ->type_name("");
     import->add_flag("--replace", replace, "登録済みの回を CSV の当選数字で置き換えます");
 
     std::optional<std::string> exportFile;
+    std::string exportEncoding = "utf-8-bom";
     CLI::App* exportCommand =
         addCommand(app, "export", "当選数字を CSV（draw,n3,n4）で書き出します",
-                   "FILE を指定しなければ標準出力に書き出します。\n");
+                   "FILE を指定しなければ標準出力に書き出します。先頭の0は残します。\n");
     exportCommand->add_option("FILE", exportFile, "書き出す CSV ファイル")->type_name("");
+    exportCommand
+        ->add_option("--encoding", exportEncoding,
+                     "文字コード: utf-8-bom（既定、Excel 向け）、cp932、utf-8")
+        ->type_name("ENC");
 
     std::optional<int> target;
     bool predictJson = false;
@@ -186,10 +194,10 @@ int main(int argc, char** argv) {
     }
     const Output io{std::cout, std::cerr};
     if (*import) {
-        return runImport(*state, importFile, replace, io);
+        return runImport(*state, importFiles, replace, io);
     }
     if (*exportCommand) {
-        return runExport(*state, exportFile, io);
+        return runExport(*state, exportFile, exportEncoding, io);
     }
     if (*predict) {
         return runPredict(*state, target, predictJson, io);

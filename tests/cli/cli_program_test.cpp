@@ -108,8 +108,8 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
     }
     const ProgramRun exported = cli.run("export");
     EXPECT_EQ(exported.exitCode, 0);
-    EXPECT_EQ(exported.out, expected);
-    EXPECT_EQ(cli.run("export copy.csv").exitCode, 0);
+    EXPECT_EQ(exported.out, "\xEF\xBB\xBF" + expected);  // UTF-8 with BOM unless asked
+    EXPECT_EQ(cli.run("export --encoding utf-8 copy.csv").exitCode, 0);
     EXPECT_EQ(textOf(cli.folder.file("copy.csv")), expected);
 
     const ProgramRun again = cli.run("import history.csv");
@@ -153,15 +153,16 @@ TEST(CliImport, RefusedFilesNameTheLineAndWriteNothing) {
 TEST(CliImport, AcceptsCp932AndBomFiles) {
     const std::string cp932 =
         "\x89\xF1\x95\xCA,\x93\xFA\x95\x74,\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x52,"
-        "\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x53\r\n1,\x93\xFA,073,4509\r\n2,x,111,"
-        "2222\r\n";
+        "\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x53\r\n"
+        "1,2024\x94\x4E" "1\x8C\x8E" "5\x93\xFA\x81\x69\x8B\xE0\x81\x6A,073,4509\r\n"  // 2024年1月5日（金）
+        "2,2024/1/6,111,2222\r\n";
     const std::string bom = "\xEF\xBB\xBF\"draw\",\"n3\",\"n4\"\r\n1,073,4509\r\n2,111,2222\r\n";
     for (const std::string& csv : {cp932, bom}) {
         Cli cli;
         cli.write("in.csv", csv);
         const ProgramRun r = cli.run("import in.csv");
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(cli.run("export").out, "draw,n3,n4\n1,073,4509\n2,111,2222\n");
+        EXPECT_EQ(cli.run("export --encoding utf-8").out, "draw,n3,n4\n1,073,4509\n2,111,2222\n");
     }
 }
 
@@ -184,7 +185,8 @@ TEST(CliImport, OtherDigitsNeedReplace) {
     const ProgramRun replaced = cli.run("import b.csv --replace");
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "追加 1 件、スキップ 1 件、置き換え 1 件\n");
-    EXPECT_EQ(cli.run("export").out, "draw,n3,n4\n1,123,4567\n2,999,2222\n3,333,3333\n");
+    EXPECT_EQ(cli.run("export --encoding utf-8").out,
+              "draw,n3,n4\n1,123,4567\n2,999,2222\n3,333,3333\n");
 }
 
 TEST(CliImport, AMissingFileIsRefused) {
