@@ -17,4 +17,8 @@ rm -f "$build"/tevora_*.deb
 deb=$(ls "$build"/tevora_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+if ! dpkg-deb --contents "$deb" | grep -q '/usr/share/tevora/numbers-history.csv$'; then
+    echo "パッケージに当選数字の履歴 (numbers-history.csv) がありません。" >&2
+    exit 1
+fi
 echo "パッケージを作成しました: $deb"
