@@ -5,6 +5,7 @@
 
 #include "app/desktop_setup.h"
 #include "app/look.h"
+#include "app/history_exchange.h"
 #include "app/main_window.h"
 #include "app/ui_services.h"
 #include "store/app_state.h"
@@ -26,7 +27,8 @@ int main(int argc, char* argv[]) {
     tevora::ui::DialogMessageSink messages;
     tevora::ui::SystemFileDialogs files;
     tevora::ui::SystemPrinter printer(files);
-    tevora::ui::UiServices services{messages, printer};
+    tevora::ui::SystemDataDialogs dialogs;
+    tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory()};
     tevora::ui::MainWindow window(*state, services);
     window.show();
     return QApplication::exec();

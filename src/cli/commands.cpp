@@ -1,18 +1,13 @@
 #include "cli/commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <algorithm>
-#include <cerrno>
 #include <iomanip>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
+#include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "cli/predict_drawing.h"
@@ -26,38 +21,6 @@ namespace tevora::cli {
 namespace {
 
 using nlohmann::json;
-
-// Writes beside the target and renames over it, so a failed write leaves no half file; a target
-// that is not a regular file is refused.
-std::optional<std::string> writeWholeFile(const std::string& file, const std::string& bytes) {
-    const std::string cannot = "ファイル「" + file + "」に書き込むことができません。";
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return "「" + file + "」は通常のファイルではないため、書き出しません。";
-    }
-    const std::string temporary = file + ".tmp-tevora";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return cannot;
-    }
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return cannot;
-    }
-    return std::nullopt;
-}
 
 std::string countsText(const ImportCounts& c) {
     return "追加 " + decimalText(c.added) + " 件、スキップ " + decimalText(c.skipped) +
@@ -245,14 +208,8 @@ int runImport(AppState& state, const std::vector<std::string>& files, bool repla
     const HistoryCsv csv = readHistoryFiles(files);
     const ImportOutcome outcome = importHistory(state, csv, replace);
     if (!outcome.problems.empty()) {
-        for (const CsvProblem& p : outcome.problems) {
-            io.err << problemText(p, csv.primaryFile) << '\n';
-        }
-        // The reader keeps the first problems; the plan of the import has them all.
-        const std::size_t total = std::max(outcome.problems.size(),
-                                           static_cast<std::size_t>(csv.problemCount));
-        if (total > outcome.problems.size()) {
-            io.err << "ほかに " << (total - outcome.problems.size()) << " 件の誤りがあります。\n";
+        for (const std::string& line : refusalLines(csv, outcome)) {
+            io.err << line << '\n';
         }
         io.err << "取り込みを中止しました。データファイルは変更していません。\n";
         return kExitRefused;
