@@ -1,7 +1,6 @@
 // Reading history CSV files: encodings, files of one game joined, dates, and the bounds that keep
 // any input small.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -10,25 +9,14 @@
 
 #include "exchange/history_csv.h"
 #include "store/numbers.h"
+#include "support/encodings.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
 namespace {
 
-// The text in another encoding, made with the system's converter rather than the reader's.
 std::string encoded(const std::string& utf8, const char* encoding) {
-    const iconv_t cd = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string in = utf8;
-    std::string out(utf8.size() * 4 + 16, '\0');
-    char* from = in.data();
-    std::size_t fromLeft = in.size();
-    char* to = out.data();
-    std::size_t toLeft = out.size();
-    EXPECT_NE(iconv(cd, &from, &fromLeft, &to, &toLeft), static_cast<std::size_t>(-1)) << encoding;
-    iconv_close(cd);
-    out.resize(out.size() - toLeft);
-    return out;
+    return test::encodedText(utf8, encoding);
 }
 
 std::vector<std::string> drawingsOf(const HistoryCsv& csv) {
