@@ -532,7 +532,7 @@ class RecordSplitter {
                     state_ = State::QuoteInQuoted;
                 } else {
                     if (c == '\r' || (c == '\n' && !crInQuote_)) {
-                        ++line_;
+                        lineEnd('\n');
                     }
                     crInQuote_ = c == '\r';
                     field_.push_back(c);
@@ -581,6 +581,10 @@ class RecordSplitter {
     void lineEnd(char c) {
         ++line_;
         skipLineFeed_ = c == '\r';
+        if (line_ > kMaxCsvLines) {
+            reader_.fail(line_, "行の数が" + decimalText(kMaxCsvLines) +
+                                    "行を超えています。当選数字の CSV ではないようです。");
+        }
     }
 
     void endRecord() {
@@ -883,7 +887,8 @@ std::string csvFormatHelp() {
         "YYYY年M月D日 で、回の順に遡っていないかだけを確かめます。\n"
         "文字コードは中身から判断します: UTF-8（BOM の有無は問いません）、UTF-16（BOM 付き）、\n"
         "Shift_JIS（CP932）。データは " +
-        decimalText(kMaxCsvDataLines) + " 行、1行は " +
+        decimalText(kMaxCsvDataLines) + " 行（空の行も含めて " + decimalText(kMaxCsvLines) +
+        " 行）、1行は " +
         decimalText(static_cast<long long>(kMaxCsvLineBytes)) + " バイトまでです。\n";
     return help;
 }

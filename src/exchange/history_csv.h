@@ -13,6 +13,8 @@ namespace tevora {
 // Bounds that keep any input small in memory and time: a history has at most 10000 drawings, so
 // a longer file or a longer line is the wrong file.
 inline constexpr int kMaxCsvDataLines = 10001;
+// Lines of any kind, blank ones too, so that a file of line ends cannot run on for long.
+inline constexpr int kMaxCsvLines = 2 * kMaxCsvDataLines;
 inline constexpr std::size_t kMaxCsvLineBytes = 512;
 // More problems than this would bury the first faults of a wrongly chosen file.
 inline constexpr std::size_t kKeptCsvProblems = 20;

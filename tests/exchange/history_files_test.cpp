@@ -204,6 +204,8 @@ TEST(HistoryFiles, BoundsStopTheReadingAtTheLineWhereTheyAreCrossed) {
          "draw,n3,n4\n1,123,4567\n2,123," + std::string(600, '4') + "\n3,123,4567\n",
          1,
          {3, "1行が512バイトを超えています。当選数字の CSV ではないようです。"}},
+        {"blank lines without end", "draw,n3,n4\n" + std::string(30000, '\n'), 1,
+         {kMaxCsvLines + 1, "行の数が20002行を超えています。当選数字の CSV ではないようです。"}},
         {"zero bytes without an end", std::string(100000, '\0'), 1,
          {1, "1行が512バイトを超えています。当選数字の CSV ではないようです。"}},
         {"many bad rows keep the first", badRows, 30,
