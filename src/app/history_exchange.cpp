@@ -84,8 +84,8 @@ bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
         services.messages.show(parent, *outcome.failure);
         return changed;
     }
-    services.messages.show(parent, Notice{NoticeIcon::Information, "履歴の取り込み",
-                                          importSummary(outcome.counts)});
+    services.messages.show(
+        parent, Notice{NoticeIcon::Information, "履歴の取り込み", importSummary(outcome.counts)});
     return changed;
 }
 
@@ -152,8 +152,9 @@ bool offerFirstStart(QWidget* parent, AppState& state, UiServices& services) {
     } else {
         text += u("付属の履歴が見つかりません。\n");
     }
-    text += u("新しい回は、毎回「当選数字登録」で登録するか、新しい CSV を「ﾃﾞｰﾀ」→"
-              "「履歴の取り込み…」で取り込みます。");
+    text +=
+        u("新しい回は、毎回「当選数字登録」で登録するか、新しい CSV を「ﾃﾞｰﾀ」→"
+          "「履歴の取り込み…」で取り込みます。");
     starts.push_back(Start::Own);
     options << u("自分の CSV ファイルを取り込む…");
     starts.push_back(Start::Empty);

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/desktop_setup.h"
-#include "app/look.h"
 #include "app/history_exchange.h"
+#include "app/look.h"
 #include "app/main_window.h"
 #include "app/ui_services.h"
 #include "store/app_state.h"

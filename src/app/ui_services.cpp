@@ -37,16 +37,21 @@ QStringList SystemDataDialogs::openFileNames(QWidget* parent, const QString& cap
     return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
 }
 
-QString SystemDataDialogs::saveFileName(QWidget* parent, const QString& caption,
-                                        const QString& suggestedPath, const QString& filter) {
+QString askSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                        const QString& filter, const QString& suffix) {
     QFileDialog dialog(parent, caption, suggestedPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("csv");
+    dialog.setDefaultSuffix(suffix);
     dialog.selectFile(suggestedPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return dialog.selectedFiles().constFirst();
+}
+
+QString SystemDataDialogs::saveFileName(QWidget* parent, const QString& caption,
+                                        const QString& suggestedPath, const QString& filter) {
+    return askSaveFileName(parent, caption, suggestedPath, filter, "csv");
 }
 
 int SystemDataDialogs::choose(QWidget* parent, const QString& title, const QString& text,

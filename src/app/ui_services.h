@@ -53,6 +53,11 @@ class SystemDataDialogs final : public DataDialogs {
     void showProblems(QWidget* parent, const QString& text, const QStringList& lines) override;
 };
 
+// Qt's modal save dialog, which asks before overwriting; suffix is added to a bare name. Empty
+// when the user cancels.
+QString askSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                        const QString& filter, const QString& suffix);
+
 // The services every window is handed; created once in main.
 struct UiServices {
     MessageSink& messages;

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/predict_drawing.h"
+#include "cli/sheet_pdf.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
-#include "cli/predict_drawing.h"
-#include "cli/sheet_pdf.h"
 #include "statistics/range_tally.h"
 #include "store/column_code.h"
 #include "store/numbers.h"

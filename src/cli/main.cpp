@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "cli/commands.h"
 #include "exchange/history_csv.h"
@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
             "登録済みで同じ当選数字の回はスキップし、違う当選数字の回は --replace "
             "のときだけ置き換えます。\n"
             "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n");
-    import->add_option("FILE", importFiles, "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）")
+    import
+        ->add_option("FILE", importFiles,
+                     "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）")
         ->required()
         ->expected(1, 2)
         ->type_name("");

@@ -44,7 +44,8 @@ std::string historySpanText(const HistoryCsv& csv) {
     }
     const CsvDrawing& first = csv.drawings.front();
     const CsvDrawing& last = csv.drawings.back();
-    std::string text = "第" + decimalText(first.drawNo) + "回〜第" + decimalText(last.drawNo) + "回";
+    std::string text =
+        "第" + decimalText(first.drawNo) + "回〜第" + decimalText(last.drawNo) + "回";
     if (last.date != 0) {
         text += "（最終回の抽選日 " + decimalText(last.date / 10000) + "年" +
                 decimalText(last.date / 100 % 100) + "月" + decimalText(last.date % 100) + "日）";

@@ -27,32 +27,19 @@ struct HeaderEntry {
 };
 
 constexpr std::array<HeaderEntry, 27> kHeaderTable{{
-    {{CsvColumn::Draw, "draw"}},
-    {{CsvColumn::Draw, "回号"}},
-    {{CsvColumn::Draw, "回別"}},
-    {{CsvColumn::Draw, "抽選回"}},
-    {{CsvColumn::Draw, "開催回"}},
-    {{CsvColumn::Draw, "no"}, true},
-    {{CsvColumn::Draw, "no."}, true},
-    {{CsvColumn::Date, "date"}},
-    {{CsvColumn::Date, "抽選日"}},
-    {{CsvColumn::Date, "抽せん日"}},
-    {{CsvColumn::Date, "日付"}},
-    {{CsvColumn::Date, "開催日"}},
-    {{CsvColumn::N3, "n3"}},
-    {{CsvColumn::N3, "ナンバーズ3"}},
-    {{CsvColumn::N3, "ﾅﾝﾊﾞｰｽﾞ3"}},
-    {{CsvColumn::N3, "numbers3"}},
-    {{CsvColumn::N4, "n4"}},
-    {{CsvColumn::N4, "ナンバーズ4"}},
-    {{CsvColumn::N4, "ﾅﾝﾊﾞｰｽﾞ4"}},
-    {{CsvColumn::N4, "numbers4"}},
-    {{CsvColumn::Number, "当選数字"}},
-    {{CsvColumn::Number, "当せん数字"}},
-    {{CsvColumn::Number, "当選番号"}},
-    {{CsvColumn::Number, "当せん番号"}},
-    {{CsvColumn::Number, "number"}},
-    {{CsvColumn::Number, "winning"}},
+    {{CsvColumn::Draw, "draw"}},       {{CsvColumn::Draw, "回号"}},
+    {{CsvColumn::Draw, "回別"}},       {{CsvColumn::Draw, "抽選回"}},
+    {{CsvColumn::Draw, "開催回"}},     {{CsvColumn::Draw, "no"}, true},
+    {{CsvColumn::Draw, "no."}, true},  {{CsvColumn::Date, "date"}},
+    {{CsvColumn::Date, "抽選日"}},     {{CsvColumn::Date, "抽せん日"}},
+    {{CsvColumn::Date, "日付"}},       {{CsvColumn::Date, "開催日"}},
+    {{CsvColumn::N3, "n3"}},           {{CsvColumn::N3, "ナンバーズ3"}},
+    {{CsvColumn::N3, "ﾅﾝﾊﾞｰｽﾞ3"}},     {{CsvColumn::N3, "numbers3"}},
+    {{CsvColumn::N4, "n4"}},           {{CsvColumn::N4, "ナンバーズ4"}},
+    {{CsvColumn::N4, "ﾅﾝﾊﾞｰｽﾞ4"}},     {{CsvColumn::N4, "numbers4"}},
+    {{CsvColumn::Number, "当選数字"}}, {{CsvColumn::Number, "当せん数字"}},
+    {{CsvColumn::Number, "当選番号"}}, {{CsvColumn::Number, "当せん番号"}},
+    {{CsvColumn::Number, "number"}},   {{CsvColumn::Number, "winning"}},
     {{CsvColumn::Number, "result"}},
 }};
 
@@ -382,8 +369,8 @@ class TableReader {
                 continue;
             }
             if (found[c]) {
-                problem(header.line, "見出しに" + columnWithNames(entry->name.column) +
-                                         "の列が2つあります。");
+                problem(header.line,
+                        "見出しに" + columnWithNames(entry->name.column) + "の列が2つあります。");
                 ok = false;
             }
             found[c] = i;
@@ -391,7 +378,8 @@ class TableReader {
         }
         const auto has = [&](CsvColumn c) { return found[static_cast<std::size_t>(c)]; };
         if (!has(CsvColumn::Draw)) {
-            problem(header.line, "見出しに" + columnWithNames(CsvColumn::Draw) + "の列がありません。");
+            problem(header.line,
+                    "見出しに" + columnWithNames(CsvColumn::Draw) + "の列がありません。");
             ok = false;
         }
         if (!has(CsvColumn::N3) && !has(CsvColumn::N4) && !has(CsvColumn::Number)) {
@@ -522,8 +510,9 @@ class RecordSplitter {
             }
         }
         if (++bytes_ > kMaxCsvLineBytes && state_ != State::SkipLine) {
-            reader_.fail(record_.line, "1行が" + decimalText(static_cast<long long>(kMaxCsvLineBytes)) +
-                                           "バイトを超えています。当選数字の CSV ではないようです。");
+            reader_.fail(record_.line,
+                         "1行が" + decimalText(static_cast<long long>(kMaxCsvLineBytes)) +
+                             "バイトを超えています。当選数字の CSV ではないようです。");
             return;
         }
         switch (state_) {
@@ -673,8 +662,9 @@ void readPath(const std::string& path, FileTable& table) {
     } else if (S_ISDIR(info.st_mode)) {
         builder.reader().fail(0, "フォルダーです。CSV ファイルを指定して下さい。");
     } else if (!S_ISREG(info.st_mode)) {
-        builder.reader().fail(0, "通常のファイルではありません（装置や名前付きパイプは読みません）。"
-                                 "CSV ファイルを指定して下さい。");
+        builder.reader().fail(0,
+                              "通常のファイルではありません（装置や名前付きパイプは読みません）。"
+                              "CSV ファイルを指定して下さい。");
     } else {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags != -1) {
@@ -709,7 +699,8 @@ void finishTable(FileTable& table) {
         std::vector<CsvDrawing> kept;
         for (std::size_t i = 0; i < table.rows.size(); ++i) {
             CsvDrawing& row = table.rows[i];
-            if (const std::optional<std::string> reason = digitsProblem(table.numbers[i], table.game)) {
+            if (const std::optional<std::string> reason =
+                    digitsProblem(table.numbers[i], table.game)) {
                 table.problems.push_back({row.line, *reason, table.path});
                 continue;
             }
@@ -727,11 +718,11 @@ void finishTable(FileTable& table) {
             continue;
         }
         if (lastDated != nullptr && row.date < lastDated->date) {
-            table.problems.push_back(
-                {row.line,
-                 "抽選日 " + dateText(row.date) + " が第" + decimalText(lastDated->drawNo) +
-                     "回の抽選日 " + dateText(lastDated->date) + " より前になっています。",
-                 table.path});
+            table.problems.push_back({row.line,
+                                      "抽選日 " + dateText(row.date) + " が第" +
+                                          decimalText(lastDated->drawNo) + "回の抽選日 " +
+                                          dateText(lastDated->date) + " より前になっています。",
+                                      table.path});
         }
         lastDated = &row;
     }
@@ -762,10 +753,10 @@ void join(HistoryCsv& csv, FileTable& n3, FileTable& n4) {
     for (const CsvDrawing& row : n3.rows) {
         const auto it = byDraw.find(row.drawNo);
         if (it == byDraw.end()) {
-            problems3.push_back({row.line,
-                                 "第" + decimalText(row.drawNo) +
-                                     "回がナンバーズ４のファイルにありません。",
-                                 n3.path});
+            problems3.push_back(
+                {row.line,
+                 "第" + decimalText(row.drawNo) + "回がナンバーズ４のファイルにありません。",
+                 n3.path});
             continue;
         }
         const CsvDrawing& other = *it->second;
@@ -797,6 +788,16 @@ void join(HistoryCsv& csv, FileTable& n3, FileTable& n4) {
     }
 }
 
+constexpr const char* kNoMemory = "ファイルを読み込むためのメモリーが足りません。";
+
+// A refusal of the input as a whole.
+HistoryCsv refused(std::string reason) {
+    HistoryCsv csv;
+    csv.problems.push_back({0, std::move(reason), ""});
+    csv.problemCount = 1;
+    return csv;
+}
+
 HistoryCsv combine(std::vector<FileTable>& tables) {
     HistoryCsv csv;
     for (FileTable& table : tables) {
@@ -808,11 +809,6 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
     if (csv.problemCount > 0) {
         return csv;
     }
-    const auto fileProblem = [&](std::string reason) {
-        csv.problems.push_back({0, std::move(reason), ""});
-        csv.problemCount = 1;
-        return csv;
-    };
     if (tables.size() == 1) {
         FileTable& table = tables.front();
         csv.primaryFile = table.path;
@@ -831,7 +827,7 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
     }
     if (tables.size() != 2 || tables[0].both || tables[1].both ||
         tables[0].game == tables[1].game) {
-        return fileProblem(
+        return refused(
             "2つのファイルを取り込むときは、ナンバーズ３のファイルとナンバーズ４のファイルを1つずつ"
             "指定して下さい。");
     }
@@ -876,8 +872,8 @@ std::string csvHeaderNameList(CsvColumn column) {
 
 std::string csvFormatHelp() {
     std::string help = "見出し行で列を探します（英字の大小・全角半角は区別しません）:\n";
-    for (const CsvColumn c : {CsvColumn::Draw, CsvColumn::N3, CsvColumn::N4, CsvColumn::Number,
-                              CsvColumn::Date}) {
+    for (const CsvColumn c :
+         {CsvColumn::Draw, CsvColumn::N3, CsvColumn::N4, CsvColumn::Number, CsvColumn::Date}) {
         help += "  " + columnWithNames(c) + "\n";
     }
     help +=
@@ -888,8 +884,8 @@ std::string csvFormatHelp() {
         "文字コードは中身から判断します: UTF-8（BOM の有無は問いません）、UTF-16（BOM 付き）、\n"
         "Shift_JIS（CP932）。データは " +
         decimalText(kMaxCsvDataLines) + " 行（空の行も含めて " + decimalText(kMaxCsvLines) +
-        " 行）、1行は " +
-        decimalText(static_cast<long long>(kMaxCsvLineBytes)) + " バイトまでです。\n";
+        " 行）、1行は " + decimalText(static_cast<long long>(kMaxCsvLineBytes)) +
+        " バイトまでです。\n";
     return help;
 }
 
@@ -899,22 +895,16 @@ HistoryCsv parseHistoryCsv(std::string_view bytes) {
         readBytes(bytes, tables.front());
         return combine(tables);
     } catch (const std::exception&) {
-        HistoryCsv csv;
-        csv.problems.push_back({0, "ファイルを読み込むためのメモリーが足りません。", ""});
-        csv.problemCount = 1;
-        return csv;
+        return refused(kNoMemory);
     }
 }
 
 HistoryCsv readHistoryFiles(const std::vector<std::string>& paths) {
     try {
         if (paths.empty() || paths.size() > 2) {
-            HistoryCsv csv;
-            csv.problems.push_back(
-                {0, "取り込む CSV ファイルを1つ（両方のゲーム）か2つ（ナンバーズ３と４）指定して下さい。",
-                 ""});
-            csv.problemCount = 1;
-            return csv;
+            return refused(
+                "取り込む CSV ファイルを1つ（両方のゲーム）か2つ（ナンバーズ３と４）指定して"
+                "下さい。");
         }
         std::vector<FileTable> tables(paths.size());
         for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -923,10 +913,7 @@ HistoryCsv readHistoryFiles(const std::vector<std::string>& paths) {
         }
         return combine(tables);
     } catch (const std::exception&) {
-        HistoryCsv csv;
-        csv.problems.push_back({0, "ファイルを読み込むためのメモリーが足りません。", ""});
-        csv.problemCount = 1;
-        return csv;
+        return refused(kNoMemory);
     }
 }
 

@@ -107,7 +107,8 @@ void TextDecoder::open(Kind kind, const char* from) {
     kind_ = kind;
     converter_ = iconv_open("UTF-8", from);
     if (!hasConverter(converter_)) {
-        failure_ = std::string("文字コード ") + from + " を読むための変換がこのシステムにありません。";
+        failure_ =
+            std::string("文字コード ") + from + " を読むための変換がこのシステムにありません。";
     }
 }
 

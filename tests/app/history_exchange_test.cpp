@@ -25,7 +25,9 @@ class HistoryExchangeTest : public QObject {
 
     void trigger(const char* action) { window_->findChild<QAction*>(action)->trigger(); }
     QString text(const char* window, const QString& control) {
-        return test::child<QWidget>(window_->childWindow(window), control)->property("text").toString();
+        return test::child<QWidget>(window_->childWindow(window), control)
+            ->property("text")
+            .toString();
     }
     std::string write(const std::string& name, const std::string& bytes) {
         std::ofstream(bed_->folder.file(name), std::ios::binary) << bytes;
@@ -54,8 +56,8 @@ class HistoryExchangeTest : public QObject {
         QVERIFY2(offer.contains("第1回〜第7105回") && offer.contains("2026年11月2日"),
                  qPrintable(offer));
         QCOMPARE(bed_->dialogs.choiceOptions[0],
-                 QStringList({"付属の履歴を取り込む", "自分の CSV ファイルを取り込む…",
-                              "空のまま始める"}));
+                 QStringList(
+                     {"付属の履歴を取り込む", "自分の CSV ファイルを取り込む…", "空のまま始める"}));
         QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
         QCOMPARE(bed_->messages.notices[0].text,
                  std::string("追加 7105 件、変更なし 0 件、置き換え 0 件"));
@@ -145,7 +147,10 @@ class HistoryExchangeTest : public QObject {
     void exportWritesTheChosenEncoding_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("utf-8 with bom") << 0 << QByteArray("\xEF\xBB\xBF" "draw,n3,n4\n1,");
+        QTest::newRow("utf-8 with bom") << 0
+                                        << QByteArray(
+                                               "\xEF\xBB\xBF"
+                                               "draw,n3,n4\n1,");
         QTest::newRow("cp932") << 1 << QByteArray("draw,n3,n4\n1,");
         QTest::newRow("utf-8") << 2 << QByteArray("draw,n3,n4\n1,");
     }

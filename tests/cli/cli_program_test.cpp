@@ -155,7 +155,9 @@ TEST(CliImport, AcceptsCp932AndBomFiles) {
     const std::string cp932 =
         "\x89\xF1\x95\xCA,\x93\xFA\x95\x74,\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x52,"
         "\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x53\r\n"
-        "1,2024\x94\x4E" "1\x8C\x8E" "5\x93\xFA\x81\x69\x8B\xE0\x81\x6A,073,4509\r\n"  // 2024年1月5日（金）
+        "1,2024\x94\x4E"
+        "1\x8C\x8E"
+        "5\x93\xFA\x81\x69\x8B\xE0\x81\x6A,073,4509\r\n"  // 2024年1月5日（金）
         "2,2024/1/6,111,2222\r\n";
     const std::string bom = "\xEF\xBB\xBF\"draw\",\"n3\",\"n4\"\r\n1,073,4509\r\n2,111,2222\r\n";
     for (const std::string& csv : {cp932, bom}) {
@@ -473,9 +475,10 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
         const char* arguments;
         const char* text;
     } cases[] = {
-        {"--help", "コマンド"},     {"import --help", "--replace"}, {"import --help", "抽せん日"},
-        {"export --help", "--encoding"},
-        {"stats --help", "--game"}, {"predict --help", "--target"}, {"backtest --help", "--from"},
+        {"--help", "コマンド"},        {"import --help", "--replace"},
+        {"import --help", "抽せん日"}, {"export --help", "--encoding"},
+        {"stats --help", "--game"},    {"predict --help", "--target"},
+        {"backtest --help", "--from"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);

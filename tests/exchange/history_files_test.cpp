@@ -69,15 +69,15 @@ TEST(HistoryFiles, EveryEncodingReadsTheSameDrawings) {
         {"utf-16 le with bom", "\xFF\xFE" + encoded(utf8, "UTF-16LE")},
         {"utf-16 be with bom", "\xFE\xFF" + encoded(utf8, "UTF-16BE")},
         {"cp932", encoded(utf8, "CP932")},
-        {"cp932 after an ascii start", encoded("draw,n3,n4,memo\n1,123,4567,ナンバーズ①\n", "CP932")},
+        {"cp932 after an ascii start",
+         encoded("draw,n3,n4,memo\n1,123,4567,ナンバーズ①\n", "CP932")},
     };
     Files files;
     for (const Case& c : cases) {
         const HistoryCsv csv = readHistoryFiles({files.write("in.csv", c.bytes)});
         EXPECT_EQ(csv.problems, std::vector<CsvProblem>()) << c.name;
-        const HistoryCsv expected =
-            parseHistoryCsv(std::string(c.name).ends_with("start") ? "draw,n3,n4\n1,123,4567\n"
-                                                                   : utf8);
+        const HistoryCsv expected = parseHistoryCsv(
+            std::string(c.name).ends_with("start") ? "draw,n3,n4\n1,123,4567\n" : utf8);
         ASSERT_FALSE(expected.drawings.empty()) << c.name;
         EXPECT_EQ(drawingsOf(csv), drawingsOf(expected)) << c.name;
     }
@@ -129,10 +129,13 @@ TEST(HistoryFiles, RefusesWhatCannotBeJoinedAtItsLine) {
           n4 + ":4: 第4回がナンバーズ３のファイルにありません。"}},
         {"dates that differ",
          {n4Dated, n3Dated},
-         {n4Dated + ":3: 第2回の抽選日 2024-01-06 がナンバーズ３のファイル（2024-01-05）と違います。"}},
+         {n4Dated +
+          ":3: 第2回の抽選日 2024-01-06 がナンバーズ３のファイル（2024-01-05）と違います。"}},
         {"one game alone",
          {n3},
-         {n3 + ": ナンバーズ３だけのファイルです。同じ回のナンバーズ４のファイルも一緒に指定して下さい。"}},
+         {n3 + ": "
+               "ナンバーズ３だけのファイルです。同じ回のナンバーズ４のファイルも一緒に指定して下さ"
+               "い。"}},
         {"two files of both games",
          {both, both},
          {"2つのファイルを取り込むときは、ナンバーズ３のファイルとナンバーズ４のファイルを1つずつ"
@@ -199,17 +202,21 @@ TEST(HistoryFiles, BoundsStopTheReadingAtTheLineWhereTheyAreCrossed) {
         {"one line too many",
          full + "1,123,4567\n",
          1 + 1,  // the duplicate drawing at the last allowed line, then the bound
-         {kMaxCsvDataLines + 2, "データの行が10001行を超えています。当選数字の履歴は第10000回までです。"}},
+         {kMaxCsvDataLines + 2,
+          "データの行が10001行を超えています。当選数字の履歴は第10000回までです。"}},
         {"a long line",
          "draw,n3,n4\n1,123,4567\n2,123," + std::string(600, '4') + "\n3,123,4567\n",
          1,
          {3, "1行が512バイトを超えています。当選数字の CSV ではないようです。"}},
-        {"blank lines without end", "draw,n3,n4\n" + std::string(30000, '\n'), 1,
+        {"blank lines without end",
+         "draw,n3,n4\n" + std::string(30000, '\n'),
+         1,
          {kMaxCsvLines + 1, "行の数が20002行を超えています。当選数字の CSV ではないようです。"}},
-        {"zero bytes without an end", std::string(100000, '\0'), 1,
+        {"zero bytes without an end",
+         std::string(100000, '\0'),
+         1,
          {1, "1行が512バイトを超えています。当選数字の CSV ではないようです。"}},
-        {"many bad rows keep the first", badRows, 30,
-         {21, "抽選回数「x」が数字ではありません。"}},
+        {"many bad rows keep the first", badRows, 30, {21, "抽選回数「x」が数字ではありません。"}},
     };
     for (const Case& c : cases) {
         const HistoryCsv csv = parseHistoryCsv(c.csv);
