@@ -92,11 +92,11 @@ int main(int argc, char** argv) {
             "登録済みで同じ当選数字の回はスキップし、違う当選数字の回は --replace "
             "のときだけ置き換えます。\n"
             "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n");
+    // More than two files are refused by the reader, with its reason.
     import
         ->add_option("FILE", importFiles,
                      "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）")
         ->required()
-        ->expected(1, 2)
         ->type_name("");
     import->add_flag("--replace", replace, "登録済みの回を CSV の当選数字で置き換えます");
 
