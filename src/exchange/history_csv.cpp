@@ -275,6 +275,7 @@ struct FileTable {
     std::vector<CsvDrawing> rows;
     std::vector<std::string> numbers;  // the 当選数字 of each row while the game is open
     std::vector<CsvProblem> problems;
+    int dropped = 0;                 // problems counted but not kept
     std::optional<CsvProblem> stop;  // what ended the reading early
     bool both = false;
 };
@@ -292,8 +293,14 @@ class TableReader {
         }
     }
 
+    // Lines come in order, so the first problems kept are the first by line; the rest are
+    // only counted.
     void problem(int line, std::string reason) {
-        table_.problems.push_back({line, std::move(reason), table_.path});
+        if (table_.problems.size() < kKeptCsvProblems) {
+            table_.problems.push_back({line, std::move(reason), table_.path});
+        } else {
+            ++table_.dropped;
+        }
     }
 
     void record(CsvRecord&& record) {
@@ -730,8 +737,9 @@ void finishTable(FileTable& table) {
                      [](const CsvProblem& a, const CsvProblem& b) { return a.line < b.line; });
 }
 
-void keep(HistoryCsv& csv, std::vector<CsvProblem> problems, std::optional<CsvProblem> stop) {
-    csv.problemCount += static_cast<int>(problems.size()) + (stop ? 1 : 0);
+void keep(HistoryCsv& csv, std::vector<CsvProblem> problems, std::optional<CsvProblem> stop,
+          int dropped) {
+    csv.problemCount += static_cast<int>(problems.size()) + (stop ? 1 : 0) + dropped;
     for (CsvProblem& p : problems) {
         if (csv.problems.size() < kKeptCsvProblems) {
             csv.problems.push_back(std::move(p));
@@ -781,8 +789,8 @@ void join(HistoryCsv& csv, FileTable& n3, FileTable& n4) {
     }
     std::stable_sort(problems4.begin(), problems4.end(),
                      [](const CsvProblem& a, const CsvProblem& b) { return a.line < b.line; });
-    keep(csv, std::move(problems3), std::nullopt);
-    keep(csv, std::move(problems4), std::nullopt);
+    keep(csv, std::move(problems3), std::nullopt, 0);
+    keep(csv, std::move(problems4), std::nullopt, 0);
     if (csv.problemCount > 0) {
         csv.drawings.clear();
     }
@@ -804,7 +812,7 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
         if (!table.stop) {
             finishTable(table);
         }
-        keep(csv, std::move(table.problems), std::move(table.stop));
+        keep(csv, std::move(table.problems), std::move(table.stop), table.dropped);
     }
     if (csv.problemCount > 0) {
         return csv;
