@@ -108,7 +108,8 @@ void exportHistoryToFile(QWidget* parent, AppState& state, UiServices& services)
                                                         CsvEncoding::Utf8};
     const int choice = services.dialogs.choose(
         parent, u("履歴の書き出し"), u("書き出す CSV の文字コードを選んで下さい。"),
-        {u("UTF-8（BOM 付き、Excel 向け）"), u("Shift_JIS（CP932）"), u("UTF-8（BOM なし）")});
+        {u("UTF-8（BOM 付き、Excel 向け）"), u("Shift_JIS（CP932）"), u("UTF-8（BOM なし）"),
+         u("キャンセル")});
     if (choice < 0 || choice >= static_cast<int>(kChoices.size())) {
         return;
     }

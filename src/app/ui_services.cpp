@@ -64,6 +64,10 @@ int SystemDataDialogs::choose(QWidget* parent, const QString& title, const QStri
     for (const QString& option : options) {
         buttons.push_back(box.addButton(option, QMessageBox::AcceptRole));
     }
+    // Esc and the close box answer "no choice".
+    QPushButton* none = box.addButton(QMessageBox::Cancel);
+    none->hide();
+    box.setEscapeButton(none);
     box.exec();
     return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
