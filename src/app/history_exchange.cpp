@@ -49,8 +49,12 @@ std::filesystem::path findBundledHistory() {
     return {};
 }
 
-bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
-                        const std::vector<std::string>& files) {
+namespace {
+
+// One run of the import with its progress; the refusal or the summary shown. True when the
+// history changed.
+bool runImport(QWidget* parent, AppState& state, UiServices& services, const HistoryCsv& csv,
+               bool replace) {
     QProgressDialog progress(u("当選数字の履歴を取り込んでいます…"), QString(), 0, 1, parent);
     progress.setObjectName("importProgress");
     progress.setWindowTitle(kImportTitle);
@@ -59,14 +63,11 @@ bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     ImportOutcome outcome;
-    HistoryCsv csv;
     {
         BusyCursor busy;
-        showProgress(progress, 0, 1);
-        csv = readHistoryFiles(files);
         const int total = static_cast<int>(csv.drawings.size());
         showProgress(progress, 0, total);
-        outcome = importHistory(state, csv, false);
+        outcome = importHistory(state, csv, replace);
         showProgress(progress, total, total);
     }
     progress.close();
@@ -87,6 +88,34 @@ bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
     services.messages.show(
         parent, Notice{NoticeIcon::Information, "履歴の取り込み", importSummary(outcome.counts)});
     return changed;
+}
+
+}  // namespace
+
+bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
+                        const std::vector<std::string>& files) {
+    HistoryCsv csv;
+    {
+        BusyCursor busy;
+        csv = readHistoryFiles(files);
+    }
+    if (runImport(parent, state, services, csv, false)) {
+        return true;
+    }
+    // A file that is right in itself but gives other digits for stored drawings may replace
+    // them, when the user says so.
+    const int differing =
+        csv.problemCount == 0 ? drawingsStoredOtherwise(state.dataFolder, csv) : 0;
+    if (differing == 0) {
+        return false;
+    }
+    const int choice =
+        services.dialogs.choose(parent, kImportTitle,
+                                u("登録済みの %1 回分が、ファイルと違う当選数字で登録されています。"
+                                  "ファイルの当選数字で置き換えて取り込みますか？")
+                                    .arg(differing),
+                                {u("置き換えて取り込む"), u("取り込まない")});
+    return choice == 0 && runImport(parent, state, services, csv, true);
 }
 
 bool importChosenHistory(QWidget* parent, AppState& state, UiServices& services) {

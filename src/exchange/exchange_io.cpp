@@ -53,6 +53,28 @@ std::string historySpanText(const HistoryCsv& csv) {
     return text;
 }
 
+int drawingsStoredOtherwise(const std::filesystem::path& folder, const HistoryCsv& csv) {
+    if (historyIsEmpty(folder)) {
+        return 0;
+    }
+    HistoryFile history(folder, OpenMode::Read);
+    if (!history.isOpen()) {
+        return 0;
+    }
+    const int count = history.recordCount();
+    int differing = 0;
+    for (const CsvDrawing& d : csv.drawings) {
+        DrawRecord stored;
+        if (d.drawNo > count || !history.read(d.drawNo, stored) || stored == DrawRecord{}) {
+            continue;
+        }
+        if (n3DigitText(stored) != d.n3 || n4DigitText(stored) != d.n4) {
+            ++differing;
+        }
+    }
+    return differing;
+}
+
 bool historyIsEmpty(const std::filesystem::path& folder) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(resolveDataFile(folder, kHistoryFileName), ec);

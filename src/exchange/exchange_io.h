@@ -20,6 +20,10 @@ std::string importSummary(const ImportCounts& counts);
 // 2026年11月2日）"; empty when it holds no drawing.
 std::string historySpanText(const HistoryCsv& csv);
 
+// How many drawings of the CSV the folder's history holds with other digits; the windows offer
+// to replace them. 0 when the history cannot be read.
+int drawingsStoredOtherwise(const std::filesystem::path& folder, const HistoryCsv& csv);
+
 // True when the folder holds no drawing yet: no history file, or one without a whole record.
 bool historyIsEmpty(const std::filesystem::path& folder);
 

@@ -113,6 +113,46 @@ class HistoryExchangeTest : public QObject {
         QVERIFY(bed_->dialogs.problems[1].startsWith(file + ":4: "));
         QVERIFY(!historyHoldsAny());
         QVERIFY(window_->childWindow("frmregist") != nullptr);
+        QCOMPARE(bed_->dialogs.choiceTexts.size(), 1);  // a faulty file offers no replacing
+    }
+
+    void otherDigitsForStoredDrawingsReplaceOnlyWhenTheUserSaysSo_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("drawing5");
+        QTest::newRow("replace") << 0 << "999 9999";
+        QTest::newRow("keep") << 1 << QString::fromStdString(test::sampleDrawings(5)[4]);
+    }
+
+    void otherDigitsForStoredDrawingsReplaceOnlyWhenTheUserSaysSo() {
+        QFETCH(int, answer);
+        QFETCH(QString, drawing5);
+        std::vector<std::string> drawings = test::sampleDrawings(21);
+        bed_->writeHistory({drawings.begin(), drawings.begin() + 20});
+        drawings[4] = "999 9999";
+        std::string csv = "draw,n3,n4\n";
+        for (std::size_t i = 0; i < drawings.size(); ++i) {
+            csv += std::to_string(i + 1) + "," + drawings[i].substr(0, 3) + "," +
+                   drawings[i].substr(4) + "\n";
+        }
+        bed_->dialogs.nextOpenFiles = {{QString::fromStdString(write("new.csv", csv))}};
+        bed_->dialogs.nextChoice = {answer};
+        trigger("mnuImport");
+        QCOMPARE(bed_->dialogs.problems.size(), 1);
+        QVERIFY2(bed_->dialogs.problems[0].contains(":6: "), qPrintable(bed_->dialogs.problems[0]));
+        QCOMPARE(bed_->dialogs.choiceTexts.size(), 1);
+        QVERIFY(bed_->dialogs.choiceTexts[0].contains("1 回分"));
+        const HistoryCsv stored = [&] {
+            auto reader = std::make_unique<AppState>();
+            reader->dataFolder = bed_->folder.path();
+            return parseHistoryCsv(exportHistory(*reader).csv);
+        }();
+        QCOMPARE(stored.drawings.size(), std::size_t(answer == 0 ? 21 : 20));
+        QCOMPARE(QString::fromStdString(stored.drawings[4].n3 + " " + stored.drawings[4].n4),
+                 drawing5);
+        if (answer == 0) {
+            QCOMPARE(bed_->messages.notices.back().text,
+                     std::string("追加 1 件、変更なし 19 件、置き換え 1 件"));
+        }
     }
 
     // Two files picked together are joined; the open windows show the new drawings at once.
