@@ -7,8 +7,11 @@
 #include <algorithm>
 
 #include "analysis/analysis_window.h"
+#include "app/history_check_dialog.h"
+#include "app/history_exchange.h"
 #include "app/twips.h"
 #include "app/version_window.h"
+#include "exchange/exchange_io.h"
 #include "prediction/prediction_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
@@ -54,6 +57,15 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     connect(addCommand(bar, "mnuanalysis", "分析"), &QAction::triggered, this,
             &MainWindow::openAnalysis);
 
+    QMenu* data = bar->addMenu(QString::fromUtf8("ﾃﾞｰﾀ"));
+    data->setObjectName("mnuData");
+    connect(addItem(data, "mnuImport", "履歴の取り込み…"), &QAction::triggered, this,
+            &MainWindow::importHistory);
+    connect(addItem(data, "mnuExport", "履歴の書き出し…"), &QAction::triggered, this,
+            &MainWindow::exportHistory);
+    connect(addItem(data, "mnuCheck", "履歴の点検…"), &QAction::triggered, this,
+            [this] { showHistoryCheck(this, state_, services_); });
+
     QMenu* window = bar->addMenu(QString::fromUtf8("ｳｨﾝﾄﾞｳ"));
     window->setObjectName("mnuWindow");
     connect(addItem(window, "mnuCscade", "重ねて表示"), &QAction::triggered, this,
@@ -71,6 +83,7 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
 
     connect(addCommand(bar, "mnuend", "終了"), &QAction::triggered, this,
             &MainWindow::quitWithFarewell);
+    connect(this, &MainWindow::historyChanged, this, &MainWindow::reloadHistoryWindows);
 }
 
 QWidget* MainWindow::childWindow(const QString& name) const {
@@ -109,21 +122,67 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create,
     return widget;
 }
 
+MainWindow::Factory MainWindow::factoryOf(const QString& name) {
+    if (name == "frmregist") {
+        return [this] { return new RegistrationWindow(state_, services_); };
+    }
+    if (name == "frmexp") {
+        return [this] { return new PredictionWindow(state_, services_); };
+    }
+    return [this] { return new StatisticsWindow(state_, services_); };
+}
+
+QWidget* MainWindow::openHistoryWindow(const QString& name, std::optional<QPoint> at) {
+    if (childWindow(name) == nullptr && !startOffered_ && historyIsEmpty(state_.dataFolder)) {
+        startOffered_ = true;
+        if (offerFirstStart(this, state_, services_)) {
+            Q_EMIT historyChanged();
+        }
+    }
+    return openChild(name, factoryOf(name), at);
+}
+
+void MainWindow::reloadHistoryWindows() {
+    // A window loads the history when it opens, so each open one is opened anew where it stood.
+    const QMdiSubWindow* active = area_->activeSubWindow();
+    const QString activeName =
+        active != nullptr && active->widget() != nullptr ? active->widget()->objectName() : "";
+    for (const QString name : {"frmregist", "frmexp", "frmstatistics"}) {
+        QWidget* open = childWindow(name);
+        if (open == nullptr) {
+            continue;
+        }
+        auto* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        const QPoint at = frame->pos();
+        area_->removeSubWindow(frame);
+        frame->deleteLater();
+        openChild(name, factoryOf(name), at);
+    }
+    if (QWidget* again = childWindow(activeName)) {
+        area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(again->parentWidget()));
+    }
+}
+
+void MainWindow::importHistory() {
+    if (importChosenHistory(this, state_, services_)) {
+        Q_EMIT historyChanged();
+    }
+}
+
+void MainWindow::exportHistory() {
+    exportHistoryToFile(this, state_, services_);
+}
+
 void MainWindow::openRegistration() {
-    openChild(
-        "frmregist", [this] { return new RegistrationWindow(state_, services_); }, std::nullopt);
+    openHistoryWindow("frmregist", std::nullopt);
 }
 
 void MainWindow::openPrediction() {
-    openChild(
-        "frmexp", [this] { return new PredictionWindow(state_, services_); },
-        QPoint(px(1245), px(2565)));
+    openHistoryWindow("frmexp", QPoint(px(1245), px(2565)));
 }
 
 void MainWindow::openStatistics() {
-    openChild(
-        "frmstatistics", [this] { return new StatisticsWindow(state_, services_); },
-        QPoint(px(5505), px(1515)));
+    openHistoryWindow("frmstatistics", QPoint(px(5505), px(1515)));
 }
 
 void MainWindow::openAnalysis() {

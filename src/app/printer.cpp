@@ -1,7 +1,6 @@
 #include "app/printer.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,6 +13,8 @@
 #include <string>
 
 #include "store/file_replacement.h"
+
+#include "app/ui_services.h"
 
 namespace tevora::ui {
 
@@ -68,14 +69,7 @@ std::filesystem::path localPath(const QString& path) {
 
 QString SystemFileDialogs::saveFileName(QWidget* parent, const QString& caption,
                                         const QString& suggestedPath, const QString& filter) {
-    QFileDialog dialog(parent, caption, suggestedPath, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("pdf");
-    dialog.selectFile(suggestedPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
+    return askSaveFileName(parent, caption, suggestedPath, filter, "pdf");
 }
 
 bool paintLines(QPrinter& printer, const std::vector<PrintedLine>& lines) {

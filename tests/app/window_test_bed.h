@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording_dialogs.h"
 #include "app/recording_messages.h"
 #include "app/recording_printer.h"
 #include "app/ui_services.h"
@@ -22,7 +23,7 @@ namespace tevora::test {
 struct WindowTestBed {
     // Windows print into the recording printer unless another printer is given.
     explicit WindowTestBed(ui::Printer* otherPrinter = nullptr)
-        : services{messages, otherPrinter != nullptr ? *otherPrinter : printer} {
+        : services{messages, otherPrinter != nullptr ? *otherPrinter : printer, dialogs, {}} {
         state->dataFolder = folder.path();
     }
 
@@ -51,6 +52,7 @@ struct WindowTestBed {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     RecordingMessageSink messages;
     RecordingPrinter printer;
+    RecordingDataDialogs dialogs;
     ui::UiServices services;
     std::unique_ptr<QWidget> window;
 };

@@ -24,6 +24,7 @@
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/printable_text.h"
+#include "support/encodings.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -118,8 +119,8 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
     }
     const ProgramRun exported = cli.run("export");
     EXPECT_EQ(exported.exitCode, 0);
-    EXPECT_EQ(exported.out, expected);
-    EXPECT_EQ(cli.run("export copy.csv").exitCode, 0);
+    EXPECT_EQ(exported.out, "\xEF\xBB\xBF" + expected);  // UTF-8 with BOM unless asked
+    EXPECT_EQ(cli.run("export --encoding utf-8 copy.csv").exitCode, 0);
     EXPECT_EQ(textOf(cli.folder.file("copy.csv")), expected);
 
     const ProgramRun again = cli.run("import history.csv");
@@ -163,16 +164,97 @@ TEST(CliImport, RefusedFilesNameTheLineAndWriteNothing) {
 TEST(CliImport, AcceptsCp932AndBomFiles) {
     const std::string cp932 =
         "\x89\xF1\x95\xCA,\x93\xFA\x95\x74,\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x52,"
-        "\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x53\r\n1,\x93\xFA,073,4509\r\n2,x,111,"
-        "2222\r\n";
+        "\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x53\r\n"
+        "1,2024\x94\x4E"
+        "1\x8C\x8E"
+        "5\x93\xFA\x81\x69\x8B\xE0\x81\x6A,073,4509\r\n"  // 2024年1月5日（金）
+        "2,2024/1/6,111,2222\r\n";
     const std::string bom = "\xEF\xBB\xBF\"draw\",\"n3\",\"n4\"\r\n1,073,4509\r\n2,111,2222\r\n";
     for (const std::string& csv : {cp932, bom}) {
         Cli cli;
         cli.write("in.csv", csv);
         const ProgramRun r = cli.run("import in.csv");
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(cli.run("export").out, "draw,n3,n4\n1,073,4509\n2,111,2222\n");
+        EXPECT_EQ(cli.run("export --encoding utf-8").out, "draw,n3,n4\n1,073,4509\n2,111,2222\n");
     }
+}
+
+// The files of each game, as result tables publish them, in the encodings people have.
+TEST(CliImport, FilesOfEachGameGiveTheSameHistoryAsTheCombinedFile) {
+    const std::vector<std::string> drawings = test::sampleDrawings(120);
+    std::string n3 = "回号,抽選日,当選数字,ストレート口数,ストレート金額,ミニ口数,ミニ金額\n";
+    std::string n4 = "No,回号,抽せん日,当選数字,ストレート口数,ストレート金額\n";
+    const auto date = [](int n) {
+        return "2020年" + decimalText((n - 1) / 28 + 1) + "月" + decimalText((n - 1) % 28 + 1) +
+               "日";
+    };
+    for (int n = 1; n <= 120; ++n) {
+        const std::string& d = drawings[static_cast<std::size_t>(n - 1)];
+        n3 += decimalText(n) + "," + date(n) + "," + d.substr(0, 3) + ",12,\"90,000\",3,9000\n";
+        // Newest first, as result tables list them.
+        const int m = 121 - n;
+        n4 += decimalText(n) + "," + decimalText(m) + "," + date(m) + "," +
+              drawings[static_cast<std::size_t>(m - 1)].substr(4) + ",1,900000\n";
+    }
+    Cli combined;
+    combined.write("history.csv", historyCsv(120));
+    ASSERT_EQ(combined.run("import history.csv").exitCode, 0);
+    const struct {
+        const char* name;
+        std::string n3;
+        std::string n4;
+    } cases[] = {
+        {"cp932 and utf-16 le", test::encodedText(n3, "CP932"),
+         "\xFF\xFE" + test::encodedText(n4, "UTF-16LE")},
+        {"utf-16 be and utf-8 with bom", "\xFE\xFF" + test::encodedText(n3, "UTF-16BE"),
+         "\xEF\xBB\xBF" + n4},
+        {"utf-8", n3, n4},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        cli.write("n3.csv", c.n3);
+        cli.write("n4.csv", c.n4);
+        const ProgramRun r = cli.run("import n4.csv n3.csv");
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(cli.bytes("TEVORA.dat"), combined.bytes("TEVORA.dat")) << c.name;
+        EXPECT_EQ(cli.bytes("TEVEXP.dat"), combined.bytes("TEVEXP.dat")) << c.name;
+    }
+    Cli alone;
+    alone.write("n3.csv", n3);
+    const ProgramRun r = alone.run("import n3.csv");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("n3.csv: ナンバーズ３だけのファイルです。"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(alone.folder.file("TEVORA.dat")));
+}
+
+TEST(CliImport, AnInputThatIsNoRegularFileIsRefusedAtOnce) {
+    for (const std::string input : {".", "/dev/zero"}) {
+        Cli cli;
+        const ProgramRun r = cli.run("import " + input);
+        EXPECT_EQ(r.exitCode, 2) << input;
+        EXPECT_NE(r.err.find(input + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("データファイルは変更していません"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat"))) << input;
+    }
+}
+
+TEST(CliExport, EachEncodingReadsBackIntoTheSameHistory) {
+    Cli cli;
+    cli.write("history.csv", historyCsv(60));
+    ASSERT_EQ(cli.run("import history.csv").exitCode, 0);
+    for (const char* encoding : {"utf-8-bom", "cp932", "utf-8"}) {
+        ASSERT_EQ(cli.run(std::string("export --encoding ") + encoding + " out.csv").exitCode, 0);
+        EXPECT_EQ(textOf(cli.folder.file("out.csv")).starts_with("\xEF\xBB\xBF"),
+                  std::string(encoding) == "utf-8-bom")
+            << encoding;
+        Cli again;
+        std::filesystem::copy_file(cli.folder.file("out.csv"), again.folder.file("in.csv"));
+        EXPECT_EQ(again.run("import in.csv").exitCode, 0) << encoding;
+        EXPECT_EQ(again.bytes("TEVORA.dat"), cli.bytes("TEVORA.dat")) << encoding;
+    }
+    const ProgramRun wrong = cli.run("export --encoding sjis");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("utf-8-bom"), std::string::npos) << wrong.err;
 }
 
 TEST(CliImport, OtherDigitsNeedReplace) {
@@ -194,7 +276,8 @@ TEST(CliImport, OtherDigitsNeedReplace) {
     const ProgramRun replaced = cli.run("import b.csv --replace");
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "追加 1 件、スキップ 1 件、置き換え 1 件\n");
-    EXPECT_EQ(cli.run("export").out, "draw,n3,n4\n1,123,4567\n2,999,2222\n3,333,3333\n");
+    EXPECT_EQ(cli.run("export --encoding utf-8").out,
+              "draw,n3,n4\n1,123,4567\n2,999,2222\n3,333,3333\n");
 }
 
 TEST(CliImport, AMissingFileIsRefused) {
@@ -515,9 +598,11 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
         const char* arguments;
         const char* text;
     } cases[] = {
-        {"--help", "コマンド"},       {"import --help", "--replace"}, {"export --help", "標準出力"},
-        {"stats --help", "--game"},   {"predict --help", "--target"}, {"backtest --help", "--from"},
-        {"check --help", "--repair"},
+        {"--help", "コマンド"},        {"import --help", "--replace"},
+        {"import --help", "抽せん日"}, {"export --help", "--encoding"},
+        {"stats --help", "--game"},    {"predict --help", "--target"},
+        {"backtest --help", "--from"},
+        {"check --help", "--repair"}, {"analyze --help", "--game"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);
