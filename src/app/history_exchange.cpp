@@ -67,8 +67,9 @@ bool runImport(QWidget* parent, AppState& state, UiServices& services, const His
         BusyCursor busy;
         const int total = static_cast<int>(csv.drawings.size());
         showProgress(progress, 0, total);
-        outcome = importHistory(state, csv, replace);
-        showProgress(progress, total, total);
+        outcome = importHistory(state, csv, replace, [&progress](int done, int all) {
+            showProgress(progress, done, all);
+        });
     }
     progress.close();
     if (!outcome.problems.empty()) {
