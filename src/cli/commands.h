@@ -23,9 +23,10 @@ int runExport(AppState& state, const std::optional<std::string>& file, Output io
 int runPredict(AppState& state, std::optional<int> target, bool json, Output io);
 int runSheet(AppState& state, std::optional<int> target, const std::optional<std::string>& pdf,
              Output io);
-// The progress bar goes to io.err, meant for when it is a terminal.
+// The progress bar goes to io.err, meant for when it is a terminal. With live, the record of the
+// stored predictions instead of the backtest.
 int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to, bool json,
-                bool progressBar, Output io);
+                bool live, bool progressBar, Output io);
 int runStats(AppState& state, const std::string& game, const std::string& from,
              const std::string& to, bool json, Output io);
 

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     std::optional<int> backtestFrom;
     std::optional<int> backtestTo;
     bool backtestJson = false;
+    bool backtestLive = false;
     CLI::App* backtest = addCommand(
         app, "backtest", "予想方法ごとの過去の的中をランダムと比べます",
         "第 A 回から第 B 回までの各回 T について、T を表示して「連続予想」を押したときの\n"
@@ -153,14 +154,20 @@ int main(int argc, char** argv) {
         "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う）、桁ごとの\n"
         "的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる組み合わせと候補で\n"
         "ランダムに当たる期待数・率と、ストレートと桁の両側 p 値とともに示します。\n"
-        "A の既定は 14、B の既定は登録済みの最終回です。標準エラーが端末なら進み具合を示します。\n"
+        "毎回すべての組み合わせをストレートとボックスで1枚200円ずつ買ったときの購入額と、理論配当\n"
+        "（売上の45%を当選確率で割った額。実際の配当とは異なります）による払戻額も示します。\n"
+        "--live では、予想ファイルに保存された予想のうち当選数字が登録済みの回を同じように数えます。\n"
+        "A の既定は 14（--live では 1）、B の既定は登録済みの最終回です。標準エラーが端末なら進み具合を示します。\n"
         "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
-        "\"box\", \"columns\"}],\n"
+        "\"box\", \"columns\", \"money\"}],\n"
         "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
-        "\"rate\", \"expected\", \"randomRate\", \"pValue\"}）\n");
+        "\"rate\", \"expected\", \"randomRate\", \"pValue\"}、\n"
+        "       money は {\"straight\", \"box\"} ごとに {\"tickets\", \"stake\", "
+        "\"theoreticalReturn\", \"randomReturn\"}、円）\n");
     backtest->add_option("--from", backtestFrom, "最初の抽選回数 A")->type_name("A");
     backtest->add_option("--to", backtestTo, "最後の抽選回数 B")->type_name("B");
     backtest->add_flag("--json", backtestJson, "結果を JSON で出力します");
+    backtest->add_flag("--live", backtestLive, "保存された予想の実績を示します");
 
     try {
         app.parse(argc, argv);
@@ -198,7 +205,7 @@ int main(int argc, char** argv) {
         return runSheet(*state, sheetTarget, sheetPdf, io);
     }
     if (*backtest) {
-        return runBacktest(*state, backtestFrom, backtestTo, backtestJson,
+        return runBacktest(*state, backtestFrom, backtestTo, backtestJson, backtestLive,
                            isatty(STDERR_FILENO) == 1, io);
     }
     return runStats(*state, game, from, to, statsJson, io);
