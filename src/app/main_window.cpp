@@ -9,6 +9,7 @@
 #include "app/twips.h"
 #include "app/version_window.h"
 #include "prediction/prediction_window.h"
+#include "record/record_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
 
@@ -49,6 +50,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::openPrediction);
     connect(addCommand(bar, "mnu3", "統計情報"), &QAction::triggered, this,
             &MainWindow::openStatistics);
+    connect(addCommand(bar, "mnurecord", "成績"), &QAction::triggered, this,
+            &MainWindow::openRecord);
 
     QMenu* window = bar->addMenu(QString::fromUtf8("ｳｨﾝﾄﾞｳ"));
     window->setObjectName("mnuWindow");
@@ -79,7 +82,7 @@ QWidget* MainWindow::childWindow(const QString& name) const {
 }
 
 QWidget* MainWindow::openChild(const QString& name, const Factory& create,
-                               std::optional<QPoint> at) {
+                               std::optional<QPoint> at, bool resizable) {
     if (QWidget* open = childWindow(name)) {
         area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
         return open;
@@ -92,7 +95,12 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create,
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     area_->addSubWindow(frame);
-    frame->setFixedSize(frame->sizeHint());
+    if (resizable) {
+        // The same title and close box; only its border can be dragged.
+        frame->resize(frame->sizeHint().expandedTo(widget->size()));
+    } else {
+        frame->setFixedSize(frame->sizeHint());
+    }
     if (at) {
         // Where the client area is too small for the window at its place, it moves up and left
         // just enough to show whole, never past the area's top left corner.
@@ -120,6 +128,11 @@ void MainWindow::openStatistics() {
     openChild(
         "frmstatistics", [this] { return new StatisticsWindow(state_, services_); },
         QPoint(px(5505), px(1515)));
+}
+
+void MainWindow::openRecord() {
+    openChild(
+        "frmrecord", [this] { return new RecordWindow(state_, services_); }, QPoint(0, 0), true);
 }
 
 void MainWindow::openVersion() {

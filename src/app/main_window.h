@@ -26,6 +26,7 @@ class MainWindow : public QMainWindow {
     void openRegistration();
     void openPrediction();
     void openStatistics();
+    void openRecord();
     void openVersion();
     void cascade();
     void tileVertically();
@@ -35,7 +36,8 @@ class MainWindow : public QMainWindow {
   private:
     using Factory = std::function<QWidget*()>;
     // Opens the named child window, creating (and so loading) it only when it is not open.
-    QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at);
+    QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
+                       bool resizable = false);
 
     AppState& state_;
     UiServices& services_;

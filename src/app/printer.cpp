@@ -74,6 +74,23 @@ bool paintImage(QPrinter& printer, const QImage& image) {
     return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
+bool paintPages(QPrinter& printer, int pageCount, const PagePainter& paint) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        painter.save();
+        paint(painter, QRectF(QPointF(0, 0), QSizeF(painter.viewport().size())), page);
+        painter.restore();
+    }
+    return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
 SystemPrinter::SystemPrinter(FileDialogs& files, PrinterOutput output)
     : files_(files), output_(output) {}
 
@@ -100,6 +117,14 @@ std::optional<Notice> SystemPrinter::printImage(QWidget* parent, const QImage& i
                                                 const QString& suggestedPdf) {
     return print(parent, suggestedPdf,
                  [&image](QPrinter& printer) { return paintImage(printer, image); });
+}
+
+std::optional<Notice> SystemPrinter::printPages(QWidget* parent, int pageCount,
+                                                const PagePainter& paint,
+                                                const QString& suggestedPdf) {
+    return print(parent, suggestedPdf, [pageCount, &paint](QPrinter& printer) {
+        return paintPages(printer, pageCount, paint);
+    });
 }
 
 template <class Paint>

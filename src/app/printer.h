@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "store/notice.h"
 
+class QPainter;
 class QPrinter;
 
 namespace tevora::ui {
@@ -29,7 +31,12 @@ class SystemFileDialogs final : public FileDialogs {
                          const QString& filter) override;
 };
 
-// Plain text lines in a chosen face and size, sent as one document, and window images.
+// Draws page pageIndex of a document with painter calls, so that text and lines stay vectors;
+// page is the printable area in the painter's coordinates.
+using PagePainter = std::function<void(QPainter& painter, const QRectF& page, int pageIndex)>;
+
+// Plain text lines in a chosen face and size, sent as one document, window images, and pages
+// drawn for the printer.
 class Printer {
   public:
     virtual ~Printer() = default;
@@ -42,6 +49,10 @@ class Printer {
     virtual std::optional<Notice> endDocument(QWidget* parent, const QString& suggestedPdf) = 0;
     // Prints image scaled to fit one page, with the same way out as endDocument.
     virtual std::optional<Notice> printImage(QWidget* parent, const QImage& image,
+                                             const QString& suggestedPdf) = 0;
+    // Prints pageCount pages drawn by paint, with the same way out as endDocument.
+    virtual std::optional<Notice> printPages(QWidget* parent, int pageCount,
+                                             const PagePainter& paint,
                                              const QString& suggestedPdf) = 0;
 };
 
@@ -59,6 +70,9 @@ bool paintLines(QPrinter& printer, const std::vector<PrintedLine>& lines);
 // Draws image as large as fits the printable area, keeping its proportions. False on failure.
 bool paintImage(QPrinter& printer, const QImage& image);
 
+// Draws pageCount pages with paint, each on a new page. False on failure.
+bool paintPages(QPrinter& printer, int pageCount, const PagePainter& paint);
+
 // Where the printer sends its documents.
 enum class PrinterOutput {
     DefaultPrinter,  // the system's default printer, without a dialog; PDF when there is none
@@ -75,6 +89,8 @@ class SystemPrinter final : public Printer {
     void printLine(const QString& text) override;
     std::optional<Notice> endDocument(QWidget* parent, const QString& suggestedPdf) override;
     std::optional<Notice> printImage(QWidget* parent, const QImage& image,
+                                     const QString& suggestedPdf) override;
+    std::optional<Notice> printPages(QWidget* parent, int pageCount, const PagePainter& paint,
                                      const QString& suggestedPdf) override;
 
   private:

@@ -51,13 +51,15 @@ class MainWindowTest : public QObject {
             captions << entry->text();
         }
         QCOMPARE(captions,
-                 QStringList({"当選数字登録", "予想", "統計情報", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+                 QStringList({"当選数字登録", "予想", "統計情報", "成績", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ",
+                              "終了"}));
         QVERIFY(entries[0]->menu() == nullptr);
-        QVERIFY(entries[3]->menu() != nullptr);
+        QVERIFY(entries[3]->menu() == nullptr);
         QVERIFY(entries[4]->menu() != nullptr);
-        QVERIFY(entries[5]->menu() == nullptr);
+        QVERIFY(entries[5]->menu() != nullptr);
+        QVERIFY(entries[6]->menu() == nullptr);
         QStringList help;
-        for (QAction* item : entries[4]->menu()->actions()) {
+        for (QAction* item : entries[5]->menu()->actions()) {
             help << (item->isSeparator() ? "-" : item->text());
         }
         QCOMPARE(help, QStringList({"Tevora ﾍﾙﾌﾟ", "-", "ﾊﾞｰｼﾞｮﾝ情報"}));
@@ -105,6 +107,23 @@ class MainWindowTest : public QObject {
         action(menu.toUtf8())->trigger();
         QVERIFY(window_->childWindow(window) != nullptr);
         QCOMPARE(openCount(), 1);
+    }
+
+    // The record window opens once like the others, but its border can be dragged.
+    void recordWindowOpensOnceAndIsResizable() {
+        bed_->writeHistory(test::sampleDrawings(40));
+        action("mnurecord")->trigger();
+        QWidget* record = window_->childWindow("frmrecord");
+        QVERIFY(record != nullptr);
+        QCOMPARE(record->windowTitle(), QString("成績 by Tevora"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(record->parentWidget());
+        QVERIFY(frame->minimumSize() != frame->maximumSize());
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        action("mnurecord")->trigger();
+        QCOMPARE(window_->childWindow("frmrecord"), record);
+        QCOMPARE(openCount(), 1);
+        frame->resize(frame->size() + QSize(40, 30));
+        QCOMPARE(frame->width(), record->parentWidget()->width());
     }
 
     void placesPredictionAndStatisticsWhereTheyBelong() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainter>
+#include <QPicture>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -33,6 +35,7 @@ class RecordingPrinter final : public ui::Printer {
         std::vector<ui::PrintedLine> lines;
         QImage image;
         QString suggestedPdf;
+        std::vector<QPicture> pages;  // what printPages drew, page by page, on an A4-sized area
     };
 
     void setFont(const QString& face, double points) override {
@@ -43,12 +46,26 @@ class RecordingPrinter final : public ui::Printer {
         pending_.push_back(ui::PrintedLine{face_, points_, text});
     }
     std::optional<Notice> endDocument(QWidget*, const QString& suggestedPdf) override {
-        documents.push_back(Document{std::exchange(pending_, {}), QImage(), suggestedPdf});
+        documents.push_back(Document{std::exchange(pending_, {}), QImage(), suggestedPdf, {}});
         return finish();
     }
     std::optional<Notice> printImage(QWidget*, const QImage& image,
                                      const QString& suggestedPdf) override {
-        documents.push_back(Document{{}, image, suggestedPdf});
+        documents.push_back(Document{{}, image, suggestedPdf, {}});
+        return finish();
+    }
+
+    std::optional<Notice> printPages(QWidget*, int pageCount, const ui::PagePainter& paint,
+                                     const QString& suggestedPdf) override {
+        Document document{{}, QImage(), suggestedPdf, {}};
+        for (int page = 0; page < pageCount; ++page) {
+            QPicture picture;
+            QPainter painter(&picture);
+            paint(painter, QRectF(0, 0, 794, 1123), page);
+            painter.end();
+            document.pages.push_back(picture);
+        }
+        documents.push_back(std::move(document));
         return finish();
     }
 
