@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
 #include <chrono>
@@ -146,6 +148,33 @@ class RecordWindowTest : public QObject {
         for (const QPicture& page : document.pages) {
             QVERIFY(page.size() > 1000);
         }
+    }
+
+    void pdfKeepsTheTextAsTextAndHoldsNoImage() {
+        test::ScriptedFileDialogs files;
+        ui::SystemPrinter pdf(files, ui::PrinterOutput::PdfOnly);
+        bed_ = std::make_unique<test::WindowTestBed>(&pdf);
+        bed_->writeHistory(test::sampleDrawings(120));
+        ui::RecordWindow* window = openAndWait();
+        const QString path = bed_->inFolder("record.pdf");
+        files.setNextFileName(path);
+        test::click(window, "cmdprt");
+        QVERIFY(bed_->messages.notices.empty());
+        auto run = [](const QString& program, const QStringList& arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            process.waitForFinished(30000);
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const QString text = run("pdftotext", {"-layout", path, "-"});
+        for (const char* expected : {"バックテスト", "第14回から第120回まで", "理論配当による試算",
+                                     "N4 蓄積分析型", "抽選の前に作って保存した予想だけ"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        }
+        QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+2\\b")));
+        // The list has its two header lines and no image.
+        QCOMPARE(run("pdfimages", {"-list", path}).trimmed().split('\n').size(), 2);
+        bed_.reset();
     }
 
     // With TEVORA_SCREENSHOTS and TEVORA_REAL_HISTORY set, the window on the real history.
