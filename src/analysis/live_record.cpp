@@ -26,8 +26,8 @@ bool blockIsWhole(const PredictionSet& set, PredictionRun method) {
 
 RecordReport liveRecord(std::span<const DrawRecord> history,
                         std::span<const PredictionRecord> predictions, int from, int to) {
-    const int last = std::min({to, static_cast<int>(history.size()),
-                               static_cast<int>(predictions.size())});
+    const int last =
+        std::min({to, static_cast<int>(history.size()), static_cast<int>(predictions.size())});
     std::vector<BacktestTarget> targets;
     std::array<std::vector<BacktestTarget>, 4> byMethod;
     for (int n = std::max(from, 1); n <= last; ++n) {

@@ -61,7 +61,7 @@ std::vector<ExcessPoint> excessSeries(PredictionRun method, HitKind kind,
 
 // The files a record is made from, read once under the shared lock.
 struct RecordInputs {
-    std::vector<DrawRecord> history;  // drawings 1..n, at most kMaxDrawNo
+    std::vector<DrawRecord> history;            // drawings 1..n, at most kMaxDrawNo
     std::vector<PredictionRecord> predictions;  // records 1..m of the prediction file
     std::optional<Notice> notice;
     bool fileFailure = false;

@@ -22,8 +22,8 @@ const char* columnName(int columns, int column) {
 
 std::string shareText(long long part, long long whole) {
     return whole == 0 ? std::string("-")
-                      : formatted("%.1f%%", static_cast<double>(part) * 100.0 /
-                                                static_cast<double>(whole));
+                      : formatted("%.1f%%",
+                                  static_cast<double>(part) * 100.0 / static_cast<double>(whole));
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ std::string ratioText(int hits, double expected) {
 
 RecordTable hitTable(const RecordReport& report) {
     RecordTable table;
-    table.header = {"予想方法", "種類", "対象回数", "的中数", "期待数", "比（的中÷期待）",
-                    "p値（両側）"};
+    table.header = {"予想方法",        "種類",       "対象回数", "的中数", "期待数",
+                    "比（的中÷期待）", "p値（両側）"};
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
         auto row = [&](std::string kind, int hits, double expected, double p) {
@@ -69,8 +69,7 @@ RecordTable hitTable(const RecordReport& report) {
         row("ボックス", m.boxHits, m.expectedBox, r.boxPValue);
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            row(columnName(m.columns, c), m.columnHits[i], m.expectedColumn[i],
-                m.columnPValue[i]);
+            row(columnName(m.columns, c), m.columnHits[i], m.expectedColumn[i], m.columnPValue[i]);
         }
     }
     return table;
@@ -78,13 +77,12 @@ RecordTable hitTable(const RecordReport& report) {
 
 RecordTable moneyTable(const RecordReport& report) {
     RecordTable table;
-    table.header = {"予想方法", "買い方",    "枚数",        "購入額",
-                    "理論払戻額", "払戻率", "ランダムの期待払戻額"};
+    table.header = {
+        "予想方法", "買い方", "枚数", "購入額", "理論払戻額", "払戻率", "ランダムの期待払戻額"};
     for (const MethodRecord& r : report.methods) {
         auto row = [&](const char* kind, const MoneyFigures& money) {
-            table.rows.push_back({methodCaption(r.summary.method), kind,
-                                  decimalText(money.tickets), yenText(money.stake),
-                                  yenText(money.theoreticalReturn),
+            table.rows.push_back({methodCaption(r.summary.method), kind, decimalText(money.tickets),
+                                  yenText(money.stake), yenText(money.theoreticalReturn),
                                   shareText(money.theoreticalReturn, money.stake),
                                   yenText(money.randomReturn)});
         };
@@ -96,8 +94,8 @@ RecordTable moneyTable(const RecordReport& report) {
 
 RecordTable oddsTable(const NextTargetOdds& odds) {
     RecordTable table;
-    table.header = {"予想方法", "組み合わせ", "ストレートで当たる確率",
-                    "ボックスで当たる確率", "1枚200円の期待払戻額"};
+    table.header = {"予想方法", "組み合わせ", "ストレートで当たる確率", "ボックスで当たる確率",
+                    "1枚200円の期待払戻額"};
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
         const std::string caption = methodCaption(kContinuousOrder[m]);
         if (!odds.methods[m]) {

@@ -31,8 +31,8 @@ RecordTable moneyTable(const RecordReport& report);
 // The odds of each method's candidates for the next drawing.
 RecordTable oddsTable(const NextTargetOdds& odds);
 
-std::string expectationText(double expected);  // "8.00"
-std::string pValueText(double p);              // "0.0006", "1.23e-05" below 0.0001
+std::string expectationText(double expected);      // "8.00"
+std::string pValueText(double p);                  // "0.0006", "1.23e-05" below 0.0001
 std::string ratioText(int hits, double expected);  // "0.59", "-" without an expectation
 
 inline constexpr int kDefaultRecordTargets = 1000;

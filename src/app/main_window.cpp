@@ -81,8 +81,8 @@ QWidget* MainWindow::childWindow(const QString& name) const {
     return nullptr;
 }
 
-QWidget* MainWindow::openChild(const QString& name, const Factory& create,
-                               std::optional<QPoint> at, bool resizable) {
+QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
+                               bool resizable) {
     if (QWidget* open = childWindow(name)) {
         area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
         return open;

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/commands.h"
 #include "analysis/live_record.h"
 #include "analysis/method_record.h"
+#include "cli/commands.h"
 #include "prediction/backtest.h"
 #include "store/numbers.h"
 

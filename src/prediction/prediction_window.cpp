@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "analysis/payouts.h"
 #include "app/busy_cursor.h"
 #include "app/look.h"
-#include "analysis/payouts.h"
 #include "app/twips.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_printing.h"

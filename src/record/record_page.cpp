@@ -45,8 +45,8 @@ double table(QPainter& painter, const RecordTable& t, const std::vector<double>&
                 painter.fillRect(cell, QColor(230, 230, 230));
             }
             painter.drawRect(cell);
-            const Qt::Alignment align =
-                header || c < 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+            const Qt::Alignment align = header || c < 2 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                        : Qt::AlignRight | Qt::AlignVCenter;
             painter.drawText(cell.adjusted(3, 0, -3, 0), align, qtText(cells[c]));
             x += widths[c];
         }
@@ -62,8 +62,7 @@ double table(QPainter& painter, const RecordTable& t, const std::vector<double>&
 
 // The chart as on the screen: the band of chance shaded, zero, and the line of hits minus
 // expectation.
-double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double top,
-             double height) {
+double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double top, double height) {
     const QRectF frame(60, top, kWidth - 70, height);
     painter.drawRect(frame);
     if (points.empty()) {

@@ -87,8 +87,8 @@ TEST(MethodRecord, ExcessBandIsTheExactBinomialBand) {
         excessSeries(PredictionRun::N3Approx, HitKind::Straight, targets, history);
     ASSERT_EQ(series.size(), 400u);
     const MethodRecord record = scoreMethod(PredictionRun::N3Approx, targets, history);
-    EXPECT_NEAR(series.back().excess,
-                record.summary.straightHits - record.summary.expectedStraight, 1e-9);
+    EXPECT_NEAR(series.back().excess, record.summary.straightHits - record.summary.expectedStraight,
+                1e-9);
     for (const int n : {1, 50, 400}) {
         std::vector<double> law{1.0};
         for (int i = 0; i < n; ++i) {
@@ -186,7 +186,8 @@ TEST_F(LiveRecordTest, CountsOnlyWholePredictionsOfWholeDrawings) {
     int hits = 0;
     for (const BacktestTarget& t : expectedFor(PredictionRun::N3Approx)) {
         const std::string drawn = n3DigitText(history[t.target - 1]);
-        const std::string labels = combinationText(t.candidates, 4) + combinationText(t.candidates, 5);
+        const std::string labels =
+            combinationText(t.candidates, 4) + combinationText(t.candidates, 5);
         hits += labels.find(drawn) != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(report.methods[0].summary.straightHits, hits);

@@ -103,8 +103,11 @@ TEST(Payouts, OddsOfCombinationsAgainstAnEnumeration) {
         int boxTickets;
     };
     const Case cases[] = {
-        {"eight N3 combinations of distinct digits", Game::N3,
-         {"135", "136", "145", "146", "235", "236", "245", "246"}, 8, 8},
+        {"eight N3 combinations of distinct digits",
+         Game::N3,
+         {"135", "136", "145", "146", "235", "236", "245", "246"},
+         8,
+         8},
         {"rearrangements share their box", Game::N3, {"123", "321", "213"}, 3, 3},
         {"all-equal digits cannot be a box", Game::N3, {"111", "112"}, 2, 1},
         {"a repeated combination once", Game::N3, {"555", "555"}, 1, 0},

@@ -111,10 +111,10 @@ class RecordWindowAgreementTest : public QObject {
             test::child<QLineEdit>(window, "txtkai1")->setText(QString::number(to));
             test::click(window, "cmdrun");
             QVERIFY(done.wait(30000));
-            compareTables(test::child<QTableWidget>(window, "tblhits"),
-                          test::child<QTableWidget>(window, "tblmoney"),
-                          cliJson(folder, {"--from", QString::number(from), "--to",
-                                           QString::number(to)}));
+            compareTables(
+                test::child<QTableWidget>(window, "tblhits"),
+                test::child<QTableWidget>(window, "tblmoney"),
+                cliJson(folder, {"--from", QString::number(from), "--to", QString::number(to)}));
         }
         QVERIFY(bed.messages.notices.empty());
     }
