@@ -1,6 +1,9 @@
 #include "analysis/method_record.h"
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include "store/data_files.h"
@@ -57,8 +60,71 @@ const DrawRecord& winningOf(std::span<const DrawRecord> history, int target) {
     return history[static_cast<std::size_t>(target - 1)];
 }
 
-Notice tooFewDrawings() {
-    return caution("バックテストには14回以上の抽選結果の登録が必要です。");
+// Targets a worker predicts in one call of backtest(): few enough that a cancel waits for
+// little, many enough that counting the transitions afresh for each piece costs little.
+constexpr int kPiece = 16;
+
+// The backtest's predictions for first..last, in pieces spread over threads; empty when
+// cancelled. Each piece counts afresh, so the pieces give what one backtest() call gives.
+std::optional<std::vector<BacktestTarget>> predictInPieces(std::span<const DrawRecord> history,
+                                                           int first, int last,
+                                                           const RecordRunOptions& options) {
+    const int total = last - first + 1;
+    const int pieces = (total + kPiece - 1) / kPiece;
+    const int threads =
+        std::clamp(options.threads > 0 ? options.threads
+                                       : static_cast<int>(std::thread::hardware_concurrency()),
+                   1, pieces);
+    std::vector<BacktestTarget> targets(static_cast<std::size_t>(total));
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<int> running{threads};
+    std::mutex mutex;
+    std::exception_ptr failure;
+    auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
+    auto work = [&] {
+        try {
+            for (int p = next++; p < pieces && !cancelled(); p = next++) {
+                // The latest targets cost the most, so they go first and the load evens out.
+                const int start = first + (pieces - 1 - p) * kPiece;
+                const int end = std::min(last, start + kPiece - 1);
+                BacktestOptions one;
+                one.threads = 1;
+                BacktestReport part = backtest(history, start, end, one);
+                std::move(part.targets.begin(), part.targets.end(),
+                          targets.begin() + (start - first));
+                done += end - start + 1;
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            next = pieces;
+        }
+        --running;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back(work);
+    }
+    while (running > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (options.progress && running > 0) {
+            options.progress(done, total);
+        }
+    }
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (cancelled()) {
+        return std::nullopt;
+    }
+    if (options.progress) {
+        options.progress(total, total);
+    }
+    return targets;
 }
 
 }  // namespace
@@ -202,7 +268,7 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     RecordOutcome outcome;
     const int last = static_cast<int>(history.size());
     if (last < kFirstBacktestTarget) {
-        outcome.notice = tooFewDrawings();
+        outcome.notice = caution("バックテストには14回以上の抽選結果の登録が必要です。");
         return outcome;
     }
     const int first = from.value_or(kFirstBacktestTarget);
@@ -218,36 +284,13 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
         return outcome;
     }
 
-    const int threads = options.threads > 0
-                            ? options.threads
-                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    // Each backtest call hands every thread one run of targets; a cancel waits at most for one.
-    const int piece = 64 * threads;
-    const int total = lastTarget - first + 1;
-    std::vector<BacktestTarget> targets;
-    targets.reserve(static_cast<std::size_t>(total));
-    for (int start = first; start <= lastTarget; start += piece) {
-        if (options.cancel != nullptr && options.cancel->load()) {
-            outcome.cancelled = true;
-            return outcome;
-        }
-        const int end = std::min(lastTarget, start + piece - 1);
-        BacktestOptions run;
-        run.threads = threads;
-        const int before = start - first;
-        if (options.progress) {
-            run.progress = [&options, before, total](int done, int) {
-                options.progress(before + done, total);
-            };
-        }
-        BacktestReport part = backtest(history, start, end, run);
-        targets.insert(targets.end(), part.targets.begin(), part.targets.end());
-    }
-    if (options.cancel != nullptr && options.cancel->load()) {
+    std::optional<std::vector<BacktestTarget>> targets =
+        predictInPieces(history, first, lastTarget, options);
+    if (!targets) {
         outcome.cancelled = true;
         return outcome;
     }
-    outcome.report = scoreTargets(first, lastTarget, std::move(targets), history);
+    outcome.report = scoreTargets(first, lastTarget, std::move(*targets), history);
     return outcome;
 }
 

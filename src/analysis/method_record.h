@@ -71,7 +71,7 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder);
 
 struct RecordRunOptions {
     int threads = 0;  // 0: one per core
-    // Asked between pieces of work; the run stops soon after it turns true.
+    // Asked between pieces of 16 targets; the run stops soon after it turns true.
     const std::atomic<bool>* cancel = nullptr;
     // Called on the calling thread with the targets done so far.
     std::function<void(int done, int total)> progress;
@@ -85,7 +85,8 @@ struct RecordOutcome {
 };
 
 // The backtest of targets from..to (defaults: kFirstBacktestTarget and the last drawing) with
-// money, in pieces so that it can be cancelled; the same predictions as backtest().
+// money, in small pieces over threads so that it can be cancelled; the same predictions as
+// backtest().
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
                              std::optional<int> to, const RecordRunOptions& options = {});
 

@@ -70,6 +70,16 @@ void fill(QTableWidget* table, const RecordTable& content) {
     table->resizeRowsToContents();
 }
 
+// The table of hits over the money note and the table of money, as both records show them.
+void addRecordTables(QVBoxLayout* layout, const char* hitsName, const char* noteName,
+                     const char* moneyName, QTableWidget*& hits, QTableWidget*& money) {
+    hits = tableWidget(hitsName);
+    money = tableWidget(moneyName);
+    layout->addWidget(hits, 3);
+    layout->addWidget(note(moneyNote(), noteName));
+    layout->addWidget(money, 2);
+}
+
 QString rangeText(const RecordReport& report) {
     return u("第%1回から第%2回まで").arg(report.from).arg(report.to);
 }
@@ -162,11 +172,7 @@ RecordWindow::~RecordWindow() {
 QWidget* RecordWindow::buildBacktestTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    tblhits_ = tableWidget("tblhits");
-    tblmoney_ = tableWidget("tblmoney");
-    layout->addWidget(tblhits_, 3);
-    layout->addWidget(note(moneyNote(), "lblmoney"));
-    layout->addWidget(tblmoney_, 2);
+    addRecordTables(layout, "tblhits", "lblmoney", "tblmoney", tblhits_, tblmoney_);
     return page;
 }
 
@@ -205,11 +211,8 @@ QWidget* RecordWindow::buildLiveTab() {
     layout->addWidget(note(honestTestNote(), "lblhonest"));
     lbllive_ = note(QString(), "lbllive");
     layout->addWidget(lbllive_);
-    tbllive_ = tableWidget("tbllive");
-    tbllivemoney_ = tableWidget("tbllivemoney");
-    layout->addWidget(tbllive_, 3);
-    layout->addWidget(note(moneyNote(), "lbllivemoneynote"));
-    layout->addWidget(tbllivemoney_, 2);
+    addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_,
+                    tbllivemoney_);
     return page;
 }
 
@@ -366,6 +369,7 @@ void RecordWindow::showChart() {
     }
     x->setRange(points.front().target, points.back().target);
     y->setRange(lowest - 0.5, highest + 0.5);
+    y->applyNiceNumbers();
 }
 
 RecordPageContent RecordWindow::pageContent() const {
