@@ -96,8 +96,10 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     area_->addSubWindow(frame);
     if (resizable) {
-        // The same title and close box; only its border can be dragged.
-        frame->resize(frame->sizeHint().expandedTo(widget->size()));
+        // The same title and close box; only its border can be dragged. It opens as large as
+        // it likes to be, within the client area.
+        frame->resize(
+            frame->sizeHint().expandedTo(widget->size()).boundedTo(area_->viewport()->size()));
     } else {
         frame->setFixedSize(frame->sizeHint());
     }
