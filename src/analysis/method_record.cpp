@@ -226,6 +226,15 @@ std::vector<ExcessPoint> excessSeries(PredictionRun method, HitKind kind,
     return series;
 }
 
+ExcessRange excessRange(std::span<const ExcessPoint> points) {
+    ExcessRange range;
+    for (const ExcessPoint& p : points) {
+        range.low = std::min({range.low, p.low, p.excess});
+        range.high = std::max({range.high, p.high, p.excess});
+    }
+    return range;
+}
+
 RecordInputs readRecordInputs(const std::filesystem::path& folder) {
     RecordInputs inputs;
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);

@@ -59,6 +59,14 @@ std::vector<ExcessPoint> excessSeries(PredictionRun method, HitKind kind,
                                       std::span<const BacktestTarget> targets,
                                       std::span<const DrawRecord> history);
 
+// The lowest and highest value a chart of the series shows: its line, its band and zero.
+struct ExcessRange {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+ExcessRange excessRange(std::span<const ExcessPoint> points);
+
 // The files a record is made from, read once under the shared lock.
 struct RecordInputs {
     std::vector<DrawRecord> history;            // drawings 1..n, at most kMaxDrawNo

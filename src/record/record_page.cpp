@@ -68,12 +68,9 @@ double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double t
     if (points.empty()) {
         return top + height + 10;
     }
-    double low = 0;
-    double high = 0;
-    for (const ExcessPoint& p : points) {
-        low = std::min({low, p.low, p.excess});
-        high = std::max({high, p.high, p.excess});
-    }
+    const ExcessRange range = excessRange(points);
+    const double low = range.low;
+    double high = range.high;
     if (high - low < 1) {
         high = low + 1;
     }

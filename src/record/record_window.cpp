@@ -1,6 +1,5 @@
 #include "record/record_window.h"
 
-#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -8,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,11 +14,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 
 #include "app/look.h"
 #include "app/window_printing.h"
+#include "record/record_chart.h"
 #include "store/numbers.h"
 
 namespace tevora::ui {
@@ -211,8 +209,7 @@ QWidget* RecordWindow::buildLiveTab() {
     layout->addWidget(note(honestTestNote(), "lblhonest"));
     lbllive_ = note(QString(), "lbllive");
     layout->addWidget(lbllive_);
-    addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_,
-                    tbllivemoney_);
+    addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_, tbllivemoney_);
     return page;
 }
 
@@ -319,57 +316,16 @@ void RecordWindow::showView(const RecordView& view) {
     showChart();
 }
 
-void RecordWindow::showChart() {
-    QChart* chart = chtexcess_->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+const std::vector<ExcessPoint>& RecordWindow::chosenChart() const {
     const auto method = static_cast<std::size_t>(std::max(0, cmbmethod_->currentIndex()));
     const auto kind = static_cast<std::size_t>(std::max(0, cmbkind_->currentIndex()));
-    const std::vector<ExcessPoint>& points = shown_.charts[method][kind];
-    chart->setTitle(cmbmethod_->currentText() + u("  ") + cmbkind_->currentText() +
-                    u("の的中数 − 期待数"));
-    if (points.empty()) {
-        return;
-    }
-    auto* high = new QLineSeries;
-    auto* low = new QLineSeries;
-    auto* excess = new QLineSeries;
-    for (const ExcessPoint& p : points) {
-        high->append(p.target, p.high);
-        low->append(p.target, p.low);
-        excess->append(p.target, p.excess);
-    }
-    auto* band = new QAreaSeries(high, low);
-    band->setName(u("偶然の95%の範囲"));
-    band->setColor(QColor(200, 220, 255));
-    band->setBorderColor(QColor(150, 180, 230));
-    excess->setName(u("的中数 − 期待数"));
-    excess->setColor(kNavy);
-    chart->addSeries(band);
-    chart->addSeries(excess);
-    auto* x = new QValueAxis;
-    x->setLabelFormat("%d");
-    x->setTitleText(u("抽選回"));
-    auto* y = new QValueAxis;
-    y->setLabelFormat("%.1f");
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
-    double lowest = 0;
-    double highest = 0;
-    for (const ExcessPoint& p : points) {
-        lowest = std::min({lowest, p.low, p.excess});
-        highest = std::max({highest, p.high, p.excess});
-    }
-    x->setRange(points.front().target, points.back().target);
-    y->setRange(lowest - 0.5, highest + 0.5);
-    y->applyNiceNumbers();
+    return shown_.charts[method][kind];
+}
+
+void RecordWindow::showChart() {
+    showExcessChart(
+        *chtexcess_->chart(), chosenChart(),
+        cmbmethod_->currentText() + u("  ") + cmbkind_->currentText() + u("の的中数 − 期待数"));
 }
 
 RecordPageContent RecordWindow::pageContent() const {
@@ -380,9 +336,7 @@ RecordPageContent RecordWindow::pageContent() const {
         content.money = moneyTable(*report);
     }
     content.chartCaption = chtexcess_->chart()->title();
-    const auto method = static_cast<std::size_t>(std::max(0, cmbmethod_->currentIndex()));
-    const auto kind = static_cast<std::size_t>(std::max(0, cmbkind_->currentIndex()));
-    content.chart = shown_.charts[method][kind];
+    content.chart = chosenChart();
     content.liveSummary = lbllive_->text();
     content.liveHits = hitTable(shown_.live);
     content.liveMoney = moneyTable(shown_.live);

@@ -62,6 +62,8 @@ class RecordWindow : public QWidget {
     void finished(const std::shared_ptr<RecordJob>& job, QThread* thread);
     void showView(const RecordView& view);
     void showChart();
+    // The series the chart shows now: the chosen method and kind.
+    const std::vector<ExcessPoint>& chosenChart() const;
     void print();
     RecordPageContent pageContent() const;
 
