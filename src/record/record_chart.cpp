@@ -18,15 +18,18 @@ void showExcessChart(QChart& chart, const std::vector<ExcessPoint>& points, cons
     if (points.empty()) {
         return;
     }
-    auto* high = new QLineSeries;
-    auto* low = new QLineSeries;
+    // The band owns its edges: an area series does not delete them itself.
+    auto* band = new QAreaSeries;
+    auto* high = new QLineSeries(band);
+    auto* low = new QLineSeries(band);
     auto* excess = new QLineSeries;
     for (const ExcessPoint& p : points) {
         high->append(p.target, p.high);
         low->append(p.target, p.low);
         excess->append(p.target, p.excess);
     }
-    auto* band = new QAreaSeries(high, low);
+    band->setUpperSeries(high);
+    band->setLowerSeries(low);
     band->setName(QString::fromUtf8("偶然の95%の範囲"));
     band->setColor(QColor(200, 220, 255));
     band->setBorderColor(QColor(150, 180, 230));
