@@ -13,6 +13,7 @@
 #include "app/version_window.h"
 #include "exchange/exchange_io.h"
 #include "prediction/prediction_window.h"
+#include "record/record_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
 #include "version.h"
@@ -57,6 +58,9 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     connect(addCommand(bar, "mnuanalysis", "分析"), &QAction::triggered, this,
             &MainWindow::openAnalysis);
 
+    connect(addCommand(bar, "mnurecord", "成績"), &QAction::triggered, this,
+            &MainWindow::openRecord);
+
     QMenu* data = bar->addMenu(QString::fromUtf8("ﾃﾞｰﾀ"));
     data->setObjectName("mnuData");
     connect(addItem(data, "mnuImport", "履歴の取り込み…"), &QAction::triggered, this,
@@ -95,8 +99,8 @@ QWidget* MainWindow::childWindow(const QString& name) const {
     return nullptr;
 }
 
-QWidget* MainWindow::openChild(const QString& name, const Factory& create,
-                               std::optional<QPoint> at) {
+QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
+                               bool resizable) {
     if (QWidget* open = childWindow(name)) {
         area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
         return open;
@@ -109,7 +113,14 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create,
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     area_->addSubWindow(frame);
-    frame->setFixedSize(frame->sizeHint());
+    if (resizable) {
+        // The same title and close box; only its border can be dragged. It opens as large as
+        // it likes to be, within the client area.
+        frame->resize(
+            frame->sizeHint().expandedTo(widget->size()).boundedTo(area_->viewport()->size()));
+    } else {
+        frame->setFixedSize(frame->sizeHint());
+    }
     if (at) {
         // Where the client area is too small for the window at its place, it moves up and left
         // just enough to show whole, never past the area's top left corner.
@@ -186,17 +197,14 @@ void MainWindow::openStatistics() {
 }
 
 void MainWindow::openAnalysis() {
-    QWidget* widget = openChild(
-        "frmanalysis", [this] { return new AnalysisWindow(state_, services_); }, QPoint(0, 0));
-    // Unlike the others it can be resized, and starts as large as the client area allows.
-    auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
-    if (frame->minimumSize() == frame->maximumSize()) {
-        frame->setMinimumSize(frame->minimumSizeHint());
-        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        frame->setWindowFlags(frame->windowFlags() | Qt::WindowMinMaxButtonsHint);
-        frame->resize(frame->size().boundedTo(area_->viewport()->size()));
-        frame->show();
-    }
+    openChild(
+        "frmanalysis", [this] { return new AnalysisWindow(state_, services_); }, QPoint(0, 0),
+        true);
+}
+
+void MainWindow::openRecord() {
+    openChild(
+        "frmrecord", [this] { return new RecordWindow(state_, services_); }, QPoint(0, 0), true);
 }
 
 void MainWindow::openVersion() {

@@ -27,6 +27,7 @@ class MainWindow : public QMainWindow {
     void openPrediction();
     void openStatistics();
     void openAnalysis();
+    void openRecord();
     void openVersion();
     void cascade();
     void tileVertically();
@@ -42,7 +43,8 @@ class MainWindow : public QMainWindow {
   private:
     using Factory = std::function<QWidget*()>;
     // Opens the named child window, creating (and so loading) it only when it is not open.
-    QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at);
+    QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
+                       bool resizable = false);
     // Opens a window that reads the history; an empty history first gets the start offer.
     QWidget* openHistoryWindow(const QString& name, std::optional<QPoint> at);
     Factory factoryOf(const QString& name);

@@ -132,6 +132,24 @@ std::optional<Notice> SystemPrinter::printPainted(QWidget* parent, const PagePai
     });
 }
 
+std::optional<Notice> printPages(Printer& printer, QWidget* parent, int pageCount,
+                                 const PageDrawer& draw, const QString& suggestedPdf) {
+    return printer.printPainted(
+        parent,
+        [pageCount, &draw](QPainter& painter, QPagedPaintDevice& device) {
+            for (int page = 0; page < pageCount; ++page) {
+                if (page > 0 && !device.newPage()) {
+                    return false;
+                }
+                painter.save();
+                draw(painter, QRectF(QPointF(0, 0), QSizeF(painter.viewport().size())), page);
+                painter.restore();
+            }
+            return true;
+        },
+        suggestedPdf);
+}
+
 template <class Paint>
 std::optional<Notice> SystemPrinter::print(QWidget* parent, const QString& suggestedPdf,
                                            Paint paint) {

@@ -10,6 +10,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QRectF;
 class QPrinter;
 
 namespace tevora::ui {
@@ -62,6 +63,14 @@ struct PrintedLine {
 // Draws lines from the top-left of the printable area, one under the other at the line height
 // of their font, starting a new page only when a line would not fit. False when it fails.
 bool paintLines(QPrinter& printer, const std::vector<PrintedLine>& lines);
+
+// Draws page pageIndex of a document with painter calls, so that text and lines stay vectors;
+// page is the printable area in the painter's coordinates.
+using PageDrawer = std::function<void(QPainter& painter, const QRectF& page, int pageIndex)>;
+
+// Prints pageCount pages drawn by draw, through printer's printPainted.
+std::optional<Notice> printPages(Printer& printer, QWidget* parent, int pageCount,
+                                 const PageDrawer& draw, const QString& suggestedPdf);
 
 // Where the printer sends its documents.
 enum class PrinterOutput {

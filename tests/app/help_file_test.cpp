@@ -113,7 +113,15 @@ class HelpFileTest : public QObject {
                                      "TEVORA.dat",
                                      "TEVEXP.dat",
                                      "Tevora.hlp",
-                                     "集計範囲が未入力です。"};
+                                     "集計範囲が未入力です。",
+                                     "成績",
+                                     "バックテスト",
+                                     "中止",
+                                     "p値",
+                                     "理論配当",
+                                     "パリミュチュエル方式",
+                                     "抽選の前に作って保存した予想だけ",
+                                     "tevora-cli backtest --live"};
         for (const char* name : names) {
             QTest::newRow(name) << QString::fromUtf8(name);
         }

@@ -50,10 +50,11 @@ class MainWindowTest : public QObject {
         for (QAction* entry : entries) {
             captions << entry->text();
         }
-        QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "ﾃﾞｰﾀ",
-                                        "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+        QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "成績",
+                                        "ﾃﾞｰﾀ", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
         QVERIFY(entries[0]->menu() == nullptr);
         QVERIFY(entries[3]->menu() == nullptr);
+        QVERIFY(entries[4]->menu() == nullptr);
         const auto items = [&](const QString& caption) {
             QStringList texts;
             for (QAction* entry : entries) {
@@ -116,6 +117,23 @@ class MainWindowTest : public QObject {
         action(menu.toUtf8())->trigger();
         QVERIFY(window_->childWindow(window) != nullptr);
         QCOMPARE(openCount(), 1);
+    }
+
+    // The record window opens once like the others, but its border can be dragged.
+    void recordWindowOpensOnceAndIsResizable() {
+        bed_->writeHistory(test::sampleDrawings(40));
+        action("mnurecord")->trigger();
+        QWidget* record = window_->childWindow("frmrecord");
+        QVERIFY(record != nullptr);
+        QCOMPARE(record->windowTitle(), QString("成績 by Tevora"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(record->parentWidget());
+        QVERIFY(frame->minimumSize() != frame->maximumSize());
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        action("mnurecord")->trigger();
+        QCOMPARE(window_->childWindow("frmrecord"), record);
+        QCOMPARE(openCount(), 1);
+        frame->resize(frame->size() + QSize(40, 30));
+        QCOMPARE(frame->width(), record->parentWidget()->width());
     }
 
     void placesPredictionAndStatisticsWhereTheyBelong() {

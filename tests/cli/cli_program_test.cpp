@@ -718,6 +718,39 @@ TEST(CliBacktest, CandidatesAreThoseOfPredictAndTheTableShowsTheJsonFigures) {
     }
 }
 
+TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings) {
+    Cli cli;
+    importSample(cli, 80);
+    // Predictions stored for registered drawings 70..75 are what the backtest predicts for them.
+    for (int target = 70; target <= 75; ++target) {
+        ASSERT_EQ(cli.run("predict --target " + decimalText(target)).exitCode, 0);
+    }
+    const ProgramRun live = cli.run("backtest --live --json");
+    ASSERT_EQ(live.exitCode, 0) << live.err;
+    const ProgramRun backtest = cli.run("backtest --json --from 70 --to 75");
+    ASSERT_EQ(backtest.exitCode, 0) << backtest.err;
+    nlohmann::json l = nlohmann::json::parse(live.out);
+    const nlohmann::json b = nlohmann::json::parse(backtest.out);
+    EXPECT_EQ(l["from"], 1);
+    EXPECT_EQ(l["to"], 80);
+    EXPECT_EQ(l["targets"], b["targets"]) << "only the drawings that count";
+    EXPECT_EQ(l["methods"], b["methods"]);
+    for (const nlohmann::json& method : b["methods"]) {
+        for (const char* kind : {"straight", "box"}) {
+            const nlohmann::json& money = method["money"][kind];
+            EXPECT_EQ(money["stake"], 200 * money["tickets"].get<long long>());
+            // Random tickets return 45 % of the stake: 90円 each.
+            EXPECT_EQ(money["randomReturn"], 90 * money["tickets"].get<long long>());
+            EXPECT_EQ(money["theoreticalReturn"].get<long long>() % 7500, 0) << method;
+        }
+    }
+    const ProgramRun table = cli.run("backtest --live");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("抽選の前に保存された予想だけが正直な検証です"), std::string::npos);
+}
+
 TEST(CliBacktest, RefusesARangeOutsideTheHistory) {
     Cli cli;
     // A folder without a history has no drawing registered.

@@ -156,8 +156,7 @@ class Trace {
              at = text.find(folder, at)) {
             text.replace(at, folder.size() + 6, "FOLDER");
         }
-        return *this << "notice" << notice->title << text
-                     << static_cast<long long>(notice->kind);
+        return *this << "notice" << notice->title << text << static_cast<long long>(notice->kind);
     }
     Trace& operator<<(const std::optional<RegistrationView>& view) {
         return view ? *this << view->kaiText << view->n4Text << view->n3Text : *this << "-";
