@@ -13,10 +13,12 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Tevora records the winning numbers of the Japanese number lotteries Numbers 3
 and Numbers 4, proposes candidate numbers by two methods drawn from the
 history, prints a prediction sheet and counts per-column statistics.
-The user interface and the help are in Japanese.
+The public winning numbers of the past drawings come with it and can be
+imported at the first start. The user interface and the help are in Japanese.
 
 ナンバーズ３・ナンバーズ４の当選数字を登録し、履歴から二つの方法で候補の
-数字を出し、予想一覧表の印刷と桁別の統計を表示します。")
+数字を出し、予想一覧表の印刷と桁別の統計を表示します。過去の当選数字が付属し、
+初回の起動で取り込めます。")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

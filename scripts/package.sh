@@ -22,4 +22,8 @@ if ! dpkg-deb --contents "$deb" | grep -q '/usr/libexec/tevora/tevora-sheet-pdf$
     echo "パッケージに usr/libexec/tevora/tevora-sheet-pdf がありません。" >&2
     exit 1
 fi
+if ! dpkg-deb --contents "$deb" | grep -q '/usr/share/tevora/numbers-history.csv$'; then
+    echo "パッケージに当選数字の履歴 (numbers-history.csv) がありません。" >&2
+    exit 1
+fi
 echo "パッケージを作成しました: $deb"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tevora and starts it with FOLDER (default ~/Tevora) as its
-# working folder, where TEVORA.dat and TEVEXP.dat live.
+# Installs what is missing, builds Tevora and tevora-cli (build/release/src/cli/tevora-cli) and
+# starts Tevora with FOLDER (default ~/Tevora) as its working folder, where TEVORA.dat and
+# TEVEXP.dat live. In a folder without history it offers the shipped one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder=${1:-"$HOME/Tevora"}
@@ -12,7 +13,7 @@ fi
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build/release" --parallel "$(nproc)" --target tevora
+cmake --build "$root/build/release" --parallel "$(nproc)" --target tevora tevora-cli
 
 mkdir -p "$folder"
 # The help menu reads Tevora.hlp from the data folder; a copy the user already has is kept.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/desktop_setup.h"
+#include "app/history_exchange.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/ui_services.h"
@@ -26,7 +27,8 @@ int main(int argc, char* argv[]) {
     tevora::ui::DialogMessageSink messages;
     tevora::ui::SystemFileDialogs files;
     tevora::ui::SystemPrinter printer(files);
-    tevora::ui::UiServices services{messages, printer};
+    tevora::ui::SystemDataDialogs dialogs;
+    tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory()};
     tevora::ui::MainWindow window(*state, services);
     window.show();
     return QApplication::exec();

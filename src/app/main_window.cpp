@@ -6,9 +6,14 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "analysis/analysis_window.h"
 #include "app/controls.h"
+#include "app/history_check_dialog.h"
+#include "app/history_exchange.h"
 #include "app/version_window.h"
+#include "exchange/exchange_io.h"
 #include "prediction/prediction_window.h"
+#include "record/record_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
 #include "version.h"
@@ -18,14 +23,14 @@ namespace tevora::ui {
 namespace {
 
 QAction* addCommand(QMenuBar* bar, const char* name, const char* caption) {
-    QAction* action = bar->addAction(QString::fromUtf8(caption));
-    action->setObjectName(QString::fromUtf8(name));
+    QAction* action = bar->addAction(qtText(caption));
+    action->setObjectName(qtText(name));
     return action;
 }
 
 QAction* addItem(QMenu* menu, const char* name, const char* caption) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
-    action->setObjectName(QString::fromUtf8(name));
+    QAction* action = menu->addAction(qtText(caption));
+    action->setObjectName(qtText(name));
     return action;
 }
 
@@ -50,15 +55,29 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::openPrediction);
     connect(addCommand(bar, "mnu3", "統計情報"), &QAction::triggered, this,
             &MainWindow::openStatistics);
+    connect(addCommand(bar, "mnuanalysis", "分析"), &QAction::triggered, this,
+            &MainWindow::openAnalysis);
 
-    QMenu* window = bar->addMenu(QString::fromUtf8("ｳｨﾝﾄﾞｳ"));
+    connect(addCommand(bar, "mnurecord", "成績"), &QAction::triggered, this,
+            &MainWindow::openRecord);
+
+    QMenu* data = bar->addMenu(qtText("ﾃﾞｰﾀ"));
+    data->setObjectName("mnuData");
+    connect(addItem(data, "mnuImport", "履歴の取り込み…"), &QAction::triggered, this,
+            &MainWindow::importHistory);
+    connect(addItem(data, "mnuExport", "履歴の書き出し…"), &QAction::triggered, this,
+            &MainWindow::exportHistory);
+    connect(addItem(data, "mnuCheck", "履歴の点検…"), &QAction::triggered, this,
+            [this] { showHistoryCheck(this, state_, services_); });
+
+    QMenu* window = bar->addMenu(qtText("ｳｨﾝﾄﾞｳ"));
     window->setObjectName("mnuWindow");
     connect(addItem(window, "mnuCscade", "重ねて表示"), &QAction::triggered, this,
             &MainWindow::cascade);
     connect(addItem(window, "mnuTile", "並べて表示"), &QAction::triggered, this,
             &MainWindow::tileVertically);
 
-    QMenu* help = bar->addMenu(QString::fromUtf8("ﾍﾙﾌﾟ"));
+    QMenu* help = bar->addMenu(qtText("ﾍﾙﾌﾟ"));
     help->setObjectName("mnuhelp");
     connect(addItem(help, "mnuhelp1", "Tevora ﾍﾙﾌﾟ"), &QAction::triggered, this,
             &MainWindow::openHelp);
@@ -68,6 +87,7 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
 
     connect(addCommand(bar, "mnuend", "終了"), &QAction::triggered, this,
             &MainWindow::quitWithFarewell);
+    connect(this, &MainWindow::historyChanged, this, &MainWindow::reloadHistoryWindows);
 }
 
 QWidget* MainWindow::childWindow(const QString& name) const {
@@ -79,8 +99,8 @@ QWidget* MainWindow::childWindow(const QString& name) const {
     return nullptr;
 }
 
-QWidget* MainWindow::openChild(const QString& name, const Factory& create,
-                               std::optional<QPoint> at) {
+QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
+                               bool resizable) {
     if (QWidget* open = childWindow(name)) {
         area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
         return open;
@@ -93,7 +113,14 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create,
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     area_->addSubWindow(frame);
-    frame->setFixedSize(frame->sizeHint());
+    if (resizable) {
+        // The same title and close box; only its border can be dragged. It opens as large as
+        // it likes to be, within the client area.
+        frame->resize(
+            frame->sizeHint().expandedTo(widget->size()).boundedTo(area_->viewport()->size()));
+    } else {
+        frame->setFixedSize(frame->sizeHint());
+    }
     if (at) {
         // Where the client area is too small for the window at its place, it moves up and left
         // just enough to show whole, never past the area's top left corner.
@@ -106,21 +133,78 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create,
     return widget;
 }
 
+MainWindow::Factory MainWindow::factoryOf(const QString& name) {
+    if (name == "frmregist") {
+        return [this] { return new RegistrationWindow(state_, services_); };
+    }
+    if (name == "frmexp") {
+        return [this] { return new PredictionWindow(state_, services_); };
+    }
+    return [this] { return new StatisticsWindow(state_, services_); };
+}
+
+QWidget* MainWindow::openHistoryWindow(const QString& name, std::optional<QPoint> at) {
+    if (childWindow(name) == nullptr && !startOffered_ && historyIsEmpty(state_.dataFolder)) {
+        startOffered_ = true;
+        if (offerFirstStart(this, state_, services_)) {
+            Q_EMIT historyChanged();
+        }
+    }
+    return openChild(name, factoryOf(name), at);
+}
+
+void MainWindow::reloadHistoryWindows() {
+    // A window loads the history when it opens, so each open one is opened anew where it stood.
+    const QMdiSubWindow* active = area_->activeSubWindow();
+    const QString activeName =
+        active != nullptr && active->widget() != nullptr ? active->widget()->objectName() : "";
+    for (const QString name : {"frmregist", "frmexp", "frmstatistics"}) {
+        QWidget* open = childWindow(name);
+        if (open == nullptr) {
+            continue;
+        }
+        auto* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        const QPoint at = frame->pos();
+        area_->removeSubWindow(frame);
+        frame->deleteLater();
+        openChild(name, factoryOf(name), at);
+    }
+    if (QWidget* again = childWindow(activeName)) {
+        area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(again->parentWidget()));
+    }
+}
+
+void MainWindow::importHistory() {
+    if (importChosenHistory(this, state_, services_)) {
+        Q_EMIT historyChanged();
+    }
+}
+
+void MainWindow::exportHistory() {
+    exportHistoryToFile(this, state_, services_);
+}
+
 void MainWindow::openRegistration() {
-    openChild(
-        "frmregist", [this] { return new RegistrationWindow(state_, services_); }, std::nullopt);
+    openHistoryWindow("frmregist", std::nullopt);
 }
 
 void MainWindow::openPrediction() {
-    openChild(
-        "frmexp", [this] { return new PredictionWindow(state_, services_); },
-        QPoint(px(1245), px(2565)));
+    openHistoryWindow("frmexp", QPoint(px(1245), px(2565)));
 }
 
 void MainWindow::openStatistics() {
+    openHistoryWindow("frmstatistics", QPoint(px(5505), px(1515)));
+}
+
+void MainWindow::openAnalysis() {
     openChild(
-        "frmstatistics", [this] { return new StatisticsWindow(state_, services_); },
-        QPoint(px(5505), px(1515)));
+        "frmanalysis", [this] { return new AnalysisWindow(state_, services_); }, QPoint(0, 0),
+        true);
+}
+
+void MainWindow::openRecord() {
+    openChild(
+        "frmrecord", [this] { return new RecordWindow(state_, services_); }, QPoint(0, 0), true);
 }
 
 void MainWindow::openVersion() {

@@ -26,21 +26,36 @@ class MainWindow : public QMainWindow {
     void openRegistration();
     void openPrediction();
     void openStatistics();
+    void openAnalysis();
+    void openRecord();
     void openVersion();
     void cascade();
     void tileVertically();
     void openHelp();
     void quitWithFarewell();
+    void importHistory();
+    void exportHistory();
+
+  Q_SIGNALS:
+    // The history file changed under the open windows (an import).
+    void historyChanged();
 
   private:
     using Factory = std::function<QWidget*()>;
     // Opens the named child window, creating (and so loading) it only when it is not open.
-    QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at);
+    QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
+                       bool resizable = false);
+    // Opens a window that reads the history; an empty history first gets the start offer.
+    QWidget* openHistoryWindow(const QString& name, std::optional<QPoint> at);
+    Factory factoryOf(const QString& name);
+    // Loads the open windows that show the history anew, each at its place.
+    void reloadHistoryWindows();
 
     AppState& state_;
     UiServices& services_;
     QMdiArea* area_;
     QPointer<HelpViewer> help_;
+    bool startOffered_ = false;  // the start offer comes once per run
 };
 
 }  // namespace tevora::ui

@@ -1,7 +1,6 @@
 #include "app/printer.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,6 +14,8 @@
 
 #include "app/controls.h"
 #include "store/file_replacement.h"
+
+#include "app/ui_services.h"
 
 namespace tevora::ui {
 
@@ -69,14 +70,7 @@ std::filesystem::path localPath(const QString& path) {
 
 QString SystemFileDialogs::saveFileName(QWidget* parent, const QString& caption,
                                         const QString& suggestedPath, const QString& filter) {
-    QFileDialog dialog(parent, caption, suggestedPath, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("pdf");
-    dialog.selectFile(suggestedPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
+    return askSaveFileName(parent, caption, suggestedPath, filter, "pdf");
 }
 
 bool paintLines(QPrinter& printer, const std::vector<PrintedLine>& lines) {
@@ -105,17 +99,6 @@ bool paintLines(QPrinter& printer, const std::vector<PrintedLine>& lines) {
     return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
-bool paintImage(QPrinter& printer, const QImage& image) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize size = image.size().scaled(painter.viewport().size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(0, 0), size), image);
-    return painter.end() && printer.printerState() != QPrinter::Error;
-}
-
 SystemPrinter::SystemPrinter(FileDialogs& files, PrinterOutput output)
     : files_(files), output_(output) {}
 
@@ -138,10 +121,34 @@ std::optional<Notice> SystemPrinter::endDocument(QWidget* parent, const QString&
                  [&lines](QPrinter& printer) { return paintLines(printer, lines); });
 }
 
-std::optional<Notice> SystemPrinter::printImage(QWidget* parent, const QImage& image,
-                                                const QString& suggestedPdf) {
-    return print(parent, suggestedPdf,
-                 [&image](QPrinter& printer) { return paintImage(printer, image); });
+std::optional<Notice> SystemPrinter::printPainted(QWidget* parent, const PagePainter& paint,
+                                                  const QString& suggestedPdf) {
+    return print(parent, suggestedPdf, [&paint](QPrinter& printer) {
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            return false;
+        }
+        const bool painted = paint(painter, printer);
+        return painter.end() && painted && printer.printerState() != QPrinter::Error;
+    });
+}
+
+std::optional<Notice> printPages(Printer& printer, QWidget* parent, int pageCount,
+                                 const PageDrawer& draw, const QString& suggestedPdf) {
+    return printer.printPainted(
+        parent,
+        [pageCount, &draw](QPainter& painter, QPagedPaintDevice& device) {
+            for (int page = 0; page < pageCount; ++page) {
+                if (page > 0 && !device.newPage()) {
+                    return false;
+                }
+                painter.save();
+                draw(painter, QRectF(QPointF(0, 0), QSizeF(painter.viewport().size())), page);
+                painter.restore();
+            }
+            return true;
+        },
+        suggestedPdf);
 }
 
 template <class Paint>

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "store/notice.h"
 
+class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 class QPrinter;
 
 namespace tevora::ui {
@@ -29,7 +32,12 @@ class SystemFileDialogs final : public FileDialogs {
                          const QString& filter) override;
 };
 
-// Plain text lines in a chosen face and size, sent as one document, and window images.
+// Draws a document for the device it is given (a printer or a PDF file) at that device's own
+// resolution: painter is begun on device, further pages start with device.newPage(). False when
+// drawing fails.
+using PagePainter = std::function<bool(QPainter& painter, QPagedPaintDevice& device)>;
+
+// Plain text lines in a chosen face and size sent as one document, and documents drawn whole.
 class Printer {
   public:
     virtual ~Printer() = default;
@@ -40,9 +48,9 @@ class Printer {
     // Sends the lines printed since the last end as one document. When it cannot be printed the
     // user may save it as a PDF file (suggestedPdf offered); a notice when that file fails.
     virtual std::optional<Notice> endDocument(QWidget* parent, const QString& suggestedPdf) = 0;
-    // Prints image scaled to fit one page, with the same way out as endDocument.
-    virtual std::optional<Notice> printImage(QWidget* parent, const QImage& image,
-                                             const QString& suggestedPdf) = 0;
+    // Prints what paint draws, with the same way out as endDocument.
+    virtual std::optional<Notice> printPainted(QWidget* parent, const PagePainter& paint,
+                                               const QString& suggestedPdf) = 0;
 };
 
 // A line as the printer received it.
@@ -56,8 +64,13 @@ struct PrintedLine {
 // of their font, starting a new page only when a line would not fit. False when it fails.
 bool paintLines(QPrinter& printer, const std::vector<PrintedLine>& lines);
 
-// Draws image as large as fits the printable area, keeping its proportions. False on failure.
-bool paintImage(QPrinter& printer, const QImage& image);
+// Draws page pageIndex of a document with painter calls, so that text and lines stay vectors;
+// page is the printable area in the painter's coordinates.
+using PageDrawer = std::function<void(QPainter& painter, const QRectF& page, int pageIndex)>;
+
+// Prints pageCount pages drawn by draw, through printer's printPainted.
+std::optional<Notice> printPages(Printer& printer, QWidget* parent, int pageCount,
+                                 const PageDrawer& draw, const QString& suggestedPdf);
 
 // Where the printer sends its documents.
 enum class PrinterOutput {
@@ -74,8 +87,8 @@ class SystemPrinter final : public Printer {
     void setFont(const QString& face, double points) override;
     void printLine(const QString& text) override;
     std::optional<Notice> endDocument(QWidget* parent, const QString& suggestedPdf) override;
-    std::optional<Notice> printImage(QWidget* parent, const QImage& image,
-                                     const QString& suggestedPdf) override;
+    std::optional<Notice> printPainted(QWidget* parent, const PagePainter& paint,
+                                       const QString& suggestedPdf) override;
 
   private:
     template <class Paint>

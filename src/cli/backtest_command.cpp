@@ -1,4 +1,5 @@
-// tevora-cli backtest: how often each method would have hit, beside what chance gives.
+// tevora-cli backtest: how often each method would have hit, or has hit in the stored
+// predictions, beside what chance gives, in hits and in yen at theoretical payouts.
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +8,11 @@
 #include <ostream>
 #include <string>
 
+#include "analysis/live_record.h"
+#include "analysis/method_record.h"
 #include "cli/command.h"
 #include "cli/json_text.h"
+#include "cli/table_text.h"
 #include "prediction/backtest.h"
 #include "prediction/prediction_runs.h"
 #include "store/numbers.h"
@@ -23,35 +27,6 @@ using nlohmann::json;
 const char* columnName(int columns, int column) {
     static const char* const kNames[] = {"千", "百", "十", "一"};
     return kNames[column + (columns == 3 ? 1 : 0)];
-}
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// Display columns of a text: the table's Japanese characters are all two columns wide.
-int displayWidth(const std::string& text) {
-    int width = 0;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            width += 1;
-        } else if (c >= 0xC0) {
-            width += 2;
-        }
-    }
-    return width;
-}
-
-std::string padLeft(const std::string& text, int width) {
-    return std::string(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ') +
-           text;
-}
-
-std::string padRight(const std::string& text, int width) {
-    return text +
-           std::string(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ');
 }
 
 std::string percentText(double count, int targets) {
@@ -83,18 +58,26 @@ json figures(int hits, double expected, int targets, std::optional<double> pValu
     return object;
 }
 
-json reportJson(const BacktestReport& report) {
+json moneyJson(const MoneyFigures& money) {
+    return {{"tickets", money.tickets},
+            {"stake", money.stake},
+            {"theoreticalReturn", money.theoreticalReturn},
+            {"randomReturn", money.randomReturn}};
+}
+
+json reportJson(const RecordReport& report) {
     json object;
     object["from"] = report.from;
     object["to"] = report.to;
     json methods = json::array();
-    for (const MethodSummary& m : report.methods) {
+    for (const MethodRecord& r : report.methods) {
+        const MethodSummary& m = r.summary;
         json method;
         method["method"] = runInfo(m.method).key;
         method["targets"] = m.targets;
         method["straight"] =
             figures(m.straightHits, m.expectedStraight, m.targets, m.straightPValue);
-        method["box"] = figures(m.boxHits, m.expectedBox, m.targets, std::nullopt);
+        method["box"] = figures(m.boxHits, m.expectedBox, m.targets, r.boxPValue);
         json columns = json::array();
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
@@ -104,14 +87,17 @@ json reportJson(const BacktestReport& report) {
             columns.push_back(column);
         }
         method["columns"] = columns;
+        method["money"] = {{"straight", moneyJson(r.money.straight)},
+                           {"box", moneyJson(r.money.box)}};
         methods.push_back(method);
     }
     object["methods"] = methods;
     json targets = json::array();
     for (const BacktestTarget& t : report.targets) {
-        targets.push_back(
-            {{"target", t.target},
-             {"predictionSet", std::string(t.candidates.begin(), t.candidates.end())}});
+        std::string set(t.candidates.begin(), t.candidates.end());
+        // A block never written holds zero bytes; JSON shows them as spaces.
+        std::replace(set.begin(), set.end(), '\0', ' ');
+        targets.push_back({{"target", t.target}, {"predictionSet", set}});
     }
     object["targets"] = targets;
     return object;
@@ -124,24 +110,45 @@ void printRow(std::ostream& out, const std::string& name, int hits, double expec
         << padLeft(percentText(expected, targets), 11) << padLeft(pValue, 11) << '\n';
 }
 
-void printReport(std::ostream& out, const BacktestReport& report) {
-    out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで\n";
-    for (const MethodSummary& m : report.methods) {
+void printMoneyRow(std::ostream& out, const std::string& name, const MoneyFigures& money) {
+    out << padRight(name, 12) << padLeft(decimalText(money.tickets), 8)
+        << padLeft(yenText(money.stake), 16) << padLeft(yenText(money.theoreticalReturn), 16)
+        << padLeft(yenText(money.randomReturn), 16) << '\n';
+}
+
+void printReport(std::ostream& out, const RecordReport& report, bool live) {
+    if (live) {
+        out << "実績（予想ファイルに保存された予想）  第" << report.from << "回から第" << report.to
+            << "回まで  数える回 " << report.targets.size() << "回\n";
+    } else {
+        out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで\n";
+    }
+    for (const MethodRecord& r : report.methods) {
+        const MethodSummary& m = r.summary;
         out << '\n' << runHeading(m.method) << "  対象 " << m.targets << "回\n";
         out << padRight("", 12) << padLeft("的中数", 8) << padLeft("的中率", 11)
             << padLeft("期待数", 11) << padLeft("期待率", 11) << padLeft("p値", 11) << '\n';
         printRow(out, "ストレート", m.straightHits, m.expectedStraight, m.targets,
                  pValueText(m.straightPValue));
-        printRow(out, "ボックス", m.boxHits, m.expectedBox, m.targets, "-");
+        printRow(out, "ボックス", m.boxHits, m.expectedBox, m.targets, pValueText(r.boxPValue));
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
             printRow(out, std::string(columnName(m.columns, c)) + "の位", m.columnHits[i],
                      m.expectedColumn[i], m.targets, pValueText(m.columnPValue[i]));
         }
+        out << padRight("理論配当", 12) << padLeft("枚数", 8) << padLeft("購入額", 16)
+            << padLeft("理論払戻額", 16) << padLeft("ランダム期待", 16) << '\n';
+        printMoneyRow(out, "ストレート", r.money.straight);
+        printMoneyRow(out, "ボックス", r.money.box);
     }
     out << "\n期待数・期待率: 同じ候補（同じ数の異なる組み合わせ）で、当選数字が無作為なら"
            "期待される的中数と率\n"
-           "p値: そのランダムな的中に対する両側の正確検定（ボックスはストレートを除く）\n";
+           "p値: そのランダムな的中に対する両側の正確検定（ボックスはストレートを除く）\n"
+           "理論配当による試算: 毎回すべての組み合わせを1枚200円で買ったとき。払戻は売上の45%を"
+           "当選確率で割った理論配当で、実際の配当（パリミュチュエル方式）とは異なります\n";
+    if (live) {
+        out << "実績: 抽選の前に保存された予想だけが正直な検証です\n";
+    }
 }
 
 // One line redrawn in place: "[#####-----] done/total".
@@ -158,19 +165,20 @@ void drawProgress(std::ostream& err, int done, int total) {
 }
 
 int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to, bool json,
-                bool progressBar, Output io) {
-    BacktestOptions options;
-    if (progressBar) {
+                bool live, bool progressBar, Output io) {
+    RecordRunOptions options;
+    if (progressBar && !live) {
         options.progress = [&io](int done, int total) { drawProgress(io.err, done, total); };
     }
-    const BacktestOutcome outcome = tevora::runBacktest(state, from, to, options);
+    const RecordOutcome outcome = live ? runLiveRecord(state.dataFolder, from, to)
+                                       : runRecordBacktest(state.dataFolder, from, to, options);
     if (outcome.notice) {
         return tell(io.err, *outcome.notice);
     }
     if (json) {
         io.out << jsonText(reportJson(*outcome.report)) << '\n';
     } else {
-        printReport(io.out, *outcome.report);
+        printReport(io.out, *outcome.report, live);
     }
     return kExitOk;
 }
@@ -179,6 +187,7 @@ struct BacktestCommandOptions {
     std::optional<int> from;
     std::optional<int> to;
     bool json = false;
+    bool live = false;
 };
 
 }  // namespace
@@ -192,20 +201,27 @@ void addBacktestCommand(CommandRegistry& commands) {
         "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う）、桁ごとの\n"
         "的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる組み合わせと候補で\n"
         "ランダムに当たる期待数・率と、ストレートと桁の両側 p 値とともに示します。\n"
-        "A の既定は " +
+        "毎回すべての組み合わせをストレートとボックスで1枚200円ずつ買ったときの購入額と、理論配当\n"
+        "（売上の45%を当選確率で割った額。実際の配当とは異なります）による払戻額も示します。\n"
+        "--live では、予想ファイルに保存された予想のうち当選数字が登録済みの回を\n"
+        "同じように数えます。A の既定は " +
             decimalText(kFirstSearchableTarget) +
-            "、B の既定は登録済みの最終回です。標準エラーが端末なら進み具合を示します。\n"
-            "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
-            "\"box\", \"columns\"}],\n"
-            "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
-            "\"rate\", \"expected\", \"randomRate\", \"pValue\"}）\n",
+            "（--live では 1）、B の既定は登録済みの最終回です。\n"
+        "標準エラーが端末なら進み具合を示します。\n"
+        "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
+        "\"box\", \"columns\", \"money\"}],\n"
+        "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
+        "\"rate\", \"expected\", \"randomRate\", \"pValue\"}、\n"
+        "       money は {\"straight\", \"box\"} ごとに {\"tickets\", \"stake\", "
+        "\"theoreticalReturn\", \"randomReturn\"}、円）\n",
         [options](Invocation& run) {
             return runBacktest(run.state, options->from, options->to, options->json,
-                               run.errIsTerminal, run.io);
+                               options->live, run.errIsTerminal, run.io);
         });
     command.add_option("--from", options->from, "最初の抽選回数 A")->type_name("A");
     command.add_option("--to", options->to, "最後の抽選回数 B")->type_name("B");
     command.add_flag("--json", options->json, "結果を JSON で出力します");
+    command.add_flag("--live", options->live, "保存された予想の実績を示します");
 }
 
 }  // namespace tevora::cli

@@ -1,50 +1,46 @@
 // tevora-cli export: the history as CSV.
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/command.h"
+#include "exchange/exchange_io.h"
+#include "exchange/history_csv.h"
 #include "exchange/history_import.h"
-#include "store/file_replacement.h"
 #include "store/printable_text.h"
 
 namespace tevora::cli {
 
 namespace {
 
-bool writeAll(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    return static_cast<bool>(out);
-}
+struct ExportOptions {
+    std::optional<std::string> file;
+    std::string encoding = "utf-8-bom";
+};
 
-// A regular file is replaced only by a whole export, so a failed one leaves the old file; a
-// device or a pipe (/dev/stdout) is written as it stands.
-bool writeCsv(const std::string& path, const std::string& csv) {
-    FileReplacement file(path);
-    if (file.failure() == FileReplacement::Failure::NotARegularFile) {
-        return writeAll(path, csv);
+int runExport(AppState& state, const ExportOptions& options, Output io) {
+    const std::optional<CsvEncoding> chosen = csvEncodingNamed(options.encoding);
+    if (!chosen) {
+        io.err << "--encoding には utf-8-bom、cp932、utf-8 のどれかを指定して下さい。\n";
+        return kExitRefused;
     }
-    return file.failure() == FileReplacement::Failure::None && writeAll(file.partialPath(), csv) &&
-           file.commit();
-}
-
-int runExport(AppState& state, const std::optional<std::string>& file, Output io) {
     const ExportOutcome outcome = exportHistory(state);
     if (outcome.failure) {
         return tell(io.err, *outcome.failure);
     }
-    if (!file) {
-        io.out << outcome.csv;
+    const std::optional<std::string> bytes = encodeCsv(outcome.csv, *chosen);
+    if (!bytes) {
+        io.err << "書き出す文字を " << options.encoding << " で表すことができません。\n";
+        return kExitFileFailure;
+    }
+    if (!options.file) {
+        io.out << *bytes;
         return kExitOk;
     }
-    if (!writeCsv(*file, outcome.csv)) {
-        io.err << printableText("ファイル「" + *file + "」に書き込むことができません。") << '\n';
+    if (const std::optional<std::string> failure = writeWholeFile(*options.file, *bytes)) {
+        io.err << printableText(*failure) << '\n';
         return kExitFileFailure;
     }
     return kExitOk;
@@ -53,12 +49,16 @@ int runExport(AppState& state, const std::optional<std::string>& file, Output io
 }  // namespace
 
 void addExportCommand(CommandRegistry& commands) {
-    auto file = std::make_shared<std::optional<std::string>>();
+    auto options = std::make_shared<ExportOptions>();
     CLI::App& command =
         commands.add("export", "当選数字を CSV（draw,n3,n4）で書き出します",
-                     "FILE を指定しなければ標準出力に書き出します。\n",
-                     [file](Invocation& run) { return runExport(run.state, *file, run.io); });
-    command.add_option("FILE", *file, "書き出す CSV ファイル")->type_name("");
+                     "FILE を指定しなければ標準出力に書き出します。先頭の0は残します。\n",
+                     [options](Invocation& run) { return runExport(run.state, *options, run.io); });
+    command.add_option("FILE", options->file, "書き出す CSV ファイル")->type_name("");
+    command
+        .add_option("--encoding", options->encoding,
+                    "文字コード: utf-8-bom（既定、Excel 向け）、cp932、utf-8")
+        ->type_name("ENC");
 }
 
 }  // namespace tevora::cli

@@ -1,10 +1,17 @@
 #include "exchange/history_csv.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <exception>
 #include <map>
-#include <optional>
+#include <utility>
 
+#include "exchange/text_decoder.h"
 #include "store/draw_record.h"
 #include "store/numbers.h"
 
@@ -12,64 +19,70 @@ namespace tevora {
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// The one table of header names: the parser, its messages and the help all read it. A weak name
+// gives way to another name of its column in the same header (a running "No" beside "回号").
+struct HeaderEntry {
+    CsvHeaderName name;
+    bool weak = false;
+};
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// The double-byte characters of the header names (and the full-width space and digits around
-// them); the other columns are never decoded, so nothing more is needed.
-constexpr std::array<std::pair<uint16_t, char32_t>, 9> kCp932Known{{
-    {0x8140, U'\u3000'},  // full-width space
-    {0x815B, U'ー'},
-    {0x8359, U'ズ'},
-    {0x8369, U'ナ'},
-    {0x836F, U'バ'},
-    {0x8393, U'ン'},
-    {0x89F1, U'回'},
-    {0x8D86, U'号'},
-    {0x95CA, U'別'},
+constexpr std::array<HeaderEntry, 27> kHeaderTable{{
+    {{CsvColumn::Draw, "draw"}},       {{CsvColumn::Draw, "回号"}},
+    {{CsvColumn::Draw, "回別"}},       {{CsvColumn::Draw, "抽選回"}},
+    {{CsvColumn::Draw, "開催回"}},     {{CsvColumn::Draw, "no"}, true},
+    {{CsvColumn::Draw, "no."}, true},  {{CsvColumn::Date, "date"}},
+    {{CsvColumn::Date, "抽選日"}},     {{CsvColumn::Date, "抽せん日"}},
+    {{CsvColumn::Date, "日付"}},       {{CsvColumn::Date, "開催日"}},
+    {{CsvColumn::N3, "n3"}},           {{CsvColumn::N3, "ナンバーズ3"}},
+    {{CsvColumn::N3, "ﾅﾝﾊﾞｰｽﾞ3"}},     {{CsvColumn::N3, "numbers3"}},
+    {{CsvColumn::N4, "n4"}},           {{CsvColumn::N4, "ナンバーズ4"}},
+    {{CsvColumn::N4, "ﾅﾝﾊﾞｰｽﾞ4"}},     {{CsvColumn::N4, "numbers4"}},
+    {{CsvColumn::Number, "当選数字"}}, {{CsvColumn::Number, "当せん数字"}},
+    {{CsvColumn::Number, "当選番号"}}, {{CsvColumn::Number, "当せん番号"}},
+    {{CsvColumn::Number, "number"}},   {{CsvColumn::Number, "winning"}},
+    {{CsvColumn::Number, "result"}},
 }};
 
-bool isCp932Lead(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr std::size_t kColumns = 5;
 
-bool isCp932Trail(unsigned char b) {
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
-char32_t cp932DoubleByte(uint16_t code) {
-    if (code >= 0x824F && code <= 0x8258) {
-        return static_cast<char32_t>(U'０' + (code - 0x824F));
+const char* columnTitle(CsvColumn column) {
+    switch (column) {
+        case CsvColumn::Draw:
+            return "回号";
+        case CsvColumn::Date:
+            return "抽選日";
+        case CsvColumn::N3:
+            return "ナンバーズ３";
+        case CsvColumn::N4:
+            return "ナンバーズ４";
+        case CsvColumn::Number:
+            return "当選数字";
     }
-    for (const auto& [known, c] : kCp932Known) {
-        if (known == code) {
-            return c;
-        }
-    }
-    return U'\uFFFD';
+    return "";
 }
 
-// Header names compare without surrounding spaces, ASCII case or full-width digits.
+std::string columnWithNames(CsvColumn column) {
+    return std::string(columnTitle(column)) + "（" + csvHeaderNameList(column) + "）";
+}
+
+const char* gameName(CsvColumn game) {
+    return game == CsvColumn::N4 ? "ナンバーズ４" : "ナンバーズ３";
+}
+
+// Header names compare without surrounding spaces, ASCII case, or the width of letters and
+// digits (U+FF01..U+FF5E are the full-width forms of ASCII).
 std::string headerKey(std::string_view utf8) {
     std::string key;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        if (utf8.substr(i).starts_with("\xEF\xBC") && i + 2 < utf8.size()) {
-            const auto third = static_cast<unsigned char>(utf8[i + 2]);
-            if (third >= 0x90 && third <= 0x99) {  // ０..９
-                key.push_back(static_cast<char>('0' + (third - 0x90)));
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        if ((b0 == 0xEF) && i + 2 < utf8.size()) {
+            const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+            const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+            const char32_t c = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && c >= 0xFF01 && c <= 0xFF5E) {
+                const char ascii = static_cast<char>(c - 0xFEE0);
+                key.push_back(ascii >= 'A' && ascii <= 'Z' ? static_cast<char>(ascii + 32) : ascii);
                 i += 3;
                 continue;
             }
@@ -78,127 +91,36 @@ std::string headerKey(std::string_view utf8) {
         key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
         ++i;
     }
-    auto isBlank = [&](std::size_t at) { return key[at] == ' ' || key[at] == '\t'; };
-    while (!key.empty() && isBlank(0)) {
-        key.erase(0, 1);
-    }
-    while (!key.empty() && isBlank(key.size() - 1)) {
-        key.pop_back();
-    }
     constexpr std::string_view kWideSpace = "\xE3\x80\x80";
-    while (key.starts_with(kWideSpace)) {
-        key.erase(0, kWideSpace.size());
-    }
-    while (key.ends_with(kWideSpace)) {
-        key.erase(key.size() - kWideSpace.size());
+    bool trimmedSome = true;
+    while (trimmedSome) {
+        trimmedSome = false;
+        for (std::string_view blank : {std::string_view(" "), std::string_view("\t"), kWideSpace}) {
+            if (key.starts_with(blank)) {
+                key.erase(0, blank.size());
+                trimmedSome = true;
+            }
+            if (key.ends_with(blank)) {
+                key.erase(key.size() - blank.size());
+                trimmedSome = true;
+            }
+        }
     }
     return key;
 }
 
-enum class Column { Draw, N3, N4 };
-
-std::optional<Column> columnOf(std::string_view key) {
-    static const std::map<std::string, Column, std::less<>> kNames = {
-        {"draw", Column::Draw}, {"回号", Column::Draw},      {"回別", Column::Draw},
-        {"n3", Column::N3},     {"ナンバーズ3", Column::N3}, {"ﾅﾝﾊﾞｰｽﾞ3", Column::N3},
-        {"n4", Column::N4},     {"ナンバーズ4", Column::N4}, {"ﾅﾝﾊﾞｰｽﾞ4", Column::N4},
-    };
-    const auto it = kNames.find(key);
-    return it == kNames.end() ? std::nullopt : std::optional<Column>(it->second);
+const HeaderEntry* headerEntry(std::string_view key) {
+    for (const HeaderEntry& entry : kHeaderTable) {
+        if (headerKey(entry.name.name) == key) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
-
-constexpr std::array<const char*, 3> kColumnNames = {"回号（draw、回号、回別）",
-                                                     "ナンバーズ３（n3、ナンバーズ3）",
-                                                     "ナンバーズ４（n4、ナンバーズ4）"};
 
 struct CsvRecord {
     int line = 0;
     std::vector<std::string> fields;
-};
-
-// Splits the bytes into records. Commas, quotes and line ends are ASCII, and neither UTF-8 nor
-// CP932 uses those bytes inside a character, so the split works on bytes for both.
-class CsvReader {
-  public:
-    explicit CsvReader(std::string_view bytes) : bytes_(bytes) {}
-
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-
-    // The next record; a quote left open fails the rest of the file.
-    std::optional<CsvRecord> next(std::optional<CsvProblem>& problem) {
-        CsvRecord record;
-        record.line = line_;
-        std::string field;
-        bool quoted = false;
-        bool afterQuote = false;
-        while (pos_ < bytes_.size()) {
-            const char c = bytes_[pos_++];
-            if (quoted) {
-                if (c == '"') {
-                    if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
-                        field.push_back('"');
-                        ++pos_;
-                    } else {
-                        quoted = false;
-                        afterQuote = true;
-                    }
-                } else {
-                    if (c == '\n' || (c == '\r' && !nextIs('\n'))) {
-                        ++line_;
-                    }
-                    field.push_back(c);
-                }
-            } else if (c == ',') {
-                record.fields.push_back(std::move(field));
-                field.clear();
-                afterQuote = false;
-            } else if (c == '\r' || c == '\n') {
-                if (c == '\r' && nextIs('\n')) {
-                    ++pos_;
-                }
-                ++line_;
-                record.fields.push_back(std::move(field));
-                return record;
-            } else if (c == '"' && field.empty() && !afterQuote) {
-                quoted = true;
-            } else if (afterQuote) {
-                if (c != ' ' && c != '\t') {
-                    problem =
-                        CsvProblem{record.line, "引用符で囲んだ欄の後に余分な文字があります。"};
-                    skipLine();
-                    return std::nullopt;
-                }
-            } else {
-                field.push_back(c);
-            }
-        }
-        if (quoted) {
-            problem = CsvProblem{record.line, "引用符が閉じていません。"};
-            return std::nullopt;
-        }
-        record.fields.push_back(std::move(field));
-        return record;
-    }
-
-  private:
-    bool nextIs(char c) const { return pos_ < bytes_.size() && bytes_[pos_] == c; }
-
-    void skipLine() {
-        while (pos_ < bytes_.size()) {
-            const char c = bytes_[pos_++];
-            if (c == '\n' || c == '\r') {
-                if (c == '\r' && nextIs('\n')) {
-                    ++pos_;
-                }
-                ++line_;
-                return;
-            }
-        }
-    }
-
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-    int line_ = 1;
 };
 
 std::string_view trimmed(std::string_view text) {
@@ -222,11 +144,11 @@ bool isBlankRecord(const CsvRecord& record) {
                        [](const std::string& f) { return trimmed(f).empty(); });
 }
 
-// A field as it can be shown in a message, whatever its encoding.
-std::string shown(std::string_view field, bool cp932) {
+// A field as it can be shown in a message.
+std::string shown(std::string_view field) {
     constexpr std::size_t kLongest = 20;
-    std::string text = cp932 ? decodeCp932(field) : std::string(field);
-    if (!cp932 && !isUtf8(text)) {
+    std::string text(field);
+    if (!isUtf8(text)) {
         text.assign(1, '?');
     }
     if (text.size() > kLongest) {
@@ -242,49 +164,12 @@ std::string shown(std::string_view field, bool cp932) {
     return "「" + text + "」";
 }
 
-struct ColumnIndex {
-    std::array<std::size_t, 3> at{};
-    std::size_t needed = 0;  // fields a line must have
-};
-
-std::optional<ColumnIndex> findColumns(const CsvRecord& header, bool cp932,
-                                       std::vector<CsvProblem>& problems) {
-    std::array<std::optional<std::size_t>, 3> found{};
-    bool ok = true;
-    for (std::size_t i = 0; i < header.fields.size(); ++i) {
-        const std::string text = cp932 ? decodeCp932(header.fields[i]) : header.fields[i];
-        const std::optional<Column> column = columnOf(headerKey(text));
-        if (!column) {
-            continue;
-        }
-        const auto c = static_cast<std::size_t>(*column);
-        if (found[c]) {
-            problems.push_back(
-                {header.line, std::string("見出しに") + kColumnNames[c] + "の列が2つあります。"});
-            ok = false;
-        }
-        found[c] = i;
-    }
-    ColumnIndex index;
-    for (std::size_t c = 0; c < found.size(); ++c) {
-        if (!found[c]) {
-            problems.push_back(
-                {header.line, std::string("見出しに") + kColumnNames[c] + "の列がありません。"});
-            ok = false;
-        } else {
-            index.at[c] = *found[c];
-            index.needed = std::max(index.needed, *found[c] + 1);
-        }
-    }
-    return ok ? std::optional<ColumnIndex>(index) : std::nullopt;
-}
-
-std::optional<std::string> drawNoProblem(std::string_view text, bool cp932, int& drawNo) {
+std::optional<std::string> drawNoProblem(std::string_view text, int& drawNo) {
     if (text.empty()) {
         return "抽選回数がありません。";
     }
     if (!allDigits(text)) {
-        return "抽選回数" + shown(text, cp932) + "が数字ではありません。";
+        return "抽選回数" + shown(text) + "が数字ではありません。";
     }
     const std::string_view significant =
         text.substr(std::min(text.find_first_not_of('0'), text.size()));
@@ -297,21 +182,21 @@ std::optional<std::string> drawNoProblem(std::string_view text, bool cp932, int&
         value = kMaxDrawNo + 1;
     }
     if (!isDrawNoInRange(value)) {
-        return "抽選回数" + shown(text, cp932) + "が1〜10000の範囲にありません。";
+        return "抽選回数" + shown(text) + "が1〜10000の範囲にありません。";
     }
     drawNo = static_cast<int>(value);
     return std::nullopt;
 }
 
-std::optional<std::string> digitsProblem(std::string_view text, std::size_t length,
-                                         const char* game, bool cp932) {
+std::optional<std::string> digitsProblem(std::string_view text, CsvColumn game) {
+    const std::size_t length = game == CsvColumn::N4 ? 4 : 3;
     if (text.size() == length && allDigits(text)) {
         return std::nullopt;
     }
     if (text.empty()) {
-        return std::string(game) + "の当選数字がありません。";
+        return std::string(gameName(game)) + "の当選数字がありません。";
     }
-    std::string reason = std::string(game) + "の当選数字" + shown(text, cp932) + "が" +
+    std::string reason = std::string(gameName(game)) + "の当選数字" + shown(text) + "が" +
                          decimalText(static_cast<long long>(length)) + "桁の数字ではありません。";
     if (allDigits(text) && text.size() < length) {
         reason += "先頭の0が落ちていないか確かめて下さい。";
@@ -319,147 +204,763 @@ std::optional<std::string> digitsProblem(std::string_view text, std::size_t leng
     return reason;
 }
 
-}  // namespace
+// Reads the leading decimal number of text at pos, of 1 to maxDigits digits.
+std::optional<int> number(std::string_view text, std::size_t& pos, std::size_t maxDigits) {
+    int value = 0;
+    std::size_t digits = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < maxDigits) {
+        value = value * 10 + (text[pos] - '0');
+        ++pos;
+        ++digits;
+    }
+    return digits == 0 ? std::nullopt : std::optional<int>(value);
+}
 
-bool isUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
+bool skip(std::string_view text, std::size_t& pos, std::string_view what) {
+    if (text.substr(pos).starts_with(what)) {
+        pos += what.size();
+        return true;
+    }
+    return false;
+}
+
+// YYYY-MM-DD, YYYY/MM/DD (month and day of one or two digits) or YYYY年M月D日, as YYYYMMDD.
+std::optional<int> dateValue(std::string_view text) {
+    std::size_t pos = 0;
+    const std::optional<int> year = number(text, pos, 4);
+    if (!year || pos != 4) {
+        return std::nullopt;
+    }
+    const bool kanji = text.substr(pos).starts_with("年");
+    const std::string_view separators[] = {kanji ? "年" : text.substr(pos, 1),
+                                           kanji ? "月" : text.substr(pos, 1)};
+    if (!kanji && separators[0] != "-" && separators[0] != "/") {
+        return std::nullopt;
+    }
+    skip(text, pos, separators[0]);
+    const std::optional<int> month = number(text, pos, 2);
+    if (!month || !skip(text, pos, separators[1])) {
+        return std::nullopt;
+    }
+    const std::optional<int> day = number(text, pos, 2);
+    if (!day || (kanji && !skip(text, pos, "日"))) {
+        return std::nullopt;
+    }
+    // A day of the week may follow, as result tables give it: "(金)" or "（金）".
+    const std::string_view rest = trimmed(text.substr(pos));
+    const bool bracketed = (rest.starts_with("(") && rest.ends_with(")")) ||
+                           (rest.starts_with("（") && rest.ends_with("）"));
+    const bool weekday = rest.empty() || (bracketed && rest.size() <= 12);
+    if (!weekday) {
+        return std::nullopt;
+    }
+    if (*month < 1 || *month > 12 || *day < 1 || *day > 31) {
+        return std::nullopt;
+    }
+    return *year * 10000 + *month * 100 + *day;
+}
+
+std::string dateText(int date) {
+    const std::string month = decimalText(date / 100 % 100);
+    const std::string day = decimalText(date % 100);
+    return decimalText(date / 10000) + "-" + (month.size() < 2 ? "0" : "") + month + "-" +
+           (day.size() < 2 ? "0" : "") + day;
+}
+
+// The drawings of one file as read, with the problems of its lines.
+struct FileTable {
+    std::string path;
+    // Both for a file of both games; N3 or N4 for one game; Number until the widths decide.
+    CsvColumn game = CsvColumn::Number;
+    std::vector<CsvDrawing> rows;
+    std::vector<std::string> numbers;  // the 当選数字 of each row while the game is open
+    std::vector<CsvProblem> problems;
+    int dropped = 0;                 // problems counted but not kept
+    std::optional<CsvProblem> stop;  // what ended the reading early
+    bool both = false;
+};
+
+// Takes the records of one file: finds the header among its first lines, then checks each line.
+class TableReader {
+  public:
+    explicit TableReader(FileTable& table) : table_(table) {}
+
+    bool stopped() const { return table_.stop.has_value(); }
+
+    void fail(int line, std::string reason) {
+        if (!stopped()) {
+            table_.stop = CsvProblem{line, std::move(reason), table_.path};
+        }
+    }
+
+    // Lines come in order, so the first problems kept are the first by line; the rest are
+    // only counted.
+    void problem(int line, std::string reason) {
+        if (table_.problems.size() < kKeptCsvProblems) {
+            table_.problems.push_back({line, std::move(reason), table_.path});
         } else {
-            return false;
+            ++table_.dropped;
         }
-        if (i + length > bytes.size()) {
-            return false;
+    }
+
+    void record(CsvRecord&& record) {
+        if (isBlankRecord(record)) {
+            return;
         }
-        for (std::size_t j = 1; j < length; ++j) {
-            const auto b = static_cast<unsigned char>(bytes[i + j]);
-            if (b < (j == 1 ? low : 0x80) || b > (j == 1 ? high : 0xBF)) {
-                return false;
+        if (!columns_) {
+            findHeader(std::move(record));
+            return;
+        }
+        if (++dataLines_ > kMaxCsvDataLines) {
+            fail(record.line, "データの行が" + decimalText(kMaxCsvDataLines) +
+                                  "行を超えています。当選数字の履歴は第10000回までです。");
+            return;
+        }
+        takeLine(record);
+    }
+
+    void finish() {
+        if (!columns_ && !stopped()) {
+            if (waiting_.empty()) {
+                problem(1, "見出し行がありません。");
+            } else {
+                // None of the first lines names the drawing column: the first is meant as header.
+                std::vector<CsvRecord> lines = std::move(waiting_);
+                waiting_.clear();
+                useHeader(lines.front());
             }
         }
-        i += length;
     }
-    return true;
-}
 
-std::string decodeCp932(std::string_view bytes) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-        } else if (b >= 0xA1 && b <= 0xDF) {
-            appendUtf8(out, static_cast<char32_t>(0xFF61 + (b - 0xA1)));
-            ++i;
-        } else if (isCp932Lead(b) && i + 1 < bytes.size() &&
-                   isCp932Trail(static_cast<unsigned char>(bytes[i + 1]))) {
-            const auto code =
-                static_cast<uint16_t>((b << 8) | static_cast<unsigned char>(bytes[i + 1]));
-            appendUtf8(out, cp932DoubleByte(code));
-            i += 2;
+  private:
+    static constexpr std::size_t kHeaderSearch = 5;  // lines a title may take above the header
+
+    void findHeader(CsvRecord&& record) {
+        if (!namesDrawColumn(record) && waiting_.size() + 1 < kHeaderSearch) {
+            waiting_.push_back(std::move(record));
+            return;
+        }
+        if (!namesDrawColumn(record)) {
+            waiting_.push_back(std::move(record));
+            std::vector<CsvRecord> lines = std::move(waiting_);
+            waiting_.clear();
+            useHeader(lines.front());
+            return;
+        }
+        waiting_.clear();
+        useHeader(record);
+    }
+
+    static bool namesDrawColumn(const CsvRecord& record) {
+        return std::any_of(record.fields.begin(), record.fields.end(), [](const std::string& f) {
+            const HeaderEntry* entry = headerEntry(headerKey(f));
+            return entry != nullptr && entry->name.column == CsvColumn::Draw;
+        });
+    }
+
+    void useHeader(const CsvRecord& header) {
+        std::array<std::optional<std::size_t>, kColumns> found{};
+        std::array<bool, kColumns> weak{};
+        bool ok = true;
+        for (std::size_t i = 0; i < header.fields.size(); ++i) {
+            const HeaderEntry* entry = headerEntry(headerKey(header.fields[i]));
+            if (entry == nullptr) {
+                continue;
+            }
+            const auto c = static_cast<std::size_t>(entry->name.column);
+            if (found[c] && weak[c] != entry->weak) {
+                if (weak[c]) {
+                    found[c] = i;
+                    weak[c] = false;
+                }
+                continue;
+            }
+            if (found[c]) {
+                problem(header.line,
+                        "見出しに" + columnWithNames(entry->name.column) + "の列が2つあります。");
+                ok = false;
+            }
+            found[c] = i;
+            weak[c] = entry->weak;
+        }
+        const auto has = [&](CsvColumn c) { return found[static_cast<std::size_t>(c)]; };
+        if (!has(CsvColumn::Draw)) {
+            problem(header.line,
+                    "見出しに" + columnWithNames(CsvColumn::Draw) + "の列がありません。");
+            ok = false;
+        }
+        if (!has(CsvColumn::N3) && !has(CsvColumn::N4) && !has(CsvColumn::Number)) {
+            problem(header.line, "見出しに当選数字の列がありません。" +
+                                     columnWithNames(CsvColumn::N3) + "と" +
+                                     columnWithNames(CsvColumn::N4) + "の列か、一つのゲームの" +
+                                     columnWithNames(CsvColumn::Number) + "の列が要ります。");
+            ok = false;
+        }
+        if (!ok) {
+            // The lines below a header that failed are not checked.
+            columns_ = std::array<std::optional<std::size_t>, kColumns>{};
+            broken_ = true;
+            return;
+        }
+        columns_ = found;
+        if (has(CsvColumn::N3) && has(CsvColumn::N4)) {
+            table_.game = CsvColumn::N3;
+            table_.both = true;
+        } else if (has(CsvColumn::N3) || has(CsvColumn::N4)) {
+            table_.game = has(CsvColumn::N3) ? CsvColumn::N3 : CsvColumn::N4;
         } else {
-            appendUtf8(out, U'\uFFFD');
-            ++i;
+            table_.game = CsvColumn::Number;
         }
-    }
-    return out;
-}
-
-HistoryCsv parseHistoryCsv(std::string_view bytes) {
-    HistoryCsv csv;
-    if (bytes.starts_with(kBom)) {
-        bytes.remove_prefix(kBom.size());
-    }
-    CsvReader reader(bytes);
-    std::optional<CsvRecord> header;
-    std::optional<CsvProblem> problem;
-    while (!reader.atEnd() && !header) {
-        header = reader.next(problem);
-        if (problem) {
-            csv.problems.push_back(*problem);
-            return csv;
+        for (const auto& at : found) {
+            if (at) {
+                needed_ = std::max(needed_, *at + 1);
+            }
         }
-        if (header && isBlankRecord(*header)) {
-            header.reset();
-        }
-    }
-    if (!header) {
-        csv.problems.push_back({1, "見出し行がありません。"});
-        return csv;
-    }
-    // A header that is not UTF-8 comes from a Japanese spreadsheet: CP932.
-    std::string headerBytes;
-    for (const std::string& f : header->fields) {
-        headerBytes += f;
-    }
-    const bool cp932 = !isUtf8(headerBytes);
-    const std::optional<ColumnIndex> columns = findColumns(*header, cp932, csv.problems);
-    if (!columns) {
-        return csv;
     }
 
-    std::map<int, int> lineOfDrawing;
-    while (!reader.atEnd()) {
-        problem.reset();
-        const std::optional<CsvRecord> record = reader.next(problem);
-        if (problem) {
-            csv.problems.push_back(*problem);
-            continue;
+    void takeLine(const CsvRecord& record) {
+        if (broken_) {
+            return;
         }
-        if (!record || isBlankRecord(*record)) {
-            continue;
+        if (record.fields.size() < needed_) {
+            problem(record.line, "欄の数が見出しより少なくなっています。");
+            return;
         }
-        if (record->fields.size() < columns->needed) {
-            csv.problems.push_back({record->line, "欄の数が見出しより少なくなっています。"});
-            continue;
-        }
-        const auto field = [&](Column c) {
-            return trimmed(record->fields[columns->at[static_cast<std::size_t>(c)]]);
+        const auto field = [&](CsvColumn c) -> std::string_view {
+            const auto& at = (*columns_)[static_cast<std::size_t>(c)];
+            return at ? trimmed(record.fields[*at]) : std::string_view();
         };
         CsvDrawing drawing;
-        drawing.line = record->line;
-        std::optional<std::string> reason =
-            drawNoProblem(field(Column::Draw), cp932, drawing.drawNo);
-        if (!reason) {
-            reason = digitsProblem(field(Column::N3), 3, "ナンバーズ３", cp932);
+        drawing.line = record.line;
+        std::optional<std::string> reason = drawNoProblem(field(CsvColumn::Draw), drawing.drawNo);
+        const bool openGame = table_.game == CsvColumn::Number;
+        if (!reason && (table_.both || table_.game == CsvColumn::N3)) {
+            reason = digitsProblem(field(CsvColumn::N3), CsvColumn::N3);
+        }
+        if (!reason && (table_.both || table_.game == CsvColumn::N4)) {
+            reason = digitsProblem(field(CsvColumn::N4), CsvColumn::N4);
+        }
+        const std::string_view date = field(CsvColumn::Date);
+        if (!reason && !date.empty()) {
+            if (const std::optional<int> value = dateValue(date)) {
+                drawing.date = *value;
+            } else {
+                reason = "抽選日" + shown(date) +
+                         "が日付（YYYY-MM-DD、YYYY/MM/DD、YYYY年M月D日）ではありません。";
+            }
         }
         if (!reason) {
-            reason = digitsProblem(field(Column::N4), 4, "ナンバーズ４", cp932);
-        }
-        if (!reason) {
-            const auto [it, fresh] = lineOfDrawing.emplace(drawing.drawNo, drawing.line);
-            if (!fresh) {
-                reason = "抽選回数" + decimalText(drawing.drawNo) + "は" + decimalText(it->second) +
+            int& firstLine = lineOfDrawing_[static_cast<std::size_t>(drawing.drawNo)];
+            if (firstLine != 0) {
+                reason = "抽選回数" + decimalText(drawing.drawNo) + "は" + decimalText(firstLine) +
                          "行目にもあります。";
+            } else {
+                firstLine = drawing.line;
             }
         }
         if (reason) {
-            csv.problems.push_back({record->line, *reason});
+            problem(record.line, *reason);
+            return;
+        }
+        drawing.n3 = std::string(field(CsvColumn::N3));
+        drawing.n4 = std::string(field(CsvColumn::N4));
+        if (openGame) {
+            table_.numbers.emplace_back(field(CsvColumn::Number));
+        }
+        table_.rows.push_back(std::move(drawing));
+    }
+
+    FileTable& table_;
+    std::optional<std::array<std::optional<std::size_t>, kColumns>> columns_;
+    bool broken_ = false;
+    std::size_t needed_ = 0;
+    int dataLines_ = 0;
+    std::vector<CsvRecord> waiting_;
+    std::vector<int> lineOfDrawing_ = std::vector<int>(kMaxDrawNo + 1, 0);
+};
+
+// Splits UTF-8 text, given piece by piece, into records. Commas, quotes and line ends are ASCII,
+// so the split works on bytes. A record longer than kMaxCsvLineBytes stops the reading.
+class RecordSplitter {
+  public:
+    explicit RecordSplitter(TableReader& reader) : reader_(reader) {}
+
+    void feed(std::string_view text) {
+        for (const char c : text) {
+            if (reader_.stopped()) {
+                return;
+            }
+            put(c);
+        }
+    }
+
+    void finish() {
+        if (reader_.stopped()) {
+            return;
+        }
+        if (state_ == State::Quoted) {
+            reader_.problem(record_.line, "引用符が閉じていません。");
+        } else if (state_ != State::SkipLine && (bytes_ > 0 || !record_.fields.empty())) {
+            endRecord();
+        }
+        reader_.finish();
+    }
+
+  private:
+    enum class State { FieldStart, Plain, Quoted, QuoteInQuoted, AfterQuote, SkipLine };
+
+    void put(char c) {
+        if (skipLineFeed_) {
+            skipLineFeed_ = false;
+            if (c == '\n') {
+                return;
+            }
+        }
+        if (++bytes_ > kMaxCsvLineBytes && state_ != State::SkipLine) {
+            reader_.fail(record_.line,
+                         "1行が" + decimalText(static_cast<long long>(kMaxCsvLineBytes)) +
+                             "バイトを超えています。当選数字の CSV ではないようです。");
+            return;
+        }
+        switch (state_) {
+            case State::Quoted:
+                if (c == '"') {
+                    state_ = State::QuoteInQuoted;
+                } else {
+                    if (c == '\r' || (c == '\n' && !crInQuote_)) {
+                        lineEnd('\n');
+                    }
+                    crInQuote_ = c == '\r';
+                    field_.push_back(c);
+                }
+                return;
+            case State::QuoteInQuoted:
+                if (c == '"') {
+                    field_.push_back('"');
+                    state_ = State::Quoted;
+                    return;
+                }
+                state_ = State::AfterQuote;
+                break;
+            case State::SkipLine:
+                if (c == '\r' || c == '\n') {
+                    lineEnd(c);
+                    record_ = CsvRecord{line_, {}};
+                    bytes_ = 0;
+                    state_ = State::FieldStart;
+                }
+                return;
+            default:
+                break;
+        }
+        if (c == ',') {
+            record_.fields.push_back(std::move(field_));
+            field_.clear();
+            state_ = State::FieldStart;
+        } else if (c == '\r' || c == '\n') {
+            lineEnd(c);
+            endRecord();
+        } else if (state_ == State::AfterQuote) {
+            if (c != ' ' && c != '\t') {
+                reader_.problem(record_.line, "引用符で囲んだ欄の後に余分な文字があります。");
+                state_ = State::SkipLine;
+            }
+        } else if (c == '"' && state_ == State::FieldStart) {
+            state_ = State::Quoted;
+            crInQuote_ = false;
+        } else {
+            field_.push_back(c);
+            state_ = State::Plain;
+        }
+    }
+
+    void lineEnd(char c) {
+        ++line_;
+        skipLineFeed_ = c == '\r';
+        if (line_ > kMaxCsvLines) {
+            reader_.fail(line_, "行の数が" + decimalText(kMaxCsvLines) +
+                                    "行を超えています。当選数字の CSV ではないようです。");
+        }
+    }
+
+    void endRecord() {
+        record_.fields.push_back(std::move(field_));
+        field_.clear();
+        reader_.record(std::move(record_));
+        record_ = CsvRecord{line_, {}};
+        bytes_ = 0;
+        state_ = State::FieldStart;
+    }
+
+    TableReader& reader_;
+    CsvRecord record_{1, {}};
+    std::string field_;
+    State state_ = State::FieldStart;
+    std::size_t bytes_ = 0;
+    int line_ = 1;
+    bool skipLineFeed_ = false;
+    bool crInQuote_ = false;
+};
+
+// Reads a whole input through the decoder and the splitter into table.
+class TableBuilder {
+  public:
+    explicit TableBuilder(FileTable& table) : reader_(table), splitter_(reader_) {}
+
+    bool stopped() const { return reader_.stopped(); }
+    TableReader& reader() { return reader_; }
+
+    void feed(std::string_view bytes, bool last) {
+        text_.clear();
+        decoder_.decode(bytes, last, text_);
+        if (decoder_.failure()) {
+            reader_.fail(0, *decoder_.failure());
+            return;
+        }
+        splitter_.feed(text_);
+        if (last) {
+            splitter_.finish();
+        }
+    }
+
+  private:
+    TableReader reader_;
+    RecordSplitter splitter_;
+    TextDecoder decoder_;
+    std::string text_;
+};
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+void readBytes(std::string_view bytes, FileTable& table) {
+    TableBuilder builder(table);
+    do {
+        const std::string_view piece = bytes.substr(0, kPiece);
+        bytes.remove_prefix(piece.size());
+        builder.feed(piece, bytes.empty());
+    } while (!bytes.empty() && !builder.stopped());
+}
+
+std::string openFailure(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return "ファイルがありません。";
+        case EACCES:
+        case EPERM:
+            return "ファイルを読む権限がありません。";
+        default:
+            return "ファイルを開くことができません。";
+    }
+}
+
+// Only a regular file is read; a folder, a device or a pipe is refused before any byte is read,
+// and opening does not wait for a pipe's writer.
+void readPath(const std::string& path, FileTable& table) {
+    TableBuilder builder(table);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        builder.reader().fail(0, openFailure(errno));
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        builder.reader().fail(0, openFailure(errno));
+    } else if (S_ISDIR(info.st_mode)) {
+        builder.reader().fail(0, "フォルダーです。CSV ファイルを指定して下さい。");
+    } else if (!S_ISREG(info.st_mode)) {
+        builder.reader().fail(0,
+                              "通常のファイルではありません（装置や名前付きパイプは読みません）。"
+                              "CSV ファイルを指定して下さい。");
+    } else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags != -1) {
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        }
+        std::string piece(kPiece, '\0');
+        while (!builder.stopped()) {
+            const ssize_t got = ::read(fd, piece.data(), piece.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                builder.reader().fail(0, "ファイルの読み込みに失敗しました。");
+                break;
+            }
+            builder.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)), got == 0);
+            if (got == 0) {
+                break;
+            }
+        }
+    }
+    ::close(fd);
+}
+
+// Decides the game of a file of 当選数字 by its widths, checks the digits and that the dates do
+// not go back; the rows that failed leave.
+void finishTable(FileTable& table) {
+    if (table.game == CsvColumn::Number) {
+        const bool anyFour = std::any_of(table.numbers.begin(), table.numbers.end(),
+                                         [](const std::string& n) { return n.size() == 4; });
+        table.game = anyFour ? CsvColumn::N4 : CsvColumn::N3;
+        std::vector<CsvDrawing> kept;
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            CsvDrawing& row = table.rows[i];
+            if (const std::optional<std::string> reason =
+                    digitsProblem(table.numbers[i], table.game)) {
+                table.problems.push_back({row.line, *reason, table.path});
+                continue;
+            }
+            (table.game == CsvColumn::N4 ? row.n4 : row.n3) = table.numbers[i];
+            kept.push_back(std::move(row));
+        }
+        table.rows = std::move(kept);
+        table.numbers.clear();
+    }
+    std::sort(table.rows.begin(), table.rows.end(),
+              [](const CsvDrawing& a, const CsvDrawing& b) { return a.drawNo < b.drawNo; });
+    const CsvDrawing* lastDated = nullptr;
+    for (const CsvDrawing& row : table.rows) {
+        if (row.date == 0) {
             continue;
         }
-        drawing.n3 = std::string(field(Column::N3));
-        drawing.n4 = std::string(field(Column::N4));
+        if (lastDated != nullptr && row.date < lastDated->date) {
+            table.problems.push_back({row.line,
+                                      "抽選日 " + dateText(row.date) + " が第" +
+                                          decimalText(lastDated->drawNo) + "回の抽選日 " +
+                                          dateText(lastDated->date) + " より前になっています。",
+                                      table.path});
+        }
+        lastDated = &row;
+    }
+    std::stable_sort(table.problems.begin(), table.problems.end(),
+                     [](const CsvProblem& a, const CsvProblem& b) { return a.line < b.line; });
+}
+
+void keep(HistoryCsv& csv, std::vector<CsvProblem> problems, std::optional<CsvProblem> stop,
+          int dropped) {
+    csv.problemCount += static_cast<int>(problems.size()) + (stop ? 1 : 0) + dropped;
+    for (CsvProblem& p : problems) {
+        if (csv.problems.size() < kKeptCsvProblems) {
+            csv.problems.push_back(std::move(p));
+        }
+    }
+    if (stop) {
+        csv.problems.push_back(std::move(*stop));
+    }
+}
+
+// The drawings of an N3 and an N4 file, joined by drawing number.
+void join(HistoryCsv& csv, FileTable& n3, FileTable& n4) {
+    std::map<int, const CsvDrawing*> byDraw;
+    for (const CsvDrawing& row : n4.rows) {
+        byDraw.emplace(row.drawNo, &row);
+    }
+    std::vector<CsvProblem> problems3;
+    std::vector<CsvProblem> problems4;
+    for (const CsvDrawing& row : n3.rows) {
+        const auto it = byDraw.find(row.drawNo);
+        if (it == byDraw.end()) {
+            problems3.push_back(
+                {row.line,
+                 "第" + decimalText(row.drawNo) + "回がナンバーズ４のファイルにありません。",
+                 n3.path});
+            continue;
+        }
+        const CsvDrawing& other = *it->second;
+        byDraw.erase(it);
+        if (row.date != 0 && other.date != 0 && row.date != other.date) {
+            problems4.push_back({other.line,
+                                 "第" + decimalText(row.drawNo) + "回の抽選日 " +
+                                     dateText(other.date) + " がナンバーズ３のファイル（" +
+                                     dateText(row.date) + "）と違います。",
+                                 n4.path});
+            continue;
+        }
+        CsvDrawing drawing = row;
+        drawing.n4 = other.n4;
+        drawing.date = row.date != 0 ? row.date : other.date;
         csv.drawings.push_back(std::move(drawing));
     }
+    for (const auto& [drawNo, row] : byDraw) {
+        problems4.push_back(
+            {row->line, "第" + decimalText(drawNo) + "回がナンバーズ３のファイルにありません。",
+             n4.path});
+    }
+    std::stable_sort(problems4.begin(), problems4.end(),
+                     [](const CsvProblem& a, const CsvProblem& b) { return a.line < b.line; });
+    keep(csv, std::move(problems3), std::nullopt, 0);
+    keep(csv, std::move(problems4), std::nullopt, 0);
+    if (csv.problemCount > 0) {
+        csv.drawings.clear();
+    }
+}
+
+constexpr const char* kNoMemory = "ファイルを読み込むためのメモリーが足りません。";
+
+// A refusal of the input as a whole.
+HistoryCsv refused(std::string reason) {
+    HistoryCsv csv;
+    csv.problems.push_back({0, std::move(reason), ""});
+    csv.problemCount = 1;
     return csv;
+}
+
+HistoryCsv combine(std::vector<FileTable>& tables) {
+    HistoryCsv csv;
+    for (FileTable& table : tables) {
+        if (!table.stop) {
+            finishTable(table);
+        }
+        keep(csv, std::move(table.problems), std::move(table.stop), table.dropped);
+    }
+    if (csv.problemCount > 0) {
+        return csv;
+    }
+    if (tables.size() == 1) {
+        FileTable& table = tables.front();
+        csv.primaryFile = table.path;
+        if (!table.both) {
+            const CsvColumn other = table.game == CsvColumn::N3 ? CsvColumn::N4 : CsvColumn::N3;
+            csv.problems.push_back({0,
+                                    std::string(gameName(table.game)) +
+                                        "だけのファイルです。同じ回の" + gameName(other) +
+                                        "のファイルも一緒に指定して下さい。",
+                                    table.path});
+            csv.problemCount = 1;
+            return csv;
+        }
+        csv.drawings = std::move(table.rows);
+        return csv;
+    }
+    if (tables.size() != 2 || tables[0].both || tables[1].both ||
+        tables[0].game == tables[1].game) {
+        return refused(
+            "2つのファイルを取り込むときは、ナンバーズ３のファイルとナンバーズ４のファイルを1つずつ"
+            "指定して下さい。");
+    }
+    FileTable& n3 = tables[0].game == CsvColumn::N3 ? tables[0] : tables[1];
+    FileTable& n4 = tables[0].game == CsvColumn::N3 ? tables[1] : tables[0];
+    csv.primaryFile = n3.path;
+    join(csv, n3, n4);
+    return csv;
+}
+
+}  // namespace
+
+std::string problemText(const CsvProblem& problem, const std::string& primaryFile) {
+    const std::string& file = problem.file.empty() ? primaryFile : problem.file;
+    std::string text = file;
+    if (problem.line > 0) {
+        text += (file.empty() ? "" : ":") + decimalText(problem.line);
+    }
+    return (text.empty() ? "" : text + ": ") + problem.reason;
+}
+
+std::span<const CsvHeaderName> csvHeaderNames() {
+    static const std::vector<CsvHeaderName> names = [] {
+        std::vector<CsvHeaderName> all;
+        for (const HeaderEntry& entry : kHeaderTable) {
+            all.push_back(entry.name);
+        }
+        return all;
+    }();
+    return names;
+}
+
+std::string csvHeaderNameList(CsvColumn column) {
+    std::string list;
+    for (const HeaderEntry& entry : kHeaderTable) {
+        if (entry.name.column == column) {
+            list += (list.empty() ? "" : "、") + std::string(entry.name.name);
+        }
+    }
+    return list;
+}
+
+std::string csvFormatHelp() {
+    std::string help = "見出し行で列を探します（英字の大小・全角半角は区別しません）:\n";
+    for (const CsvColumn c :
+         {CsvColumn::Draw, CsvColumn::N3, CsvColumn::N4, CsvColumn::Number, CsvColumn::Date}) {
+        help += "  " + columnWithNames(c) + "\n";
+    }
+    help +=
+        "両方のゲームの列があるファイルは一つで、一つのゲームだけのファイル（当選数字の列の桁数で\n"
+        "ナンバーズ３か４かを見ます）はナンバーズ３とナンバーズ４の二つを一緒に指定し、回号で\n"
+        "つなぎます。ほかの列（口数・金額など）は読みません。抽選日は YYYY-MM-DD、YYYY/MM/DD、\n"
+        "YYYY年M月D日 で、回の順に遡っていないかだけを確かめます。\n"
+        "文字コードは中身から判断します: UTF-8（BOM の有無は問いません）、UTF-16（BOM 付き）、\n"
+        "Shift_JIS（CP932）。データは " +
+        decimalText(kMaxCsvDataLines) + " 行（空の行も含めて " + decimalText(kMaxCsvLines) +
+        " 行）、1行は " + decimalText(static_cast<long long>(kMaxCsvLineBytes)) +
+        " バイトまでです。\n";
+    return help;
+}
+
+HistoryCsv parseHistoryCsv(std::string_view bytes) {
+    try {
+        std::vector<FileTable> tables(1);
+        readBytes(bytes, tables.front());
+        return combine(tables);
+    } catch (const std::exception&) {
+        return refused(kNoMemory);
+    }
+}
+
+HistoryCsv readHistoryFiles(const std::vector<std::string>& paths) {
+    try {
+        if (paths.empty() || paths.size() > 2) {
+            return refused(
+                "取り込む CSV ファイルを1つ（両方のゲーム）か2つ（ナンバーズ３と４）指定して"
+                "下さい。");
+        }
+        std::vector<FileTable> tables(paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            tables[i].path = paths[i];
+            readPath(paths[i], tables[i]);
+        }
+        return combine(tables);
+    } catch (const std::exception&) {
+        return refused(kNoMemory);
+    }
+}
+
+std::string decodeCp932(std::string_view bytes) {
+    return decodeLenient(bytes, "CP932", 1);
+}
+
+bool isUtf8(std::string_view bytes) {
+    return isUtf8Text(bytes, false);
+}
+
+std::span<const CsvEncodingName> csvEncodingNames() {
+    static constexpr std::array<CsvEncodingName, 3> kNames{{
+        {CsvEncoding::Utf8Bom, "utf-8-bom"},
+        {CsvEncoding::Cp932, "cp932"},
+        {CsvEncoding::Utf8, "utf-8"},
+    }};
+    return kNames;
+}
+
+std::optional<CsvEncoding> csvEncodingNamed(std::string_view name) {
+    for (const CsvEncodingName& n : csvEncodingNames()) {
+        if (n.name == name) {
+            return n.encoding;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> encodeCsv(std::string_view utf8, CsvEncoding encoding) {
+    switch (encoding) {
+        case CsvEncoding::Utf8Bom:
+            return "\xEF\xBB\xBF" + std::string(utf8);
+        case CsvEncoding::Utf8:
+            return std::string(utf8);
+        case CsvEncoding::Cp932:
+            return convertText(utf8, "UTF-8", "CP932");
+    }
+    return std::nullopt;
 }
 
 }  // namespace tevora

@@ -1,45 +1,104 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tevora {
 
-// One drawing line of a history CSV, as checked: the digits are ASCII digits of the right length.
+// Bounds that keep any input small in memory and time: a history has at most 10000 drawings, so
+// a longer file or a longer line is the wrong file.
+inline constexpr int kMaxCsvDataLines = 10001;
+// Lines of any kind, blank ones too, so that a file of line ends cannot run on for long.
+inline constexpr int kMaxCsvLines = 2 * kMaxCsvDataLines;
+inline constexpr std::size_t kMaxCsvLineBytes = 512;
+// More problems than this would bury the first faults of a wrongly chosen file.
+inline constexpr std::size_t kKeptCsvProblems = 20;
+
+// One drawing of a history CSV, as checked: the digits are ASCII digits of the right length.
 struct CsvDrawing {
     int line = 0;  // line of the file where the record starts, from 1
     int drawNo = 0;
     std::string n3;  // 3 ASCII digits
     std::string n4;  // 4 ASCII digits
+    int date = 0;    // YYYYMMDD as given, 0 when the file gives none
 
     bool operator==(const CsvDrawing&) const = default;
 };
 
 // Why a line cannot be taken; line 0 stands for the file as a whole.
 struct CsvProblem {
+    CsvProblem() = default;
+    CsvProblem(int at, std::string why, std::string in = {})
+        : line(at), reason(std::move(why)), file(std::move(in)) {}
+
     int line = 0;
     std::string reason;  // Japanese, UTF-8
+    std::string file;    // empty: the file that the drawings' lines refer to
 
     bool operator==(const CsvProblem&) const = default;
 };
 
 struct HistoryCsv {
-    std::vector<CsvDrawing> drawings;  // in file order
-    std::vector<CsvProblem> problems;  // in file order; the drawings count only when it is empty
+    std::vector<CsvDrawing> drawings;  // by drawing number
+    // The first kKeptCsvProblems problems by line, and the one that stopped the reading; the
+    // drawings count only when it is empty.
+    std::vector<CsvProblem> problems;
+    int problemCount = 0;     // every problem found, kept or not
+    std::string primaryFile;  // the file that the drawings' lines refer to
 };
 
-// Reads a history CSV with a header line. The columns are found by header name: the drawing
-// number (draw, 回号, 回別), N3 (n3, ナンバーズ3) and N4 (n4, ナンバーズ4); other columns are
-// ignored. UTF-8 with or without BOM, or Shift_JIS (CP932); quoted fields; CRLF, LF or CR line
-// ends. Every line is checked: digits, drawing numbers 1..10000, drawing numbers given twice.
+// "FILE:LINE: 理由" (or "FILE: 理由" for the file as a whole).
+std::string problemText(const CsvProblem& problem, const std::string& primaryFile);
+
+// The columns a history CSV can have, found by header name; other columns are ignored.
+enum class CsvColumn { Draw, Date, N3, N4, Number };
+
+struct CsvHeaderName {
+    CsvColumn column;
+    std::string_view name;
+};
+
+// The accepted header names, for every column the preferred name first. Names compare without
+// ASCII case, full-width letters and digits, and surrounding spaces.
+std::span<const CsvHeaderName> csvHeaderNames();
+// The names of a column as a list for messages: "draw、回号、…".
+std::string csvHeaderNameList(CsvColumn column);
+// What the import accepts, for --help and the windows, lines ending in "\n".
+std::string csvFormatHelp();
+
+// Reads a history CSV from bytes. The file gives either both games (drawing, N3 and N4 columns)
+// or one game (drawing and N3, N4 or 当選数字; a file of one game is taken only together with
+// the other game's, see readHistoryFiles). Encodings: UTF-8 with or without BOM, UTF-16 with
+// BOM, Shift_JIS (CP932). Quoted fields; CRLF, LF or CR line ends. Dates must not go back.
 HistoryCsv parseHistoryCsv(std::string_view bytes);
 
-// The UTF-8 text of CP932 bytes. Only ASCII, half-width katakana and the full-width characters
-// that the header names use are known; any other double-byte character becomes U+FFFD.
+// Reads one file, or an N3 and an N4 file joined by drawing number. An input that is not a
+// readable regular file is refused at once; the input is read as a stream within the bounds
+// above. Never throws.
+HistoryCsv readHistoryFiles(const std::vector<std::string>& paths);
+
+// The UTF-8 text of CP932 bytes; a byte that is no character becomes U+FFFD.
 std::string decodeCp932(std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8.
 bool isUtf8(std::string_view bytes);
+
+// Encodings of an exported CSV. UTF-8 with BOM is what Japanese spreadsheets open correctly.
+enum class CsvEncoding { Utf8Bom, Cp932, Utf8 };
+
+struct CsvEncodingName {
+    CsvEncoding encoding;
+    std::string_view name;  // as given to --encoding
+};
+std::span<const CsvEncodingName> csvEncodingNames();
+std::optional<CsvEncoding> csvEncodingNamed(std::string_view name);
+
+// The UTF-8 text in the encoding; empty when a character has no place in it.
+std::optional<std::string> encodeCsv(std::string_view utf8, CsvEncoding encoding);
 
 }  // namespace tevora

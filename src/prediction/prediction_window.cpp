@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "analysis/payouts.h"
 #include "app/busy_cursor.h"
 #include "app/controls.h"
 #include "prediction/approx_run.h"
@@ -254,12 +255,15 @@ void PredictionWindow::emptyLabels(std::span<const int> labels) {
     for (int label : labels) {
         QLabel* l = lbly_[static_cast<std::size_t>(label)];
         l->clear();
+        l->setToolTip(QString());
         l->repaint();
     }
 }
 
 void PredictionWindow::setLabel(int index, const std::string& text) {
-    lbly_[static_cast<std::size_t>(index)]->setText(labelText(text));
+    QLabel* label = lbly_[static_cast<std::size_t>(index)];
+    label->setText(labelText(text));
+    label->setToolTip(qtText(resultLabelOddsText(index, text)));
 }
 
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {

@@ -104,13 +104,24 @@ class HelpFileTest : public QObject {
                                      "並べて表示",
                                      "ﾊﾞｰｼﾞｮﾝ情報",
                                      "終了",
+                                     "ﾃﾞｰﾀ",
+                                     "履歴の取り込み…",
+                                     "履歴の書き出し…",
                                      "tevora-cli import",
                                      "--replace",
                                      "~/Tevora",
                                      "TEVORA.dat",
                                      "TEVEXP.dat",
                                      "Tevora.hlp",
-                                     "集計範囲が未入力です。"};
+                                     "集計範囲が未入力です。",
+                                     "成績",
+                                     "バックテスト",
+                                     "中止",
+                                     "p値",
+                                     "理論配当",
+                                     "パリミュチュエル方式",
+                                     "抽選の前に作って保存した予想だけ",
+                                     "tevora-cli backtest --live"};
         for (const char* name : names) {
             QTest::newRow(name) << QString::fromUtf8(name);
         }

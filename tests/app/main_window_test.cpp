@@ -44,23 +44,35 @@ class MainWindowTest : public QObject {
         QVERIFY(!std::filesystem::exists(bed_->folder.file("TEVORA.dat")));
     }
 
-    void menuBarHoldsCommandsAndTwoDropDowns() {
+    void menuBarHoldsCommandsAndDropDowns() {
         const QList<QAction*> entries = window_->menuBar()->actions();
         QStringList captions;
         for (QAction* entry : entries) {
             captions << entry->text();
         }
-        QCOMPARE(captions,
-                 QStringList({"当選数字登録", "予想", "統計情報", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+        QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "成績",
+                                        "ﾃﾞｰﾀ", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
         QVERIFY(entries[0]->menu() == nullptr);
-        QVERIFY(entries[3]->menu() != nullptr);
-        QVERIFY(entries[4]->menu() != nullptr);
-        QVERIFY(entries[5]->menu() == nullptr);
-        QStringList help;
-        for (QAction* item : entries[4]->menu()->actions()) {
-            help << (item->isSeparator() ? "-" : item->text());
+        QVERIFY(entries[3]->menu() == nullptr);
+        QVERIFY(entries[4]->menu() == nullptr);
+        const auto items = [&](const QString& caption) {
+            QStringList texts;
+            for (QAction* entry : entries) {
+                if (entry->text() == caption) {
+                    for (QAction* item : entry->menu()->actions()) {
+                        texts << (item->isSeparator() ? "-" : item->text());
+                    }
+                }
+            }
+            return texts;
+        };
+        QCOMPARE(items("ﾃﾞｰﾀ"), QStringList({"履歴の取り込み…", "履歴の書き出し…", "履歴の点検…"}));
+        QCOMPARE(items("ｳｨﾝﾄﾞｳ"), QStringList({"重ねて表示", "並べて表示"}));
+        QCOMPARE(items("ﾍﾙﾌﾟ"), QStringList({"Tevora ﾍﾙﾌﾟ", "-", "ﾊﾞｰｼﾞｮﾝ情報"}));
+        QVERIFY(entries.last()->menu() == nullptr);
+        for (const char* name : {"mnuImport", "mnuExport", "mnuCheck"}) {
+            QVERIFY2(action(name) != nullptr, name);
         }
-        QCOMPARE(help, QStringList({"Tevora ﾍﾙﾌﾟ", "-", "ﾊﾞｰｼﾞｮﾝ情報"}));
     }
 
     void childWindowsOpenOnceAndReloadAfterClosing_data() {
@@ -105,6 +117,23 @@ class MainWindowTest : public QObject {
         action(menu.toUtf8())->trigger();
         QVERIFY(window_->childWindow(window) != nullptr);
         QCOMPARE(openCount(), 1);
+    }
+
+    // The record window opens once like the others, but its border can be dragged.
+    void recordWindowOpensOnceAndIsResizable() {
+        bed_->writeHistory(test::sampleDrawings(40));
+        action("mnurecord")->trigger();
+        QWidget* record = window_->childWindow("frmrecord");
+        QVERIFY(record != nullptr);
+        QCOMPARE(record->windowTitle(), QString("成績 by Tevora"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(record->parentWidget());
+        QVERIFY(frame->minimumSize() != frame->maximumSize());
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        action("mnurecord")->trigger();
+        QCOMPARE(window_->childWindow("frmrecord"), record);
+        QCOMPARE(openCount(), 1);
+        frame->resize(frame->size() + QSize(40, 30));
+        QCOMPARE(frame->width(), record->parentWidget()->width());
     }
 
     void placesPredictionAndStatisticsWhereTheyBelong() {

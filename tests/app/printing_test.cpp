@@ -171,7 +171,7 @@ class PrintingTest : public QObject {
         }
     }
 
-    void windowImagePdfIsNotBlank() {
+    void windowPrintoutIsDrawnNotPictured() {
         QWidget window;
         window.setFixedSize(355, 502);
         ui::setBackground(&window, ui::kLightGreen);
@@ -186,6 +186,14 @@ class PrintingTest : public QObject {
         QVERIFY(bed_->messages.notices.empty());
         QCOMPARE(files_.suggested, QStringList{inFolder("統計_画面.pdf")});
         QCOMPARE(pageCount(inFolder("window.pdf")), 1);
+        // Texts and fills, no picture: pdfimages lists nothing below its two heading lines.
+        const QStringList images = run("pdfimages", {"-list", inFolder("window.pdf")})
+                                       .value_or("")
+                                       .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(images.size(), 2);
+        QVERIFY(run("pdftotext", {inFolder("window.pdf"), "-"})
+                    .value_or("")
+                    .contains(QString::fromUtf8("統計 by Tevora")));
 
         QVERIFY(run("pdftoppm",
                     {"-png", "-r", "20", "-singlefile", inFolder("window.pdf"), inFolder("page")}));

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -26,12 +31,25 @@ class ScriptedFileDialogs final : public ui::FileDialogs {
     QString next_;
 };
 
-// Records what a window prints instead of printing it.
+// A PDF in memory that counts its pages.
+class CountingPdfWriter final : public QPdfWriter {
+  public:
+    explicit CountingPdfWriter(QIODevice* device) : QPdfWriter(device) {}
+    bool newPage() override {
+        ++pages;
+        return QPdfWriter::newPage();
+    }
+    int pages = 1;
+};
+
+// Records what a window prints instead of printing it; a drawn document is drawn into a PDF in
+// memory, as it would be for a printer.
 class RecordingPrinter final : public ui::Printer {
   public:
     struct Document {
         std::vector<ui::PrintedLine> lines;
-        QImage image;
+        QByteArray pdf;  // of a drawn document
+        int pages = 0;
         QString suggestedPdf;
     };
 
@@ -43,12 +61,23 @@ class RecordingPrinter final : public ui::Printer {
         pending_.push_back(ui::PrintedLine{face_, points_, text});
     }
     std::optional<Notice> endDocument(QWidget*, const QString& suggestedPdf) override {
-        documents.push_back(Document{std::exchange(pending_, {}), QImage(), suggestedPdf});
+        documents.push_back(Document{std::exchange(pending_, {}), {}, 0, suggestedPdf});
         return finish();
     }
-    std::optional<Notice> printImage(QWidget*, const QImage& image,
-                                     const QString& suggestedPdf) override {
-        documents.push_back(Document{{}, image, suggestedPdf});
+    std::optional<Notice> printPainted(QWidget*, const ui::PagePainter& paint,
+                                       const QString& suggestedPdf) override {
+        Document document{{}, {}, 0, suggestedPdf};
+        QBuffer buffer(&document.pdf);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            CountingPdfWriter pdf(&buffer);
+            pdf.setResolution(600);
+            QPainter painter(&pdf);
+            if (paint(painter, pdf)) {
+                document.pages = pdf.pages;
+            }
+        }
+        documents.push_back(std::move(document));
         return finish();
     }
 
@@ -75,5 +104,24 @@ class RecordingPrinter final : public ui::Printer {
     double points_ = 0;
     std::vector<ui::PrintedLine> pending_;
 };
+
+// The text of a PDF as pdftotext reads it back; empty when it cannot be read.
+inline QString pdfText(const QByteArray& pdf) {
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush()) {
+        return {};
+    }
+    QProcess process;
+    process.start("pdftotext", {file.fileName(), "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// True when a PDF holds a picture (a screen image, a JPEG) rather than only texts and lines.
+inline bool pdfHasImages(const QByteArray& pdf) {
+    return pdf.contains("/Subtype /Image");
+}
 
 }  // namespace tevora::test

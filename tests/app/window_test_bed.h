@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/recording_dialogs.h"
 #include "app/recording_messages.h"
 #include "app/recording_printer.h"
 #include "app/ui_services.h"
@@ -21,7 +23,7 @@ namespace tevora::test {
 struct WindowTestBed {
     // Windows print into the recording printer unless another printer is given.
     explicit WindowTestBed(ui::Printer* otherPrinter = nullptr)
-        : services{messages, otherPrinter != nullptr ? *otherPrinter : printer} {
+        : services{messages, otherPrinter != nullptr ? *otherPrinter : printer, dialogs, {}} {
         state->dataFolder = folder.path();
     }
 
@@ -50,6 +52,7 @@ struct WindowTestBed {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     RecordingMessageSink messages;
     RecordingPrinter printer;
+    RecordingDataDialogs dialogs;
     ui::UiServices services;
     std::unique_ptr<QWidget> window;
 };
@@ -83,6 +86,17 @@ inline bool saveScreenshot(QWidget* widget, const QString& file) {
     }
     QDir().mkpath(dir);
     return widget->grab().save(dir + "/" + file);
+}
+
+// Saves a printed PDF as file in the screenshot folder, if one is asked for.
+inline bool savePdf(const QByteArray& pdf, const QString& file) {
+    const QString dir = screenshotFolder();
+    if (dir.isEmpty()) {
+        return true;
+    }
+    QDir().mkpath(dir);
+    QFile out(dir + "/" + file);
+    return out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size();
 }
 
 }  // namespace tevora::test

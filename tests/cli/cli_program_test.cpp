@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/printable_text.h"
+#include "support/encodings.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -117,8 +119,8 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
     }
     const ProgramRun exported = cli.run("export");
     EXPECT_EQ(exported.exitCode, 0);
-    EXPECT_EQ(exported.out, expected);
-    EXPECT_EQ(cli.run("export copy.csv").exitCode, 0);
+    EXPECT_EQ(exported.out, "\xEF\xBB\xBF" + expected);  // UTF-8 with BOM unless asked
+    EXPECT_EQ(cli.run("export --encoding utf-8 copy.csv").exitCode, 0);
     EXPECT_EQ(textOf(cli.folder.file("copy.csv")), expected);
 
     const ProgramRun again = cli.run("import history.csv");
@@ -162,16 +164,97 @@ TEST(CliImport, RefusedFilesNameTheLineAndWriteNothing) {
 TEST(CliImport, AcceptsCp932AndBomFiles) {
     const std::string cp932 =
         "\x89\xF1\x95\xCA,\x93\xFA\x95\x74,\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x52,"
-        "\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x53\r\n1,\x93\xFA,073,4509\r\n2,x,111,"
-        "2222\r\n";
+        "\x83\x69\x83\x93\x83\x6F\x81\x5B\x83\x59\x82\x53\r\n"
+        "1,2024\x94\x4E"
+        "1\x8C\x8E"
+        "5\x93\xFA\x81\x69\x8B\xE0\x81\x6A,073,4509\r\n"  // 2024年1月5日（金）
+        "2,2024/1/6,111,2222\r\n";
     const std::string bom = "\xEF\xBB\xBF\"draw\",\"n3\",\"n4\"\r\n1,073,4509\r\n2,111,2222\r\n";
     for (const std::string& csv : {cp932, bom}) {
         Cli cli;
         cli.write("in.csv", csv);
         const ProgramRun r = cli.run("import in.csv");
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(cli.run("export").out, "draw,n3,n4\n1,073,4509\n2,111,2222\n");
+        EXPECT_EQ(cli.run("export --encoding utf-8").out, "draw,n3,n4\n1,073,4509\n2,111,2222\n");
     }
+}
+
+// The files of each game, as result tables publish them, in the encodings people have.
+TEST(CliImport, FilesOfEachGameGiveTheSameHistoryAsTheCombinedFile) {
+    const std::vector<std::string> drawings = test::sampleDrawings(120);
+    std::string n3 = "回号,抽選日,当選数字,ストレート口数,ストレート金額,ミニ口数,ミニ金額\n";
+    std::string n4 = "No,回号,抽せん日,当選数字,ストレート口数,ストレート金額\n";
+    const auto date = [](int n) {
+        return "2020年" + decimalText((n - 1) / 28 + 1) + "月" + decimalText((n - 1) % 28 + 1) +
+               "日";
+    };
+    for (int n = 1; n <= 120; ++n) {
+        const std::string& d = drawings[static_cast<std::size_t>(n - 1)];
+        n3 += decimalText(n) + "," + date(n) + "," + d.substr(0, 3) + ",12,\"90,000\",3,9000\n";
+        // Newest first, as result tables list them.
+        const int m = 121 - n;
+        n4 += decimalText(n) + "," + decimalText(m) + "," + date(m) + "," +
+              drawings[static_cast<std::size_t>(m - 1)].substr(4) + ",1,900000\n";
+    }
+    Cli combined;
+    combined.write("history.csv", historyCsv(120));
+    ASSERT_EQ(combined.run("import history.csv").exitCode, 0);
+    const struct {
+        const char* name;
+        std::string n3;
+        std::string n4;
+    } cases[] = {
+        {"cp932 and utf-16 le", test::encodedText(n3, "CP932"),
+         "\xFF\xFE" + test::encodedText(n4, "UTF-16LE")},
+        {"utf-16 be and utf-8 with bom", "\xFE\xFF" + test::encodedText(n3, "UTF-16BE"),
+         "\xEF\xBB\xBF" + n4},
+        {"utf-8", n3, n4},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        cli.write("n3.csv", c.n3);
+        cli.write("n4.csv", c.n4);
+        const ProgramRun r = cli.run("import n4.csv n3.csv");
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(cli.bytes("TEVORA.dat"), combined.bytes("TEVORA.dat")) << c.name;
+        EXPECT_EQ(cli.bytes("TEVEXP.dat"), combined.bytes("TEVEXP.dat")) << c.name;
+    }
+    Cli alone;
+    alone.write("n3.csv", n3);
+    const ProgramRun r = alone.run("import n3.csv");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("n3.csv: ナンバーズ３だけのファイルです。"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(alone.folder.file("TEVORA.dat")));
+}
+
+TEST(CliImport, AnInputThatIsNoRegularFileIsRefusedAtOnce) {
+    for (const std::string input : {".", "/dev/zero"}) {
+        Cli cli;
+        const ProgramRun r = cli.run("import " + input);
+        EXPECT_EQ(r.exitCode, 2) << input;
+        EXPECT_NE(r.err.find(input + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("データファイルは変更していません"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat"))) << input;
+    }
+}
+
+TEST(CliExport, EachEncodingReadsBackIntoTheSameHistory) {
+    Cli cli;
+    cli.write("history.csv", historyCsv(60));
+    ASSERT_EQ(cli.run("import history.csv").exitCode, 0);
+    for (const char* encoding : {"utf-8-bom", "cp932", "utf-8"}) {
+        ASSERT_EQ(cli.run(std::string("export --encoding ") + encoding + " out.csv").exitCode, 0);
+        EXPECT_EQ(textOf(cli.folder.file("out.csv")).starts_with("\xEF\xBB\xBF"),
+                  std::string(encoding) == "utf-8-bom")
+            << encoding;
+        Cli again;
+        std::filesystem::copy_file(cli.folder.file("out.csv"), again.folder.file("in.csv"));
+        EXPECT_EQ(again.run("import in.csv").exitCode, 0) << encoding;
+        EXPECT_EQ(again.bytes("TEVORA.dat"), cli.bytes("TEVORA.dat")) << encoding;
+    }
+    const ProgramRun wrong = cli.run("export --encoding sjis");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("utf-8-bom"), std::string::npos) << wrong.err;
 }
 
 TEST(CliImport, OtherDigitsNeedReplace) {
@@ -193,7 +276,8 @@ TEST(CliImport, OtherDigitsNeedReplace) {
     const ProgramRun replaced = cli.run("import b.csv --replace");
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "追加 1 件、スキップ 1 件、置き換え 1 件\n");
-    EXPECT_EQ(cli.run("export").out, "draw,n3,n4\n1,123,4567\n2,999,2222\n3,333,3333\n");
+    EXPECT_EQ(cli.run("export --encoding utf-8").out,
+              "draw,n3,n4\n1,123,4567\n2,999,2222\n3,333,3333\n");
 }
 
 TEST(CliImport, AMissingFileIsRefused) {
@@ -514,9 +598,11 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
         const char* arguments;
         const char* text;
     } cases[] = {
-        {"--help", "コマンド"},       {"import --help", "--replace"}, {"export --help", "標準出力"},
-        {"stats --help", "--game"},   {"predict --help", "--target"}, {"backtest --help", "--from"},
-        {"check --help", "--repair"},
+        {"--help", "コマンド"},        {"import --help", "--replace"},
+        {"import --help", "抽せん日"}, {"export --help", "--encoding"},
+        {"stats --help", "--game"},    {"predict --help", "--target"},
+        {"backtest --help", "--from"},
+        {"check --help", "--repair"}, {"analyze --help", "--game"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);
@@ -630,6 +716,39 @@ TEST(CliBacktest, CandidatesAreThoseOfPredictAndTheTableShowsTheJsonFigures) {
                   j["targets"][static_cast<std::size_t>(target - 20)]["predictionSet"])
             << "target " << target;
     }
+}
+
+TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings) {
+    Cli cli;
+    importSample(cli, 80);
+    // Predictions stored for registered drawings 70..75 are what the backtest predicts for them.
+    for (int target = 70; target <= 75; ++target) {
+        ASSERT_EQ(cli.run("predict --target " + decimalText(target)).exitCode, 0);
+    }
+    const ProgramRun live = cli.run("backtest --live --json");
+    ASSERT_EQ(live.exitCode, 0) << live.err;
+    const ProgramRun backtest = cli.run("backtest --json --from 70 --to 75");
+    ASSERT_EQ(backtest.exitCode, 0) << backtest.err;
+    nlohmann::json l = nlohmann::json::parse(live.out);
+    const nlohmann::json b = nlohmann::json::parse(backtest.out);
+    EXPECT_EQ(l["from"], 1);
+    EXPECT_EQ(l["to"], 80);
+    EXPECT_EQ(l["targets"], b["targets"]) << "only the drawings that count";
+    EXPECT_EQ(l["methods"], b["methods"]);
+    for (const nlohmann::json& method : b["methods"]) {
+        for (const char* kind : {"straight", "box"}) {
+            const nlohmann::json& money = method["money"][kind];
+            EXPECT_EQ(money["stake"], 200 * money["tickets"].get<long long>());
+            // Random tickets return 45 % of the stake: 90円 each.
+            EXPECT_EQ(money["randomReturn"], 90 * money["tickets"].get<long long>());
+            EXPECT_EQ(money["theoreticalReturn"].get<long long>() % 7500, 0) << method;
+        }
+    }
+    const ProgramRun table = cli.run("backtest --live");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("抽選の前に保存された予想だけが正直な検証です"), std::string::npos);
 }
 
 TEST(CliBacktest, RefusesARangeOutsideTheHistory) {
@@ -754,6 +873,112 @@ TEST(CliOutput, ControlBytesFromTheFilesReachNoTerminal) {
     }
     EXPECT_NE(r.out.find(kUnprintable), std::string::npos) << r.out;
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
+}
+
+// The keys of every object in a JSON array, the same for each.
+std::set<std::string> rowKeys(const nlohmann::json& rows) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : rows.at(0).items()) {
+        keys.insert(key);
+    }
+    for (const nlohmann::json& row : rows) {
+        EXPECT_EQ(row.size(), keys.size()) << row;
+    }
+    return keys;
+}
+
+TEST(CliAnalyze, JsonHasTheKeysScriptsRelyOn) {
+    Cli cli;
+    // Drawings 1..3: N4 1123, 1123, 9999; N3 123, 120, 555.
+    cli.write("in.csv", "draw,n3,n4\n1,123,1123\n2,120,1123\n3,555,9999\n");
+    ASSERT_EQ(cli.run("import in.csv").exitCode, 0);
+    using Keys = std::set<std::string>;
+
+    const ProgramRun n4 = cli.run("analyze --game n4 --json");
+    ASSERT_EQ(n4.exitCode, 0) << n4.err;
+    const nlohmann::json j = nlohmann::json::parse(n4.out);
+    EXPECT_EQ(j.size(), 10u) << n4.out;
+    EXPECT_EQ(j["game"], "n4");
+    EXPECT_EQ(j["from"], 1);
+    EXPECT_EQ(j["to"], 3);
+    EXPECT_EQ(j["drawings"], 3);
+    EXPECT_EQ(j["skipped"], 0);
+    ASSERT_EQ(j["frequency"].size(), 40u);
+    EXPECT_EQ(rowKeys(j["frequency"]),
+              (Keys{"column", "digit", "count", "expected", "low", "high"}));
+    // P(X <= 1) = 0.972 for Binomial(3, 1/10): the band reaches 2.
+    EXPECT_EQ(j["frequency"][1], nlohmann::json::parse(R"({"column": "1000", "digit": 1,
+        "count": 2, "expected": 0.3, "low": 0, "high": 2})"));
+    EXPECT_EQ(j["frequency"][39]["column"], "1");
+    ASSERT_EQ(j["gaps"].size(), 40u);
+    EXPECT_EQ(rowKeys(j["gaps"]),
+              (Keys{"column", "digit", "current", "mean", "longest", "pAtLeastCurrent"}));
+    // Thousands 1 in drawings 1 and 2: one gap of 1, one drawing since; 5 never: 3 drawings.
+    EXPECT_EQ(j["gaps"][1], nlohmann::json::parse(R"({"column": "1000", "digit": 1,
+        "current": 1, "mean": 1.0, "longest": 1, "pAtLeastCurrent": 0.9})"));
+    EXPECT_EQ(j["gaps"][5]["current"], 3);
+    EXPECT_TRUE(j["gaps"][5]["mean"].is_null());
+    EXPECT_TRUE(j["gaps"][5]["longest"].is_null());
+    ASSERT_EQ(j["sums"].size(), 37u);
+    EXPECT_EQ(rowKeys(j["sums"]), (Keys{"sum", "count", "expected", "low", "high"}));
+    EXPECT_EQ(j["sums"][7]["count"], 2);
+    EXPECT_EQ(j["sums"][36]["count"], 1);
+    const nlohmann::json& repeats = j["repeats"];
+    EXPECT_EQ(repeats.size(), 2u);
+    ASSERT_EQ(repeats["sameColumn"].size(), 4u);
+    EXPECT_EQ(rowKeys(repeats["sameColumn"]), (Keys{"column", "count", "expected"}));
+    EXPECT_EQ(repeats["sameColumn"][0], nlohmann::json::parse(R"({"column": "1000",
+        "count": 1, "expected": 0.2})"));
+    EXPECT_EQ(repeats["anyDigit"].size(), 2u);
+    EXPECT_EQ(repeats["anyDigit"]["count"], 1);
+    // Both previous drawings 1123 hold three digits: 2 x (1 - 0.7^4).
+    EXPECT_NEAR(repeats["anyDigit"]["expected"].get<double>(), 1.5198, 1e-12);
+    std::vector<std::string> shapes;
+    for (const nlohmann::json& s : j["shapes"]) {
+        shapes.push_back(s["shape"]);
+    }
+    EXPECT_EQ(shapes, (std::vector<std::string>{"single", "double", "doubleDouble", "triple",
+                                                "quadruple"}));
+    EXPECT_EQ(rowKeys(j["shapes"]), (Keys{"shape", "count", "expected"}));
+    EXPECT_EQ(j["shapes"][1]["count"], 2);
+    EXPECT_DOUBLE_EQ(j["shapes"][1]["expected"].get<double>(), 3 * 0.432);
+
+    const ProgramRun n3 = cli.run("analyze --game n3 --from 2 --to 3 --json");
+    ASSERT_EQ(n3.exitCode, 0) << n3.err;
+    const nlohmann::json j3 = nlohmann::json::parse(n3.out);
+    EXPECT_EQ(j3["from"], 2);
+    EXPECT_EQ(j3["drawings"], 2);
+    EXPECT_EQ(j3["frequency"][0]["column"], "100");
+    EXPECT_EQ(j3["sums"].size(), 28u);
+    EXPECT_EQ(j3["shapes"].size(), 3u);
+    EXPECT_EQ(j3["shapes"][2]["shape"], "triple");
+    EXPECT_EQ(j3["shapes"][2]["count"], 1);
+
+    const ProgramRun table = cli.run("analyze --game n4");
+    EXPECT_EQ(table.exitCode, 0);
+    for (const char* heading : {"出現回数", "出現間隔", "合計値", "引っ張り", "形"}) {
+        EXPECT_NE(table.out.find(heading), std::string::npos) << table.out;
+    }
+}
+
+TEST(CliAnalyze, RefusedRangesGoToStandardError) {
+    Cli cli;
+    EXPECT_EQ(cli.run("analyze --game n4").exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+    cli.write("in.csv", "draw,n3,n4\n1,505,1122\n2,050,1212\n");
+    ASSERT_EQ(cli.run("import in.csv").exitCode, 0);
+    const RangeCase cases[] = {
+        {"beyond the last", "--game n4 --to 3",
+         "分析範囲が登録されている最終抽選回数を超えています。"},
+        {"reversed", "--game n3 --from 2 --to 1", "分析範囲が適切ではありません。"},
+        {"unknown game", "--game n5", "--game"},
+    };
+    for (const RangeCase& c : cases) {
+        const ProgramRun r = cli.run(std::string("analyze ") + c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.name;
+        EXPECT_TRUE(r.out.empty()) << c.name;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+    }
 }
 
 }  // namespace

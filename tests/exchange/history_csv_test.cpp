@@ -124,11 +124,17 @@ TEST(HistoryCsv, ShowsCp932FieldsAsUtf8InMessages) {
     EXPECT_NE(csv.problems[0].reason.find("「回号」"), std::string::npos) << csv.problems[0].reason;
 }
 
-TEST(Cp932, DecodesTheHeaderCharactersAndMarksTheRest) {
+TEST(Cp932, DecodesEveryCharacterAndMarksWhatIsNone) {
     EXPECT_EQ(decodeCp932(kCp932Kaigo + "," + kCp932N3), "回号,ナンバーズ３");
     EXPECT_EQ(decodeCp932("\xC5\xDD\xCA\xDE"), "ﾅﾝﾊﾞ");
-    EXPECT_EQ(decodeCp932(kCp932Date), "\uFFFD\uFFFD");
+    EXPECT_EQ(decodeCp932(kCp932Date), "日付");
+    // NEC and IBM extensions, and a trail byte in the ASCII range (ソ is 83 5C).
+    EXPECT_EQ(decodeCp932("\x87\x40\xED\x40\xFA\x55\x83\x5C"), "①纊￤ソ");
     EXPECT_EQ(decodeCp932("a\x81"), "a\uFFFD");  // a lead byte without its trail
+    EXPECT_EQ(decodeCp932("\xFF"
+                          "b\x85\x40"),
+              "\uFFFD"
+              "b\uFFFD");  // 85 40 is unassigned
     EXPECT_FALSE(isUtf8(kCp932N3));
     EXPECT_TRUE(isUtf8("ナンバーズ3"));
     EXPECT_FALSE(isUtf8("\xED\xA0\x80"));  // a surrogate

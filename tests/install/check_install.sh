@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch prefix and checks what a desktop user gets: the
-# launcher, the program, the desktop entry, the icons and the help file, and that the launcher
-# prepares the data folder and starts the program.
+# launcher, the program, the desktop entry, the icons, the help file and the shipped history,
+# and that the launcher prepares the data folder and starts the program.
 # Usage: check_install.sh BUILD_DIR PREFIX WITH_CLI(0|1)
 set -uo pipefail
 build=$1
@@ -27,6 +27,7 @@ expected=(
     share/applications/tevora.desktop
     share/icons/hicolor/scalable/apps/tevora.svg
     share/tevora/Tevora.hlp
+    share/tevora/numbers-history.csv
 )
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/tevora.png")

@@ -179,6 +179,15 @@ class PredictionWindowTest : public QObject {
         QCOMPARE(lbly(4), QString(" 123  126  153  423"));
         QCOMPARE(lbly(5), QString(" 456  453  426  156"));
         QCOMPARE(lbly(6), QString(""));  // never written: zero bytes look empty
+        // Each label tells the odds of its own four combinations.
+        auto tip = [this](int i) {
+            return test::child<QLabel>(window_, QString("lbly(%1)").arg(i))->toolTip();
+        };
+        QVERIFY(tip(4).contains("ストレート: 4/1000（0.400%）"));
+        QVERIFY(tip(4).contains("ボックス（並びは問わない）: 24/1000（2.400%）"));
+        QVERIFY(tip(0).contains("ストレート: 4/10000（0.040%）"));
+        QVERIFY(tip(0).contains("200円の券1枚あたり90円"));
+        QCOMPARE(tip(6), QString());
         QCOMPARE(lbly(10).trimmed(), QString(""));
 
         click("cmddwn");

@@ -130,7 +130,8 @@ TEST(ConcurrentWriters, EveryReportedDrawingIsStoredAndEveryRecordWhole) {
             const std::string tag = std::to_string(i);
             imports.push_back(
                 test::startCli(folder.path(), {"import", "in" + tag + ".csv"}, 0, "-import" + tag));
-            exports.push_back(test::startCli(folder.path(), {"export"}, 0, "-export" + tag));
+            exports.push_back(test::startCli(folder.path(), {"export", "--encoding", "utf-8"}, 0,
+                                             "-export" + tag));
         }
 
         // Who was told what is stored: drawing number and the index of its digits.

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -18,7 +17,6 @@
 #include "registration/register_drawing.h"
 #include "reliability/history_invariants.h"
 #include "store/data_files.h"
-#include "store/history_check.h"
 #include "store/history_repair.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
@@ -27,7 +25,6 @@ namespace tevora {
 namespace {
 
 constexpr int kMaxDrawings = 120;
-constexpr std::size_t kPage = 4096;
 
 // Registers drawings for ever: mostly earlier ones again with other digits (which rewrites the
 // transitions of the drawing after), sometimes the drawing after the last.
@@ -76,21 +73,10 @@ TEST(TornWrites, KilledRegistrationsLeaveEveryWholeRecordConsistent) {
 
         const std::vector<uint8_t> bytes = test::readBytes(folder.file("TEVORA.dat"));
         ASSERT_GE(bytes.size(), 100u * kDrawRecordSize);
-        if (test::invariantViolations(bytes).empty()) {
+        ASSERT_EQ(test::damageAwayFromPageBoundaries(bytes), std::vector<std::string>{});
+        if (test::damagedDrawings(bytes).empty()) {
             continue;
         }
-        std::vector<DrawRecord> records;
-        for (std::size_t at = 0; at + kDrawRecordSize <= bytes.size(); at += kDrawRecordSize) {
-            records.push_back(decodeDrawRecord(
-                std::span<const uint8_t, kDrawRecordSize>(bytes.data() + at, kDrawRecordSize)));
-        }
-        const HistoryCheck check = checkHistory(records);
-        ASSERT_EQ(check.damaged, 1) << test::invariantViolations(bytes)[0];
-        // The write of drawings n - 1 and n, or of n and n + 1, crossed a page boundary.
-        const std::size_t start =
-            static_cast<std::size_t>(std::max(check.firstDamaged - 2, 0)) * kDrawRecordSize;
-        EXPECT_NE(start / kPage, (start + 2 * kDrawRecordSize - 1) / kPage)
-            << "drawing " << check.firstDamaged << " is torn away from a page boundary";
         ASSERT_FALSE(repairHistory(folder.path()).failure);
     }
 }

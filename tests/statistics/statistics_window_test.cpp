@@ -232,13 +232,13 @@ class StatisticsWindowTest : public QObject {
         test::saveScreenshot(window, "statistics_window.png");
     }
 
-    void screenPrintSendsTheWindowsCurrentImage_data() {
+    void screenPrintDrawsTheWindowForThePrinter_data() {
         QTest::addColumn<bool>("fails");
         QTest::newRow("printed") << false;
         QTest::newRow("PDF cannot be written") << true;
     }
 
-    void screenPrintSendsTheWindowsCurrentImage() {
+    void screenPrintDrawsTheWindowForThePrinter() {
         QFETCH(bool, fails);
         QWidget* window = open(100);
         enterRange(window, "1", "100");
@@ -249,13 +249,18 @@ class StatisticsWindowTest : public QObject {
         }
 
         press(window, "cmdprt");
-        const QImage shown = window->grab().toImage();
         QCOMPARE(bed_->printer.documents.size(), std::size_t{1});
         const auto& doc = bed_->printer.documents[0];
         QVERIFY(doc.lines.empty());
-        QCOMPARE(doc.image.size(), shown.size());
-        QCOMPARE(doc.image.convertToFormat(QImage::Format_RGB32),
-                 shown.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(doc.pages, 1);
+        // Texts and lines drawn for the page, no picture of the screen.
+        test::savePdf(doc.pdf, "statistics_print.pdf");
+        QVERIFY(!test::pdfHasImages(doc.pdf));
+        const QString printed = test::pdfText(doc.pdf);
+        for (const char* shown : {"桁別出現回数", "種類別出現回数", "ﾅﾝﾊﾞｰｽﾞ", "画面印刷"}) {
+            QVERIFY2(printed.contains(QString::fromUtf8(shown)), shown);
+        }
+        QVERIFY(printed.contains(before));
         QCOMPARE(doc.suggestedPdf,
                  QString::fromStdString((bed_->folder.path() / "統計_画面.pdf").string()));
         QCOMPARE(bed_->messages.notices.size(), fails ? std::size_t{1} : std::size_t{0});

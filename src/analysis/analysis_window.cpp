@@ -1,0 +1,316 @@
+#include "analysis/analysis_window.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "analysis/analysis_chart.h"
+#include "analysis/analysis_printing.h"
+#include "app/busy_cursor.h"
+#include "app/controls.h"
+#include "app/window_printing.h"
+
+namespace tevora::ui {
+
+namespace {
+
+constexpr int kDefaultLatest = 100;
+constexpr int kWidestTable = 400;
+
+QLabel* caption(const char* utf8, QWidget* parent) {
+    auto* label = new QLabel(qtText(utf8), parent);
+    label->setFont(uiFont(kGothic, 10.5));
+    return label;
+}
+
+QSpinBox* drawingBox(const char* name, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setFont(uiFont(kGothic, 10.5));
+    box->setRange(1, kMaxDrawNo);
+    // The analysis runs when a number is complete, not at every keystroke.
+    box->setKeyboardTracking(false);
+    box->setAccelerated(true);
+    return box;
+}
+
+// Sorts by the value the core gave the cell, not by its text.
+class ValueItem final : public QTableWidgetItem {
+  public:
+    explicit ValueItem(const TableCell& cell)
+        : QTableWidgetItem(QString::fromStdString(cell.text)) {
+        setData(Qt::UserRole, cell.sortValue);
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+    bool operator<(const QTableWidgetItem& other) const override {
+        return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
+    }
+};
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services) {
+    setObjectName("frmanalysis");
+    setWindowTitle(qtText("分析 by Tevora"));
+    setFont(uiFont(kPGothic, 9));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(buildRangeLine());
+    lblsummary_ = new QLabel(this);
+    lblsummary_->setObjectName("lblsummary");
+    lblsummary_->setFont(uiFont(kGothic, 10.5, true));
+    setTextColour(lblsummary_, kNavy);
+    layout->addWidget(lblsummary_);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("tabanalysis");
+    tabs_->setFont(uiFont(kGothic, 10.5));
+    for (std::size_t i = 0; i < tabControls_.size(); ++i) {
+        tabControls_[i].tab = kAnalysisTabs[i];
+        tabs_->addTab(buildTab(tabControls_[i]),
+                      QString::fromStdString(tabCaption(kAnalysisTabs[i])));
+    }
+    layout->addWidget(tabs_, 1);
+
+    // Opens on the whole history.
+    const DrawingsOutcome opening = readDrawings(state_.dataFolder, Game::N4, RangeChoice{});
+    const int last = std::max(1, opening.recordCount);
+    {
+        const QSignalBlocker quietTo(txtto_);
+        const QSignalBlocker quietLatest(txtlatest_);
+        txtto_->setValue(last);
+        txtlatest_->setValue(std::min(kDefaultLatest, last));
+    }
+    refresh(false);
+}
+
+QSize AnalysisWindow::sizeHint() const {
+    return {960, 600};
+}
+
+QWidget* AnalysisWindow::buildRangeLine() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    cmbgame_ = new QComboBox(line);
+    cmbgame_->setObjectName("cmbgame");
+    cmbgame_->setFont(uiFont(kGothic, 10.5, true));
+    cmbgame_->addItem(qtText("ナンバーズ４"), static_cast<int>(Game::N4));
+    cmbgame_->addItem(qtText("ナンバーズ３"), static_cast<int>(Game::N3));
+    row->addWidget(cmbgame_);
+    row->addSpacing(12);
+
+    optrange_ = new QRadioButton(qtText("第"), line);
+    optrange_->setObjectName("optrange");
+    optrange_->setFont(uiFont(kGothic, 10.5));
+    optrange_->setChecked(true);
+    txtfrom_ = drawingBox("txtfrom", line);
+    txtto_ = drawingBox("txtto", line);
+    row->addWidget(optrange_);
+    row->addWidget(txtfrom_);
+    row->addWidget(caption("回から第", line));
+    row->addWidget(txtto_);
+    row->addWidget(caption("回まで", line));
+    row->addSpacing(12);
+
+    optlatest_ = new QRadioButton(qtText("直近"), line);
+    optlatest_->setObjectName("optlatest");
+    optlatest_->setFont(uiFont(kGothic, 10.5));
+    txtlatest_ = drawingBox("txtlatest", line);
+    row->addWidget(optlatest_);
+    row->addWidget(txtlatest_);
+    row->addWidget(caption("回", line));
+    row->addStretch(1);
+
+    cmdprt_ = new QPushButton(qtText("印刷"), line);
+    cmdprt_->setObjectName("cmdprt");
+    cmdprt_->setFont(uiFont(kGothic, 10.5));
+    row->addWidget(cmdprt_);
+
+    const auto changed = [this] { refresh(true); };
+    connect(cmbgame_, &QComboBox::currentIndexChanged, this, changed);
+    connect(optrange_, &QRadioButton::toggled, this, changed);
+    for (QSpinBox* box : {txtfrom_, txtto_, txtlatest_}) {
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    }
+    // Typing a number chooses the kind of range it belongs to.
+    connect(txtlatest_, &QSpinBox::editingFinished, this, [this] { optlatest_->setChecked(true); });
+    for (QSpinBox* box : {txtfrom_, txtto_}) {
+        connect(box, &QSpinBox::editingFinished, this, [this] { optrange_->setChecked(true); });
+    }
+    connect(cmdprt_, &QPushButton::clicked, this, &AnalysisWindow::print);
+    return line;
+}
+
+QWidget* AnalysisWindow::buildTab(TabControls& controls) {
+    const QString key = QString::number(static_cast<int>(controls.tab));
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName("splitter" + key);
+    splitter->setChildrenCollapsible(false);
+
+    auto* left = new QWidget(splitter);
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (chartHasColumnChoice(controls.tab)) {
+        controls.column = new QComboBox(left);
+        controls.column->setObjectName("cmbcolumn" + key);
+        controls.column->setFont(uiFont(kGothic, 10.5));
+        connect(controls.column, &QComboBox::currentIndexChanged, this,
+                [this, &controls] { showChart(controls); });
+        column->addWidget(controls.column, 0, Qt::AlignLeft);
+    }
+    controls.chart = new QChartView(left);
+    controls.chart->setObjectName("chart" + key);
+    controls.chart->setRenderHint(QPainter::Antialiasing);
+    controls.chart->setMinimumSize(300, 260);
+    column->addWidget(controls.chart, 1);
+    auto* note = new QLabel(QString::fromStdString(tabNote(controls.tab)), left);
+    note->setObjectName("lblnote" + key);
+    note->setWordWrap(true);
+    note->setFont(uiFont(kPGothic, 9));
+    column->addWidget(note);
+
+    controls.table = new QTableWidget(splitter);
+    controls.table->setObjectName("table" + key);
+    controls.table->setFont(uiFont(kGothic, 9));
+    controls.table->verticalHeader()->setVisible(false);
+    controls.table->verticalHeader()->setDefaultSectionSize(20);
+    controls.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    controls.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    controls.table->setMinimumWidth(260);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({3000, 2000});
+    return splitter;
+}
+
+void AnalysisWindow::refresh(bool told) {
+    const BusyCursor busy;
+    const auto game = static_cast<Game>(cmbgame_->currentData().toInt());
+    RangeChoice choice;
+    if (optlatest_->isChecked()) {
+        choice.latest = txtlatest_->value();
+    } else {
+        choice.from = txtfrom_->value();
+        choice.to = txtto_->value();
+    }
+    const DrawingsOutcome read = readDrawings(state_.dataFolder, game, choice);
+    if (!read.drawings) {
+        analysis_.reset();
+        lblsummary_->setText(read.notice ? QString::fromStdString(read.notice->text) : QString());
+        if (told && read.notice) {
+            services_.messages.show(this, *read.notice);
+        }
+    } else {
+        analysis_ = analyse(*read.drawings);
+        lblsummary_->setText(QString::fromStdString(rangeSummary(*analysis_)));
+    }
+    for (TabControls& controls : tabControls_) {
+        showTab(controls);
+    }
+}
+
+void AnalysisWindow::showTab(TabControls& controls) {
+    QTableWidget* table = controls.table;
+    table->setSortingEnabled(false);
+    table->clear();
+    table->setRowCount(0);
+    if (controls.column != nullptr) {
+        const QSignalBlocker quiet(controls.column);
+        const int chosen = std::max(0, controls.column->currentIndex());
+        controls.column->clear();
+        if (analysis_) {
+            const int columns = gameColumns(analysis_->game);
+            for (int c = 0; c < columns; ++c) {
+                controls.column->addItem(
+                    QString::fromStdString(columnCaption(analysis_->game, c) + "の位"));
+            }
+            if (controls.tab == AnalysisTab::Frequency) {
+                controls.column->addItem(qtText("全桁"));
+            }
+            controls.column->setCurrentIndex(std::min(chosen, controls.column->count() - 1));
+        }
+    }
+    showChart(controls);
+    if (!analysis_) {
+        return;
+    }
+    const AnalysisTable figures = analysisTable(*analysis_, controls.tab);
+    table->setColumnCount(static_cast<int>(figures.headers.size()));
+    QStringList headers;
+    for (const std::string& header : figures.headers) {
+        headers << QString::fromStdString(header);
+    }
+    table->setHorizontalHeaderLabels(headers);
+    table->setRowCount(static_cast<int>(figures.rows.size()));
+    const int verdictColumn =
+        static_cast<int>(std::find(figures.headers.begin(), figures.headers.end(), "判定") -
+                         figures.headers.begin());
+    for (std::size_t r = 0; r < figures.rows.size(); ++r) {
+        for (std::size_t c = 0; c < figures.rows[r].size(); ++c) {
+            const TableCell& cell = figures.rows[r][c];
+            auto* item = new ValueItem(cell);
+            const bool words = c == 0 || static_cast<int>(c) == verdictColumn;
+            item->setTextAlignment((words ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            if (static_cast<int>(c) == verdictColumn && cell.sortValue != 0) {
+                item->setForeground(kRed);
+            }
+            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    table->resizeColumnsToContents();
+    table->setSortingEnabled(true);
+    // The table takes the width of all its columns; the chart gives way.
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        width += table->columnWidth(c);
+    }
+    table->setMinimumWidth(std::min(width, kWidestTable));
+}
+
+void AnalysisWindow::showChart(TabControls& controls) {
+    QChart* old = controls.chart->chart();
+    if (analysis_) {
+        const int column = controls.column != nullptr ? controls.column->currentIndex() : 0;
+        controls.chart->setChart(bandChart(chartFigures(*analysis_, controls.tab, column)));
+    } else {
+        controls.chart->setChart(new QChart);
+    }
+    delete old;
+}
+
+void AnalysisWindow::print() {
+    if (!analysis_) {
+        services_.messages.show(this, caution(lblsummary_->text().toStdString()));
+        return;
+    }
+    TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
+    const QString heading =
+        QString::fromStdString(tabCaption(controls.tab)) + "  " + lblsummary_->text();
+    const QString note = QString::fromStdString(tabNote(controls.tab));
+    const auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
+        return paintAnalysisTab(painter, device, heading, *controls.chart, note, *controls.table);
+    };
+    const QString pdf = qtText("分析_") + QString::fromStdString(tabCaption(controls.tab)) + ".pdf";
+    if (auto notice =
+            services_.printer.printPainted(this, paint, pathInFolder(state_.dataFolder, pdf))) {
+        services_.messages.show(this, *notice);
+    }
+}
+
+}  // namespace tevora::ui

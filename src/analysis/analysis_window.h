@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "analysis/analyses.h"
+#include "analysis/analysis_view.h"
+#include "app/ui_services.h"
+#include "store/app_state.h"
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace tevora::ui {
+
+// frmanalysis: each figure of a range of drawings beside what a fair drawing gives, a tab per
+// analysis with a chart and a sortable table. Opens on the whole history of N4.
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+  public:
+    AnalysisWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+  private:
+    struct TabControls {
+        AnalysisTab tab = AnalysisTab::Frequency;
+        QComboBox* column = nullptr;
+        QChartView* chart = nullptr;
+        QTableWidget* table = nullptr;
+    };
+
+    QWidget* buildRangeLine();
+    QWidget* buildTab(TabControls& controls);
+    // Reads and analyses the chosen drawings; a refused range is told only when the user chose it.
+    void refresh(bool told);
+    void showTab(TabControls& controls);
+    void showChart(TabControls& controls);
+    void print();
+
+    AppState& state_;
+    UiServices& services_;
+
+    QComboBox* cmbgame_ = nullptr;
+    QRadioButton* optrange_ = nullptr;
+    QRadioButton* optlatest_ = nullptr;
+    QSpinBox* txtfrom_ = nullptr;
+    QSpinBox* txtto_ = nullptr;
+    QSpinBox* txtlatest_ = nullptr;
+    QPushButton* cmdprt_ = nullptr;
+    QLabel* lblsummary_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    std::array<TabControls, std::size(kAnalysisTabs)> tabControls_{};
+
+    std::optional<Analysis> analysis_;
+};
+
+}  // namespace tevora::ui

@@ -1,0 +1,106 @@
+#include "analysis/live_record.h"
+
+#include <algorithm>
+
+#include "store/history_check.h"
+#include "store/numbers.h"
+
+namespace tevora {
+
+namespace {
+
+bool isWhole(std::span<const DrawRecord> history, int drawNo) {
+    const auto d = static_cast<std::size_t>(drawNo - 1);
+    const DrawRecord previous = drawNo > 1 ? history[d - 1] : DrawRecord{};
+    return drawingState(history[d], previous, drawNo) == DrawingState::Whole;
+}
+
+}  // namespace
+
+bool blockIsWhole(const PredictionSet& set, PredictionRun method) {
+    const int block = runInfo(method).block;
+    const int length = 2 * digitCount(runInfo(method).game);
+    return std::all_of(set.begin() + block, set.begin() + block + length,
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+RecordReport liveRecord(std::span<const DrawRecord> history,
+                        std::span<const PredictionRecord> predictions, int from, int to) {
+    const int last =
+        std::min({to, static_cast<int>(history.size()), static_cast<int>(predictions.size())});
+    std::vector<BacktestTarget> targets;
+    std::array<std::vector<BacktestTarget>, 4> byMethod;
+    for (int n = std::max(from, 1); n <= last; ++n) {
+        if (!isWhole(history, n)) {
+            continue;
+        }
+        const PredictionSet& set = predictions[static_cast<std::size_t>(n - 1)].candidates;
+        bool counts = false;
+        for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+            if (blockIsWhole(set, kContinuousOrder[m])) {
+                byMethod[m].push_back({n, set});
+                counts = true;
+            }
+        }
+        if (counts) {
+            targets.push_back({n, set});
+        }
+    }
+    RecordReport report;
+    report.from = from;
+    report.to = to;
+    report.targets = std::move(targets);
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        report.methods[m] = scoreMethod(kContinuousOrder[m], byMethod[m], history);
+    }
+    return report;
+}
+
+RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<int> from,
+                            std::optional<int> to) {
+    RecordOutcome outcome;
+    RecordInputs inputs = readRecordInputs(folder);
+    if (inputs.notice) {
+        outcome.notice = inputs.notice;
+        outcome.fileFailure = inputs.fileFailure;
+        return outcome;
+    }
+    const int last = static_cast<int>(inputs.history.size());
+    const int first = from.value_or(1);
+    const int lastTarget = to.value_or(last);
+    if (last == 0) {
+        outcome.notice = caution("抽選結果が登録されていません。");
+        return outcome;
+    }
+    if (first < 1 || first > last) {
+        outcome.notice =
+            caution("開始抽選回は1から" + decimalText(last) + "の間で指定して下さい。");
+        return outcome;
+    }
+    if (lastTarget < first || lastTarget > last) {
+        outcome.notice = caution("終了抽選回は" + decimalText(first) + "から" + decimalText(last) +
+                                 "の間で指定して下さい。");
+        return outcome;
+    }
+    outcome.report = liveRecord(inputs.history, inputs.predictions, first, lastTarget);
+    return outcome;
+}
+
+NextTargetOdds nextTargetOdds(std::span<const DrawRecord> history,
+                              std::span<const PredictionRecord> predictions) {
+    NextTargetOdds odds;
+    odds.target = static_cast<int>(history.size()) + 1;
+    if (odds.target > static_cast<int>(predictions.size())) {
+        return odds;
+    }
+    const PredictionSet& set = predictions[static_cast<std::size_t>(odds.target - 1)].candidates;
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        const PredictionRun method = kContinuousOrder[m];
+        if (blockIsWhole(set, method)) {
+            odds.methods[m] = oddsOf(runInfo(method).game, methodCombinations(set, method));
+        }
+    }
+    return odds;
+}
+
+}  // namespace tevora

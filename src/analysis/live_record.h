@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "analysis/method_record.h"
+#include "analysis/payouts.h"
+
+namespace tevora {
+
+// True when every candidate of the method's block is a digit: a block that a run has filled, not
+// a reset ("-") or a never-written (NUL) one.
+bool blockIsWhole(const PredictionSet& set, PredictionRun method);
+
+// The predictions stored for drawings from..to whose winning numbers are registered and whole,
+// scored like the backtest. Each method counts only the drawings where its block is whole; the
+// targets are the drawings where any block counts.
+RecordReport liveRecord(std::span<const DrawRecord> history,
+                        std::span<const PredictionRecord> predictions, int from, int to);
+
+// liveRecord over the files of folder, from drawing 1 (default) to the last registered one.
+RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<int> from,
+                            std::optional<int> to);
+
+// The drawing after the last registered one and the odds of each method's stored candidates;
+// a method whose block is not whole has none.
+struct NextTargetOdds {
+    int target = 0;
+    std::array<std::optional<CandidateOdds>, 4> methods;  // in the order of kContinuousOrder
+};
+
+NextTargetOdds nextTargetOdds(std::span<const DrawRecord> history,
+                              std::span<const PredictionRecord> predictions);
+
+}  // namespace tevora

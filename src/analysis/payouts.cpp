@@ -1,0 +1,258 @@
+#include "analysis/payouts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "prediction/accumulation_common.h"
+#include "prediction/combination_text.h"
+
+namespace tevora {
+
+namespace {
+
+Digits sortedDigits(Game game, Digits digits) {
+    std::sort(digits.begin(), digits.begin() + digitCount(game));
+    return digits;
+}
+
+bool canBuyAsBox(Game game, const Digits& digits) {
+    return distinctOrders(game, digits) > 1;
+}
+
+Digits digitsOfNumber(Game game, int number) {
+    Digits digits{};
+    for (int p = digitCount(game) - 1; p >= 0; --p) {
+        digits[static_cast<std::size_t>(p)] = static_cast<int16_t>(number % 10);
+        number /= 10;
+    }
+    return digits;
+}
+
+std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
+    Digits digits{};
+    for (int p = 0; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
+        if (digits[i] < 0 || digits[i] > 9) {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+int numberCount(Game game) {
+    return game == Game::N3 ? 1000 : 10000;
+}
+
+int digitCount(Game game) {
+    return game == Game::N3 ? 3 : 4;
+}
+
+int distinctOrders(Game game, const Digits& digits) {
+    const int columns = digitCount(game);
+    const Digits sorted = sortedDigits(game, digits);
+    int orders = 1;
+    for (int i = 2; i <= columns; ++i) {
+        orders *= i;
+    }
+    int run = 1;
+    for (int i = 1; i <= columns; ++i) {
+        if (i < columns &&
+            sorted[static_cast<std::size_t>(i)] == sorted[static_cast<std::size_t>(i - 1)]) {
+            ++run;
+            continue;
+        }
+        for (int f = 2; f <= run; ++f) {
+            orders /= f;
+        }
+        run = 1;
+    }
+    return orders;
+}
+
+std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits) {
+    // A hit of chance k/N pays the average return over that chance; every figure divides exactly.
+    const long long straight = kAverageReturnPerTicket * numberCount(game);
+    const int orders = distinctOrders(game, digits);
+    const long long box = straight / orders;
+    switch (kind) {
+        case TicketKind::Straight:
+            return straight;
+        case TicketKind::Box:
+            return orders > 1 ? std::optional(box) : std::nullopt;
+        case TicketKind::SetStraight:
+            return orders > 1 ? std::optional((straight + box) / 2) : std::nullopt;
+        case TicketKind::SetBox:
+            return orders > 1 ? std::optional(box / 2) : std::nullopt;
+        case TicketKind::Mini:
+            break;
+    }
+    return game == Game::N3 ? std::optional(kAverageReturnPerTicket * 100) : std::nullopt;
+}
+
+std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method) {
+    const Game game = runInfo(method).game;
+    const int columns = digitCount(game);
+    const int block = runInfo(method).block;
+    std::array<std::vector<int16_t>, 4> candidates;
+    for (int p = 0; p < columns; ++p) {
+        auto& column = candidates[static_cast<std::size_t>(p)];
+        for (int k = 0; k < 2; ++k) {
+            const char c = set[static_cast<std::size_t>(block + k * columns + p)];
+            if (c >= '0' && c <= '9' &&
+                std::find(column.begin(), column.end(), c - '0') == column.end()) {
+                column.push_back(static_cast<int16_t>(c - '0'));
+            }
+        }
+    }
+    std::vector<Digits> combinations(1);
+    for (int p = 0; p < columns; ++p) {
+        std::vector<Digits> longer;
+        for (const Digits& start : combinations) {
+            for (int16_t digit : candidates[static_cast<std::size_t>(p)]) {
+                Digits next = start;
+                next[static_cast<std::size_t>(p)] = digit;
+                longer.push_back(next);
+            }
+        }
+        combinations = std::move(longer);
+    }
+    return combinations;
+}
+
+Game resultLabelGame(int label) {
+    return label == 4 || label == 5 || label == 10 || label == 11 ? Game::N3 : Game::N4;
+}
+
+std::vector<Digits> combinationsInText(Game game, std::string_view text) {
+    const auto columns = static_cast<std::size_t>(digitCount(game));
+    std::vector<Digits> combinations;
+    text = visibleText(text);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.size() != columns ||
+            !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        Digits digits{};
+        for (std::size_t p = 0; p < columns; ++p) {
+            digits[p] = static_cast<int16_t>(word[p] - '0');
+        }
+        if (std::find(combinations.begin(), combinations.end(), digits) == combinations.end()) {
+            combinations.push_back(digits);
+        }
+    }
+    return combinations;
+}
+
+CandidateOdds oddsOf(Game game, std::span<const Digits> combinations) {
+    CandidateOdds odds;
+    odds.numbers = numberCount(game);
+    std::vector<Digits> distinct;
+    std::vector<Digits> boxKeys;
+    for (const Digits& c : combinations) {
+        if (std::find(distinct.begin(), distinct.end(), c) != distinct.end()) {
+            continue;
+        }
+        distinct.push_back(c);
+        if (canBuyAsBox(game, c)) {
+            ++odds.boxTickets;
+            boxKeys.push_back(sortedDigits(game, c));
+        }
+    }
+    odds.straightTickets = static_cast<int>(distinct.size());
+    for (int n = 0; n < odds.numbers; ++n) {
+        const Digits digits = digitsOfNumber(game, n);
+        if (std::find(distinct.begin(), distinct.end(), digits) != distinct.end()) {
+            ++odds.straightNumbers;
+        }
+        if (std::find(boxKeys.begin(), boxKeys.end(), sortedDigits(game, digits)) !=
+            boxKeys.end()) {
+            ++odds.boxNumbers;
+        }
+    }
+    return odds;
+}
+
+std::string chanceText(int numbers, int outOf) {
+    return std::to_string(numbers) + "/" + std::to_string(outOf) + "（" +
+           formatted("%.3f", outOf == 0 ? 0.0 : numbers * 100.0 / outOf) + "%）";
+}
+
+std::string yenText(long long yen) {
+    std::string digits = std::to_string(yen < 0 ? -yen : yen);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+        digits.insert(static_cast<std::size_t>(i), ",");
+    }
+    return (yen < 0 ? "-" : "") + digits + "円";
+}
+
+std::string resultLabelOddsText(int label, std::string_view text) {
+    const Game game = resultLabelGame(label);
+    const std::vector<Digits> combinations = combinationsInText(game, text);
+    if (combinations.empty()) {
+        return {};
+    }
+    const CandidateOdds odds = oddsOf(game, combinations);
+    return "この" + std::to_string(odds.straightTickets) + "通りに次の当選数字が入る確率\n" +
+           "ストレート: " + chanceText(odds.straightNumbers, odds.numbers) + "\n" +
+           "ボックス（並びは問わない）: " + chanceText(odds.boxNumbers, odds.numbers) + "\n" +
+           "理論配当による払戻の期待値: 200円の券1枚あたり" + yenText(kAverageReturnPerTicket) +
+           "（どの数字でも同じ）";
+}
+
+MoneyFigures& MoneyFigures::operator+=(const MoneyFigures& other) {
+    tickets += other.tickets;
+    stake += other.stake;
+    theoreticalReturn += other.theoreticalReturn;
+    randomReturn += other.randomReturn;
+    return *this;
+}
+
+MethodMoney& MethodMoney::operator+=(const MethodMoney& other) {
+    straight += other.straight;
+    box += other.box;
+    return *this;
+}
+
+MethodMoney moneyOf(const PredictionSet& set, PredictionRun method, const DrawRecord& winning) {
+    MethodMoney money;
+    const Game game = runInfo(method).game;
+    const std::optional<Digits> drawn = winningDigits(game, winning);
+    if (!drawn) {
+        return money;
+    }
+    const Digits drawnKey = sortedDigits(game, *drawn);
+    auto buy = [](MoneyFigures& figures) {
+        ++figures.tickets;
+        figures.stake += kTicketPrice;
+        figures.randomReturn += kAverageReturnPerTicket;
+    };
+    for (const Digits& c : methodCombinations(set, method)) {
+        buy(money.straight);
+        if (c == *drawn) {
+            money.straight.theoreticalReturn += *theoreticalPayout(game, TicketKind::Straight, c);
+        }
+        if (!canBuyAsBox(game, c)) {
+            continue;
+        }
+        buy(money.box);
+        if (sortedDigits(game, c) == drawnKey) {
+            money.box.theoreticalReturn += *theoreticalPayout(game, TicketKind::Box, c);
+        }
+    }
+    return money;
+}
+
+}  // namespace tevora

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prediction/continuous_prediction.h"
+#include "prediction/prediction_runs.h"
+#include "store/column_code.h"
+#include "store/draw_record.h"
+#include "store/prediction_record.h"
+
+namespace tevora {
+
+inline constexpr long long kTicketPrice = 200;  // yen
+// The share of all stakes that is paid back, spread over the winning tickets.
+inline constexpr long long kPayoutPercent = 45;
+// What one ticket returns on average, whatever number and kind is bought.
+inline constexpr long long kAverageReturnPerTicket = kTicketPrice * kPayoutPercent / 100;
+
+enum class TicketKind {
+    Straight,     // the digits in their order
+    Box,          // the digits in any order
+    SetStraight,  // a set ticket (half straight, half box) hit in order
+    SetBox,       // a set ticket hit in another order
+    Mini,         // N3 only: the last two digits in order
+};
+
+// A number's digits, highest place first; N3 uses the first three.
+using Digits = std::array<int16_t, 4>;
+
+int numberCount(Game game);  // 1000 or 10000
+int digitCount(Game game);   // 3 or 4
+
+// The distinct orders of a number's digits: 6, 3 or 1 for N3; 24, 12, 6, 4 or 1 for N4.
+int distinctOrders(Game game, const Digits& digits);
+
+// The theoretical payout of one winning 200円 ticket: 45 % of the stake over the chance of the
+// hit. Empty when the number cannot be bought so: box and set need two different digits, and
+// N4 has no ミニ.
+std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits);
+
+// The distinct combinations of a method's candidates: one digit candidate from each column,
+// highest first. A candidate that is not a digit takes part in none.
+std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method);
+
+// The game of result label lbly(label) and the distinct combinations its text shows.
+Game resultLabelGame(int label);
+std::vector<Digits> combinationsInText(Game game, std::string_view text);
+
+// The exact chances that a set of combinations holds the next winning number, counted over
+// every possible number.
+struct CandidateOdds {
+    int numbers = 0;          // 1000 or 10000
+    int straightTickets = 0;  // distinct combinations
+    int boxTickets = 0;       // combinations that can be bought as box
+    int straightNumbers = 0;  // winning numbers that one straight ticket hits
+    int boxNumbers = 0;       // winning numbers that a box ticket hits, in any order
+
+    double straightChance() const { return numbers == 0 ? 0.0 : straightNumbers * 1.0 / numbers; }
+    double boxChance() const { return numbers == 0 ? 0.0 : boxNumbers * 1.0 / numbers; }
+    bool operator==(const CandidateOdds&) const = default;
+};
+
+CandidateOdds oddsOf(Game game, std::span<const Digits> combinations);
+
+// The tooltip of a result label: its odds as straight and as box and the average return of a
+// ticket; empty when the text shows no combination.
+std::string resultLabelOddsText(int label, std::string_view text);
+
+// A chance as "8/1000（0.800%）".
+std::string chanceText(int numbers, int outOf);
+
+// Yen with thousands separators: "1,600,000円".
+std::string yenText(long long yen);
+
+// Tickets bought, their stake, what they paid at theoretical payouts, and what as many tickets
+// of random numbers return on average (always 45 % of the stake).
+struct MoneyFigures {
+    long long tickets = 0;
+    long long stake = 0;
+    long long theoreticalReturn = 0;
+    long long randomReturn = 0;
+
+    MoneyFigures& operator+=(const MoneyFigures& other);
+    bool operator==(const MoneyFigures&) const = default;
+};
+
+// Every combination of a method bought once as straight, and once as box.
+struct MethodMoney {
+    MoneyFigures straight;
+    MoneyFigures box;
+
+    MethodMoney& operator+=(const MethodMoney& other);
+    bool operator==(const MethodMoney&) const = default;
+};
+
+// The money of one drawing: the method's combinations in set against the winning number. A
+// winning number with a digit outside 0..9 buys nothing.
+MethodMoney moneyOf(const PredictionSet& set, PredictionRun method, const DrawRecord& winning);
+
+}  // namespace tevora

@@ -1,0 +1,127 @@
+#include "analysis/record_view.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "store/numbers.h"
+
+namespace tevora {
+
+namespace {
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+const char* columnName(int columns, int column) {
+    static const char* const kNames[] = {"千の位", "百の位", "十の位", "一の位"};
+    return kNames[column + (columns == 3 ? 1 : 0)];
+}
+
+std::string shareText(long long part, long long whole) {
+    return whole == 0 ? std::string("-")
+                      : formatted("%.1f%%",
+                                  static_cast<double>(part) * 100.0 / static_cast<double>(whole));
+}
+
+}  // namespace
+
+std::string expectationText(double expected) {
+    return formatted("%.2f", expected);
+}
+
+std::string pValueText(double p) {
+    return p < 0.0001 ? formatted("%.2e", p) : formatted("%.4f", p);
+}
+
+std::string ratioText(int hits, double expected) {
+    return expected <= 0.0 ? std::string("-") : formatted("%.2f", hits / expected);
+}
+
+RecordTable hitTable(const RecordReport& report) {
+    RecordTable table;
+    table.header = {"予想方法",        "種類",       "対象回数", "的中数", "期待数",
+                    "比（的中÷期待）", "p値（両側）"};
+    for (const MethodRecord& r : report.methods) {
+        const MethodSummary& m = r.summary;
+        auto row = [&](std::string kind, int hits, double expected, double p) {
+            table.rows.push_back({runHeading(m.method), std::move(kind), decimalText(m.targets),
+                                  decimalText(hits), expectationText(expected),
+                                  ratioText(hits, expected), pValueText(p)});
+        };
+        row("ストレート", m.straightHits, m.expectedStraight, m.straightPValue);
+        row("ボックス", m.boxHits, m.expectedBox, r.boxPValue);
+        for (int c = 0; c < m.columns; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            row(columnName(m.columns, c), m.columnHits[i], m.expectedColumn[i], m.columnPValue[i]);
+        }
+    }
+    return table;
+}
+
+RecordTable moneyTable(const RecordReport& report) {
+    RecordTable table;
+    table.header = {
+        "予想方法", "買い方", "枚数", "購入額", "理論払戻額", "払戻率", "ランダムの期待払戻額"};
+    for (const MethodRecord& r : report.methods) {
+        auto row = [&](const char* kind, const MoneyFigures& money) {
+            table.rows.push_back({runHeading(r.summary.method), kind, decimalText(money.tickets),
+                                  yenText(money.stake), yenText(money.theoreticalReturn),
+                                  shareText(money.theoreticalReturn, money.stake),
+                                  yenText(money.randomReturn)});
+        };
+        row("ストレート", r.money.straight);
+        row("ボックス", r.money.box);
+    }
+    return table;
+}
+
+RecordTable oddsTable(const NextTargetOdds& odds) {
+    RecordTable table;
+    table.header = {"予想方法", "組み合わせ", "ストレートで当たる確率", "ボックスで当たる確率",
+                    "1枚200円の期待払戻額"};
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        const std::string caption = runHeading(kContinuousOrder[m]);
+        if (!odds.methods[m]) {
+            table.rows.push_back({caption, "予想が保存されていません", "-", "-", "-"});
+            continue;
+        }
+        const CandidateOdds& o = *odds.methods[m];
+        table.rows.push_back({caption, decimalText(o.straightTickets) + "通り",
+                              chanceText(o.straightNumbers, o.numbers),
+                              chanceText(o.boxNumbers, o.numbers),
+                              yenText(kAverageReturnPerTicket)});
+    }
+    return table;
+}
+
+RecordView recordView(const std::filesystem::path& folder, std::optional<int> from,
+                      std::optional<int> to, const RecordRunOptions& options) {
+    RecordView view;
+    const RecordInputs inputs = readRecordInputs(folder);
+    if (inputs.notice) {
+        view.backtest.notice = inputs.notice;
+        view.backtest.fileFailure = inputs.fileFailure;
+        return view;
+    }
+    const int last = static_cast<int>(inputs.history.size());
+    if (!from) {
+        from = std::max(kFirstSearchableTarget, last - kDefaultRecordTargets + 1);
+    }
+    view.backtest = recordBacktest(inputs.history, from, to, options);
+    if (view.backtest.report) {
+        for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+            for (std::size_t k = 0; k < kHitKinds.size(); ++k) {
+                view.charts[m][k] = excessSeries(kContinuousOrder[m], kHitKinds[k],
+                                                 view.backtest.report->targets, inputs.history);
+            }
+        }
+    }
+    view.live = liveRecord(inputs.history, inputs.predictions, 1, last);
+    view.next = nextTargetOdds(inputs.history, inputs.predictions);
+    return view;
+}
+
+}  // namespace tevora

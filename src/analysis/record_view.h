@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/live_record.h"
+#include "analysis/method_record.h"
+
+namespace tevora {
+
+// The cells of a table the record window shows and prints, as texts.
+struct RecordTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// Per method: straight, box and each column; targets, hits, expectation, their ratio and the
+// two-sided p-value.
+RecordTable hitTable(const RecordReport& report);
+
+// Per method, every combination bought as straight and as box: tickets, stake, theoretical
+// return, its share of the stake, and what random tickets return.
+RecordTable moneyTable(const RecordReport& report);
+
+// The odds of each method's candidates for the next drawing.
+RecordTable oddsTable(const NextTargetOdds& odds);
+
+std::string expectationText(double expected);      // "8.00"
+std::string pValueText(double p);                  // "0.0006", "1.23e-05" below 0.0001
+std::string ratioText(int hits, double expected);  // "0.59", "-" without an expectation
+
+inline constexpr int kDefaultRecordTargets = 1000;
+inline constexpr std::array<HitKind, 3> kHitKinds = {HitKind::Straight, HitKind::Box,
+                                                     HitKind::Columns};
+
+// The chart of every method (in the order of kContinuousOrder) and kind (of kHitKinds).
+using ExcessCharts = std::array<std::array<std::vector<ExcessPoint>, 3>, 4>;
+
+// What the record window shows, from one reading of the files: the backtest of from..to
+// (default: the last 1000 drawings) with its charts, the live record of every stored prediction
+// and the odds of the next drawing's candidates. Without a backtest (refused or cancelled) the
+// charts are empty.
+struct RecordView {
+    RecordOutcome backtest;
+    ExcessCharts charts;
+    RecordReport live;
+    NextTargetOdds next;
+};
+
+RecordView recordView(const std::filesystem::path& folder, std::optional<int> from,
+                      std::optional<int> to, const RecordRunOptions& options = {});
+
+}  // namespace tevora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ui_services.h"
+#include "store/app_state.h"
+
+namespace tevora::ui {
+
+// Where the history shipped with the program lies: data/ beside the program in the build tree,
+// share/tevora of the installed tree; empty when neither holds it.
+std::filesystem::path findBundledHistory();
+
+// Imports one CSV of both games, or an N3 and an N4 file, showing its progress; ends with the
+// summary, or with the list of problems and nothing written. True when the history changed.
+bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
+                        const std::vector<std::string>& files);
+
+// "履歴の取り込み…": asks for the file (or the two files) and imports them.
+bool importChosenHistory(QWidget* parent, AppState& state, UiServices& services);
+
+// "履歴の書き出し…": asks for the encoding and the file, and writes the history as CSV.
+void exportHistoryToFile(QWidget* parent, AppState& state, UiServices& services);
+
+// The first start in a folder without history: offers to import the shipped history, to import
+// a CSV of the user's own, or to start empty. True when the history changed.
+bool offerFirstStart(QWidget* parent, AppState& state, UiServices& services);
+
+}  // namespace tevora::ui

@@ -1,0 +1,57 @@
+#include "record/record_chart.h"
+
+#include <QAreaSeries>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include "app/controls.h"
+
+namespace tevora::ui {
+
+void showExcessChart(QChart& chart, const std::vector<ExcessPoint>& points, const QString& title) {
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
+    chart.setTitle(title);
+    if (points.empty()) {
+        return;
+    }
+    // The band owns its edges: an area series does not delete them itself.
+    auto* band = new QAreaSeries;
+    auto* high = new QLineSeries(band);
+    auto* low = new QLineSeries(band);
+    auto* excess = new QLineSeries;
+    for (const ExcessPoint& p : points) {
+        high->append(p.target, p.high);
+        low->append(p.target, p.low);
+        excess->append(p.target, p.excess);
+    }
+    band->setUpperSeries(high);
+    band->setLowerSeries(low);
+    band->setName(qtText("偶然の95%の範囲"));
+    band->setColor(QColor(200, 220, 255));
+    band->setBorderColor(QColor(150, 180, 230));
+    excess->setName(qtText("的中数 − 期待数"));
+    excess->setColor(kNavy);
+    chart.addSeries(band);
+    chart.addSeries(excess);
+    auto* x = new QValueAxis;
+    x->setLabelFormat("%d");
+    x->setTitleText(qtText("抽選回"));
+    auto* y = new QValueAxis;
+    y->setLabelFormat("%.1f");
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart.series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    const ExcessRange range = excessRange(points);
+    x->setRange(points.front().target, points.back().target);
+    y->setRange(range.low - 0.5, range.high + 0.5);
+    y->applyNiceNumbers();
+}
+
+}  // namespace tevora::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+#include "analysis/record_view.h"
+
+namespace tevora::ui {
+
+// What the printed record shows: the window's tables and its chart as it is set.
+struct RecordPageContent {
+    QString range;  // "第6106回から第7105回まで"
+    RecordTable hits;
+    RecordTable money;
+    QString chartCaption;
+    std::vector<ExcessPoint> chart;
+    QString liveSummary;
+    RecordTable liveHits;
+    RecordTable liveMoney;
+    QString nextCaption;
+    RecordTable odds;
+};
+
+inline constexpr int kRecordPages = 2;
+
+// Draws page pageIndex (0: the backtest and its chart, 1: the live record and the odds) into
+// page with painter calls only, so that a PDF keeps its text as text.
+void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,
+                     const RecordPageContent& content);
+
+// The texts the window and the page share.
+QString moneyNote();
+QString honestTestNote();
+QString chartNote();
+
+}  // namespace tevora::ui

@@ -1,0 +1,358 @@
+#include "record/record_window.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/controls.h"
+#include "app/window_printing.h"
+#include "record/record_chart.h"
+#include "store/numbers.h"
+
+namespace tevora::ui {
+
+namespace {
+
+QLabel* note(const QString& text, const char* name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(qtText(name));
+    label->setWordWrap(true);
+    label->setFont(uiFont(kGothic, 9));
+    return label;
+}
+
+QTableWidget* tableWidget(const char* name) {
+    auto* table = new QTableWidget;
+    table->setObjectName(qtText(name));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->verticalHeader()->hide();
+    table->setFont(uiFont(kGothic, 9));
+    return table;
+}
+
+void fill(QTableWidget* table, const RecordTable& content) {
+    table->clear();
+    table->setColumnCount(static_cast<int>(content.header.size()));
+    table->setRowCount(static_cast<int>(content.rows.size()));
+    QStringList header;
+    for (const std::string& h : content.header) {
+        header << qtText(h);
+    }
+    table->setHorizontalHeaderLabels(header);
+    for (std::size_t r = 0; r < content.rows.size(); ++r) {
+        for (std::size_t c = 0; c < content.rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(qtText(content.rows[r][c]));
+            item->setTextAlignment(c < 2 ? Qt::AlignLeft | Qt::AlignVCenter
+                                         : Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+}
+
+// The table of hits over the money note and the table of money, as both records show them.
+void addRecordTables(QVBoxLayout* layout, const char* hitsName, const char* noteName,
+                     const char* moneyName, QTableWidget*& hits, QTableWidget*& money) {
+    hits = tableWidget(hitsName);
+    money = tableWidget(moneyName);
+    layout->addWidget(hits, 3);
+    layout->addWidget(note(moneyNote(), noteName));
+    layout->addWidget(money, 2);
+}
+
+QString rangeText(const RecordReport& report) {
+    return qtText("第%1回から第%2回まで").arg(report.from).arg(report.to);
+}
+
+const char* const kKindCaptions[] = {"ストレート", "ボックス", "桁（全桁の合計）"};
+
+}  // namespace
+
+RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services) {
+    setObjectName("frmrecord");
+    setWindowTitle(qtText("成績 by Tevora"));
+    setFont(uiFont(kGothic, 10.5));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* range = new QHBoxLayout;
+    auto box = [this](const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(qtText(name));
+        edit->setMaxLength(5);
+        edit->setFixedWidth(64);
+        return edit;
+    };
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(qtText(caption), this);
+        b->setObjectName(qtText(name));
+        return b;
+    };
+    txtkai0_ = box("txtkai0");
+    txtkai1_ = box("txtkai1");
+    cmdrun_ = button("cmdrun", "バックテスト");
+    cmdcancel_ = button("cmdcancel", "中止");
+    cmdprt_ = button("cmdprt", "印刷");
+    prgrun_ = new QProgressBar(this);
+    prgrun_->setObjectName("prgrun");
+    prgrun_->setRange(0, 1);
+    prgrun_->setValue(0);
+    range->addWidget(new QLabel(qtText("第")));
+    range->addWidget(txtkai0_);
+    range->addWidget(new QLabel(qtText("回から第")));
+    range->addWidget(txtkai1_);
+    range->addWidget(new QLabel(qtText("回まで")));
+    range->addWidget(cmdrun_);
+    range->addWidget(cmdcancel_);
+    range->addWidget(prgrun_, 1);
+    range->addWidget(cmdprt_);
+    layout->addLayout(range);
+    lblstatus_ = note(QString(), "lblstatus");
+    layout->addWidget(lblstatus_);
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName("tabrecord");
+    tabs->addTab(buildBacktestTab(), qtText("バックテスト"));
+    tabs->addTab(buildChartTab(), qtText("グラフ"));
+    tabs->addTab(buildLiveTab(), qtText("実績"));
+    tabs->addTab(buildNextTab(), qtText("次回の候補"));
+    layout->addWidget(tabs, 1);
+
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(50);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        if (job_ != nullptr) {
+            prgrun_->setRange(0, std::max(1, job_->total.load()));
+            prgrun_->setValue(job_->done.load());
+        }
+    });
+    connect(cmdrun_, &QPushButton::clicked, this, &RecordWindow::start);
+    connect(cmdcancel_, &QPushButton::clicked, this, &RecordWindow::cancel);
+    connect(cmdprt_, &QPushButton::clicked, this, &RecordWindow::print);
+    cmdcancel_->setEnabled(false);
+    setTabOrder(txtkai0_, txtkai1_);
+    setTabOrder(txtkai1_, cmdrun_);
+    setTabOrder(cmdrun_, cmdcancel_);
+    setTabOrder(cmdcancel_, cmdprt_);
+    setFocusProxy(txtkai0_);
+    resize(900, 640);
+    start();
+}
+
+RecordWindow::~RecordWindow() {
+    for (auto& [thread, job] : workers_) {
+        job->cancel = true;
+    }
+    for (auto& [thread, job] : workers_) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+QWidget* RecordWindow::buildBacktestTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    addRecordTables(layout, "tblhits", "lblmoney", "tblmoney", tblhits_, tblmoney_);
+    return page;
+}
+
+QWidget* RecordWindow::buildChartTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* choice = new QHBoxLayout;
+    cmbmethod_ = new QComboBox(page);
+    cmbmethod_->setObjectName("cmbmethod");
+    for (PredictionRun method : kContinuousOrder) {
+        cmbmethod_->addItem(qtText(runHeading(method)));
+    }
+    cmbkind_ = new QComboBox(page);
+    cmbkind_->setObjectName("cmbkind");
+    for (const char* kind : kKindCaptions) {
+        cmbkind_->addItem(qtText(kind));
+    }
+    choice->addWidget(cmbmethod_);
+    choice->addWidget(cmbkind_);
+    choice->addStretch(1);
+    layout->addLayout(choice);
+    chtexcess_ = new QChartView(new QChart, page);
+    chtexcess_->setObjectName("chtexcess");
+    chtexcess_->setRenderHint(QPainter::Antialiasing);
+    chtexcess_->chart()->legend()->setAlignment(Qt::AlignBottom);
+    layout->addWidget(chtexcess_, 1);
+    layout->addWidget(note(chartNote(), "lblchart"));
+    connect(cmbmethod_, &QComboBox::currentIndexChanged, this, &RecordWindow::showChart);
+    connect(cmbkind_, &QComboBox::currentIndexChanged, this, &RecordWindow::showChart);
+    return page;
+}
+
+QWidget* RecordWindow::buildLiveTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(note(honestTestNote(), "lblhonest"));
+    lbllive_ = note(QString(), "lbllive");
+    layout->addWidget(lbllive_);
+    addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_, tbllivemoney_);
+    return page;
+}
+
+QWidget* RecordWindow::buildNextTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    lblnext_ = note(QString(), "lblnext");
+    layout->addWidget(lblnext_);
+    tblodds_ = tableWidget("tblodds");
+    layout->addWidget(tblodds_, 1);
+    layout->addWidget(
+        note(qtText("どの組み合わせを買っても、理論配当による払戻の期待値は1枚200円あたり"
+                    "90円です。候補が当たりやすくなるわけではありません。"),
+             "lbloddsnote"));
+    return page;
+}
+
+void RecordWindow::start() {
+    if (job_ != nullptr) {
+        return;
+    }
+    auto job = std::make_shared<RecordJob>();
+    job->folder = state_.dataFolder;
+    // Empty boxes (as when the window opens) ask for the default range.
+    if (!txtkai0_->text().isEmpty() || !txtkai1_->text().isEmpty()) {
+        job->from = numberBoxValue(txtkai0_->text().toStdString()).value_or(0);
+        job->to = numberBoxValue(txtkai1_->text().toStdString()).value_or(0);
+    }
+    QThread* thread = QThread::create([job] {
+        RecordRunOptions options;
+        options.cancel = &job->cancel;
+        options.progress = [&job](int done, int total) {
+            job->total = total;
+            job->done = done;
+        };
+        job->view = recordView(job->folder, job->from, job->to, options);
+    });
+    connect(thread, &QThread::finished, this, [this, job, thread] { finished(job, thread); });
+    workers_.emplace_back(thread, job);
+    job_ = job;
+    cmdrun_->setEnabled(false);
+    cmdcancel_->setEnabled(true);
+    prgrun_->setRange(0, 0);  // busy until the first progress
+    lblstatus_->setText(qtText("バックテスト中…"));
+    progressTimer_->start();
+    thread->start();
+}
+
+void RecordWindow::cancel() {
+    if (job_ == nullptr) {
+        return;
+    }
+    // The worker stops at its next piece; the window is free at once.
+    job_->cancel = true;
+    job_.reset();
+    progressTimer_->stop();
+    prgrun_->setRange(0, 1);
+    prgrun_->setValue(0);
+    cmdrun_->setEnabled(true);
+    cmdcancel_->setEnabled(false);
+    lblstatus_->setText(qtText("中止しました。"));
+    Q_EMIT runFinished();
+}
+
+void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thread) {
+    workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
+                                  [thread](const auto& w) { return w.first == thread; }),
+                   workers_.end());
+    thread->deleteLater();
+    if (job != job_) {
+        return;  // cancelled earlier
+    }
+    job_.reset();
+    progressTimer_->stop();
+    cmdrun_->setEnabled(true);
+    cmdcancel_->setEnabled(false);
+    prgrun_->setRange(0, 1);
+    prgrun_->setValue(1);
+    showView(job->view);
+    Q_EMIT runFinished();
+    if (job->view.backtest.notice) {
+        services_.messages.show(this, *job->view.backtest.notice);
+    }
+}
+
+void RecordWindow::showView(const RecordView& view) {
+    shown_ = view;
+    if (const auto& report = view.backtest.report) {
+        txtkai0_->setText(QString::number(report->from));
+        txtkai1_->setText(QString::number(report->to));
+        lblstatus_->setText(rangeText(*report) + qtText("の各回を、その回より前の当選数字だけから"
+                                                        "予想して数えました。"));
+        fill(tblhits_, hitTable(*report));
+        fill(tblmoney_, moneyTable(*report));
+    } else {
+        lblstatus_->setText(QString());
+        fill(tblhits_, {});
+        fill(tblmoney_, {});
+    }
+    lbllive_->setText(qtText("保存された予想のうち数える回: %1回").arg(view.live.targets.size()));
+    fill(tbllive_, hitTable(view.live));
+    fill(tbllivemoney_, moneyTable(view.live));
+    lblnext_->setText(qtText("第%1回の候補（予想ファイルに保存された予想）").arg(view.next.target));
+    fill(tblodds_, oddsTable(view.next));
+    showChart();
+}
+
+const std::vector<ExcessPoint>& RecordWindow::chosenChart() const {
+    const auto method = static_cast<std::size_t>(std::max(0, cmbmethod_->currentIndex()));
+    const auto kind = static_cast<std::size_t>(std::max(0, cmbkind_->currentIndex()));
+    return shown_.charts[method][kind];
+}
+
+void RecordWindow::showChart() {
+    showExcessChart(*chtexcess_->chart(), chosenChart(),
+                    cmbmethod_->currentText() + qtText("  ") + cmbkind_->currentText() +
+                        qtText("の的中数 − 期待数"));
+}
+
+RecordPageContent RecordWindow::pageContent() const {
+    RecordPageContent content;
+    if (const auto& report = shown_.backtest.report) {
+        content.range = rangeText(*report);
+        content.hits = hitTable(*report);
+        content.money = moneyTable(*report);
+    }
+    content.chartCaption = chtexcess_->chart()->title();
+    content.chart = chosenChart();
+    content.liveSummary = lbllive_->text();
+    content.liveHits = hitTable(shown_.live);
+    content.liveMoney = moneyTable(shown_.live);
+    content.nextCaption = lblnext_->text();
+    content.odds = oddsTable(shown_.next);
+    return content;
+}
+
+void RecordWindow::print() {
+    const RecordPageContent content = pageContent();
+    const auto notice = printPages(
+        services_.printer, this, kRecordPages,
+        [&content](QPainter& painter, const QRectF& page, int index) {
+            paintRecordPage(painter, page, index, content);
+        },
+        pathInFolder(state_.dataFolder, qtText("成績.pdf")));
+    if (notice) {
+        services_.messages.show(this, *notice);
+    }
+}
+
+}  // namespace tevora::ui

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "analysis/record_view.h"
+#include "app/ui_services.h"
+#include "record/record_page.h"
+#include "store/app_state.h"
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QThread;
+class QTimer;
+
+namespace tevora::ui {
+
+// One run of the record in a worker thread: its range, its cancel flag and progress, and what
+// it found, which the window reads once the thread has finished.
+struct RecordJob {
+    std::filesystem::path folder;
+    std::optional<int> from;
+    std::optional<int> to;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    RecordView view;
+};
+
+// frmrecord: how each method did, in the backtest of a range and in the predictions stored
+// before their drawings, beside what chance gives, in hits and in yen at theoretical payouts.
+// Opens on the backtest of the last 1000 drawings, run in a worker thread.
+class RecordWindow : public QWidget {
+    Q_OBJECT
+  public:
+    RecordWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+    ~RecordWindow() override;
+
+    // Whether a run is going on, as far as the window is concerned (a cancelled one is not).
+    bool running() const { return job_ != nullptr; }
+
+  Q_SIGNALS:
+    // A run ended and the window shows its result, or it was cancelled.
+    void runFinished();
+
+  private:
+    QWidget* buildBacktestTab();
+    QWidget* buildChartTab();
+    QWidget* buildLiveTab();
+    QWidget* buildNextTab();
+
+    void start();
+    void cancel();
+    void finished(const std::shared_ptr<RecordJob>& job, QThread* thread);
+    void showView(const RecordView& view);
+    void showChart();
+    // The series the chart shows now: the chosen method and kind.
+    const std::vector<ExcessPoint>& chosenChart() const;
+    void print();
+    RecordPageContent pageContent() const;
+
+    AppState& state_;
+    UiServices& services_;
+
+    QLineEdit* txtkai0_ = nullptr;
+    QLineEdit* txtkai1_ = nullptr;
+    QPushButton* cmdrun_ = nullptr;
+    QPushButton* cmdcancel_ = nullptr;
+    QPushButton* cmdprt_ = nullptr;
+    QProgressBar* prgrun_ = nullptr;
+    QLabel* lblstatus_ = nullptr;
+    QTableWidget* tblhits_ = nullptr;
+    QTableWidget* tblmoney_ = nullptr;
+    QComboBox* cmbmethod_ = nullptr;
+    QComboBox* cmbkind_ = nullptr;
+    QChartView* chtexcess_ = nullptr;
+    QLabel* lbllive_ = nullptr;
+    QTableWidget* tbllive_ = nullptr;
+    QTableWidget* tbllivemoney_ = nullptr;
+    QLabel* lblnext_ = nullptr;
+    QTableWidget* tblodds_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+
+    std::shared_ptr<RecordJob> job_;
+    // Every worker still running, a cancelled one included, so none outlives the window.
+    std::vector<std::pair<QThread*, std::shared_ptr<RecordJob>>> workers_;
+    RecordView shown_;
+};
+
+}  // namespace tevora::ui

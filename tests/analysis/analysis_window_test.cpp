@@ -1,0 +1,216 @@
+// The analysis window opened from the main window's menu. With TEVORA_SCREENSHOTS set, keeps an
+// image of every tab and the PDF of each printed tab there; with TEVORA_VISUAL_HISTORY naming a
+// TEVORA.dat, does so on that history.
+#include <QAction>
+#include <QAreaSeries>
+#include <QBarSeries>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/look.h"
+#include "app/main_window.h"
+#include "app/window_test_bed.h"
+
+using namespace tevora;
+
+class AnalysisWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::WindowTestBed> bed_;
+    ui::MainWindow* main_ = nullptr;
+    std::vector<std::string> drawings_;
+
+    QWidget* open(int drawingCount) {
+        drawings_ = test::sampleDrawings(drawingCount);
+        bed_->writeHistory(drawings_);
+        main_->findChild<QAction*>("mnuanalysis")->trigger();
+        return main_->childWindow("frmanalysis");
+    }
+    static QTableWidget* table(QWidget* window, int tab) {
+        return test::child<QTableWidget>(window, QString("table%1").arg(tab));
+    }
+    static QString cell(QWidget* window, int tab, int row, int column) {
+        return table(window, tab)->item(row, column)->text();
+    }
+    static void setValue(QWidget* window, const char* box, int value) {
+        test::child<QSpinBox>(window, box)->setValue(value);
+    }
+    // N4 thousands digit d over drawings first..last, from the texts.
+    int thousands(int d, int first, int last) const {
+        int count = 0;
+        for (int r = first; r <= last; ++r) {
+            count += drawings_[static_cast<std::size_t>(r - 1)][4] - '0' == d;
+        }
+        return count;
+    }
+
+  private Q_SLOTS:
+    void initTestCase() {
+        ui::installFontSubstitutions();
+        ui::installLook();
+    }
+
+    void init() {
+        bed_ = std::make_unique<test::WindowTestBed>();
+        main_ = bed_->open<ui::MainWindow>();
+        main_->resize(1366, 740);
+        QVERIFY(QTest::qWaitForWindowExposed(main_));
+    }
+
+    void cleanup() { bed_.reset(); }
+
+    void opensOnceFromItsMenuAndCanBeResized() {
+        QStringList captions;
+        for (QAction* entry : main_->menuBar()->actions()) {
+            captions << entry->text();
+        }
+        QCOMPARE(captions.indexOf(QString::fromUtf8("分析")),
+                 captions.indexOf(QString::fromUtf8("統計情報")) + 1);
+        QWidget* window = open(40);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->windowTitle(), QString::fromUtf8("分析 by Tevora"));
+        main_->findChild<QAction*>("mnuanalysis")->trigger();
+        QCOMPARE(main_->childWindow("frmanalysis"), window);
+        QCOMPARE(main_->mdiArea()->subWindowList().size(), 1);
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QVERIFY(frame->minimumSize() != frame->maximumSize());
+        QVERIFY(main_->mdiArea()->viewport()->rect().contains(frame->geometry()));
+        const QSize smaller = frame->size() - QSize(60, 40);
+        frame->resize(smaller);
+        QCOMPARE(frame->size(), smaller);
+    }
+
+    void everyTabHasItsChartAndTable() {
+        QWidget* window = open(60);
+        auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+        QStringList names;
+        for (int i = 0; i < tabs->count(); ++i) {
+            names << tabs->tabText(i);
+        }
+        QCOMPARE(names, QStringList({"出現回数", "出現間隔", "合計値", "引っ張り", "形"}));
+        // N4: four columns and all of them, 40 gaps, sums 0..36, four columns and any, 5 shapes.
+        const int rows[] = {50, 40, 37, 5, 5};
+        for (int tab = 0; tab < 5; ++tab) {
+            QCOMPARE(table(window, tab)->rowCount(), rows[tab]);
+            QChart* chart = test::child<QChartView>(window, QString("chart%1").arg(tab))->chart();
+            const QList<QAbstractSeries*> series = chart->series();
+            QCOMPARE(series.size(), 3);
+            QVERIFY(qobject_cast<QAreaSeries*>(series[0]) != nullptr);  // the band
+            QVERIFY(qobject_cast<QBarSeries*>(series[1]) != nullptr);
+            QVERIFY(qobject_cast<QLineSeries*>(series[2]) != nullptr);  // the expectation
+        }
+        QCOMPARE(test::child<QLabel>(window, "lblsummary")->text(),
+                 QString::fromUtf8("ナンバーズ４  第1回〜第60回  60回"));
+    }
+
+    void changingTheRangeRecountsAtOnce() {
+        QWidget* window = open(200);
+        QCOMPARE(cell(window, 0, 3, 2), QString::number(thousands(3, 1, 200)));
+        setValue(window, "txtfrom", 101);
+        QCOMPARE(cell(window, 0, 3, 2), QString::number(thousands(3, 101, 200)));
+        QCOMPARE(cell(window, 0, 3, 3), QString("10.00"));
+
+        test::child<QRadioButton>(window, "optlatest")->setChecked(true);
+        setValue(window, "txtlatest", 10);
+        QCOMPARE(test::child<QLabel>(window, "lblsummary")->text(),
+                 QString::fromUtf8("ナンバーズ４  第191回〜第200回  10回"));
+        QCOMPARE(cell(window, 0, 3, 2), QString::number(thousands(3, 191, 200)));
+
+        test::child<QComboBox>(window, "cmbgame")->setCurrentIndex(1);
+        QCOMPARE(table(window, 2)->rowCount(), 28);  // N3 sums 0..27
+        QCOMPARE(table(window, 0)->rowCount(), 40);
+        QVERIFY(bed_->messages.notices.empty());
+
+        // Counts sort as numbers, not as texts.
+        QTableWidget* sums = table(window, 2);
+        sums->sortItems(1, Qt::DescendingOrder);
+        for (int r = 1; r < sums->rowCount(); ++r) {
+            QVERIFY(sums->item(r - 1, 1)->text().toInt() >= sums->item(r, 1)->text().toInt());
+        }
+    }
+
+    void aReversedRangeIsRefusedWithCaution() {
+        QWidget* window = open(50);
+        setValue(window, "txtfrom", 40);
+        setValue(window, "txtto", 30);
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(bed_->messages.notices[0].title),
+                 QString::fromUtf8("注意"));
+        QCOMPARE(QString::fromStdString(bed_->messages.notices[0].text),
+                 QString::fromUtf8("分析範囲が適切ではありません。"));
+        QCOMPARE(table(window, 0)->rowCount(), 0);
+    }
+
+    void opensOnAnEmptyHistoryWithoutABox() {
+        main_->findChild<QAction*>("mnuanalysis")->trigger();
+        QWidget* window = main_->childWindow("frmanalysis");
+        QVERIFY(bed_->messages.notices.empty());
+        QCOMPARE(test::child<QLabel>(window, "lblsummary")->text(),
+                 QString::fromUtf8("当選数字が登録されていません。"));
+        QVERIFY(!std::filesystem::exists(bed_->folder.file("TEVORA.dat")));
+        // Nothing to print: the reason is told instead.
+        test::click(window, "cmdprt");
+        QVERIFY(bed_->printer.documents.empty());
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(bed_->messages.notices[0].text),
+                 QString::fromUtf8("当選数字が登録されていません。"));
+    }
+
+    void printsTheCurrentTabDrawnForThePrinter() {
+        QWidget* window = open(120);
+        auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+        tabs->setCurrentIndex(2);
+        test::click(window, "cmdprt");
+        QCOMPARE(bed_->printer.documents.size(), std::size_t{1});
+        const auto& doc = bed_->printer.documents[0];
+        QCOMPARE(doc.suggestedPdf,
+                 QString::fromStdString((bed_->folder.path() / "分析_合計値.pdf").string()));
+        QVERIFY(doc.pages >= 1);
+        QVERIFY(!test::pdfHasImages(doc.pdf));
+        const QString printed = test::pdfText(doc.pdf);
+        QVERIFY2(printed.contains(QString::fromUtf8("合計値")), qPrintable(printed));
+        QVERIFY(printed.contains(QString::fromUtf8("第1回〜第120回")));
+        QVERIFY(printed.contains(QString::fromUtf8("期待値")));
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // Not a check of its own: images of every tab and its printout, for a look by eye.
+    void keepsImagesOfEveryTab() {
+        if (test::screenshotFolder().isEmpty()) {
+            QSKIP("TEVORA_SCREENSHOTS not set");
+        }
+        const QByteArray real = qgetenv("TEVORA_VISUAL_HISTORY");
+        if (!real.isEmpty()) {
+            std::filesystem::copy_file(real.toStdString(), bed_->folder.file("TEVORA.dat"));
+            main_->findChild<QAction*>("mnuanalysis")->trigger();
+        } else {
+            open(1000);
+        }
+        QWidget* window = main_->childWindow("frmanalysis");
+        auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            QVERIFY(test::saveScreenshot(main_, QString("analysis_tab%1.png").arg(i)));
+            test::click(window, "cmdprt");
+            QVERIFY(test::savePdf(bed_->printer.documents.back().pdf,
+                                  QString("analysis_tab%1.pdf").arg(i)));
+        }
+    }
+};
+
+QTEST_MAIN(AnalysisWindowTest)
+#include "analysis_window_test.moc"

@@ -1,0 +1,203 @@
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QtTest>
+#include <chrono>
+
+#include "app/look.h"
+#include "app/window_test_bed.h"
+#include "record/record_window.h"
+#include "store/data_files.h"
+
+using namespace tevora;
+
+namespace {
+
+QString cell(const QWidget* window, const char* table, int row, int column) {
+    const QTableWidgetItem* item = test::child<QTableWidget>(window, table)->item(row, column);
+    return item == nullptr ? QString() : item->text();
+}
+
+// The real history, when TEVORA_REAL_HISTORY names a folder that holds it.
+QString realHistoryFolder() {
+    return qEnvironmentVariable("TEVORA_REAL_HISTORY");
+}
+
+}  // namespace
+
+class RecordWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::WindowTestBed> bed_;
+
+    ui::RecordWindow* openAndWait() {
+        auto* window = bed_->open<ui::RecordWindow>();
+        QSignalSpy done(window, &ui::RecordWindow::runFinished);
+        if (window->running()) {
+            [&] { QVERIFY(done.wait(30000)); }();
+        }
+        return window;
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { ui::installFontSubstitutions(); }
+    void init() { bed_ = std::make_unique<test::WindowTestBed>(); }
+    void cleanup() { bed_.reset(); }
+
+    void opensOnTheLastThousandDrawingsOrAllThatCanBePredicted_data() {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<int>("from");
+        QTest::newRow("a short history from drawing 14") << 80 << 14;
+        QTest::newRow("a long history, its last 1000") << 1100 << 101;
+    }
+
+    void opensOnTheLastThousandDrawingsOrAllThatCanBePredicted() {
+        QFETCH(int, drawings);
+        QFETCH(int, from);
+        bed_->writeHistory(test::sampleDrawings(drawings));
+        ui::RecordWindow* window = openAndWait();
+        QCOMPARE(test::child<QLineEdit>(window, "txtkai0")->text(), QString::number(from));
+        QCOMPARE(test::child<QLineEdit>(window, "txtkai1")->text(), QString::number(drawings));
+        QCOMPARE(cell(window, "tblhits", 0, 1), QString("ストレート"));
+        QCOMPARE(cell(window, "tblhits", 0, 2), QString::number(drawings - from + 1));
+        QCOMPARE(test::child<QTableWidget>(window, "tblhits")->rowCount(), 5 + 6 + 5 + 6);
+        QCOMPARE(test::child<QTableWidget>(window, "tblmoney")->rowCount(), 8);
+        QVERIFY(test::child<QTableWidget>(window, "tblmoney")->item(0, 3)->text().endsWith("円"));
+        QVERIFY(!test::child<QChartView>(window, "chtexcess")->chart()->series().isEmpty());
+        QVERIFY(test::child<QLabel>(window, "lblhonest")->text().contains("抽選の前"));
+        QVERIFY(test::child<QLabel>(window, "lblmoney")->text().contains("理論配当による試算"));
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    void refusedRangeIsACaution() {
+        bed_->writeHistory(test::sampleDrawings(60));
+        ui::RecordWindow* window = openAndWait();
+        test::child<QLineEdit>(window, "txtkai0")->setText("13");
+        QSignalSpy done(window, &ui::RecordWindow::runFinished);
+        test::click(window, "cmdrun");
+        QVERIFY(done.wait(10000));
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].title, std::string("注意"));
+        QCOMPARE(bed_->messages.notices[0].text,
+                 std::string("開始抽選回は14から60の間で指定して下さい。"));
+    }
+
+    void cancelFreesTheWindowAtOnceAndTheWorkerStops() {
+        bed_->writeHistory(test::sampleDrawings(3000));
+        auto* window = bed_->open<ui::RecordWindow>();
+        QVERIFY(window->running());
+        auto* progress = test::child<QProgressBar>(window, "prgrun");
+        QTRY_VERIFY_WITH_TIMEOUT(progress->maximum() > 1 && progress->value() > 0, 30000);
+        const auto pressed = std::chrono::steady_clock::now();
+        test::click(window, "cmdcancel");
+        QVERIFY(!window->running());
+        QVERIFY(test::child<QPushButton>(window, "cmdrun")->isEnabled());
+        QVERIFY(test::child<QLabel>(window, "lblstatus")->text().contains("中止"));
+        // Closing waits for the worker, which stops at its next piece of work.
+        bed_->window.reset();
+        const auto waited = std::chrono::steady_clock::now() - pressed;
+        QVERIFY2(waited < std::chrono::seconds(5), "the worker did not stop");
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    void liveRecordAndNextOddsFromTheStoredPredictions() {
+        const auto records = bed_->writeHistory(test::sampleDrawings(60));
+        {
+            PredictionFile file(bed_->folder.path(), OpenMode::ReadWrite);
+            const BacktestReport report = backtest(records, 50, 60);
+            for (const BacktestTarget& t : report.targets) {
+                QVERIFY(file.write(t.target, storedPredictionRecord(t.target, t.candidates, {})));
+            }
+            QVERIFY(file.write(61, storedPredictionRecord(61, report.targets[0].candidates, {})));
+        }
+        ui::RecordWindow* window = openAndWait();
+        QVERIFY(test::child<QLabel>(window, "lbllive")->text().contains("11回"));
+        QCOMPARE(cell(window, "tbllive", 0, 2), QString("11"));
+        QVERIFY(test::child<QLabel>(window, "lblnext")->text().contains("第61回"));
+        QCOMPARE(cell(window, "tblodds", 0, 4), QString("90円"));
+        QVERIFY(cell(window, "tblodds", 0, 2).endsWith("/1000（0.800%）") ||
+                cell(window, "tblodds", 0, 2).contains("/1000"));
+    }
+
+    void chartFollowsTheChosenMethodAndKind() {
+        bed_->writeHistory(test::sampleDrawings(120));
+        ui::RecordWindow* window = openAndWait();
+        auto* chart = test::child<QChartView>(window, "chtexcess")->chart();
+        test::child<QComboBox>(window, "cmbmethod")->setCurrentIndex(3);
+        test::child<QComboBox>(window, "cmbkind")->setCurrentIndex(2);
+        QVERIFY(chart->title().contains("N4 蓄積分析型"));
+        QVERIFY(chart->title().contains("桁"));
+        QCOMPARE(chart->series().size(), 2);
+    }
+
+    void printsTwoPagesDrawnForThePrinter() {
+        bed_->writeHistory(test::sampleDrawings(120));
+        ui::RecordWindow* window = openAndWait();
+        test::click(window, "cmdprt");
+        QCOMPARE(bed_->printer.documents.size(), std::size_t{1});
+        const auto& document = bed_->printer.documents[0];
+        QCOMPARE(document.pages, 2);
+        QVERIFY(document.suggestedPdf.endsWith("成績.pdf"));
+        QVERIFY(test::pdfText(document.pdf).contains(QString::fromUtf8("理論配当による試算")));
+        QVERIFY(!test::pdfHasImages(document.pdf));
+    }
+
+    void pdfKeepsTheTextAsTextAndHoldsNoImage() {
+        test::ScriptedFileDialogs files;
+        ui::SystemPrinter pdf(files, ui::PrinterOutput::PdfOnly);
+        bed_ = std::make_unique<test::WindowTestBed>(&pdf);
+        bed_->writeHistory(test::sampleDrawings(120));
+        ui::RecordWindow* window = openAndWait();
+        const QString path = bed_->inFolder("record.pdf");
+        files.setNextFileName(path);
+        test::click(window, "cmdprt");
+        QVERIFY(bed_->messages.notices.empty());
+        auto run = [](const QString& program, const QStringList& arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            process.waitForFinished(30000);
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const QString text = run("pdftotext", {"-layout", path, "-"});
+        for (const char* expected : {"バックテスト", "第14回から第120回まで", "理論配当による試算",
+                                     "N4 蓄積分析型", "抽選の前に作って保存した予想だけ"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        }
+        QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+2\\b")));
+        // The list has its two header lines and no image.
+        QCOMPARE(run("pdfimages", {"-list", path}).trimmed().split('\n').size(), 2);
+        bed_.reset();
+    }
+
+    // With TEVORA_SCREENSHOTS and TEVORA_REAL_HISTORY set, the window on the real history.
+    void screenshotOfTheRealHistoryWhenAsked() {
+        if (test::screenshotFolder().isEmpty() || realHistoryFolder().isEmpty()) {
+            QSKIP("TEVORA_SCREENSHOTS or TEVORA_REAL_HISTORY not set");
+        }
+        for (const char* file : {"TEVORA.dat", "TEVEXP.dat"}) {
+            QFile::copy(realHistoryFolder() + "/" + file, bed_->inFolder(file));
+        }
+        ui::RecordWindow* window = openAndWait();
+        window->resize(1000, 700);
+        auto* tabs = window->findChild<QTabWidget*>("tabrecord");
+        const char* const names[] = {"frmrecord_backtest.png", "frmrecord_chart.png",
+                                     "frmrecord_live.png", "frmrecord_next.png"};
+        for (int t = 0; t < 4; ++t) {
+            tabs->setCurrentIndex(t);
+            QVERIFY(test::saveScreenshot(window, names[t]));
+        }
+        test::click(window, "cmdprt");
+        QFile pdf(test::screenshotFolder() + "/frmrecord.pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(bed_->printer.documents.at(0).pdf);
+    }
+};
+
+QTEST_MAIN(RecordWindowTest)
+#include "record_window_test.moc"
