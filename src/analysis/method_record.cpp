@@ -278,24 +278,13 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder) {
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
                              std::optional<int> to, const RecordRunOptions& options) {
     RecordOutcome outcome;
-    const int last = static_cast<int>(history.size());
-    if (last < kFirstSearchableTarget) {
-        outcome.notice = caution("バックテストには" + decimalText(kFirstSearchableTarget) +
-                                 "回以上の抽選結果の登録が必要です。");
+    const BacktestRange range = backtestRange(static_cast<int>(history.size()), from, to);
+    if (range.notice) {
+        outcome.notice = range.notice;
         return outcome;
     }
-    const int first = from.value_or(kFirstSearchableTarget);
-    const int lastTarget = to.value_or(last);
-    if (first < kFirstSearchableTarget || first > last) {
-        outcome.notice = caution("開始抽選回は" + decimalText(kFirstSearchableTarget) + "から" +
-                                 decimalText(last) + "の間で指定して下さい。");
-        return outcome;
-    }
-    if (lastTarget < first || lastTarget > last) {
-        outcome.notice = caution("終了抽選回は" + decimalText(first) + "から" + decimalText(last) +
-                                 "の間で指定して下さい。");
-        return outcome;
-    }
+    const int first = range.from;
+    const int lastTarget = range.to;
 
     std::optional<std::vector<BacktestTarget>> targets =
         predictInPieces(history, first, lastTarget, options);

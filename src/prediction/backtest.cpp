@@ -274,6 +274,25 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
     return result;
 }
 
+BacktestRange backtestRange(int last, std::optional<int> from, std::optional<int> to) {
+    BacktestRange range;
+    if (last < kFirstSearchableTarget) {
+        range.notice = caution("バックテストには" + decimalText(kFirstSearchableTarget) +
+                               "回以上の抽選結果の登録が必要です。");
+        return range;
+    }
+    range.from = from.value_or(kFirstSearchableTarget);
+    range.to = to.value_or(last);
+    if (range.from < kFirstSearchableTarget || range.from > last) {
+        range.notice = caution("開始抽選回は" + decimalText(kFirstSearchableTarget) + "から" +
+                               decimalText(last) + "の間で指定して下さい。");
+    } else if (range.to < range.from || range.to > last) {
+        range.notice = caution("終了抽選回は" + decimalText(range.from) + "から" +
+                               decimalText(last) + "の間で指定して下さい。");
+    }
+    return range;
+}
+
 double twoSidedPValue(std::span<const double> chances, int observed) {
     // The distribution of the count, one trial at a time.
     std::vector<double> mass{1.0};
@@ -353,24 +372,13 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
             }
         }
     }
-    const int last = static_cast<int>(history.size());
-    if (last < kFirstSearchableTarget) {
-        outcome.notice = caution("バックテストには" + decimalText(kFirstSearchableTarget) +
-                                 "回以上の抽選結果の登録が必要です。");
+    const BacktestRange range = backtestRange(static_cast<int>(history.size()), from, to);
+    if (range.notice) {
+        outcome.notice = range.notice;
         return outcome;
     }
-    const int first = from.value_or(kFirstSearchableTarget);
-    const int lastTarget = to.value_or(last);
-    if (first < kFirstSearchableTarget || first > last) {
-        outcome.notice = caution("開始抽選回は" + decimalText(kFirstSearchableTarget) + "から" +
-                                 decimalText(last) + "の間で指定して下さい。");
-        return outcome;
-    }
-    if (lastTarget < first || lastTarget > last) {
-        outcome.notice = caution("終了抽選回は" + decimalText(first) + "から" + decimalText(last) +
-                                 "の間で指定して下さい。");
-        return outcome;
-    }
+    const int first = range.from;
+    const int lastTarget = range.to;
     outcome.report = backtest(history, first, lastTarget, options);
     return outcome;
 }

@@ -85,6 +85,16 @@ struct BacktestOutcome {
     std::optional<Notice> notice;  // the "注意" message when the range or the file is unusable
 };
 
+// The targets of a backtest over a history of last drawings: from defaults to
+// kFirstSearchableTarget, to to the last drawing. The "注意" message when too few drawings are
+// registered or the range does not fit them.
+struct BacktestRange {
+    int from = 0;
+    int to = 0;
+    std::optional<Notice> notice;
+};
+BacktestRange backtestRange(int last, std::optional<int> from, std::optional<int> to);
+
 // The backtest over the history file of state's folder; from defaults to kFirstSearchableTarget,
 // to to the last registered drawing.
 BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std::optional<int> to,
