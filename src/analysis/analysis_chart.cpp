@@ -33,13 +33,13 @@ void addSteps(QLineSeries* series, const std::vector<double>& values) {
 
 QChart* bandChart(const ChartFigures& figures) {
     auto* chart = new QChart;
-    chart->setTitle(QString::fromStdString(figures.title));
+    chart->setTitle(qtText(figures.title));
     chart->setTitleFont(uiFont(kGothic, 10.5, true));
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setFont(uiFont(kPGothic, 9));
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    auto* set = new QBarSet(QString::fromStdString(figures.valueCaption));
+    auto* set = new QBarSet(qtText(figures.valueCaption));
     set->setColor(kBars);
     set->setBorderColor(kBars.darker(130));
     double top = 1;
@@ -90,13 +90,13 @@ QChart* bandChart(const ChartFigures& figures) {
         const std::size_t step =
             (figures.categories.size() + kNamedCategories - 1) / kNamedCategories;
         for (std::size_t i = 0; i < figures.categories.size(); i += step) {
-            values->append(QString::fromStdString(figures.categories[i]), static_cast<double>(i));
+            values->append(qtText(figures.categories[i]), static_cast<double>(i));
         }
         x = values;
     } else {
         auto* names = new QBarCategoryAxis;
         for (const std::string& category : figures.categories) {
-            names->append(QString::fromStdString(category));
+            names->append(qtText(category));
         }
         x = names;
     }

@@ -50,8 +50,7 @@ QSpinBox* drawingBox(const char* name, QWidget* parent) {
 // Sorts by the value the core gave the cell, not by its text.
 class ValueItem final : public QTableWidgetItem {
   public:
-    explicit ValueItem(const TableCell& cell)
-        : QTableWidgetItem(QString::fromStdString(cell.text)) {
+    explicit ValueItem(const TableCell& cell) : QTableWidgetItem(qtText(cell.text)) {
         setData(Qt::UserRole, cell.sortValue);
         setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
@@ -82,8 +81,7 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
     tabs_->setFont(uiFont(kGothic, 10.5));
     for (std::size_t i = 0; i < tabControls_.size(); ++i) {
         tabControls_[i].tab = kAnalysisTabs[i];
-        tabs_->addTab(buildTab(tabControls_[i]),
-                      QString::fromStdString(tabCaption(kAnalysisTabs[i])));
+        tabs_->addTab(buildTab(tabControls_[i]), qtText(tabCaption(kAnalysisTabs[i])));
     }
     layout->addWidget(tabs_, 1);
 
@@ -179,7 +177,7 @@ QWidget* AnalysisWindow::buildTab(TabControls& controls) {
     controls.chart->setRenderHint(QPainter::Antialiasing);
     controls.chart->setMinimumSize(300, 260);
     column->addWidget(controls.chart, 1);
-    auto* note = new QLabel(QString::fromStdString(tabNote(controls.tab)), left);
+    auto* note = new QLabel(qtText(tabNote(controls.tab)), left);
     note->setObjectName("lblnote" + key);
     note->setWordWrap(true);
     note->setFont(uiFont(kPGothic, 9));
@@ -212,13 +210,13 @@ void AnalysisWindow::refresh(bool told) {
     const DrawingsOutcome read = readDrawings(state_.dataFolder, game, choice);
     if (!read.drawings) {
         analysis_.reset();
-        lblsummary_->setText(read.notice ? QString::fromStdString(read.notice->text) : QString());
+        lblsummary_->setText(read.notice ? qtText(read.notice->text) : QString());
         if (told && read.notice) {
             services_.messages.show(this, *read.notice);
         }
     } else {
         analysis_ = analyse(*read.drawings);
-        lblsummary_->setText(QString::fromStdString(rangeSummary(*analysis_)));
+        lblsummary_->setText(qtText(rangeSummary(*analysis_)));
     }
     for (TabControls& controls : tabControls_) {
         showTab(controls);
@@ -237,8 +235,7 @@ void AnalysisWindow::showTab(TabControls& controls) {
         if (analysis_) {
             const int columns = gameColumns(analysis_->game);
             for (int c = 0; c < columns; ++c) {
-                controls.column->addItem(
-                    QString::fromStdString(columnCaption(analysis_->game, c) + "の位"));
+                controls.column->addItem(qtText(columnCaption(analysis_->game, c) + "の位"));
             }
             if (controls.tab == AnalysisTab::Frequency) {
                 controls.column->addItem(qtText("全桁"));
@@ -254,7 +251,7 @@ void AnalysisWindow::showTab(TabControls& controls) {
     table->setColumnCount(static_cast<int>(figures.headers.size()));
     QStringList headers;
     for (const std::string& header : figures.headers) {
-        headers << QString::fromStdString(header);
+        headers << qtText(header);
     }
     table->setHorizontalHeaderLabels(headers);
     table->setRowCount(static_cast<int>(figures.rows.size()));
@@ -300,13 +297,12 @@ void AnalysisWindow::print() {
         return;
     }
     TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
-    const QString heading =
-        QString::fromStdString(tabCaption(controls.tab)) + "  " + lblsummary_->text();
-    const QString note = QString::fromStdString(tabNote(controls.tab));
+    const QString heading = qtText(tabCaption(controls.tab)) + "  " + lblsummary_->text();
+    const QString note = qtText(tabNote(controls.tab));
     const auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
         return paintAnalysisTab(painter, device, heading, *controls.chart, note, *controls.table);
     };
-    const QString pdf = qtText("分析_") + QString::fromStdString(tabCaption(controls.tab)) + ".pdf";
+    const QString pdf = qtText("分析_") + qtText(tabCaption(controls.tab)) + ".pdf";
     if (auto notice =
             services_.printer.printPainted(this, paint, pathInFolder(state_.dataFolder, pdf))) {
         services_.messages.show(this, *notice);
