@@ -1,5 +1,7 @@
 #include "prediction/approx_search.h"
 
+#include <cmath>
+
 namespace tevora {
 
 namespace {
@@ -27,6 +29,89 @@ constexpr std::array<ApproxColumn, 3> kN3Columns = {kApproxN3Hundreds, kApproxN3
                                                     kApproxN3Ones};
 constexpr std::array<ApproxColumn, 4> kN4Columns = {kApproxN4Thousands, kApproxN4Hundreds,
                                                     kApproxN4Tens, kApproxN4Ones};
+
+constexpr int kStretch = 11;
+
+bool tensColumn(ApproxColumn column) {
+    return column == kApproxN4Tens || column == kApproxN3Tens;
+}
+
+int16_t sumValue(double sum) {
+    return roundToInt16(sum).value_or(0);
+}
+
+template <class TransitionOf>
+std::optional<ColumnSearchResult> searchWith(ApproxColumn column, int target,
+                                             const TransitionOf& trans) {
+    const int base = target - 1;
+    if (target < kFirstSearchableTarget) {
+        return std::nullopt;
+    }
+    std::array<int16_t, kStretch> recent{};
+    int recentSum = 0;
+    for (int k = 0; k < kStretch; ++k) {
+        recent[k] = trans(base - k);
+        recentSum += recent[k];
+    }
+    const float recentMean = stretchMean(recentSum);
+    std::array<double, kStretch> recentDeviation{};
+    double sxxSum = 0;  // the recent stretch's sum of squares is the same for every comparison
+    for (int k = 0; k < kStretch; ++k) {
+        recentDeviation[k] = static_cast<double>(recent[k]) - recentMean;
+        sxxSum = addRounded(sxxSum, recentDeviation[k] * recentDeviation[k]);
+    }
+    const int16_t sxx = sumValue(sxxSum);
+
+    // The candidate stretch ending at e is kept as a window that slides one drawing back.
+    std::array<int16_t, kStretch> window{};
+    int windowSum = 0;
+    for (int k = 0; k < kStretch; ++k) {
+        window[k] = trans(base - 1 - k);
+        windowSum += window[k];
+    }
+
+    const bool lastFoundWins = tensColumn(column);
+    float best = -2.0f;
+    int bestNewest = 0;
+    float bestMean = 0.0f;
+    for (int j = 1; j <= base - 12; ++j) {
+        const int newest = base - j;
+        if (j > 1) {
+            // Drop drawing newest + 1, take in drawing newest - 10.
+            windowSum -= window[0];
+            for (int k = 0; k + 1 < kStretch; ++k) {
+                window[k] = window[k + 1];
+            }
+            window[kStretch - 1] = trans(newest - 10);
+            windowSum += window[kStretch - 1];
+        }
+        const float windowMean = stretchMean(windowSum);
+        double sxySum = 0;
+        double syySum = 0;
+        for (int k = 0; k < kStretch; ++k) {
+            const double w = static_cast<double>(window[k]) - windowMean;
+            sxySum = addRounded(sxySum, w * recentDeviation[k]);
+            syySum = addRounded(syySum, w * w);
+        }
+        const int16_t sxy = sumValue(sxySum);
+        const int16_t syy = sumValue(syySum);
+        // A flat stretch has no correlation; it counts as uncorrelated rather than undefined.
+        const long long product = static_cast<long long>(sxx) * syy;
+        const float correlation =
+            product == 0 ? 0.0f : toSingle(sxy / std::sqrt(static_cast<double>(product)));
+        const bool better = lastFoundWins ? correlation >= best : correlation > best;
+        if (better) {
+            best = correlation;
+            bestNewest = newest;
+            bestMean = windowMean;
+        }
+    }
+
+    // Only when every rounded correlation fell below -2 is there no best; drawing 1 then follows.
+    const int16_t scaled = scaleContinuation(trans(bestNewest + 1), recentMean, bestMean);
+    const std::array<int16_t, 2> candidates = candidateTransitions(column, scaled);
+    return ColumnSearchResult{candidates[0], candidates[1], scaled};
+}
 
 int16_t mod10(int value) {
     const int r = value % 10;
@@ -86,9 +171,14 @@ std::array<int16_t, 2> candidateTransitions(ApproxColumn column, int16_t scaledT
                            [static_cast<std::size_t>(mod10(scaledTransition))];
 }
 
+std::optional<ColumnSearchResult> searchColumnWith(ApproxColumn column, int target,
+                                                   const std::function<int16_t(int)>& trans) {
+    return searchWith(column, target, trans);
+}
+
 std::optional<ColumnSearchResult> searchColumn(ApproxColumn column, int target,
                                                std::span<const int16_t> byDraw) {
-    return searchColumnWith(column, target, [byDraw](int d) -> int16_t {
+    return searchWith(column, target, [byDraw](int d) -> int16_t {
         return d >= 0 && static_cast<std::size_t>(d) < byDraw.size()
                    ? byDraw[static_cast<std::size_t>(d)]
                    : int16_t{0};

@@ -1,6 +1,7 @@
 #include "prediction/transition_counters.h"
 
 #include <array>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -73,7 +74,8 @@ void updateRates(AppState& state, Game game) {
                     for (int t = 0; t <= 9; ++t) {
                         total += slots[t];
                     }
-                    slots[10] = static_cast<int16_t>(total);
+                    // At most 9999 pairs are counted, far inside 16 bits.
+                    slots[10] = toInt16(total).value_or(std::numeric_limits<int16_t>::max());
 
                     auto& rates = rate[lag][column[s]][a][column[v]];
                     for (int t = 0; t <= 9; ++t) {

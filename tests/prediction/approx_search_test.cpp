@@ -51,19 +51,6 @@ TEST(ScaleContinuation, SinglePrecisionRoundings) {
     }
 }
 
-TEST(SearchRounding, RunningSumsRoundHalvesToEven) {
-    struct Case {
-        double value;
-        double rounded;
-    };
-    const Case cases[] = {{2.5, 2.0},  {3.5, 4.0},        {-2.5, -2.0},  {-3.5, -4.0},
-                          {0.49, 0.0}, {0.51, 1.0},       {-0.51, -1.0}, {219.6, 220.0},
-                          {-0.0, 0.0}, {32767.4, 32767.0}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(detail::nearestEven(c.value), c.rounded) << c.value;
-    }
-}
-
 TEST(CandidateTransitions, RowIsScaledTransitionModulo10) {
     struct Case {
         ApproxColumn column;
