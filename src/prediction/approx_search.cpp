@@ -1,6 +1,9 @@
 #include "prediction/approx_search.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tevora {
 
@@ -30,92 +33,192 @@ constexpr std::array<ApproxColumn, 3> kN3Columns = {kApproxN3Hundreds, kApproxN3
 constexpr std::array<ApproxColumn, 4> kN4Columns = {kApproxN4Thousands, kApproxN4Hundreds,
                                                     kApproxN4Tens, kApproxN4Ones};
 
-constexpr int kStretch = 11;
+using detail::kStretch;
+
+// The first candidate stretch ends at drawing 12 (drawings 2 to 12).
+constexpr int kOldestNewest = 12;
+
+int16_t mod10(int value) {
+    if (value >= 0 && value <= 9) {
+        return static_cast<int16_t>(value);
+    }
+    const int r = value % 10;
+    return static_cast<int16_t>(r < 0 ? r + 10 : r);
+}
 
 bool tensColumn(ApproxColumn column) {
     return column == kApproxN4Tens || column == kApproxN3Tens;
 }
 
-int16_t sumValue(double sum) {
-    return roundToInt16(sum).value_or(0);
+// The loops below run over stretches one after another and are written for the vectoriser;
+// each is built for AVX2 and for the baseline, the machine picks at load time.
+#define TEVORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+// Sums of biased terms of the candidate stretches first..first+count-1 against recent.
+TEVORA_VECTOR_CLONES
+void biasedProducts(const ColumnStretches& stretches, const std::array<int16_t, kStretch>& recent,
+                    int first, int count, uint16_t* __restrict out) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = 0;
+    }
+    const int16_t* __restrict sums = stretches.sums() + first;
+    for (int k = 0; k < kStretch; ++k) {
+        const int16_t* __restrict eleven = stretches.elevenTimes() + first - k;
+        const int16_t r = recent[static_cast<std::size_t>(k)];
+        for (int i = 0; i < count; ++i) {
+            const auto a = static_cast<int16_t>(eleven[i] - sums[i]);
+            out[i] = static_cast<uint16_t>(out[i] + detail::biasedTerm(a, r));
+        }
+    }
 }
 
-template <class TransitionOf>
-std::optional<ColumnSearchResult> searchWith(ApproxColumn column, int target,
-                                             const TransitionOf& trans) {
-    const int base = target - 1;
-    if (target < kFirstSearchableTarget) {
-        return std::nullopt;
+// Sxy / sqrt(Syy) of each candidate, in single precision, and the largest of them as the bits
+// of a float: above 0 exactly when some key is positive (among positive floats the bits order
+// as the values do).
+TEVORA_VECTOR_CLONES
+int32_t correlationKeys(const uint16_t* __restrict biased, const float* __restrict inverseRoot,
+                        int count, float* __restrict key) {
+    int32_t largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int sxy = static_cast<int>(biased[i]) - kStretch * detail::kTermBias;
+        key[i] = static_cast<float>(sxy) * inverseRoot[i];
+        int32_t bits = 0;
+        std::memcpy(&bits, &key[i], sizeof bits);
+        largest = bits > largest ? bits : largest;
     }
-    std::array<int16_t, kStretch> recent{};
-    int recentSum = 0;
-    for (int k = 0; k < kStretch; ++k) {
-        recent[k] = trans(base - k);
-        recentSum += recent[k];
-    }
-    const float recentMean = stretchMean(recentSum);
-    std::array<double, kStretch> recentDeviation{};
-    double sxxSum = 0;  // the recent stretch's sum of squares is the same for every comparison
-    for (int k = 0; k < kStretch; ++k) {
-        recentDeviation[k] = static_cast<double>(recent[k]) - recentMean;
-        sxxSum = addRounded(sxxSum, recentDeviation[k] * recentDeviation[k]);
-    }
-    const int16_t sxx = sumValue(sxxSum);
+    return largest;
+}
 
-    // The candidate stretch ending at e is kept as a window that slides one drawing back.
-    std::array<int16_t, kStretch> window{};
-    int windowSum = 0;
-    for (int k = 0; k < kStretch; ++k) {
-        window[k] = trans(base - 1 - k);
-        windowSum += window[k];
-    }
+// A sum of squares of eleven transitions 0..9 is at most 226 (221 and the roundings).
+constexpr int kSquaresLimit = 256;
 
-    const bool lastFoundWins = tensColumn(column);
-    float best = -2.0f;
-    int bestNewest = 0;
+// 1 / sqrt(Syy) by Syy, 0 for 0.
+const std::array<float, kSquaresLimit>& inverseRoots() {
+    static const std::array<float, kSquaresLimit> table = [] {
+        std::array<float, kSquaresLimit> roots{};
+        for (int v = 1; v < kSquaresLimit; ++v) {
+            roots[static_cast<std::size_t>(v)] = 1.0f / std::sqrt(static_cast<float>(v));
+        }
+        return roots;
+    }();
+    return table;
+}
+
+// From the transitions of drawings 0..last: 11 times each, and for each stretch ending at
+// 11..last its sum, Syy and 1 / sqrt(Syy).
+TEVORA_VECTOR_CLONES
+void prepareStretches(const int16_t* __restrict trans, int last, int16_t* __restrict eleven,
+                      int16_t* __restrict sums, int16_t* __restrict squares,
+                      float* __restrict inverseRoot) {
+    for (int d = 0; d <= last; ++d) {
+        eleven[d] = static_cast<int16_t>(11 * trans[d]);
+    }
+    int running = 0;
+    for (int d = 0; d <= last; ++d) {
+        running += trans[d];
+        sums[d] = static_cast<int16_t>(running);  // the sum of drawings 0..d for now
+    }
+    for (int d = last; d > kStretch; --d) {
+        sums[d] = static_cast<int16_t>(sums[d] - sums[d - kStretch]);
+    }
+    const int count = last - kStretch + 1;
+    if (count <= 0) {
+        return;
+    }
+    std::vector<uint16_t> biased(static_cast<std::size_t>(count), 0);
+    uint16_t* __restrict acc = biased.data();
+    const int16_t* __restrict s = sums + kStretch;
+    for (int k = 0; k < kStretch; ++k) {
+        const int16_t* __restrict t = eleven + kStretch - k;
+        for (int i = 0; i < count; ++i) {
+            const auto a = static_cast<int16_t>(t[i] - s[i]);
+            acc[i] = static_cast<uint16_t>(acc[i] + detail::biasedTerm(a, a));
+        }
+    }
+    const float* roots = inverseRoots().data();
+    for (int i = 0; i < count; ++i) {
+        const int value = static_cast<int>(acc[i]) - kStretch * detail::kTermBias;
+        squares[kStretch + i] = static_cast<int16_t>(value);
+        // value lies in 0..226; the mask only keeps the index inside the table.
+        inverseRoot[kStretch + i] = roots[static_cast<unsigned>(value) & (kSquaresLimit - 1)];
+    }
+}
+
+struct StretchMatch {
+    int newest = 0;  // the best stretch's newest drawing, 0 when none became the best
+    float recentMean = 0.0f;
     float bestMean = 0.0f;
-    for (int j = 1; j <= base - 12; ++j) {
-        const int newest = base - j;
-        if (j > 1) {
-            // Drop drawing newest + 1, take in drawing newest - 10.
-            windowSum -= window[0];
-            for (int k = 0; k + 1 < kStretch; ++k) {
-                window[k] = window[k + 1];
-            }
-            window[kStretch - 1] = trans(newest - 10);
-            windowSum += window[kStretch - 1];
-        }
-        const float windowMean = stretchMean(windowSum);
-        double sxySum = 0;
-        double syySum = 0;
-        for (int k = 0; k < kStretch; ++k) {
-            const double w = static_cast<double>(window[k]) - windowMean;
-            sxySum = addRounded(sxySum, w * recentDeviation[k]);
-            syySum = addRounded(syySum, w * w);
-        }
-        const int16_t sxy = sumValue(sxySum);
-        const int16_t syy = sumValue(syySum);
+};
+
+// The stretch the column search picks for target: the highest correlation, the newest of equal
+// ones or, in the tens columns, the oldest. The correlation is computed exactly only for the
+// stretches whose key Sxy / sqrt(Syy) (correlation times sqrt(Sxx)) lies within 1e-4 of the
+// largest key: the keys carry a relative error below 1e-6 and the correlations one below 1e-7,
+// so every other stretch has a correlation strictly below that of the largest key's stretch,
+// and cannot be the best nor tie with it.
+StretchMatch bestStretch(ApproxColumn column, int target, const ColumnStretches& stretches,
+                         SearchScratch& scratch) {
+    const int base = target - 1;
+    std::array<int16_t, kStretch> recent{};
+    for (int k = 0; k < kStretch; ++k) {
+        recent[static_cast<std::size_t>(k)] =
+            detail::scaledDeviation(stretches.transition(base - k), stretches.sum(base));
+    }
+    const int16_t sxx = stretches.squares(base);
+    const bool lastFoundWins = tensColumn(column);
+    const int count = base - kOldestNewest;  // candidates newest base - 1 down to 12
+
+    StretchMatch match;
+    match.recentMean = stretches.mean(base);
+    float best = -2.0f;
+    const auto consider = [&](int newest, int sxy) {
         // A flat stretch has no correlation; it counts as uncorrelated rather than undefined.
-        const long long product = static_cast<long long>(sxx) * syy;
+        const long long product = static_cast<long long>(sxx) * stretches.squares(newest);
         const float correlation =
             product == 0 ? 0.0f : toSingle(sxy / std::sqrt(static_cast<double>(product)));
-        const bool better = lastFoundWins ? correlation >= best : correlation > best;
-        if (better) {
+        if (lastFoundWins ? correlation >= best : correlation > best) {
             best = correlation;
-            bestNewest = newest;
-            bestMean = windowMean;
+            match.newest = newest;
+            match.bestMean = stretches.mean(newest);
         }
+    };
+    if (count <= 0) {
+        return match;
+    }
+    if (sxx == 0) {
+        // Every correlation is 0: the first or the last candidate wins.
+        consider(lastFoundWins ? kOldestNewest : base - 1, 0);
+        return match;
     }
 
-    // Only when every rounded correlation fell below -2 is there no best; drawing 1 then follows.
-    const int16_t scaled = scaleContinuation(trans(bestNewest + 1), recentMean, bestMean);
-    const std::array<int16_t, 2> candidates = candidateTransitions(column, scaled);
-    return ColumnSearchResult{candidates[0], candidates[1], scaled};
+    scratch.biased.resize(static_cast<std::size_t>(count));
+    scratch.key.resize(static_cast<std::size_t>(count));
+    uint16_t* biased = scratch.biased.data();
+    biasedProducts(stretches, recent, kOldestNewest, count, biased);
+    const int32_t largestBits =
+        correlationKeys(biased, stretches.inverseRoot() + kOldestNewest, count, scratch.key.data());
+    const auto sxyOf = [biased](int i) {
+        return static_cast<int>(biased[i]) - kStretch * detail::kTermBias;
+    };
+    float threshold = -std::numeric_limits<float>::infinity();
+    if (largestBits > 0) {
+        float largest = 0.0f;
+        std::memcpy(&largest, &largestBits, sizeof largest);
+        threshold = largest * (1.0f - 1e-4f);
+    }
+    const float* key = scratch.key.data();
+    for (int i = count - 1; i >= 0; --i) {  // newest candidate first
+        if (key[i] >= threshold) {
+            consider(kOldestNewest + i, sxyOf(i));
+        }
+    }
+    return match;
 }
 
-int16_t mod10(int value) {
-    const int r = value % 10;
-    return static_cast<int16_t>(r < 0 ? r + 10 : r);
+ColumnSearchResult resultOf(ApproxColumn column, const StretchMatch& match, int16_t continuation) {
+    const int16_t scaled = scaleContinuation(continuation, match.recentMean, match.bestMean);
+    const std::array<int16_t, 2> candidates = candidateTransitions(column, scaled);
+    return ColumnSearchResult{candidates[0], candidates[1], scaled};
 }
 
 }  // namespace
@@ -173,23 +276,70 @@ std::array<int16_t, 2> candidateTransitions(ApproxColumn column, int16_t scaledT
 
 std::optional<ColumnSearchResult> searchColumnWith(ApproxColumn column, int target,
                                                    const std::function<int16_t(int)>& trans) {
-    return searchWith(column, target, trans);
+    if (target < kFirstSearchableTarget) {
+        return std::nullopt;
+    }
+    // Drawing 1 takes part in no stretch; its transition is the continuation only when no
+    // stretch became the best, and is read only then.
+    std::vector<int16_t> byDraw(static_cast<std::size_t>(target), 0);
+    for (int d = 2; d < target; ++d) {
+        byDraw[static_cast<std::size_t>(d)] = trans(d);
+    }
+    const ColumnStretches stretches(byDraw, target - 1);
+    SearchScratch scratch;
+    const StretchMatch match = bestStretch(column, target, stretches, scratch);
+    const int16_t continuation =
+        match.newest + 1 == 1 ? mod10(trans(1)) : stretches.transition(match.newest + 1);
+    return resultOf(column, match, continuation);
 }
 
 std::optional<ColumnSearchResult> searchColumn(ApproxColumn column, int target,
                                                std::span<const int16_t> byDraw) {
-    return searchWith(column, target, [byDraw](int d) -> int16_t {
-        return d >= 0 && static_cast<std::size_t>(d) < byDraw.size()
-                   ? byDraw[static_cast<std::size_t>(d)]
-                   : int16_t{0};
-    });
+    if (target < kFirstSearchableTarget) {
+        return std::nullopt;
+    }
+    const ColumnStretches stretches(byDraw, target - 1);
+    SearchScratch scratch;
+    return searchStretches(column, target, stretches, scratch);
+}
+
+std::optional<ColumnSearchResult> searchStretches(ApproxColumn column, int target,
+                                                  const ColumnStretches& stretches,
+                                                  SearchScratch& scratch) {
+    if (target < kFirstSearchableTarget || target - 1 > stretches.last()) {
+        return std::nullopt;
+    }
+    const StretchMatch match = bestStretch(column, target, stretches, scratch);
+    return resultOf(column, match, stretches.transition(match.newest + 1));
+}
+
+ColumnStretches::ColumnStretches(std::span<const int16_t> byDraw, int last)
+    : last_(last < 0 ? 0 : last) {
+    const std::size_t size = static_cast<std::size_t>(last_) + 1;
+    trans_.assign(size, 0);
+    trans11_.assign(size, 0);
+    sum_.assign(size, 0);
+    squares_.assign(size, 0);
+    inverseRoot_.assign(size, 0.0f);
+    const std::size_t given = std::min(size, byDraw.size());
+    for (std::size_t d = 1; d < given; ++d) {
+        trans_[d] = mod10(byDraw[d]);
+    }
+    prepareStretches(trans_.data(), last_, trans11_.data(), sum_.data(), squares_.data(),
+                     inverseRoot_.data());
 }
 
 std::vector<int16_t> columnTransitions(std::span<const DrawRecord> records, ApproxColumn column,
                                        int last) {
     std::vector<int16_t> byDraw(static_cast<std::size_t>(last < 0 ? 0 : last) + 1, 0);
-    for (std::size_t d = 1; d < byDraw.size() && d <= records.size(); ++d) {
-        byDraw[d] = searchedTransition(records[d - 1], column);
+    const std::size_t count = std::min(byDraw.size() - 1, records.size());
+    const bool n3 = approxColumnGame(column) == Game::N3;
+    const auto place = static_cast<std::size_t>(n3 ? column - kApproxN3Hundreds : column);
+    const DrawRecord* record = records.data();
+    int16_t* out = byDraw.data() + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int16_t* trans = n3 ? record[i].n3Trans.data() : record[i].n4Trans.data();
+        out[i] = mod10(trans[place]);
     }
     return byDraw;
 }
