@@ -59,31 +59,30 @@ void countPairsEndingAt(DigitTransCount& count, Game game, const std::vector<Dra
     }
 }
 
+// Slot 10 and the rates of one cell [lag][s][a][v] from its counts.
+void refreshCell(AppState& state, int lag, int s, int a, int v) {
+    auto& slots = state.digitTransCount[lag][s][a][v];
+    int total = 0;
+    for (int t = 0; t <= 9; ++t) {
+        total += slots[t];
+    }
+    // At most 9999 pairs are counted, far inside 16 bits.
+    slots[10] = toInt16(total).value_or(std::numeric_limits<int16_t>::max());
+    auto& rates = state.digitTransRate[lag][s][a][v];
+    for (int t = 0; t <= 9; ++t) {
+        rates[t] = transitionRate(slots[t], slots[10]);
+    }
+}
+
 // The sums (slot 10) and the rates of the game's block from its counts.
 void updateRates(AppState& state, Game game) {
     const std::size_t columns = gamePlaces(game).size();
     const std::array<int, 4> column = counterColumns(game);
-    DigitTransCount& count = state.digitTransCount;
-    DigitTransRate& rate = state.digitTransRate;
     for (int lag = 1; lag <= kLagCount; ++lag) {
         for (std::size_t s = 0; s < columns; ++s) {
             for (int a = 0; a <= 9; ++a) {
                 for (std::size_t v = 0; v < columns; ++v) {
-                    auto& slots = count[lag][column[s]][a][column[v]];
-                    int total = 0;
-                    for (int t = 0; t <= 9; ++t) {
-                        total += slots[t];
-                    }
-                    // At most 9999 pairs are counted, far inside 16 bits.
-                    slots[10] = toInt16(total).value_or(std::numeric_limits<int16_t>::max());
-
-                    auto& rates = rate[lag][column[s]][a][column[v]];
-                    for (int t = 0; t <= 9; ++t) {
-                        rates[t] = slots[10] == 0
-                                       ? 0.0f
-                                       : toSingle(static_cast<double>(slots[t]) /
-                                                  static_cast<double>(slots[10]) * 100.0);
-                    }
+                    refreshCell(state, lag, column[s], a, column[v]);
                 }
             }
         }
@@ -111,6 +110,11 @@ void countTransitionsIn(AppState& state, Game game, std::span<const DrawRecord> 
     updateRates(state, game);
 }
 
+float transitionRate(int count, int total) {
+    return total == 0 ? 0.0f
+                      : toSingle(static_cast<double>(count) / static_cast<double>(total) * 100.0);
+}
+
 void addLatestTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings) {
     if (drawings.size() < 2) {
         return;
@@ -120,6 +124,29 @@ void addLatestTransitions(AppState& state, Game game, std::span<const DrawRecord
     const std::vector<DrawDigits> draws = digitsOf(drawings.subspan(first), game);
     countPairsEndingAt(state.digitTransCount, game, draws, draws.size() - 1);
     updateRates(state, game);
+}
+
+void addLatestTransitionsForNext(AppState& state, Game game, std::span<const DrawRecord> drawings) {
+    if (drawings.size() < 2) {
+        return;
+    }
+    const std::size_t first = drawings.size() > kLagCount + 1 ? drawings.size() - kLagCount - 1 : 0;
+    const std::vector<DrawDigits> draws = digitsOf(drawings.subspan(first), game);
+    countPairsEndingAt(state.digitTransCount, game, draws, draws.size() - 1);
+    // The next prediction data read, for lag k, the rates of the digits of drawing last + 1 - k.
+    const std::size_t columns = gamePlaces(game).size();
+    const std::array<int, 4> column = counterColumns(game);
+    for (int lag = 1; lag <= kLagCount && static_cast<std::size_t>(lag) <= draws.size(); ++lag) {
+        const DrawDigits& from = draws[draws.size() - static_cast<std::size_t>(lag)];
+        for (std::size_t s = 0; s < columns; ++s) {
+            if (!isDigit(from.digit[s])) {
+                continue;
+            }
+            for (std::size_t v = 0; v < columns; ++v) {
+                refreshCell(state, lag, column[s], from.digit[s], column[v]);
+            }
+        }
+    }
 }
 
 std::optional<Notice> countTransitions(AppState& state, Game game, int target) {
