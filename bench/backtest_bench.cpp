@@ -79,6 +79,47 @@ BENCHMARK(BM_BacktestAll7000)
     ->Iterations(1)
     ->UseRealTime();
 
+// Every target of a history of n drawings on one and on two threads; the searches grow as the
+// square of the history. Beside it, the floor: one pass over the records the backtest reads.
+void BM_Backtest(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<DrawRecord> history = variedHistory(n);
+    const BacktestOptions options{static_cast<int>(state.range(1)), nullptr};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(backtest(history, kFirstBacktestTarget, n, options));
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_Backtest)
+    ->ArgsProduct({{2000, 5000, 10000}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_Backtest)
+    ->ArgsProduct({{2000, 5000, 10000}, {2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNSquared);
+
+void BM_BacktestFloorOneRead(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<DrawRecord> history = variedHistory(n);
+    for (auto _ : state) {
+        long long sum = 0;
+        for (const DrawRecord& r : history) {
+            sum += r.n3Trans[0] + r.n4Trans[3] + r.n3Digit[1] + r.n4Digit[2];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_BacktestFloorOneRead)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // The same over a real history when TEVORA_BENCH_HISTORY names its CSV file.
 void BM_BacktestRealHistory(benchmark::State& state) {
     const char* path = std::getenv("TEVORA_BENCH_HISTORY");

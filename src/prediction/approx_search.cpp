@@ -54,39 +54,45 @@ bool tensColumn(ApproxColumn column) {
 // each is built for AVX2 and for the baseline, the machine picks at load time.
 #define TEVORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 
-// Sums of biased terms of the candidate stretches first..first+count-1 against recent.
-TEVORA_VECTOR_CLONES
-void biasedProducts(const ColumnStretches& stretches, const std::array<int16_t, kStretch>& recent,
-                    int first, int count, uint16_t* __restrict out) {
-    for (int i = 0; i < count; ++i) {
-        out[i] = 0;
-    }
-    const int16_t* __restrict sums = stretches.sums() + first;
-    for (int k = 0; k < kStretch; ++k) {
-        const int16_t* __restrict eleven = stretches.elevenTimes() + first - k;
-        const int16_t r = recent[static_cast<std::size_t>(k)];
-        for (int i = 0; i < count; ++i) {
-            const auto a = static_cast<int16_t>(eleven[i] - sums[i]);
-            out[i] = static_cast<uint16_t>(out[i] + detail::biasedTerm(a, r));
-        }
-    }
-}
+// Candidates are taken in blocks that stay in the first-level cache through the eleven passes.
+constexpr int kBlock = 256;
 
-// Sxy / sqrt(Syy) of each candidate, in single precision, and the largest of them as the bits
-// of a float: above 0 exactly when some key is positive (among positive floats the bits order
-// as the values do).
+// For the candidate stretches first..first+count-1 against recent: Sxy as biased sums, the key
+// Sxy / sqrt(Syy) in single precision, and for each block the largest key as the bits of a float.
+// Among positive floats the bits order as the values do, and negative ones have negative bits, so
+// a block's bits reach those of a positive threshold exactly when one of its keys does.
 TEVORA_VECTOR_CLONES
-int32_t correlationKeys(const uint16_t* __restrict biased, const float* __restrict inverseRoot,
-                        int count, float* __restrict key) {
-    int32_t largest = 0;
-    for (int i = 0; i < count; ++i) {
-        const int sxy = static_cast<int>(biased[i]) - kStretch * detail::kTermBias;
-        key[i] = static_cast<float>(sxy) * inverseRoot[i];
-        int32_t bits = 0;
-        std::memcpy(&bits, &key[i], sizeof bits);
-        largest = bits > largest ? bits : largest;
+void candidateKeys(const ColumnStretches& stretches, const std::array<int16_t, kStretch>& recent,
+                   int first, int count, uint16_t* __restrict biased, float* __restrict key,
+                   int32_t* __restrict blockLargest) {
+    for (int start = 0; start < count; start += kBlock) {
+        const int size = std::min(kBlock, count - start);
+        uint16_t* __restrict acc = biased + start;
+        const int16_t* __restrict sums = stretches.sums() + first + start;
+        const int16_t* __restrict newest = stretches.elevenTimes() + first + start;
+        for (int i = 0; i < size; ++i) {
+            acc[i] = detail::biasedTerm(static_cast<int16_t>(newest[i] - sums[i]), recent[0]);
+        }
+        for (int k = 1; k < kStretch; ++k) {
+            const int16_t* __restrict eleven = newest - k;
+            const int16_t r = recent[static_cast<std::size_t>(k)];
+            for (int i = 0; i < size; ++i) {
+                const auto a = static_cast<int16_t>(eleven[i] - sums[i]);
+                acc[i] = static_cast<uint16_t>(acc[i] + detail::biasedTerm(a, r));
+            }
+        }
+        const float* __restrict root = stretches.inverseRoot() + first + start;
+        float* __restrict out = key + start;
+        int32_t largest = std::numeric_limits<int32_t>::min();
+        for (int i = 0; i < size; ++i) {
+            const int sxy = static_cast<int>(acc[i]) - kStretch * detail::kTermBias;
+            out[i] = static_cast<float>(sxy) * root[i];
+            int32_t bits = 0;
+            std::memcpy(&bits, &out[i], sizeof bits);
+            largest = bits > largest ? bits : largest;
+        }
+        blockLargest[start / kBlock] = largest;
     }
-    return largest;
 }
 
 // A sum of squares of eleven transitions 0..9 is at most 226 (221 and the roundings).
@@ -191,25 +197,37 @@ StretchMatch bestStretch(ApproxColumn column, int target, const ColumnStretches&
         return match;
     }
 
+    const int blocks = (count + kBlock - 1) / kBlock;
     scratch.biased.resize(static_cast<std::size_t>(count));
     scratch.key.resize(static_cast<std::size_t>(count));
+    scratch.blockLargest.resize(static_cast<std::size_t>(blocks));
     uint16_t* biased = scratch.biased.data();
-    biasedProducts(stretches, recent, kOldestNewest, count, biased);
-    const int32_t largestBits =
-        correlationKeys(biased, stretches.inverseRoot() + kOldestNewest, count, scratch.key.data());
-    const auto sxyOf = [biased](int i) {
-        return static_cast<int>(biased[i]) - kStretch * detail::kTermBias;
-    };
+    const float* key = scratch.key.data();
+    const int32_t* blockLargest = scratch.blockLargest.data();
+    candidateKeys(stretches, recent, kOldestNewest, count, biased, scratch.key.data(),
+                  scratch.blockLargest.data());
+    int32_t largestBits = std::numeric_limits<int32_t>::min();
+    for (int b = 0; b < blocks; ++b) {
+        largestBits = std::max(largestBits, blockLargest[b]);
+    }
+    // Without a positive key every candidate is compared.
     float threshold = -std::numeric_limits<float>::infinity();
+    int32_t thresholdBits = std::numeric_limits<int32_t>::min();
     if (largestBits > 0) {
         float largest = 0.0f;
         std::memcpy(&largest, &largestBits, sizeof largest);
         threshold = largest * (1.0f - 1e-4f);
+        std::memcpy(&thresholdBits, &threshold, sizeof thresholdBits);
     }
-    const float* key = scratch.key.data();
-    for (int i = count - 1; i >= 0; --i) {  // newest candidate first
-        if (key[i] >= threshold) {
-            consider(kOldestNewest + i, sxyOf(i));
+    for (int b = blocks - 1; b >= 0; --b) {  // newest candidates first
+        if (blockLargest[b] < thresholdBits) {
+            continue;
+        }
+        for (int i = std::min(count, (b + 1) * kBlock) - 1; i >= b * kBlock; --i) {
+            if (key[i] >= threshold) {
+                consider(kOldestNewest + i,
+                         static_cast<int>(biased[i]) - kStretch * detail::kTermBias);
+            }
         }
     }
     return match;

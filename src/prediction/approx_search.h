@@ -89,6 +89,7 @@ class ColumnStretches {
 struct SearchScratch {
     std::vector<uint16_t> biased;  // Sxy of each candidate plus 11 * kTermBias
     std::vector<float> key;
+    std::vector<int32_t> blockLargest;
 };
 
 // The search of column for target over stretches built with last() >= target - 1. Empty below 14.
