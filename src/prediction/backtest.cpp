@@ -23,7 +23,7 @@ namespace {
 
 // Targets one thread predicts in a row. The transition counters grow from one target to the
 // next within a chunk; each chunk counts afresh, so how chunks fall on threads changes nothing.
-constexpr int kChunk = 256;
+constexpr int kChunk = 64;
 
 struct MethodLayout {
     Game game;
