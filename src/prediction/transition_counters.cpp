@@ -94,18 +94,51 @@ void updateRates(AppState& state, Game game) {
 void countTransitionsIn(AppState& state, Game game, std::span<const DrawRecord> drawings) {
     const std::size_t columns = gamePlaces(game).size();
     const std::array<int, 4> column = counterColumns(game);
-    for (int lag = 1; lag <= kLagCount; ++lag) {
-        for (std::size_t s = 0; s < columns; ++s) {
-            for (auto& bySource : state.digitTransCount[lag][column[s]]) {
-                for (std::size_t v = 0; v < columns; ++v) {
-                    bySource[column[v]].fill(0);
+    // Each place's digits in a row of their own, 10 for every place of a drawing that has a
+    // digit outside 0..9, so that each pair of places is one pass filling a histogram.
+    const std::vector<DrawDigits> draws = digitsOf(drawings, game);
+    const std::size_t count = draws.size();
+    std::array<std::vector<uint8_t>, 4> digits;
+    for (std::size_t p = 0; p < columns; ++p) {
+        digits[p].resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            digits[p][i] = draws[i].valid ? static_cast<uint8_t>(draws[i].digit[p]) : uint8_t{10};
+        }
+    }
+    for (std::size_t s = 0; s < columns; ++s) {
+        for (std::size_t v = 0; v < columns; ++v) {
+            // One pass counts the three lags: pairs[lag - 1][a * 11 + t].
+            std::array<std::array<int, 11 * 11>, kLagCount> pairs{};
+            const uint8_t* from = digits[s].data();
+            const uint8_t* to = digits[v].data();
+            int* lag1 = pairs[0].data();
+            int* lag2 = pairs[1].data();
+            int* lag3 = pairs[2].data();
+            std::size_t i = 0;
+            for (; i + kLagCount < count; ++i) {
+                const unsigned row = from[i] * 11u;
+                ++lag1[row + to[i + 1]];
+                ++lag2[row + to[i + 2]];
+                ++lag3[row + to[i + 3]];
+            }
+            // The last drawings have partners at the shorter lags only.
+            for (; i < count; ++i) {
+                for (std::size_t lag = 1; i + lag < count; ++lag) {
+                    ++pairs[lag - 1][from[i] * 11u + to[i + lag]];
+                }
+            }
+            for (int lag = 1; lag <= kLagCount; ++lag) {
+                const std::array<int, 11 * 11>& counted = pairs[static_cast<std::size_t>(lag - 1)];
+                for (int a = 0; a <= 9; ++a) {
+                    auto& slots = state.digitTransCount[lag][column[s]][a][column[v]];
+                    for (int t = 0; t <= 9; ++t) {
+                        // At most 9999 pairs are counted, far inside 16 bits.
+                        slots[t] = toInt16(counted[static_cast<std::size_t>(a * 11 + t)])
+                                       .value_or(std::numeric_limits<int16_t>::max());
+                    }
                 }
             }
         }
-    }
-    const std::vector<DrawDigits> draws = digitsOf(drawings, game);
-    for (std::size_t later = 1; later < draws.size(); ++later) {
-        countPairsEndingAt(state.digitTransCount, game, draws, later);
     }
     updateRates(state, game);
 }

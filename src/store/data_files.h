@@ -47,6 +47,8 @@ class PredictionFile {
     int recordCount() const;
     bool read(long long n, PredictionRecord& out);
     bool write(long long n, const PredictionRecord& record);
+    // Makes the records written durable. False when it fails.
+    bool sync() { return file_.sync(); }
 
     const std::filesystem::path& path() const { return file_.path(); }
 

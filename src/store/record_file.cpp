@@ -131,6 +131,10 @@ bool RecordFile::read(long long n, std::span<uint8_t> out) {
     return true;
 }
 
+bool RecordFile::sync() {
+    return fd_ >= 0 && ::fdatasync(fd_) == 0;
+}
+
 bool RecordFile::write(long long n, std::span<const uint8_t> bytes) {
     if (fd_ < 0 || n < 1 || bytes.empty() || bytes.size() % recordSize_ != 0) {
         return false;

@@ -35,6 +35,9 @@ class RecordFile {
     // file length are put back as they were, as far as the file still takes writes.
     bool write(long long n, std::span<const uint8_t> bytes);
 
+    // Makes what was written durable (the data, not every timestamp). False when it fails.
+    bool sync();
+
   private:
     bool fill(long long offset);
 
