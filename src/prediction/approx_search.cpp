@@ -50,9 +50,13 @@ bool tensColumn(ApproxColumn column) {
     return column == kApproxN4Tens || column == kApproxN3Tens;
 }
 
-// The loops below run over stretches one after another and are written for the vectoriser;
-// each is built for AVX2 and for the baseline, the machine picks at load time.
+// The loops below run over stretches one after another and are written for the vectoriser; on
+// x86-64 each is built for AVX2 and for the baseline, and the machine picks one at load time.
+#if defined(__x86_64__) && defined(__ELF__)
 #define TEVORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TEVORA_VECTOR_CLONES
+#endif
 
 // Candidates are taken in blocks that stay in the first-level cache through the eleven passes.
 constexpr int kBlock = 256;
