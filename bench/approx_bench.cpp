@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_history.h"
 #include "prediction/approx_run.h"
 #include "prediction/approx_search.h"
 #include "store/column_code.h"
@@ -21,46 +22,7 @@ constexpr std::array<ApproxColumn, 7> kColumns = {
     kApproxN3Hundreds, kApproxN3Tens, kApproxN3Ones, kApproxN4Thousands,
     kApproxN4Hundreds, kApproxN4Tens, kApproxN4Ones};
 
-// A working folder with a history of n drawings of varied digits, removed at the end.
-class HistoryFolder {
-  public:
-    explicit HistoryFolder(int n) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        HistoryFile file(path_, OpenMode::ReadWrite);
-        unsigned seed = 2024;
-        DrawRecord previous;
-        for (int d = 1; d <= n; ++d) {
-            DrawRecord r;
-            r.drawNo = drawNoText(std::to_string(d));
-            auto digit = [&seed] {
-                seed = seed * 1103515245u + 12345u;
-                return static_cast<int16_t>((seed >> 16) % 10);
-            };
-            for (std::size_t c = 0; c < 3; ++c) {
-                r.n3Digit[c] = digit();
-                r.n3Code[c] = columnCode(kN3Places[c], r.n3Digit[c]);
-                r.n3Trans[c] = d == 1 ? 0 : transition(r.n3Code[c], previous.n3Code[c]);
-            }
-            for (std::size_t c = 0; c < 4; ++c) {
-                r.n4Digit[c] = digit();
-                r.n4Code[c] = columnCode(kN4Places[c], r.n4Digit[c]);
-                r.n4Trans[c] = d == 1 ? 0 : transition(r.n4Code[c], previous.n4Code[c]);
-            }
-            file.write(d, r);
-            previous = r;
-        }
-        // One prediction record, so that runs store theirs.
-        PredictionFile predictions(path_, OpenMode::ReadWrite);
-        predictions.write(1, PredictionRecord{});
-    }
-    ~HistoryFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using HistoryFolder = bench::DataFolder;
 
 std::vector<DrawRecord> readAll(const std::filesystem::path& folder, int last) {
     HistoryFile file(folder, OpenMode::Read);
@@ -222,12 +184,7 @@ void BM_ReadHistoryOnce(benchmark::State& state) {
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_ReadHistoryOnce)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadHistoryOnce)->Apply(bench::overHistorySizes);
 
 // The seven searches of an N3 and an N4 run for the drawing after the last, reading once.
 void BM_SevenSearchesInMemory(benchmark::State& state) {
@@ -242,15 +199,11 @@ void BM_SevenSearchesInMemory(benchmark::State& state) {
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_SevenSearchesInMemory)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SevenSearchesInMemory)->Apply(bench::overHistorySizes);
 
-// The seven searches alone, the records already read.
-void BM_SevenSearches(benchmark::State& state) {
+// The seven searches over records already read, by the given form of the search.
+template <std::array<int16_t, 7> (*Searches)(std::span<const DrawRecord>, int)>
+void sevenSearches(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     HistoryFolder folder(n);
     const std::vector<DrawRecord> records = readAll(folder.path(), n);
@@ -259,32 +212,20 @@ void BM_SevenSearches(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(searchesOf(records, n + 1));
+        benchmark::DoNotOptimize(Searches(records, n + 1));
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_SevenSearches)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+
+void BM_SevenSearches(benchmark::State& state) {
+    sevenSearches<searchesOf>(state);
+}
+BENCHMARK(BM_SevenSearches)->Apply(bench::overHistorySizes);
 
 void BM_SevenSearchesFloatForm(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    HistoryFolder folder(n);
-    const std::vector<DrawRecord> records = readAll(folder.path(), n);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(floatFormSearchesOf(records, n + 1));
-    }
-    state.SetComplexityN(n);
+    sevenSearches<floatFormSearchesOf>(state);
 }
-BENCHMARK(BM_SevenSearchesFloatForm)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SevenSearchesFloatForm)->Apply(bench::overHistorySizes);
 
 void BM_SevenSearchesLiteral(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -294,12 +235,7 @@ void BM_SevenSearchesLiteral(benchmark::State& state) {
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_SevenSearchesLiteral)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SevenSearchesLiteral)->Apply(bench::overHistorySizes);
 
 // A whole N4 run (four searches, candidates, store) for drawing 10000 after 9999 drawings.
 void BM_N4Run(benchmark::State& state) {

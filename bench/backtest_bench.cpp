@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_history.h"
 #include "prediction/backtest.h"
 #include "store/column_code.h"
 
@@ -34,20 +35,6 @@ std::vector<DrawRecord> recordsFrom(const std::vector<std::string>& numbers) {
     return records;
 }
 
-std::vector<DrawRecord> variedHistory(int n) {
-    std::vector<std::string> numbers;
-    unsigned seed = 2024;
-    for (int d = 0; d < n; ++d) {
-        std::string text(7, '0');
-        for (char& c : text) {
-            seed = seed * 1103515245u + 12345u;
-            c = static_cast<char>('0' + (seed >> 16) % 10);
-        }
-        numbers.push_back(text);
-    }
-    return recordsFrom(numbers);
-}
-
 // Lines "draw,date,n3,n4" after a header, as in a public history export; empty if unreadable.
 std::vector<DrawRecord> historyFromCsv(const char* path) {
     std::ifstream in(path);
@@ -66,7 +53,7 @@ std::vector<DrawRecord> historyFromCsv(const char* path) {
 
 // Every drawing of a 7000-drawing history, on the given number of threads.
 void BM_BacktestAll7000(benchmark::State& state) {
-    const std::vector<DrawRecord> history = variedHistory(7000);
+    const std::vector<DrawRecord> history = bench::variedRecords(7000);
     const BacktestOptions options{static_cast<int>(state.range(0)), nullptr};
     for (auto _ : state) {
         benchmark::DoNotOptimize(backtest(history, kFirstBacktestTarget, 7000, options));
@@ -83,7 +70,7 @@ BENCHMARK(BM_BacktestAll7000)
 // square of the history. Beside it, the floor: one pass over the records the backtest reads.
 void BM_Backtest(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<DrawRecord> history = variedHistory(n);
+    const std::vector<DrawRecord> history = bench::variedRecords(n);
     const BacktestOptions options{static_cast<int>(state.range(1)), nullptr};
     for (auto _ : state) {
         benchmark::DoNotOptimize(backtest(history, kFirstBacktestTarget, n, options));
@@ -103,7 +90,7 @@ BENCHMARK(BM_Backtest)
 
 void BM_BacktestFloorOneRead(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<DrawRecord> history = variedHistory(n);
+    const std::vector<DrawRecord> history = bench::variedRecords(n);
     for (auto _ : state) {
         long long sum = 0;
         for (const DrawRecord& r : history) {

@@ -148,14 +148,25 @@ float transitionRate(int count, int total) {
                       : toSingle(static_cast<double>(count) / static_cast<double>(total) * 100.0);
 }
 
+namespace {
+
+// Counts the pairs that end at the last of drawings (at least two) and gives the digits of the
+// last four, the only drawings that take part in them.
+std::vector<DrawDigits> countLatestPairs(AppState& state, Game game,
+                                         std::span<const DrawRecord> drawings) {
+    const std::size_t first = drawings.size() > kLagCount + 1 ? drawings.size() - kLagCount - 1 : 0;
+    std::vector<DrawDigits> draws = digitsOf(drawings.subspan(first), game);
+    countPairsEndingAt(state.digitTransCount, game, draws, draws.size() - 1);
+    return draws;
+}
+
+}  // namespace
+
 void addLatestTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings) {
     if (drawings.size() < 2) {
         return;
     }
-    // Only the last drawing and the three before it take part in the new pairs.
-    const std::size_t first = drawings.size() > kLagCount + 1 ? drawings.size() - kLagCount - 1 : 0;
-    const std::vector<DrawDigits> draws = digitsOf(drawings.subspan(first), game);
-    countPairsEndingAt(state.digitTransCount, game, draws, draws.size() - 1);
+    countLatestPairs(state, game, drawings);
     updateRates(state, game);
 }
 
@@ -163,9 +174,7 @@ void addLatestTransitionsForNext(AppState& state, Game game, std::span<const Dra
     if (drawings.size() < 2) {
         return;
     }
-    const std::size_t first = drawings.size() > kLagCount + 1 ? drawings.size() - kLagCount - 1 : 0;
-    const std::vector<DrawDigits> draws = digitsOf(drawings.subspan(first), game);
-    countPairsEndingAt(state.digitTransCount, game, draws, draws.size() - 1);
+    const std::vector<DrawDigits> draws = countLatestPairs(state, game, drawings);
     // The next prediction data read, for lag k, the rates of the digits of drawing last + 1 - k.
     const std::size_t columns = gamePlaces(game).size();
     const std::array<int, 4> column = counterColumns(game);
