@@ -233,7 +233,7 @@ TEST(Backtest, TwoSidedPValueIsExact) {
 }
 
 // The Poisson-binomial distribution one trial at a time, as its definition reads.
-double pValueByDefinition(const std::vector<double>& chances, int observed) {
+std::vector<double> countChances(const std::vector<double>& chances) {
     std::vector<double> mass{1.0};
     for (double p : chances) {
         std::vector<double> next(mass.size() + 1, 0.0);
@@ -243,6 +243,10 @@ double pValueByDefinition(const std::vector<double>& chances, int observed) {
         }
         mass.swap(next);
     }
+    return mass;
+}
+
+double pValueByDefinition(const std::vector<double>& mass, int observed) {
     double sum = 0.0;
     for (double m : mass) {
         sum += m <= mass[static_cast<std::size_t>(observed)] * (1.0 + 1e-7) ? m : 0.0;
@@ -269,8 +273,9 @@ TEST(Backtest, TwoSidedPValueOfManyTrialsMatchesTheDefinition) {
             mean += chances.back();
         }
         const int centre = static_cast<int>(mean);
+        const std::vector<double> mass = countChances(chances);
         for (int observed : {0, centre / 3, centre - 1, centre, centre + 2, 2 * centre, 3000}) {
-            const double expected = pValueByDefinition(chances, observed);
+            const double expected = pValueByDefinition(mass, observed);
             EXPECT_NEAR(twoSidedPValue(chances, observed), expected, 1e-12 + 1e-9 * expected)
                 << c.name << ", " << observed << " hits";
         }
