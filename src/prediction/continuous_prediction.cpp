@@ -93,6 +93,16 @@ class PressHistory {
 
     const std::optional<Notice>& failure() const { return failure_; }
 
+    // Keeps drawings 1..last in their drawHistory slots, as every read of a run does; the second
+    // game's run reads what the first one kept.
+    void keepUpTo(AppState& state, int last) {
+        const std::span<const DrawRecord> drawings = upTo(last);
+        for (int d = kept_ + 1; d <= last; ++d) {
+            state.drawHistory.keep(d, drawings[static_cast<std::size_t>(d - 1)]);
+        }
+        kept_ = std::max(kept_, last);
+    }
+
     // Drawings 1..last.
     std::span<const DrawRecord> upTo(int last) {
         if (records_.size() < static_cast<std::size_t>(last)) {
@@ -104,6 +114,7 @@ class PressHistory {
   private:
     std::vector<DrawRecord> records_;
     std::optional<Notice> failure_;
+    int kept_ = 0;
 };
 
 std::vector<LabelText> currentLabels(const AppState& state, PredictionRun run) {
@@ -147,9 +158,7 @@ PredictionRunOutcome pressRun(AppState& state, PredictionRun run, std::string_vi
         predictApprox(state, game, target, drawings);
         outcome.labels = currentLabels(state, run);
     } else {
-        for (int d = 1; d <= last; ++d) {
-            state.drawHistory.keep(d, drawings[static_cast<std::size_t>(d - 1)]);
-        }
+        history.keepUpTo(state, last);
         countTransitionsIn(state, game, drawings);
         generatePredictionDataIn(state, game, drawings);
         outcome.pointsGrid = tallyPoints(state, game);

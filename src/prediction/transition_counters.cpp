@@ -17,14 +17,19 @@ struct DrawDigits {
     bool valid = true;
 };
 
+// The game's digits of a record, highest place first (as gamePlaces orders them).
+const int16_t* gameDigits(const DrawRecord& record, Game game) {
+    return game == Game::N4 ? record.n4Digit.data() : record.n3Digit.data();
+}
+
 std::vector<DrawDigits> digitsOf(std::span<const DrawRecord> records, Game game) {
-    const auto places = gamePlaces(game);
+    const std::size_t places = gamePlaces(game).size();
     std::vector<DrawDigits> result(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        for (std::size_t p = 0; p < places.size(); ++p) {
-            const int16_t d = recordDigit(records[i], game, places[p]);
-            result[i].digit[p] = d;
-            result[i].valid = result[i].valid && isDigit(d);
+        const int16_t* digits = gameDigits(records[i], game);
+        for (std::size_t p = 0; p < places; ++p) {
+            result[i].digit[p] = digits[p];
+            result[i].valid = result[i].valid && isDigit(digits[p]);
         }
     }
     return result;
@@ -94,47 +99,57 @@ void updateRates(AppState& state, Game game) {
 void countTransitionsIn(AppState& state, Game game, std::span<const DrawRecord> drawings) {
     const std::size_t columns = gamePlaces(game).size();
     const std::array<int, 4> column = counterColumns(game);
-    // Each place's digits in a row of their own, 10 for every place of a drawing that has a
-    // digit outside 0..9, so that each pair of places is one pass filling a histogram.
-    const std::vector<DrawDigits> draws = digitsOf(drawings, game);
-    const std::size_t count = draws.size();
-    std::array<std::vector<uint8_t>, 4> digits;
-    for (std::size_t p = 0; p < columns; ++p) {
-        digits[p].resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            digits[p][i] = draws[i].valid ? static_cast<uint8_t>(draws[i].digit[p]) : uint8_t{10};
+    // A drawing holds its digits as two codes of two places each, 11 * first + second with 10
+    // for every place of a drawing that has a digit outside 0..9 (N3's second code has one
+    // place). Each source place then fills, per lag, one histogram per code: half the counting
+    // of one histogram per pair of places.
+    const std::size_t count = drawings.size();
+    std::vector<uint8_t> source(count * 4);  // [i * 4 + place]
+    std::array<std::vector<uint8_t>, 2> code{std::vector<uint8_t>(count),
+                                             std::vector<uint8_t>(count)};
+    for (std::size_t i = 0; i < count; ++i) {
+        const int16_t* drawn = gameDigits(drawings[i], game);
+        bool valid = true;
+        for (std::size_t p = 0; p < columns; ++p) {
+            valid = valid && isDigit(drawn[p]);
         }
+        std::array<unsigned, 4> digit{};
+        for (std::size_t p = 0; p < columns; ++p) {
+            digit[p] = valid ? static_cast<unsigned>(drawn[p]) : 10u;
+            source[i * 4 + p] = static_cast<uint8_t>(digit[p]);
+        }
+        code[0][i] = static_cast<uint8_t>(digit[0] * 11 + digit[1]);
+        code[1][i] = static_cast<uint8_t>(digit[2] * 11 + (columns == 4 ? digit[3] : 0u));
     }
-    for (std::size_t s = 0; s < columns; ++s) {
-        for (std::size_t v = 0; v < columns; ++v) {
-            // One pass counts the three lags: pairs[lag - 1][a * 11 + t].
-            std::array<std::array<int, 11 * 11>, kLagCount> pairs{};
-            const uint8_t* from = digits[s].data();
-            const uint8_t* to = digits[v].data();
-            int* lag1 = pairs[0].data();
-            int* lag2 = pairs[1].data();
-            int* lag3 = pairs[2].data();
-            std::size_t i = 0;
-            for (; i + kLagCount < count; ++i) {
-                const unsigned row = from[i] * 11u;
-                ++lag1[row + to[i + 1]];
-                ++lag2[row + to[i + 2]];
-                ++lag3[row + to[i + 3]];
+    constexpr std::size_t kBins = 11 * 11 * 11;  // [a][first][second]
+    std::array<std::vector<int>, 2> bins{std::vector<int>(kBins), std::vector<int>(kBins)};
+    for (int lag = 1; lag <= kLagCount; ++lag) {
+        const auto distance = static_cast<std::size_t>(lag);
+        for (std::size_t s = 0; s < columns; ++s) {
+            std::fill(bins[0].begin(), bins[0].end(), 0);
+            std::fill(bins[1].begin(), bins[1].end(), 0);
+            int* first = bins[0].data();
+            int* second = bins[1].data();
+            const uint8_t* to0 = code[0].data() + distance;
+            const uint8_t* to1 = code[1].data() + distance;
+            for (std::size_t i = 0; i + distance < count; ++i) {
+                const unsigned row = source[i * 4 + s] * 121u;
+                ++first[row + to0[i]];
+                ++second[row + to1[i]];
             }
-            // The last drawings have partners at the shorter lags only.
-            for (; i < count; ++i) {
-                for (std::size_t lag = 1; i + lag < count; ++lag) {
-                    ++pairs[lag - 1][from[i] * 11u + to[i + lag]];
-                }
-            }
-            for (int lag = 1; lag <= kLagCount; ++lag) {
-                const std::array<int, 11 * 11>& counted = pairs[static_cast<std::size_t>(lag - 1)];
+            // Places 2k and 2k + 1 are the two digits of code k.
+            for (std::size_t v = 0; v < columns; ++v) {
+                const int* counted = bins[v / 2].data();
+                const bool high = v % 2 == 0;
                 for (int a = 0; a <= 9; ++a) {
                     auto& slots = state.digitTransCount[lag][column[s]][a][column[v]];
                     for (int t = 0; t <= 9; ++t) {
+                        int total = 0;
+                        for (int other = 0; other <= 10; ++other) {
+                            total += counted[a * 121 + (high ? t * 11 + other : other * 11 + t)];
+                        }
                         // At most 9999 pairs are counted, far inside 16 bits.
-                        slots[t] = toInt16(counted[static_cast<std::size_t>(a * 11 + t)])
-                                       .value_or(std::numeric_limits<int16_t>::max());
+                        slots[t] = toInt16(total).value_or(std::numeric_limits<int16_t>::max());
                     }
                 }
             }

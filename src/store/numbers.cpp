@@ -93,14 +93,6 @@ std::optional<int16_t> roundToInt16(double value) {
     return static_cast<int16_t>(rounded);
 }
 
-std::optional<int16_t> toInt16(long long value) {
-    if (value < std::numeric_limits<int16_t>::min() ||
-        value > std::numeric_limits<int16_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int16_t>(value);
-}
-
 std::optional<int16_t> numberBoxValue(std::string_view text) {
     return roundToInt16(leadingNumber(text));
 }

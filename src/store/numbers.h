@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,13 @@ inline double addRounded(double sum, double term) {
 }
 
 // A whole number narrowed to 16 bits; empty when it does not fit.
-std::optional<int16_t> toInt16(long long value);
+inline std::optional<int16_t> toInt16(long long value) {
+    if (value < std::numeric_limits<int16_t>::min() ||
+        value > std::numeric_limits<int16_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(value);
+}
 
 // The value of a number box: leadingNumber, then roundToInt16.
 std::optional<int16_t> numberBoxValue(std::string_view text);
