@@ -61,6 +61,12 @@ void pickAccumulationCandidates(AppState& state, Game game) {
 }
 
 RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
+    RankSortOutcome outcome = sortRanks(state, game);
+    outcome.write = storePredictions(state, target);
+    return outcome;
+}
+
+RankSortOutcome sortRanks(AppState& state, Game game) {
     pickAccumulationCandidates(state, game);
 
     RankSortOutcome outcome;
@@ -74,7 +80,6 @@ RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
     }
 
     outcome.labels = labelTexts(state, game);
-    outcome.write = storePredictions(state, target);
     return outcome;
 }
 
