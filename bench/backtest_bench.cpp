@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_history.h"
 #include "prediction/backtest.h"
 #include "store/column_code.h"
 
@@ -34,20 +35,6 @@ std::vector<DrawRecord> recordsFrom(const std::vector<std::string>& numbers) {
     return records;
 }
 
-std::vector<DrawRecord> variedHistory(int n) {
-    std::vector<std::string> numbers;
-    unsigned seed = 2024;
-    for (int d = 0; d < n; ++d) {
-        std::string text(7, '0');
-        for (char& c : text) {
-            seed = seed * 1103515245u + 12345u;
-            c = static_cast<char>('0' + (seed >> 16) % 10);
-        }
-        numbers.push_back(text);
-    }
-    return recordsFrom(numbers);
-}
-
 // Lines "draw,date,n3,n4" after a header, as in a public history export; empty if unreadable.
 std::vector<DrawRecord> historyFromCsv(const char* path) {
     std::ifstream in(path);
@@ -66,7 +53,7 @@ std::vector<DrawRecord> historyFromCsv(const char* path) {
 
 // Every drawing of a 7000-drawing history, on the given number of threads.
 void BM_BacktestAll7000(benchmark::State& state) {
-    const std::vector<DrawRecord> history = variedHistory(7000);
+    const std::vector<DrawRecord> history = bench::variedRecords(7000);
     const BacktestOptions options{static_cast<int>(state.range(0)), nullptr};
     for (auto _ : state) {
         benchmark::DoNotOptimize(backtest(history, kFirstSearchableTarget, 7000, options));
@@ -78,6 +65,47 @@ BENCHMARK(BM_BacktestAll7000)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// Every target of a history of n drawings on one and on two threads; the searches grow as the
+// square of the history. Beside it, the floor: one pass over the records the backtest reads.
+void BM_Backtest(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<DrawRecord> history = bench::variedRecords(n);
+    const BacktestOptions options{static_cast<int>(state.range(1)), nullptr};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(backtest(history, kFirstSearchableTarget, n, options));
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_Backtest)
+    ->ArgsProduct({{2000, 5000, 10000}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_Backtest)
+    ->ArgsProduct({{2000, 5000, 10000}, {2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNSquared);
+
+void BM_BacktestFloorOneRead(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<DrawRecord> history = bench::variedRecords(n);
+    for (auto _ : state) {
+        long long sum = 0;
+        for (const DrawRecord& r : history) {
+            sum += r.n3Trans[0] + r.n4Trans[3] + r.n3Digit[1] + r.n4Digit[2];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_BacktestFloorOneRead)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // The same over a real history when TEVORA_BENCH_HISTORY names its CSV file.
 void BM_BacktestRealHistory(benchmark::State& state) {

@@ -30,6 +30,9 @@ int runImport(AppState& state, const std::vector<std::string>& files, bool repla
             // The reason may quote the file's own bytes.
             io.err << printableText(line) << '\n';
         }
+        if (!replace && drawingsStoredOtherwise(state.dataFolder, csv) > 0) {
+            io.err << "登録済みの回を置き換えるには --replace を付けて下さい。\n";
+        }
         io.err << "取り込みを中止しました。データファイルは変更していません。\n";
         return kExitRefused;
     }

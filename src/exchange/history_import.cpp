@@ -92,9 +92,7 @@ std::vector<Step> plan(const std::vector<DrawRecord>& stored, int recordCount,
                 steps.push_back({d, Action::Replace});
             } else {
                 problems.push_back({d->line, "抽選回数" + decimalText(k) + "は別の当選数字（" +
-                                                 digitsOf(old) +
-                                                 "）で登録されています。置き換えるには "
-                                                 "--replace を付けて下さい。"});
+                                                 digitsOf(old) + "）で登録されています。"});
             }
             continue;
         }

@@ -55,6 +55,12 @@ void pickAccumulationCandidates(AppState& state, Game game) {
 }
 
 RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
+    RankSortOutcome outcome = sortRanks(state, game);
+    outcome.write = storePredictions(state, target);
+    return outcome;
+}
+
+RankSortOutcome sortRanks(AppState& state, Game game) {
     pickAccumulationCandidates(state, game);
 
     RankSortOutcome outcome;
@@ -68,7 +74,6 @@ RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
     }
 
     outcome.labels = labelTexts(state, game);
-    outcome.write = storePredictions(state, target);
     return outcome;
 }
 

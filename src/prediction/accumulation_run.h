@@ -41,6 +41,9 @@ struct RankSortOutcome {
 // current set, composes its labels and stores the whole record of target.
 RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target);
 
+// The same step without the store: write stays empty.
+RankSortOutcome sortRanks(AppState& state, Game game);
+
 // The ranking and the candidates of step 5 alone: no texts, nothing stored.
 void pickAccumulationCandidates(AppState& state, Game game);
 

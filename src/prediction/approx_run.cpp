@@ -63,24 +63,13 @@ ApproxTarget approxRunTarget(const AppState& state, std::string_view txtkai) {
     return result;
 }
 
-void predictApprox(AppState& state, Game game, int target, std::span<const DrawRecord> records) {
-    const int base = target - 1;
-    if (target < kFirstSearchableTarget || records.size() < static_cast<std::size_t>(base)) {
-        return;
-    }
-    // Later drawings are cut off, so the searches see only what precedes the target.
-    records = records.first(static_cast<std::size_t>(base));
-    const DrawRecord& before = records.back();
+void placeApproxCandidates(AppState& state, Game game, const DrawRecord& before) {
     const int block = runInfo(runOf(PredictionMethod::Approx, game)).block;
     const std::span<const ApproxColumn> columns = approxColumnsOf(game);
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const ApproxColumn column = columns[c];
-        const std::vector<int16_t> byDraw = columnTransitions(records, column, base);
-        // The target is at least 14 here, so the search always has a best stretch.
-        const ColumnSearchResult result =
-            searchColumn(column, target, byDraw).value_or(ColumnSearchResult{});
-        state.approxSearchResults[static_cast<std::size_t>(column)] = result;
-
+        const ColumnSearchResult& result =
+            state.approxSearchResults[static_cast<std::size_t>(column)];
         const std::array<int16_t, 2> trans = {result.candidateTrans1, result.candidateTrans2};
         for (std::size_t k = 0; k < trans.size(); ++k) {
             int code = codeOf(before, column) + trans[k];
@@ -97,6 +86,22 @@ void predictApprox(AppState& state, Game game, int target, std::span<const DrawR
                 static_cast<char>('0' + digit);
         }
     }
+}
+
+void predictApprox(AppState& state, Game game, int target, std::span<const DrawRecord> records) {
+    const int base = target - 1;
+    if (target < kFirstSearchableTarget || records.size() < static_cast<std::size_t>(base)) {
+        return;
+    }
+    // Later drawings are cut off, so the searches see only what precedes the target.
+    records = records.first(static_cast<std::size_t>(base));
+    for (ApproxColumn column : approxColumnsOf(game)) {
+        const std::vector<int16_t> byDraw = columnTransitions(records, column, base);
+        // The target is at least 14 here, so the search always has a best stretch.
+        state.approxSearchResults[static_cast<std::size_t>(column)] =
+            searchColumn(column, target, byDraw).value_or(ColumnSearchResult{});
+    }
+    placeApproxCandidates(state, game, records.back());
 }
 
 ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai) {

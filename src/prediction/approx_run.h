@@ -36,6 +36,10 @@ struct ApproxRunOutcome {
 // changes.
 void predictApprox(AppState& state, Game game, int target, std::span<const DrawRecord> records);
 
+// The candidates of the game's block of predictionSet from its entries of approxSearchResults
+// and the codes of before, the drawing before the target.
+void placeApproxCandidates(AppState& state, Game game, const DrawRecord& before);
+
 // The approximate-search prediction of one game for the target in txtkai: the column searches
 // (into approxSearchResults), the candidates in the game's block of predictionSet, the game's
 // label texts, and the target's record stored. With a notice from approxRunTarget nothing is

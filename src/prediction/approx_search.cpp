@@ -1,5 +1,10 @@
 #include "prediction/approx_search.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace tevora {
 
 namespace {
@@ -28,9 +33,214 @@ constexpr std::array<ApproxColumn, 3> kN3Columns = {kApproxN3Hundreds, kApproxN3
 constexpr std::array<ApproxColumn, 4> kN4Columns = {kApproxN4Thousands, kApproxN4Hundreds,
                                                     kApproxN4Tens, kApproxN4Ones};
 
+using detail::kStretch;
+
+// The first candidate stretch ends at drawing 12 (drawings 2 to 12).
+constexpr int kOldestNewest = 12;
+
 int16_t mod10(int value) {
+    if (value >= 0 && value <= 9) {
+        return static_cast<int16_t>(value);
+    }
     const int r = value % 10;
     return static_cast<int16_t>(r < 0 ? r + 10 : r);
+}
+
+bool tensColumn(ApproxColumn column) {
+    return column == kApproxN4Tens || column == kApproxN3Tens;
+}
+
+// The loops below run over stretches one after another and are written for the vectoriser; on
+// x86-64 each is built for AVX2 and for the baseline, and the machine picks one at load time.
+#if defined(__x86_64__) && defined(__ELF__)
+#define TEVORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TEVORA_VECTOR_CLONES
+#endif
+
+// Candidates are taken in blocks that stay in the first-level cache through the eleven passes.
+constexpr int kBlock = 256;
+
+// For the candidate stretches first..first+count-1 against recent: Sxy as biased sums, the key
+// Sxy / sqrt(Syy) in single precision, and for each block the largest key as the bits of a float.
+// Among positive floats the bits order as the values do, and negative ones have negative bits, so
+// a block's bits reach those of a positive threshold exactly when one of its keys does.
+TEVORA_VECTOR_CLONES
+void candidateKeys(const ColumnStretches& stretches, const std::array<int16_t, kStretch>& recent,
+                   int first, int count, uint16_t* __restrict biased, float* __restrict key,
+                   int32_t* __restrict blockLargest) {
+    for (int start = 0; start < count; start += kBlock) {
+        const int size = std::min(kBlock, count - start);
+        uint16_t* __restrict acc = biased + start;
+        const int16_t* __restrict sums = stretches.sums() + first + start;
+        const int16_t* __restrict newest = stretches.elevenTimes() + first + start;
+        for (int i = 0; i < size; ++i) {
+            acc[i] = detail::biasedTerm(static_cast<int16_t>(newest[i] - sums[i]), recent[0]);
+        }
+        for (int k = 1; k < kStretch; ++k) {
+            const int16_t* __restrict eleven = newest - k;
+            const int16_t r = recent[static_cast<std::size_t>(k)];
+            for (int i = 0; i < size; ++i) {
+                const auto a = static_cast<int16_t>(eleven[i] - sums[i]);
+                acc[i] = static_cast<uint16_t>(acc[i] + detail::biasedTerm(a, r));
+            }
+        }
+        const float* __restrict root = stretches.inverseRoot() + first + start;
+        float* __restrict out = key + start;
+        int32_t largest = std::numeric_limits<int32_t>::min();
+        for (int i = 0; i < size; ++i) {
+            const int sxy = static_cast<int>(acc[i]) - kStretch * detail::kTermBias;
+            out[i] = static_cast<float>(sxy) * root[i];
+            int32_t bits = 0;
+            std::memcpy(&bits, &out[i], sizeof bits);
+            largest = bits > largest ? bits : largest;
+        }
+        blockLargest[start / kBlock] = largest;
+    }
+}
+
+// A sum of squares of eleven transitions 0..9 is at most 226 (221 and the roundings).
+constexpr int kSquaresLimit = 256;
+
+// 1 / sqrt(Syy) by Syy, 0 for 0.
+const std::array<float, kSquaresLimit>& inverseRoots() {
+    static const std::array<float, kSquaresLimit> table = [] {
+        std::array<float, kSquaresLimit> roots{};
+        for (int v = 1; v < kSquaresLimit; ++v) {
+            roots[static_cast<std::size_t>(v)] = 1.0f / std::sqrt(static_cast<float>(v));
+        }
+        return roots;
+    }();
+    return table;
+}
+
+// From the transitions of drawings 0..last: 11 times each, and for each stretch ending at
+// 11..last its sum, Syy and 1 / sqrt(Syy).
+TEVORA_VECTOR_CLONES
+void prepareStretches(const int16_t* __restrict trans, int last, int16_t* __restrict eleven,
+                      int16_t* __restrict sums, int16_t* __restrict squares,
+                      float* __restrict inverseRoot) {
+    for (int d = 0; d <= last; ++d) {
+        eleven[d] = static_cast<int16_t>(11 * trans[d]);
+    }
+    int running = 0;
+    for (int d = 0; d <= last; ++d) {
+        running += trans[d];
+        sums[d] = static_cast<int16_t>(running);  // the sum of drawings 0..d for now
+    }
+    for (int d = last; d > kStretch; --d) {
+        sums[d] = static_cast<int16_t>(sums[d] - sums[d - kStretch]);
+    }
+    const int count = last - kStretch + 1;
+    if (count <= 0) {
+        return;
+    }
+    std::vector<uint16_t> biased(static_cast<std::size_t>(count), 0);
+    uint16_t* __restrict acc = biased.data();
+    const int16_t* __restrict s = sums + kStretch;
+    for (int k = 0; k < kStretch; ++k) {
+        const int16_t* __restrict t = eleven + kStretch - k;
+        for (int i = 0; i < count; ++i) {
+            const auto a = static_cast<int16_t>(t[i] - s[i]);
+            acc[i] = static_cast<uint16_t>(acc[i] + detail::biasedTerm(a, a));
+        }
+    }
+    const float* roots = inverseRoots().data();
+    for (int i = 0; i < count; ++i) {
+        const int value = static_cast<int>(acc[i]) - kStretch * detail::kTermBias;
+        squares[kStretch + i] = static_cast<int16_t>(value);
+        // value lies in 0..226; the mask only keeps the index inside the table.
+        inverseRoot[kStretch + i] = roots[static_cast<unsigned>(value) & (kSquaresLimit - 1)];
+    }
+}
+
+struct StretchMatch {
+    int newest = 0;  // the best stretch's newest drawing, 0 when none became the best
+    float recentMean = 0.0f;
+    float bestMean = 0.0f;
+};
+
+// The stretch the column search picks for target: the highest correlation, the newest of equal
+// ones or, in the tens columns, the oldest. The correlation is computed exactly only for the
+// stretches whose key Sxy / sqrt(Syy) (correlation times sqrt(Sxx)) lies within 1e-4 of the
+// largest key: the keys carry a relative error below 1e-6 and the correlations one below 1e-7,
+// so every other stretch has a correlation strictly below that of the largest key's stretch,
+// and cannot be the best nor tie with it.
+StretchMatch bestStretch(ApproxColumn column, int target, const ColumnStretches& stretches,
+                         SearchScratch& scratch) {
+    const int base = target - 1;
+    std::array<int16_t, kStretch> recent{};
+    for (int k = 0; k < kStretch; ++k) {
+        recent[static_cast<std::size_t>(k)] =
+            detail::scaledDeviation(stretches.transition(base - k), stretches.sum(base));
+    }
+    const int16_t sxx = stretches.squares(base);
+    const bool lastFoundWins = tensColumn(column);
+    const int count = base - kOldestNewest;  // candidates newest base - 1 down to 12
+
+    StretchMatch match;
+    match.recentMean = stretches.mean(base);
+    float best = -2.0f;
+    const auto consider = [&](int newest, int sxy) {
+        // A flat stretch has no correlation; it counts as uncorrelated rather than undefined.
+        const long long product = static_cast<long long>(sxx) * stretches.squares(newest);
+        const float correlation =
+            product == 0 ? 0.0f : toSingle(sxy / std::sqrt(static_cast<double>(product)));
+        if (lastFoundWins ? correlation >= best : correlation > best) {
+            best = correlation;
+            match.newest = newest;
+            match.bestMean = stretches.mean(newest);
+        }
+    };
+    if (count <= 0) {
+        return match;
+    }
+    if (sxx == 0) {
+        // Every correlation is 0: the first or the last candidate wins.
+        consider(lastFoundWins ? kOldestNewest : base - 1, 0);
+        return match;
+    }
+
+    const int blocks = (count + kBlock - 1) / kBlock;
+    scratch.biased.resize(static_cast<std::size_t>(count));
+    scratch.key.resize(static_cast<std::size_t>(count));
+    scratch.blockLargest.resize(static_cast<std::size_t>(blocks));
+    uint16_t* biased = scratch.biased.data();
+    const float* key = scratch.key.data();
+    const int32_t* blockLargest = scratch.blockLargest.data();
+    candidateKeys(stretches, recent, kOldestNewest, count, biased, scratch.key.data(),
+                  scratch.blockLargest.data());
+    int32_t largestBits = std::numeric_limits<int32_t>::min();
+    for (int b = 0; b < blocks; ++b) {
+        largestBits = std::max(largestBits, blockLargest[b]);
+    }
+    // Without a positive key every candidate is compared.
+    float threshold = -std::numeric_limits<float>::infinity();
+    int32_t thresholdBits = std::numeric_limits<int32_t>::min();
+    if (largestBits > 0) {
+        float largest = 0.0f;
+        std::memcpy(&largest, &largestBits, sizeof largest);
+        threshold = largest * (1.0f - 1e-4f);
+        std::memcpy(&thresholdBits, &threshold, sizeof thresholdBits);
+    }
+    for (int b = blocks - 1; b >= 0; --b) {  // newest candidates first
+        if (blockLargest[b] < thresholdBits) {
+            continue;
+        }
+        for (int i = std::min(count, (b + 1) * kBlock) - 1; i >= b * kBlock; --i) {
+            if (key[i] >= threshold) {
+                consider(kOldestNewest + i,
+                         static_cast<int>(biased[i]) - kStretch * detail::kTermBias);
+            }
+        }
+    }
+    return match;
+}
+
+ColumnSearchResult resultOf(ApproxColumn column, const StretchMatch& match, int16_t continuation) {
+    const int16_t scaled = scaleContinuation(continuation, match.recentMean, match.bestMean);
+    const std::array<int16_t, 2> candidates = candidateTransitions(column, scaled);
+    return ColumnSearchResult{candidates[0], candidates[1], scaled};
 }
 
 }  // namespace
@@ -86,20 +296,72 @@ std::array<int16_t, 2> candidateTransitions(ApproxColumn column, int16_t scaledT
                            [static_cast<std::size_t>(mod10(scaledTransition))];
 }
 
+std::optional<ColumnSearchResult> searchColumnWith(ApproxColumn column, int target,
+                                                   const std::function<int16_t(int)>& trans) {
+    if (target < kFirstSearchableTarget) {
+        return std::nullopt;
+    }
+    // Drawing 1 takes part in no stretch; its transition is the continuation only when no
+    // stretch became the best, and is read only then.
+    std::vector<int16_t> byDraw(static_cast<std::size_t>(target), 0);
+    for (int d = 2; d < target; ++d) {
+        byDraw[static_cast<std::size_t>(d)] = trans(d);
+    }
+    const ColumnStretches stretches(byDraw, target - 1);
+    SearchScratch scratch;
+    const StretchMatch match = bestStretch(column, target, stretches, scratch);
+    const int16_t continuation =
+        match.newest + 1 == 1 ? mod10(trans(1)) : stretches.transition(match.newest + 1);
+    return resultOf(column, match, continuation);
+}
+
 std::optional<ColumnSearchResult> searchColumn(ApproxColumn column, int target,
                                                std::span<const int16_t> byDraw) {
-    return searchColumnWith(column, target, [byDraw](int d) -> int16_t {
-        return d >= 0 && static_cast<std::size_t>(d) < byDraw.size()
-                   ? byDraw[static_cast<std::size_t>(d)]
-                   : int16_t{0};
-    });
+    if (target < kFirstSearchableTarget) {
+        return std::nullopt;
+    }
+    const ColumnStretches stretches(byDraw, target - 1);
+    SearchScratch scratch;
+    return searchStretches(column, target, stretches, scratch);
+}
+
+std::optional<ColumnSearchResult> searchStretches(ApproxColumn column, int target,
+                                                  const ColumnStretches& stretches,
+                                                  SearchScratch& scratch) {
+    if (target < kFirstSearchableTarget || target - 1 > stretches.last()) {
+        return std::nullopt;
+    }
+    const StretchMatch match = bestStretch(column, target, stretches, scratch);
+    return resultOf(column, match, stretches.transition(match.newest + 1));
+}
+
+ColumnStretches::ColumnStretches(std::span<const int16_t> byDraw, int last)
+    : last_(last < 0 ? 0 : last) {
+    const std::size_t size = static_cast<std::size_t>(last_) + 1;
+    trans_.assign(size, 0);
+    trans11_.assign(size, 0);
+    sum_.assign(size, 0);
+    squares_.assign(size, 0);
+    inverseRoot_.assign(size, 0.0f);
+    const std::size_t given = std::min(size, byDraw.size());
+    for (std::size_t d = 1; d < given; ++d) {
+        trans_[d] = mod10(byDraw[d]);
+    }
+    prepareStretches(trans_.data(), last_, trans11_.data(), sum_.data(), squares_.data(),
+                     inverseRoot_.data());
 }
 
 std::vector<int16_t> columnTransitions(std::span<const DrawRecord> records, ApproxColumn column,
                                        int last) {
     std::vector<int16_t> byDraw(static_cast<std::size_t>(last < 0 ? 0 : last) + 1, 0);
-    for (std::size_t d = 1; d < byDraw.size() && d <= records.size(); ++d) {
-        byDraw[d] = searchedTransition(records[d - 1], column);
+    const std::size_t count = std::min(byDraw.size() - 1, records.size());
+    const bool n3 = approxColumnGame(column) == Game::N3;
+    const auto place = static_cast<std::size_t>(n3 ? column - kApproxN3Hundreds : column);
+    const DrawRecord* record = records.data();
+    int16_t* out = byDraw.data() + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int16_t* trans = n3 ? record[i].n3Trans.data() : record[i].n4Trans.data();
+        out[i] = mod10(trans[place]);
     }
     return byDraw;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,12 +43,11 @@ std::array<int16_t, 2> candidateTransitions(ApproxColumn column, int16_t scaledT
 // The search of one column for target drawing target (base target - 1), with trans(d) giving
 // the column's transition of drawing d (called for 1 <= d < target only). Empty when the
 // target has no earlier stretch to compare (below 14).
-template <class TransitionOf>
 std::optional<ColumnSearchResult> searchColumnWith(ApproxColumn column, int target,
-                                                   TransitionOf&& trans);
+                                                   const std::function<int16_t(int)>& trans);
 
 // The same search over transitions held in memory: byDraw[d] is trans(d), drawings beyond the
-// end of the vector read 0.
+// end of the vector read 0. Transitions are 0..9; others are taken modulo 10.
 std::optional<ColumnSearchResult> searchColumn(ApproxColumn column, int target,
                                                std::span<const int16_t> byDraw);
 
@@ -57,105 +56,71 @@ std::optional<ColumnSearchResult> searchColumn(ApproxColumn column, int target,
 std::vector<int16_t> columnTransitions(std::span<const DrawRecord> records, ApproxColumn column,
                                        int last);
 
+// What the stretches of one column's history give, whatever the target: for the stretch whose
+// newest drawing is e (11 <= e <= last), the sum of its transitions and its sum of squares Syy.
+// Built once, it serves every search for a target up to last() + 1 and may be read by several
+// threads at once.
+class ColumnStretches {
+  public:
+    // From byDraw[d] = trans(d) for drawings 1..last (beyond the vector they read 0).
+    ColumnStretches(std::span<const int16_t> byDraw, int last);
+
+    int last() const { return last_; }
+    int16_t transition(int d) const { return trans_[static_cast<std::size_t>(d)]; }
+    int sum(int e) const { return sum_[static_cast<std::size_t>(e)]; }
+    int16_t squares(int e) const { return squares_[static_cast<std::size_t>(e)]; }
+    float mean(int e) const { return stretchMean(sum(e)); }
+
+    // By drawing: 11 * trans(d); by newest drawing: the sum and 1 / sqrt(Syy) (0 when Syy is 0).
+    const int16_t* elevenTimes() const { return trans11_.data(); }
+    const int16_t* sums() const { return sum_.data(); }
+    const float* inverseRoot() const { return inverseRoot_.data(); }
+
+  private:
+    int last_ = 0;
+    std::vector<int16_t> trans_;
+    std::vector<int16_t> trans11_;
+    std::vector<int16_t> sum_;
+    std::vector<int16_t> squares_;
+    std::vector<float> inverseRoot_;
+};
+
+// Working space of the searches of one thread, kept between calls to spare allocations.
+struct SearchScratch {
+    std::vector<uint16_t> biased;  // Sxy of each candidate plus 11 * kTermBias
+    std::vector<float> key;
+    std::vector<int32_t> blockLargest;
+};
+
+// The search of column for target over stretches built with last() >= target - 1. Empty below 14.
+std::optional<ColumnSearchResult> searchStretches(ApproxColumn column, int target,
+                                                  const ColumnStretches& stretches,
+                                                  SearchScratch& scratch);
+
 namespace detail {
 
 inline constexpr int kStretch = 11;
 
-// The nearest integer, halves to even, for |x| < 2^51: the addition of 1.5 * 2^52 is rounded
-// by the hardware to a whole number. Inline, as the searches round twenty-two times a stretch.
-inline double nearestEven(double x) {
-    constexpr double kShift = 6755399441055744.0;
-    return (x + kShift) - kShift;
+// A transition's deviation from its stretch's mean, times 11: a whole number -99..99.
+inline int16_t scaledDeviation(int16_t transition, int stretchSum) {
+    return static_cast<int16_t>(11 * transition - stretchSum);
 }
 
-// A running sum after one more term, rounded halves to even. Sums of transitions 0..9 stay
-// far inside 16 bits.
-inline double addRounded(double sum, double term) {
-    return nearestEven(sum + term);
+// One term of Sxy, Sxx or Syy from two scaled deviations: a * b / 121 rounded to the nearest
+// integer. The quotient is never a half (121 is odd), so the rounded term is what the running sum
+// gains. floor((n + 60) / 121) by a 16-bit multiplication and shift the loops vectorise; the bias
+// 121 * 81 keeps the dividend positive, the unbiased term is the result less kTermBias.
+inline constexpr int kTermBias = 81;
+inline uint16_t biasedTerm(int16_t a, int16_t b) {
+    const auto x = static_cast<uint16_t>(a * b + 60 + 121 * kTermBias);
+    // The high half of the 16-bit product, then the rest of the shift by 22.
+    const auto high = static_cast<uint16_t>((static_cast<uint32_t>(x) * 34664u) >> 16);
+    return static_cast<uint16_t>(high >> 6);
 }
-
-inline int16_t sumValue(double sum) {
-    return roundToInt16(sum).value_or(0);
-}
-
-inline bool tensColumn(ApproxColumn column) {
-    return column == kApproxN4Tens || column == kApproxN3Tens;
+inline int deviationTerm(int16_t a, int16_t b) {
+    return static_cast<int>(biasedTerm(a, b)) - kTermBias;
 }
 
 }  // namespace detail
-
-template <class TransitionOf>
-std::optional<ColumnSearchResult> searchColumnWith(ApproxColumn column, int target,
-                                                   TransitionOf&& trans) {
-    using detail::kStretch;
-    const int base = target - 1;
-    if (target < kFirstSearchableTarget) {
-        return std::nullopt;
-    }
-    std::array<int16_t, kStretch> recent{};
-    int recentSum = 0;
-    for (int k = 0; k < kStretch; ++k) {
-        recent[k] = trans(base - k);
-        recentSum += recent[k];
-    }
-    const float recentMean = stretchMean(recentSum);
-    std::array<double, kStretch> recentDeviation{};
-    double sxxSum = 0;  // the recent stretch's sum of squares is the same for every comparison
-    for (int k = 0; k < kStretch; ++k) {
-        recentDeviation[k] = static_cast<double>(recent[k]) - recentMean;
-        sxxSum = detail::addRounded(sxxSum, recentDeviation[k] * recentDeviation[k]);
-    }
-    const int16_t sxx = detail::sumValue(sxxSum);
-
-    // The candidate stretch ending at e is kept as a window that slides one drawing back.
-    std::array<int16_t, kStretch> window{};
-    int windowSum = 0;
-    for (int k = 0; k < kStretch; ++k) {
-        window[k] = trans(base - 1 - k);
-        windowSum += window[k];
-    }
-
-    const bool lastFoundWins = detail::tensColumn(column);
-    float best = -2.0f;
-    int bestNewest = 0;
-    float bestMean = 0.0f;
-    for (int j = 1; j <= base - 12; ++j) {
-        const int newest = base - j;
-        if (j > 1) {
-            // Drop drawing newest + 1, take in drawing newest - 10.
-            windowSum -= window[0];
-            for (int k = 0; k + 1 < kStretch; ++k) {
-                window[k] = window[k + 1];
-            }
-            window[kStretch - 1] = trans(newest - 10);
-            windowSum += window[kStretch - 1];
-        }
-        const float windowMean = stretchMean(windowSum);
-        double sxySum = 0;
-        double syySum = 0;
-        for (int k = 0; k < kStretch; ++k) {
-            const double w = static_cast<double>(window[k]) - windowMean;
-            sxySum = detail::addRounded(sxySum, w * recentDeviation[k]);
-            syySum = detail::addRounded(syySum, w * w);
-        }
-        const int16_t sxy = detail::sumValue(sxySum);
-        const int16_t syy = detail::sumValue(syySum);
-        // A flat stretch has no correlation; it counts as uncorrelated rather than undefined.
-        const long long product = static_cast<long long>(sxx) * syy;
-        const float correlation =
-            product == 0 ? 0.0f : toSingle(sxy / std::sqrt(static_cast<double>(product)));
-        const bool better = lastFoundWins ? correlation >= best : correlation > best;
-        if (better) {
-            best = correlation;
-            bestNewest = newest;
-            bestMean = windowMean;
-        }
-    }
-
-    // Only when every rounded correlation fell below -2 is there no best; drawing 1 then follows.
-    const int16_t scaled = scaleContinuation(trans(bestNewest + 1), recentMean, bestMean);
-    const std::array<int16_t, 2> candidates = candidateTransitions(column, scaled);
-    return ColumnSearchResult{candidates[0], candidates[1], scaled};
-}
 
 }  // namespace tevora

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "prediction/accumulation_common.h"
 #include "prediction/accumulation_run.h"
 #include "prediction/approx_run.h"
+#include "prediction/approx_search.h"
 #include "prediction/transition_counters.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
@@ -62,21 +64,43 @@ int orderings(const DigitKey& key, int columns) {
     return count;
 }
 
+// What every target's searches share: the stretches of the seven columns over the whole history,
+// read by every thread.
+std::vector<ColumnStretches> stretchesOf(std::span<const DrawRecord> history) {
+    std::vector<ColumnStretches> stretches;
+    const int last = static_cast<int>(history.size());
+    constexpr int kColumns = std::tuple_size_v<decltype(AppState::approxSearchResults)>;
+    for (int c = 0; c < kColumns; ++c) {
+        const auto column = static_cast<ApproxColumn>(c);
+        stretches.emplace_back(columnTransitions(history, column, last), last);
+    }
+    return stretches;
+}
+
 // Predicts targets first..last into out[0..], as "連続予想" would, from one state.
-void predictChunk(AppState& state, std::span<const DrawRecord> history, int first, int last,
-                  BacktestTarget* out, std::atomic<int>& done) {
+void predictChunk(AppState& state, SearchScratch& scratch,
+                  const std::vector<ColumnStretches>& stretches,
+                  std::span<const DrawRecord> history, int first, int last, BacktestTarget* out,
+                  std::atomic<int>& done) {
     for (int target = first; target <= last; ++target) {
         const std::span<const DrawRecord> before =
             history.first(static_cast<std::size_t>(target - 1));
         // The set a registration leaves for a new drawing; every run overwrites its block.
         state.predictionSet = resetPredictionRecord(target).candidates;
-        predictApprox(state, Game::N3, target, history);
-        predictApprox(state, Game::N4, target, history);
+        for (Game game : {Game::N3, Game::N4}) {
+            for (ApproxColumn column : approxColumnsOf(game)) {
+                const auto c = static_cast<std::size_t>(column);
+                state.approxSearchResults[c] =
+                    searchStretches(column, target, stretches[c], scratch)
+                        .value_or(ColumnSearchResult{});
+            }
+            placeApproxCandidates(state, game, before.back());
+        }
         for (Game game : {Game::N3, Game::N4}) {
             if (target == first) {
                 countTransitionsIn(state, game, before);
             } else {
-                addLatestTransitions(state, game, before);
+                addLatestTransitionsForNext(state, game, before);
             }
             predictFromTransitions(state, game, before);
         }
@@ -101,15 +125,17 @@ std::vector<BacktestTarget> predictTargets(std::span<const DrawRecord> history, 
     int running = threads;
     std::exception_ptr failure;
 
+    const std::vector<ColumnStretches> stretches = stretchesOf(history);
     auto work = [&] {
         try {
             auto state = std::make_unique<AppState>();
+            SearchScratch scratch;
             for (int c = nextChunk.fetch_add(1); c < chunks; c = nextChunk.fetch_add(1)) {
                 // The latest targets cost the most, so they go first and the load evens out.
                 const int chunk = chunks - 1 - c;
                 const int first = from + chunk * kChunk;
                 const int last = std::min(to, first + kChunk - 1);
-                predictChunk(*state, history, first, last,
+                predictChunk(*state, scratch, stretches, history, first, last,
                              &targets[static_cast<std::size_t>(first - from)], done);
             }
         } catch (...) {
@@ -147,6 +173,74 @@ std::vector<BacktestTarget> predictTargets(std::span<const DrawRecord> history, 
         options.progress(total, total);
     }
     return targets;
+}
+
+// Chances of the counts first, first + 1, ...; the counts outside the band have chances too
+// small to matter (below kNegligible of the largest).
+struct Band {
+    int first = 0;
+    std::vector<double> mass;
+
+    double at(int count) const {
+        const int i = count - first;
+        return i >= 0 && i < static_cast<int>(mass.size()) ? mass[static_cast<std::size_t>(i)]
+                                                           : 0.0;
+    }
+};
+
+constexpr double kNegligible = 1e-300;
+
+// The band of a binomial count of n trials of chance p (0 < p <= 1): from the mode outwards by
+// the ratio of neighbouring chances, then scaled to sum to 1.
+Band binomial(int n, double p) {
+    if (p >= 1.0) {
+        return {n, {1.0}};
+    }
+    const double q = 1.0 - p;
+    const int mode = std::min(n, static_cast<int>((n + 1) * p));
+    std::vector<double> up{1.0};  // mode, mode + 1, ...
+    for (int k = mode; k < n && up.back() >= kNegligible; ++k) {
+        up.push_back(up.back() * (static_cast<double>(n - k) / (k + 1)) * (p / q));
+    }
+    std::vector<double> down;  // mode - 1, mode - 2, ...
+    for (int k = mode; k > 0 && (down.empty() ? 1.0 : down.back()) >= kNegligible; --k) {
+        down.push_back((down.empty() ? 1.0 : down.back()) * (static_cast<double>(k) / (n - k + 1)) *
+                       (q / p));
+    }
+    Band band{mode - static_cast<int>(down.size()), {}};
+    band.mass.assign(down.rbegin(), down.rend());
+    band.mass.insert(band.mass.end(), up.begin(), up.end());
+    double total = 0.0;
+    for (double m : band.mass) {
+        total += m;
+    }
+    for (double& m : band.mass) {
+        m /= total;
+    }
+    return band;
+}
+
+// The band of the sum of two independent counts, trimmed of negligible ends.
+Band convolve(const Band& a, const Band& b) {
+    Band sum{a.first + b.first, std::vector<double>(a.mass.size() + b.mass.size() - 1, 0.0)};
+    for (std::size_t i = 0; i < a.mass.size(); ++i) {
+        for (std::size_t j = 0; j < b.mass.size(); ++j) {
+            sum.mass[i + j] += a.mass[i] * b.mass[j];
+        }
+    }
+    const double largest = *std::max_element(sum.mass.begin(), sum.mass.end());
+    std::size_t end = sum.mass.size();
+    while (end > 1 && sum.mass[end - 1] < largest * kNegligible) {
+        --end;
+    }
+    std::size_t begin = 0;
+    while (begin + 1 < end && sum.mass[begin] < largest * kNegligible) {
+        ++begin;
+    }
+    sum.mass.erase(sum.mass.begin() + static_cast<std::ptrdiff_t>(end), sum.mass.end());
+    sum.mass.erase(sum.mass.begin(), sum.mass.begin() + static_cast<std::ptrdiff_t>(begin));
+    sum.first += static_cast<int>(begin);
+    return sum;
 }
 
 MethodSummary summarize(PredictionRun method, std::span<const BacktestTarget> targets,
@@ -294,29 +388,30 @@ BacktestRange backtestRange(int last, std::optional<int> from, std::optional<int
 }
 
 double twoSidedPValue(std::span<const double> chances, int observed) {
-    // The distribution of the count, one trial at a time.
-    std::vector<double> mass{1.0};
-    std::vector<double> next;
+    // The trials fall into a few groups of equal chance; the count is the sum of one binomial
+    // count per group. Each binomial and each convolution keeps only the counts whose chance is
+    // not negligible, a band about the mean as wide as a few standard deviations, so the work
+    // grows with the number of trials rather than its square.
+    std::map<double, int> groups;
+    int trials = 0;
     for (double p : chances) {
-        if (p <= 0.0) {
-            continue;  // a trial that cannot succeed leaves the distribution as it is
+        if (p > 0.0) {  // a trial that cannot succeed leaves the distribution as it is
+            ++groups[std::min(p, 1.0)];
+            ++trials;
         }
-        next.assign(mass.size() + 1, 0.0);
-        const double q = 1.0 - p;
-        next[0] = mass[0] * q;
-        for (std::size_t k = 1; k < mass.size(); ++k) {
-            next[k] = mass[k] * q + mass[k - 1] * p;
-        }
-        next[mass.size()] = mass.back() * p;
-        mass.swap(next);
     }
-    if (observed < 0 || static_cast<std::size_t>(observed) >= mass.size()) {
+    if (observed < 0 || observed > trials) {
         return 0.0;
     }
+    Band mass{0, {1.0}};
+    for (const auto& [p, n] : groups) {
+        mass = convolve(mass, binomial(n, p));
+    }
+    const double atObserved = mass.at(observed);
     // Counts as likely as the observed one, within rounding, count towards the p-value.
-    const double limit = mass[static_cast<std::size_t>(observed)] * (1.0 + 1e-7);
+    const double limit = atObserved * (1.0 + 1e-7);
     double sum = 0.0;
-    for (double m : mass) {
+    for (double m : mass.mass) {
         if (m <= limit) {
             sum += m;
         }

@@ -1,6 +1,20 @@
 #include "prediction/continuous_prediction.h"
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include "prediction/accumulation_common.h"
 #include "prediction/approx_run.h"
+#include "prediction/combination_text.h"
+#include "prediction/point_ranking.h"
+#include "prediction/prediction_data.h"
+#include "prediction/prediction_refusal.h"
+#include "prediction/transition_counters.h"
+#include "store/data_files.h"
+#include "store/history_lock.h"
+#include "store/prediction_record.h"
 
 namespace tevora {
 
@@ -41,14 +55,177 @@ PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::stri
     return outcome;
 }
 
+namespace {
+
+// Drawings a target of a 16-bit number can reach back to.
+constexpr int kLastReadable = 32766;
+
+// The history as the four runs of one press read it: once, under the press's lock. Drawings past
+// the end of the file are all-zero records, as a read of the file gives them.
+class PressHistory {
+  public:
+    explicit PressHistory(const std::filesystem::path& folder) {
+        HistoryFile file(folder, OpenMode::Read);
+        if (!file.isOpen()) {
+            failure_ = fileOpenFailure(file.path());
+            return;
+        }
+        recordCount_ = file.recordCount();
+        records_.resize(static_cast<std::size_t>(std::min(recordCount_, kLastReadable)));
+        for (std::size_t d = 1; d <= records_.size(); ++d) {
+            if (!file.read(static_cast<long long>(d), records_[d - 1])) {
+                records_.clear();
+                failure_ = fileReadFailure(file.path());
+                return;
+            }
+        }
+    }
+
+    const std::optional<Notice>& failure() const { return failure_; }
+    int recordCount() const { return recordCount_; }
+
+    // Keeps drawings 1..last in their drawHistory slots, as every read of a run does; the second
+    // game's run reads what the first one kept.
+    void keepUpTo(AppState& state, int last) {
+        const std::span<const DrawRecord> drawings = upTo(last);
+        for (int d = kept_ + 1; d <= last; ++d) {
+            state.drawHistory.keep(d, drawings[static_cast<std::size_t>(d - 1)]);
+        }
+        kept_ = std::max(kept_, last);
+    }
+
+    // Drawings 1..last.
+    std::span<const DrawRecord> upTo(int last) {
+        if (records_.size() < static_cast<std::size_t>(last)) {
+            records_.resize(static_cast<std::size_t>(last));
+        }
+        return std::span<const DrawRecord>(records_).first(static_cast<std::size_t>(last));
+    }
+
+  private:
+    std::vector<DrawRecord> records_;
+    std::optional<Notice> failure_;
+    int recordCount_ = 0;
+    int kept_ = 0;
+};
+
+std::vector<LabelText> currentLabels(const AppState& state, PredictionRun run) {
+    std::vector<LabelText> labels;
+    for (int label : runInfo(run).labels) {
+        labels.push_back({label, combinationText(state.predictionSet, label)});
+    }
+    return labels;
+}
+
+// One run of a press over the history read for it. The record it would store is kept in its
+// predictionTable slot and its drawing number added to stores; the press writes them at its end.
+PredictionRunOutcome pressRun(AppState& state, PredictionRun run, std::string_view txtkai,
+                              PressHistory& history, std::vector<int>& stores) {
+    PredictionRunOutcome outcome;
+    outcome.txtkai = std::string(txtkai);
+    int target = 0;
+    if (isApprox(run)) {
+        const ApproxTarget approx = approxRunTarget(state, txtkai);
+        outcome.txtkai = approx.txtkai;
+        outcome.notice = approx.notice;
+        target = approx.target;
+    } else {
+        const AccumulationTarget accumulation = accumulationTarget(state.recordCount, txtkai);
+        outcome.notice = accumulation.refusal;
+        target = accumulation.target;
+    }
+    if (outcome.notice) {
+        // Neither game's half may keep another drawing's candidates.
+        const bool approx = isApprox(run);
+        clearRefusedHalf(state, approx ? PredictionMethod::Approx : PredictionMethod::Accumulation);
+        for (PredictionRun shown :
+             approx ? std::array{PredictionRun::N3Approx, PredictionRun::N4Approx}
+                    : std::array{PredictionRun::N3Accum, PredictionRun::N4Accum}) {
+            const std::vector<LabelText> texts = currentLabels(state, shown);
+            outcome.labels.insert(outcome.labels.end(), texts.begin(), texts.end());
+        }
+        return outcome;
+    }
+    if (history.failure()) {
+        outcome.notice = history.failure();
+        outcome.labels = currentLabels(state, run);
+        return outcome;
+    }
+    const int last = target - 1;
+    const std::span<const DrawRecord> drawings = history.upTo(last);
+    const Game game = gameOf(run);
+    if (isApprox(run)) {
+        state.drawHistory.keep(last, drawings.back());
+        predictApprox(state, game, target, drawings);
+        outcome.labels = currentLabels(state, run);
+    } else {
+        history.keepUpTo(state, last);
+        countTransitionsIn(state, game, drawings);
+        generatePredictionDataIn(state, game, drawings);
+        outcome.pointsGrid = tallyPoints(state, game);
+        pointRankingStep(state, game);
+        RankSortOutcome sorted = sortRanks(state, game);
+        outcome.rankGrid = std::move(sorted.rankGrid);
+        outcome.labels = std::move(sorted.labels);
+    }
+    if (isDrawNoInRange(target)) {
+        state.predictionTable.keep(
+            target, storedPredictionRecord(target, state.predictionSet, state.scaledTransitions()));
+        if (std::find(stores.begin(), stores.end(), target) == stores.end()) {
+            stores.push_back(target);
+        }
+    }
+    return outcome;
+}
+
+// The records of stores, as their slots now hold them, written to a prediction file that already
+// holds a record, and made durable.
+std::optional<Notice> writeStores(AppState& state, const std::vector<int>& stores) {
+    if (stores.empty()) {
+        return std::nullopt;
+    }
+    PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
+    if (!file.isOpen()) {
+        return fileOpenFailure(file.path());
+    }
+    state.predictionCount = file.recordCount();
+    if (state.predictionCount == 0) {
+        return std::nullopt;
+    }
+    for (int n : stores) {
+        if (!file.write(n, *state.predictionTable.slot(n))) {
+            return fileWriteFailure(file.path());
+        }
+    }
+    if (!file.sync()) {
+        return fileWriteFailure(file.path());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           PredictionRunObserver* observer) {
     ContinuousOutcome result{std::string(txtkai), std::nullopt};
+    // The whole press holds the writer lock: what it reads and the record it writes belong to
+    // one state of the files.
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    if (!lock.held()) {
+        result.notice = lock.failure();
+        return result;
+    }
+    PressHistory history(state.dataFolder);
+    if (!history.failure()) {
+        // Counted under the lock: another program may have registered drawings since the load.
+        state.recordCount = history.recordCount();
+    }
+    std::vector<int> stores;
     for (PredictionRun run : kContinuousOrder) {
         if (observer != nullptr) {
             observer->beforeRun(run, predictionRunAccepted(state, run, result.txtkai));
         }
-        PredictionRunOutcome outcome = runPrediction(state, run, result.txtkai);
+        PredictionRunOutcome outcome = pressRun(state, run, result.txtkai, history, stores);
         result.txtkai = outcome.txtkai;
         if (outcome.notice && !result.notice) {
             result.notice = outcome.notice;
@@ -56,6 +233,9 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
         if (observer != nullptr) {
             observer->afterRun(run, outcome);
         }
+    }
+    if (std::optional<Notice> failure = writeStores(state, stores); failure && !result.notice) {
+        result.notice = std::move(failure);
     }
     return result;
 }

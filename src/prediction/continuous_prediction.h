@@ -43,7 +43,10 @@ struct ContinuousOutcome {
     std::optional<Notice> notice;  // the first notice of the press, the only one shown
 };
 
-// "連続予想": the four runs in order, each reading txtkai as the run before left it.
+// "連続予想": the four runs in order, each reading txtkai as the run before left it. The press
+// holds the writer lock throughout (without it, it refuses with the lock's notice and runs
+// nothing), reads the history once, and writes the record it stores once at its end, made
+// durable before it returns.
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           PredictionRunObserver* observer = nullptr);
 

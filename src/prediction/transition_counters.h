@@ -22,4 +22,13 @@ void countTransitionsIn(AppState& state, Game game, std::span<const DrawRecord> 
 // that end at the last, leaving what countTransitionsIn(drawings) would.
 void addLatestTransitions(AppState& state, Game game, std::span<const DrawRecord> drawings);
 
+// The same growth, but only the rates that the prediction data of the drawing after drawings
+// read are brought up to date: those of the digits of the last three drawings. The block's other
+// rates are left behind; the backtest, which predicts every drawing in turn, reads no others.
+void addLatestTransitionsForNext(AppState& state, Game game, std::span<const DrawRecord> drawings);
+
+// The rate of a counter: count / total * 100 in double precision, rounded once to single; 0 when
+// total is 0.
+float transitionRate(int count, int total);
+
 }  // namespace tevora

@@ -54,6 +54,7 @@ class PredictionFile {
     // Records n, n + 1, ... in one positioned write, as HistoryFile does.
     bool write(long long n, std::span<const PredictionRecord> records, WriteUndo* undo = nullptr);
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
+    // Makes the records written durable. False when it fails.
     bool sync() { return file_.sync(); }
 
     const std::filesystem::path& path() const { return file_.path(); }

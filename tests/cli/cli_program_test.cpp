@@ -270,6 +270,7 @@ TEST(CliImport, OtherDigitsNeedReplace) {
     EXPECT_NE(refused.err.find("b.csv:3: 抽選回数2は別の当選数字（111 2222）で登録されています。"),
               std::string::npos)
         << refused.err;
+    EXPECT_NE(refused.err.find("置き換えるには --replace を付けて下さい。"), std::string::npos);
     EXPECT_EQ(cli.bytes("TEVORA.dat"), history);
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
 

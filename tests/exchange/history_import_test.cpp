@@ -172,7 +172,7 @@ TEST(HistoryImport, RefusedFilesLeaveBothFilesUntouched) {
     std::vector<Drawing> other = sample(1, 6);
     other[2].n3 = other[2].n3 == "999" ? "998" : "999";
     const RefusedCase cases[] = {
-        {"other digits without --replace", 5, csvOf(other), false, 4, "--replace"},
+        {"other digits without --replace", 5, csvOf(other), false, 4, "別の当選数字"},
         {"a gap after the stored drawings", 5, csvOf({{6, "123", "4567"}, {8, "123", "4567"}}),
          false, 3, "第7回"},
         {"a first drawing that is not the next", 5, csvOf({{9, "123", "4567"}}), true, 2,

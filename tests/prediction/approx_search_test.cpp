@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,106 @@ TEST(ScaleContinuation, SinglePrecisionRoundings) {
     }
 }
 
-TEST(SearchRounding, RunningSumsRoundHalvesToEven) {
-    struct Case {
-        double value;
-        double rounded;
+TEST(SearchSums, IntegerTermsAddAsTheRoundedRunningSumsDo) {
+    // The rules add (W[k] - mW) * (R[k] - mR) in double precision, with single-precision means,
+    // to a running sum rounded halves to even after every addition; the search adds the integer
+    // terms instead. Checked for every transition and stretch sum on both sides and every running
+    // sum a stretch reaches: by Cauchy-Schwarz a partial Sxy lies within the largest sum of squared
+    // deviations of eleven transitions 0..9 (81 * 30 / 11, below 221) plus half a unit per rounded
+    // term, so within 226 of 0; partial Sxx and Syy lie in 0..226.
+    constexpr int kReach = 240;
+    struct Side {
+        double deviation;
+        int16_t scaled;
     };
-    const Case cases[] = {{2.5, 2.0},  {3.5, 4.0},        {-2.5, -2.0},  {-3.5, -4.0},
-                          {0.49, 0.0}, {0.51, 1.0},       {-0.51, -1.0}, {219.6, 220.0},
-                          {-0.0, 0.0}, {32767.4, 32767.0}};
+    std::vector<Side> sides;  // every transition 0..9 in every stretch sum it can lie in
+    for (int16_t t = 0; t <= 9; ++t) {
+        for (int sum = t; sum <= t + 90; ++sum) {
+            sides.push_back(
+                {static_cast<double>(t) - stretchMean(sum), detail::scaledDeviation(t, sum)});
+        }
+    }
+    long long mismatches = 0;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        // The product is the same either way round, so each pair once.
+        for (std::size_t j = i; j < sides.size(); ++j) {
+            const double term = sides[i].deviation * sides[j].deviation;
+            const int q = detail::deviationTerm(sides[i].scaled, sides[j].scaled);
+            for (int sum = -kReach; sum <= kReach; ++sum) {
+                mismatches += addRounded(sum, term) != sum + q ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(sides.size(), 910u);
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The column search read literally from the rules: every stretch's sums in floating point with
+// a running sum rounded after each addition, every correlation computed.
+int16_t literalScaledTransition(ApproxColumn column, int target, const std::vector<int16_t>& t) {
+    const auto trans = [&t](int d) { return t[static_cast<std::size_t>(d)]; };
+    const int base = target - 1;
+    auto sum11 = [&trans](int newest) {
+        int sum = 0;
+        for (int k = 0; k < 11; ++k) {
+            sum += trans(newest - k);
+        }
+        return sum;
+    };
+    const float mR = stretchMean(sum11(base));
+    float best = -2.0f;
+    int bestNewest = 0;
+    float bestMean = 0.0f;
+    for (int j = 1; j <= base - 12; ++j) {
+        const int e = base - j;
+        const float mW = stretchMean(sum11(e));
+        double sxy = 0, sxx = 0, syy = 0;
+        for (int k = 0; k < 11; ++k) {
+            const double dw = trans(e - k) - static_cast<double>(mW);
+            const double dr = trans(base - k) - static_cast<double>(mR);
+            sxy = std::nearbyint(sxy + dw * dr);
+            sxx = std::nearbyint(sxx + dr * dr);
+            syy = std::nearbyint(syy + dw * dw);
+        }
+        const double product = sxx * syy;
+        const float r = product == 0 ? 0.0f : static_cast<float>(sxy / std::sqrt(product));
+        if (lastFoundWins(column) ? r >= best : r > best) {
+            best = r;
+            bestNewest = e;
+            bestMean = mW;
+        }
+    }
+    return scaleContinuation(trans(bestNewest + 1), mR, bestMean);
+}
+
+TEST(SearchColumn, AgreesWithTheLiteralRulesOnSeededHistories) {
+    // Histories of every transition and of few values, where equal sums and ties abound.
+    struct Case {
+        const char* name;
+        std::vector<int16_t> values;
+    };
+    const Case cases[] = {
+        {"all transitions", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"two neighbours", {4, 5}},
+        {"the extremes", {0, 9}},
+        {"mostly zeros", {0, 0, 0, 0, 0, 0, 0, 3}},
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(detail::nearestEven(c.value), c.rounded) << c.value;
+        unsigned seed = 77;
+        std::vector<int16_t> trans(1201, 0);
+        for (std::size_t d = 1; d < trans.size(); ++d) {
+            seed = seed * 1103515245u + 12345u;
+            trans[d] = c.values[(seed >> 16) % c.values.size()];
+        }
+        for (int target = 14; target <= 1201; target += target < 80 ? 1 : 37) {
+            for (ApproxColumn column : kAllColumns) {
+                const std::optional<ColumnSearchResult> result =
+                    searchColumn(column, target, trans);
+                ASSERT_TRUE(result.has_value());
+                EXPECT_EQ(result->scaledTransition, literalScaledTransition(column, target, trans))
+                    << c.name << ", target " << target << ", column " << column;
+            }
+        }
     }
 }
 

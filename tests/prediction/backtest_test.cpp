@@ -232,6 +232,56 @@ TEST(Backtest, TwoSidedPValueIsExact) {
     }
 }
 
+// The Poisson-binomial distribution one trial at a time, as its definition reads.
+std::vector<double> countChances(const std::vector<double>& chances) {
+    std::vector<double> mass{1.0};
+    for (double p : chances) {
+        std::vector<double> next(mass.size() + 1, 0.0);
+        for (std::size_t k = 0; k < mass.size(); ++k) {
+            next[k] += mass[k] * (1.0 - p);
+            next[k + 1] += mass[k] * p;
+        }
+        mass.swap(next);
+    }
+    return mass;
+}
+
+double pValueByDefinition(const std::vector<double>& mass, int observed) {
+    double sum = 0.0;
+    for (double m : mass) {
+        sum += m <= mass[static_cast<std::size_t>(observed)] * (1.0 + 1e-7) ? m : 0.0;
+    }
+    return std::min(1.0, sum);
+}
+
+TEST(Backtest, TwoSidedPValueOfManyTrialsMatchesTheDefinition) {
+    // Chances as a backtest of 3000 targets gives them: a few values, in any order.
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"column chances", {0.1, 0.2, 0.2}},
+        {"N4 straight chances", {0.0001, 0.0002, 0.0004, 0.0008, 0.0016}},
+        {"N3 straight chances", {0.001, 0.002, 0.004, 0.008}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> chances;
+        double mean = 0.0;
+        for (int i = 0; i < 3000; ++i) {
+            chances.push_back(c.values[static_cast<std::size_t>(i * 7 % 11) % c.values.size()]);
+            mean += chances.back();
+        }
+        const int centre = static_cast<int>(mean);
+        const std::vector<double> mass = countChances(chances);
+        for (int observed : {0, centre / 3, centre - 1, centre, centre + 2, 2 * centre, 3000}) {
+            const double expected = pValueByDefinition(mass, observed);
+            EXPECT_NEAR(twoSidedPValue(chances, observed), expected, 1e-12 + 1e-9 * expected)
+                << c.name << ", " << observed << " hits";
+        }
+    }
+}
+
 // A data folder with a sample history and a prediction file that takes stores.
 struct HistoryFolder {
     test::TempFolder folder;

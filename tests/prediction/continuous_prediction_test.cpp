@@ -116,13 +116,41 @@ TEST(ContinuousPrediction, RefusesATargetThePastDoesNotReach) {
 
 TEST(ContinuousPrediction, RefusesAHistoryBeyondTheSlots) {
     Fixture f(3);
-    f.state->recordCount = 40000;
+    // A sparse file of 40000 records, as another program may have left it.
+    std::filesystem::resize_file(f.folder.file(std::string(kHistoryFileName)), 40000 * 73);
     const auto before = test::readBytes(f.folder.file("TEVEXP.dat"));
     const ContinuousOutcome outcome = runContinuousPrediction(*f.state, "51");
     ASSERT_TRUE(outcome.notice);
     EXPECT_NE(outcome.notice->text.find("TEVORA.dat"), std::string::npos);
     EXPECT_NE(outcome.notice->text.find("10000"), std::string::npos);
     EXPECT_EQ(test::readBytes(f.folder.file("TEVEXP.dat")), before);
+}
+
+TEST(ContinuousPrediction, AnEmptyPredictionFileStaysEmpty) {
+    Fixture f(200);
+    std::filesystem::resize_file(f.folder.file(std::string(kPredictionFileName)), 0);
+    const ContinuousOutcome outcome = runContinuousPrediction(*f.state, "201");
+    EXPECT_FALSE(outcome.notice);
+    EXPECT_EQ(std::filesystem::file_size(f.folder.file(std::string(kPredictionFileName))), 0u);
+    EXPECT_EQ(f.state->predictionCount, 0);
+    // The prediction is made all the same.
+    for (char c : f.state->predictionSet) {
+        EXPECT_TRUE(c >= '0' && c <= '9') << static_cast<int>(c);
+    }
+}
+
+TEST(ContinuousPrediction, WithoutTheWriterLockNothingRuns) {
+    // The lock is taken on the history file, which a missing folder cannot hold.
+    Fixture f(200);
+    f.state->dataFolder = f.folder.path() / "missing";
+    const PredictionSet before = f.state->predictionSet;
+    RecordingObserver observer;
+    const ContinuousOutcome outcome = runContinuousPrediction(*f.state, "201", &observer);
+    ASSERT_TRUE(outcome.notice);
+    EXPECT_EQ(outcome.notice->title, "注意");
+    EXPECT_EQ(outcome.txtkai, "201");
+    EXPECT_TRUE(observer.order.empty());
+    EXPECT_EQ(f.state->predictionSet, before);
 }
 
 }  // namespace

@@ -92,6 +92,19 @@ TEST(RoundToInt16, RoundsHalvesToEvenAndRefusesWhatDoesNotFit) {
     }
 }
 
+TEST(NearestEven, RoundsHalvesToEven) {
+    struct Case {
+        double value;
+        double rounded;
+    };
+    const Case cases[] = {{2.5, 2.0},  {3.5, 4.0},        {-2.5, -2.0},  {-3.5, -4.0},
+                          {0.49, 0.0}, {0.51, 1.0},       {-0.51, -1.0}, {219.6, 220.0},
+                          {-0.0, 0.0}, {32767.4, 32767.0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(nearestEven(c.value), c.rounded) << c.value;
+    }
+}
+
 TEST(NumberBoxValue, ReadsTheLeadingNumberAsA16BitInteger) {
     EXPECT_EQ(numberBoxValue("12.5"), 12);
     EXPECT_EQ(numberBoxValue("13.5"), 14);

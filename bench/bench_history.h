@@ -1,0 +1,35 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "store/draw_record.h"
+
+namespace tevora::bench {
+
+// The history sizes a benchmark runs at, 1000, 5000 and 10000 drawings, in milliseconds and with
+// a linear fit: BENCHMARK(...)->Apply(overHistorySizes).
+void overHistorySizes(benchmark::internal::Benchmark* b);
+
+// Drawings 1..n of varied digits, with codes and transitions as a registration derives them; the
+// same for every call.
+std::vector<DrawRecord> variedRecords(int n);
+
+// A temporary data folder holding variedRecords(n) as its history and a prediction file that
+// takes stores; removed at the end.
+class DataFolder {
+  public:
+    explicit DataFolder(int n);
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace tevora::bench
