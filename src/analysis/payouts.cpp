@@ -129,7 +129,8 @@ std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun m
 }
 
 Game resultLabelGame(int label) {
-    return label == 4 || label == 5 || label == 10 || label == 11 ? Game::N3 : Game::N4;
+    const PredictionRunInfo* run = runOfLabel(label);
+    return run != nullptr && run->game == Game::N3 ? Game::N3 : Game::N4;
 }
 
 std::vector<Digits> combinationsInText(Game game, std::string_view text) {

@@ -33,23 +33,21 @@ std::string combination(const PredictionSet& set, int block, int columns, const 
 }  // namespace
 
 std::string combinationText(const PredictionSet& set, int label) {
-    for (const PredictionRunInfo& run : kPredictionRuns) {
-        const auto at = std::find(run.labels.begin(), run.labels.end(), label);
-        if (at == run.labels.end()) {
-            continue;
-        }
-        const auto row = static_cast<std::size_t>(at - run.labels.begin());
-        // The N3 texts are as wide as the N4 ones: their combinations stand further apart.
-        const bool n4 = run.columns == 4;
-        std::string text;
-        for (std::size_t g = 0; g < 4; ++g) {
-            text += g ? (n4 ? " " : "  ") : (n4 ? "" : " ");
-            text += combination(set, run.block, run.columns,
-                                n4 ? kN4Groups[row][g] : kN3Groups[row][g]);
-        }
-        return text;
+    const PredictionRunInfo* run = runOfLabel(label);
+    if (run == nullptr) {
+        return {};
     }
-    return {};
+    const auto row = static_cast<std::size_t>(
+        std::find(run->labels.begin(), run->labels.end(), label) - run->labels.begin());
+    // The N3 texts are as wide as the N4 ones: their combinations stand further apart.
+    const bool n4 = run->columns == 4;
+    std::string text;
+    for (std::size_t g = 0; g < 4; ++g) {
+        text += g ? (n4 ? " " : "  ") : (n4 ? "" : " ");
+        text +=
+            combination(set, run->block, run->columns, n4 ? kN4Groups[row][g] : kN3Groups[row][g]);
+    }
+    return text;
 }
 
 std::string_view visibleText(std::string_view text) {

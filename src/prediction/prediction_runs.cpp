@@ -1,6 +1,17 @@
 #include "prediction/prediction_runs.h"
 
+#include <algorithm>
+
 namespace tevora {
+
+const PredictionRunInfo* runOfLabel(int label) {
+    for (const PredictionRunInfo& run : kPredictionRuns) {
+        if (std::find(run.labels.begin(), run.labels.end(), label) != run.labels.end()) {
+            return &run;
+        }
+    }
+    return nullptr;
+}
 
 const char* methodName(PredictionMethod method) {
     return method == PredictionMethod::Approx ? "近似検索型" : "蓄積分析型";

@@ -64,6 +64,9 @@ constexpr PredictionRun runOf(PredictionMethod method, Game game) {
     return game == Game::N3 ? PredictionRun::N3Accum : PredictionRun::N4Accum;
 }
 
+// The run whose frame holds lbly(label); null for a label outside 0..11.
+const PredictionRunInfo* runOfLabel(int label);
+
 // The method's short name, "近似検索型" or "蓄積分析型".
 const char* methodName(PredictionMethod method);
 
