@@ -23,6 +23,10 @@ inline const QColor kWhite{255, 255, 255};
 inline const QColor kLightYellow{255, 255, 192};
 inline const QColor kLightGreen{192, 255, 192};
 inline const QColor kResultGreen{128, 255, 128};
+inline const QColor kHeaderGrey{230, 230, 230};
+// The record's band of what chance alone gives, on screen and on paper.
+inline const QColor kChanceBand{200, 220, 255};
+inline const QColor kChanceBandEdge{150, 180, 230};
 
 QFont uiFont(const char* family, double points, bool bold = false, bool italic = false);
 

@@ -31,8 +31,8 @@ void showExcessChart(QChart& chart, const std::vector<ExcessPoint>& points, cons
     band->setUpperSeries(high);
     band->setLowerSeries(low);
     band->setName(qtText("偶然の95%の範囲"));
-    band->setColor(QColor(200, 220, 255));
-    band->setBorderColor(QColor(150, 180, 230));
+    band->setColor(kChanceBand);
+    band->setBorderColor(kChanceBandEdge);
     excess->setName(qtText("的中数 − 期待数"));
     excess->setColor(kNavy);
     chart.addSeries(band);

@@ -42,7 +42,7 @@ double table(QPainter& painter, const RecordTable& t, const std::vector<double>&
         for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
             const QRectF cell(x, y, widths[c], kRow);
             if (header) {
-                painter.fillRect(cell, QColor(230, 230, 230));
+                painter.fillRect(cell, kHeaderGrey);
             }
             painter.drawRect(cell);
             const Qt::Alignment align = header || c < 2 ? Qt::AlignLeft | Qt::AlignVCenter
@@ -88,7 +88,7 @@ double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double t
         band << at(p->target, p->low);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(200, 220, 255));
+    painter.setBrush(kChanceBand);
     painter.drawPolygon(band);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::gray, 0.8, Qt::DashLine));
