@@ -1,3 +1,4 @@
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -209,6 +210,28 @@ class PredictionWindowTest : public QObject {
         QCOMPARE(child<QLineEdit>("txtpr0(10)")->text(), QString("Text1"));
         QCOMPARE(child<QLineEdit>("txtj4(9)")->text(), QString("Text1"));
         QVERIFY(child<QLineEdit>("txtpr4(0)")->mapTo(window_, QPoint()).x() >= 416);
+    }
+
+    // The run frames' captions, buttons and method names, spelt out here rather than taken from
+    // the run table, so that a wrong row shows.
+    void runFramesCarryTheirTexts() {
+        open();
+        const char* const frames[][5] = {
+            {"fray31", "予想１ for ナンバーズ３", "cmdy31", "予想３－１", "lblway31"},
+            {"fray41", "予想１ for ナンバーズ４", "cmdy41", "予想４－１", "lblway41"},
+            {"fray32", "予想２ for ナンバーズ３", "cmdy32", "予想３－２", "lblway32"},
+            {"fray42", "予想２ for ナンバーズ４", "cmdy42", "予想４－２", "lblway42"},
+        };
+        for (const auto& f : frames) {
+            auto* frame = child<QGroupBox>(f[0]);
+            QCOMPARE(frame->title(), QString(f[1]));
+            QVERIFY(child<QPushButton>(f[2])->parent() == frame);
+            QCOMPARE(child<QPushButton>(f[2])->text(), QString(f[3]));
+            const bool approx = f[0][5] == '1';
+            QCOMPARE(child<QLabel>(f[4])->text(),
+                     QString(approx ? "近似検索型予想" : "蓄積分析型予想"));
+            QVERIFY(child<QLabel>(f[4])->parent() == frame);
+        }
     }
 
     void seriesRunStoresTheRecord() {
