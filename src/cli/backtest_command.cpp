@@ -207,16 +207,16 @@ void addBacktestCommand(CommandRegistry& commands) {
         "同じように数えます。A の既定は " +
             decimalText(kFirstSearchableTarget) +
             "（--live では 1）、B の既定は登録済みの最終回です。\n"
-        "標準エラーが端末なら進み具合を示します。\n"
-        "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
-        "\"box\", \"columns\", \"money\"}],\n"
-        "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
-        "\"rate\", \"expected\", \"randomRate\", \"pValue\"}、\n"
-        "       money は {\"straight\", \"box\"} ごとに {\"tickets\", \"stake\", "
-        "\"theoreticalReturn\", \"randomReturn\"}、円）\n",
+            "標準エラーが端末なら進み具合を示します。\n"
+            "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
+            "\"box\", \"columns\", \"money\"}],\n"
+            "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
+            "\"rate\", \"expected\", \"randomRate\", \"pValue\"}、\n"
+            "       money は {\"straight\", \"box\"} ごとに {\"tickets\", \"stake\", "
+            "\"theoreticalReturn\", \"randomReturn\"}、円）\n",
         [options](Invocation& run) {
-            return runBacktest(run.state, options->from, options->to, options->json,
-                               options->live, run.errIsTerminal, run.io);
+            return runBacktest(run.state, options->from, options->to, options->json, options->live,
+                               run.errIsTerminal, run.io);
         });
     command.add_option("--from", options->from, "最初の抽選回数 A")->type_name("A");
     command.add_option("--to", options->to, "最後の抽選回数 B")->type_name("B");
