@@ -135,8 +135,7 @@ QWidget* AnalysisWindow::buildRangeLine() {
     row->addWidget(caption("回", line));
     row->addStretch(1);
 
-    cmdprt_ = new QPushButton(qtText("印刷"), line);
-    cmdprt_->setObjectName("cmdprt");
+    cmdprt_ = addButton(line, "cmdprt", "印刷");
     cmdprt_->setFont(uiFont(kGothic, 10.5));
     row->addWidget(cmdprt_);
 

@@ -24,9 +24,23 @@ QString qtText(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLineEdit* addLineBox(QWidget* parent, const QString& name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
 QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
                        int top, int width, int height) {
-    return placed(new QPushButton(caption, parent), name, left, top, width, height);
+    QPushButton* button = addButton(parent, name, caption);
+    placeTwips(button, left, top, width, height);
+    return button;
 }
 
 QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
@@ -38,7 +52,9 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QString& capt
 
 QLineEdit* addLineBox(QWidget* parent, const QString& name, int left, int top, int width,
                       int height) {
-    return placed(new QLineEdit(parent), name, left, top, width, height);
+    QLineEdit* box = addLineBox(parent, name);
+    placeTwips(box, left, top, width, height);
+    return box;
 }
 
 QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top,

@@ -19,6 +19,10 @@ namespace tevora::ui {
 // A UTF-8 text, a caption of the window code or a text from the core, as a QString.
 QString qtText(std::string_view utf8);
 
+// A button or a box named name for a window laid out by a layout, which places it.
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption);
+QLineEdit* addLineBox(QWidget* parent, const QString& name);
+
 // The controls every window is built of, each created on parent, named name (its objectName,
 // by which the tests find it; none when empty) and placed in twips. A font, when given, is the
 // control's own; without one it takes its parent's.

@@ -30,10 +30,8 @@ HistoryCheckDialog::HistoryCheckDialog(AppState& state, UiServices& services, QW
     layout->addWidget(lblsummary_);
 
     auto* buttons = new QHBoxLayout;
-    cmdrepair_ = new QPushButton(qtText("修復"), this);
-    cmdrepair_->setObjectName("cmdrepair");
-    auto* cmdend = new QPushButton(qtText("閉じる"), this);
-    cmdend->setObjectName("cmdend");
+    cmdrepair_ = addButton(this, "cmdrepair", "修復");
+    QPushButton* cmdend = addButton(this, "cmdend", "閉じる");
     buttons->addStretch();
     buttons->addWidget(cmdrepair_);
     buttons->addWidget(cmdend);

@@ -91,22 +91,16 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     auto* range = new QHBoxLayout;
     auto box = [this](const char* name) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(qtText(name));
+        QLineEdit* edit = addLineBox(this, name);
         edit->setMaxLength(5);
         edit->setFixedWidth(64);
         return edit;
     };
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(qtText(caption), this);
-        b->setObjectName(qtText(name));
-        return b;
-    };
     txtkai0_ = box("txtkai0");
     txtkai1_ = box("txtkai1");
-    cmdrun_ = button("cmdrun", "バックテスト");
-    cmdcancel_ = button("cmdcancel", "中止");
-    cmdprt_ = button("cmdprt", "印刷");
+    cmdrun_ = addButton(this, "cmdrun", "バックテスト");
+    cmdcancel_ = addButton(this, "cmdcancel", "中止");
+    cmdprt_ = addButton(this, "cmdprt", "印刷");
     prgrun_ = new QProgressBar(this);
     prgrun_->setObjectName("prgrun");
     prgrun_->setRange(0, 1);
