@@ -102,13 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto* const state = new AppState();
     *state = *pristine;
     state->dataFolder = fuzz::workFolder();
-    static constexpr int16_t kSteps[4] = {kStepFastDown, kStepDown, kStepUp, kStepFastUp};
-    const int16_t step = kSteps[(choices >> 1) & 3];
+    static constexpr BrowseStep kSteps[4] = {BrowseStep::FastBack, BrowseStep::Back,
+                                             BrowseStep::Forward, BrowseStep::FastForward};
+    const BrowseStep step = kSteps[(choices >> 1) & 3];
 
     loadRegistration(*state);
     browseDrawings(*state, kai, step);
     openPredictionView(*state);
-    browsePredictions(*state, kai, static_cast<BrowseStep>(step));
+    browsePredictions(*state, kai, step);
     runContinuousPrediction(*state, kai);
     composePredictionSheet(*state, kai);
     exportHistory(*state);
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A quarter of the inputs: a backtest costs as much as many prediction runs.
         BacktestOptions oneThread;
         oneThread.threads = 1;
-        const int from = kFirstBacktestTarget + ((choices >> 4) & 3);
+        const int from = kFirstSearchableTarget + ((choices >> 4) & 3);
         runBacktest(*state, from, from + 6, oneThread);
     }
     defaultView(*state);
@@ -127,11 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       std::vector<uint8_t>(history.begin(), history.end()));
 
     RegistrationInput input;
-    input.kaiText = kai;
-    input.n3Text = "505";
-    input.n4Text = "1234";
-    input.n3CodeTexts = changeN3Entry(*state, input.n3Text);
-    input.n4CodeTexts = changeN4Entry(*state, input.n4Text);
+    input.txtkai = kai;
+    input.txtn3 = "505";
+    input.txtn4 = "1234";
+    input.n3CodeTexts = changeN3Entry(*state, input.txtn3);
+    input.n4CodeTexts = changeN4Entry(*state, input.txtn4);
     const RegistrationOutcome registered = registerDrawing(*state, input);
     if (registered.stored) {
         checkRegistered(*numberBoxValue(kai));
