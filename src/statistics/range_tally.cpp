@@ -4,8 +4,8 @@
 #include <span>
 
 #include "store/data_files.h"
-#include "store/history_report.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 
 namespace tevora {

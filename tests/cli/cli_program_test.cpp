@@ -602,8 +602,8 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
         {"--help", "コマンド"},        {"import --help", "--replace"},
         {"import --help", "抽せん日"}, {"export --help", "--encoding"},
         {"stats --help", "--game"},    {"predict --help", "--target"},
-        {"backtest --help", "--from"},
-        {"check --help", "--repair"}, {"analyze --help", "--game"},
+        {"backtest --help", "--from"}, {"check --help", "--repair"},
+        {"analyze --help", "--game"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);
