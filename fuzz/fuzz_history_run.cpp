@@ -54,7 +54,7 @@ void checkTransitions(const std::array<int16_t, N>& trans, const std::array<int1
 }
 
 // A registration that reports success stored the typed drawing with consistent derived values,
-// and the drawing after it follows its new codes.
+// and the drawing after it follows its new codes, unless it is missing (all zero), which stays so.
 void checkRegistered(int k) {
     HistoryFile file(fuzz::workFolder(), OpenMode::Read);
     DrawRecord record;
@@ -71,8 +71,10 @@ void checkRegistered(int k) {
     if (k < file.recordCount()) {
         DrawRecord next;
         TEVORA_FUZZ_CHECK(file.read(k + 1, next));
-        checkTransitions(next.n3Trans, next.n3Code, record.n3Code);
-        checkTransitions(next.n4Trans, next.n4Code, record.n4Code);
+        if (!(next == DrawRecord{})) {
+            checkTransitions(next.n3Trans, next.n3Code, record.n3Code);
+            checkTransitions(next.n4Trans, next.n4Code, record.n4Code);
+        }
     }
 }
 
