@@ -132,46 +132,12 @@ std::optional<std::vector<BacktestTarget>> predictInPieces(std::span<const DrawR
 MethodRecord scoreMethod(PredictionRun method, std::span<const BacktestTarget> targets,
                          std::span<const DrawRecord> history) {
     MethodRecord record;
-    MethodSummary& s = record.summary;
-    s.method = method;
-    s.columns = digitCount(runInfo(method).game);
-    std::vector<double> straightChances;
-    std::vector<double> boxChances;
-    std::array<std::vector<double>, 4> columnChances;
-    // Whole numbers summed, so the expectations carry no rounding of the chances.
-    long long combinations = 0;
-    long long boxNumbers = 0;
-    std::array<long long, 4> candidates{};
+    record.summary = summarizeMethod(method, targets, history);
     for (const BacktestTarget& t : targets) {
         const DrawRecord& winning = winningOf(history, t.target);
-        const CandidateComparison c = compareCandidates(t.candidates, method, winning);
-        if (!c.evaluated) {
-            continue;
+        if (compareCandidates(t.candidates, method, winning).evaluated) {
+            record.money += moneyOf(t.candidates, method, winning);
         }
-        ++s.targets;
-        s.straightHits += c.straight ? 1 : 0;
-        s.boxHits += c.box ? 1 : 0;
-        combinations += c.combinations;
-        boxNumbers += c.boxNumbers;
-        straightChances.push_back(c.straightChance);
-        boxChances.push_back(c.boxChance);
-        for (int p = 0; p < s.columns; ++p) {
-            const auto i = static_cast<std::size_t>(p);
-            s.columnHits[i] += c.column[i] ? 1 : 0;
-            candidates[i] += c.candidates[i];
-            columnChances[i].push_back(c.columnChance[i]);
-        }
-        record.money += moneyOf(t.candidates, method, winning);
-    }
-    const double numbers = numberCount(runInfo(method).game);
-    s.expectedStraight = static_cast<double>(combinations) / numbers;
-    s.expectedBox = static_cast<double>(boxNumbers) / numbers;
-    s.straightPValue = twoSidedPValue(straightChances, s.straightHits);
-    record.boxPValue = twoSidedPValue(boxChances, s.boxHits);
-    for (int p = 0; p < s.columns; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        s.expectedColumn[i] = static_cast<double>(candidates[i]) / 10.0;
-        s.columnPValue[i] = twoSidedPValue(columnChances[i], s.columnHits[i]);
     }
     return record;
 }

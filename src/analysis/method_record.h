@@ -16,11 +16,10 @@
 
 namespace tevora {
 
-// How one method did over a run of drawings: the backtest's figures, the box p-value and the
+// How one method did over a run of drawings: the backtest's figures and the
 // money at theoretical payouts.
 struct MethodRecord {
     MethodSummary summary;
-    double boxPValue = 1.0;
     MethodMoney money;
 
     bool operator==(const MethodRecord&) const = default;

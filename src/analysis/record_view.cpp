@@ -52,7 +52,7 @@ RecordTable hitTable(const RecordReport& report) {
                                   ratioText(hits, expected), pValueText(p)});
         };
         row("ストレート", m.straightHits, m.expectedStraight, m.straightPValue);
-        row("ボックス", m.boxHits, m.expectedBox, r.boxPValue);
+        row("ボックス", m.boxHits, m.expectedBox, m.boxPValue);
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
             row(columnName(m.columns, c), m.columnHits[i], m.expectedColumn[i], m.columnPValue[i]);

@@ -77,7 +77,7 @@ json reportJson(const RecordReport& report) {
         method["targets"] = m.targets;
         method["straight"] =
             figures(m.straightHits, m.expectedStraight, m.targets, m.straightPValue);
-        method["box"] = figures(m.boxHits, m.expectedBox, m.targets, r.boxPValue);
+        method["box"] = figures(m.boxHits, m.expectedBox, m.targets, m.boxPValue);
         json columns = json::array();
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
@@ -130,7 +130,7 @@ void printReport(std::ostream& out, const RecordReport& report, bool live) {
             << padLeft("期待数", 11) << padLeft("期待率", 11) << padLeft("p値", 11) << '\n';
         printRow(out, "ストレート", m.straightHits, m.expectedStraight, m.targets,
                  pValueText(m.straightPValue));
-        printRow(out, "ボックス", m.boxHits, m.expectedBox, m.targets, pValueText(r.boxPValue));
+        printRow(out, "ボックス", m.boxHits, m.expectedBox, m.targets, pValueText(m.boxPValue));
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
             printRow(out, std::string(columnName(m.columns, c)) + "の位", m.columnHits[i],

@@ -243,51 +243,6 @@ Band convolve(const Band& a, const Band& b) {
     return sum;
 }
 
-MethodSummary summarize(PredictionRun method, std::span<const BacktestTarget> targets,
-                        std::span<const DrawRecord> history) {
-    MethodSummary summary;
-    summary.method = method;
-    summary.columns = runInfo(method).columns;
-    std::vector<double> straightChances;
-    std::array<std::vector<double>, 4> columnChances;
-    // Whole numbers of winning numbers summed, so the expectations carry no rounding of chances.
-    long long combinations = 0;
-    long long boxNumbers = 0;
-    std::array<long long, 4> candidates{};
-    for (const BacktestTarget& t : targets) {
-        const CandidateComparison c = compareCandidates(
-            t.candidates, method, history[static_cast<std::size_t>(t.target - 1)]);
-        if (!c.evaluated) {
-            continue;
-        }
-        ++summary.targets;
-        summary.straightHits += c.straight ? 1 : 0;
-        summary.boxHits += c.box ? 1 : 0;
-        combinations += c.combinations;
-        boxNumbers += c.boxNumbers;
-        straightChances.push_back(c.straightChance);
-        for (int p = 0; p < summary.columns; ++p) {
-            const auto i = static_cast<std::size_t>(p);
-            summary.columnHits[i] += c.column[i] ? 1 : 0;
-            candidates[i] += c.candidates[i];
-            columnChances[i].push_back(c.columnChance[i]);
-        }
-    }
-    const double numbers = summary.columns == 3 ? 1000.0 : 10000.0;
-    summary.expectedStraight = static_cast<double>(combinations) / numbers;
-    summary.expectedBox = static_cast<double>(boxNumbers) / numbers;
-    for (int p = 0; p < summary.columns; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        summary.expectedColumn[i] = static_cast<double>(candidates[i]) / 10.0;
-    }
-    summary.straightPValue = twoSidedPValue(straightChances, summary.straightHits);
-    for (int p = 0; p < summary.columns; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        summary.columnPValue[i] = twoSidedPValue(columnChances[i], summary.columnHits[i]);
-    }
-    return summary;
-}
-
 }  // namespace
 
 CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun method,
@@ -419,6 +374,54 @@ double twoSidedPValue(std::span<const double> chances, int observed) {
     return std::min(1.0, sum);
 }
 
+MethodSummary summarizeMethod(PredictionRun method, std::span<const BacktestTarget> targets,
+                              std::span<const DrawRecord> history) {
+    MethodSummary summary;
+    summary.method = method;
+    summary.columns = runInfo(method).columns;
+    std::vector<double> straightChances;
+    std::vector<double> boxChances;
+    std::array<std::vector<double>, 4> columnChances;
+    // Whole numbers of winning numbers summed, so the expectations carry no rounding of chances.
+    long long combinations = 0;
+    long long boxNumbers = 0;
+    std::array<long long, 4> candidates{};
+    for (const BacktestTarget& t : targets) {
+        const CandidateComparison c = compareCandidates(
+            t.candidates, method, history[static_cast<std::size_t>(t.target - 1)]);
+        if (!c.evaluated) {
+            continue;
+        }
+        ++summary.targets;
+        summary.straightHits += c.straight ? 1 : 0;
+        summary.boxHits += c.box ? 1 : 0;
+        combinations += c.combinations;
+        boxNumbers += c.boxNumbers;
+        straightChances.push_back(c.straightChance);
+        boxChances.push_back(c.boxChance);
+        for (int p = 0; p < summary.columns; ++p) {
+            const auto i = static_cast<std::size_t>(p);
+            summary.columnHits[i] += c.column[i] ? 1 : 0;
+            candidates[i] += c.candidates[i];
+            columnChances[i].push_back(c.columnChance[i]);
+        }
+    }
+    const double numbers = summary.columns == 3 ? 1000.0 : 10000.0;
+    summary.expectedStraight = static_cast<double>(combinations) / numbers;
+    summary.expectedBox = static_cast<double>(boxNumbers) / numbers;
+    for (int p = 0; p < summary.columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        summary.expectedColumn[i] = static_cast<double>(candidates[i]) / 10.0;
+    }
+    summary.straightPValue = twoSidedPValue(straightChances, summary.straightHits);
+    summary.boxPValue = twoSidedPValue(boxChances, summary.boxHits);
+    for (int p = 0; p < summary.columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        summary.columnPValue[i] = twoSidedPValue(columnChances[i], summary.columnHits[i]);
+    }
+    return summary;
+}
+
 BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
                         const BacktestOptions& options) {
     BacktestReport report;
@@ -434,7 +437,7 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
     }
     report.targets = predictTargets(history, from, to, options);
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-        report.methods[m] = summarize(kContinuousOrder[m], report.targets, history);
+        report.methods[m] = summarizeMethod(kContinuousOrder[m], report.targets, history);
     }
     return report;
 }

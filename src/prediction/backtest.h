@@ -55,10 +55,15 @@ struct MethodSummary {
     std::array<double, 4> expectedColumn{};
     // Two-sided exact p-values of the hit counts against those chances.
     double straightPValue = 1.0;
+    double boxPValue = 1.0;
     std::array<double, 4> columnPValue{};
 
     bool operator==(const MethodSummary&) const = default;
 };
+
+// The figures of one method over the targets; history[d - 1] is drawing d and holds every target.
+MethodSummary summarizeMethod(PredictionRun method, std::span<const BacktestTarget> targets,
+                              std::span<const DrawRecord> history);
 
 struct BacktestReport {
     int from = 0;
