@@ -164,12 +164,24 @@ std::string shown(std::string_view field) {
     return "「" + text + "」";
 }
 
-std::optional<std::string> drawNoProblem(std::string_view text, int& drawNo) {
-    if (text.empty()) {
+// Result lists write the drawing as "第1234回"; the number is what counts.
+std::string_view withoutOrdinal(std::string_view text) {
+    constexpr std::string_view kPrefix = "第";
+    constexpr std::string_view kSuffix = "回";
+    if (text.size() > kPrefix.size() + kSuffix.size() && text.starts_with(kPrefix) &&
+        text.ends_with(kSuffix)) {
+        return text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
+    }
+    return text;
+}
+
+std::optional<std::string> drawNoProblem(std::string_view field, int& drawNo) {
+    if (field.empty()) {
         return "抽選回数がありません。";
     }
+    const std::string_view text = withoutOrdinal(field);
     if (!allDigits(text)) {
-        return "抽選回数" + shown(text) + "が数字ではありません。";
+        return "抽選回数" + shown(field) + "が数字ではありません。";
     }
     const std::string_view significant =
         text.substr(std::min(text.find_first_not_of('0'), text.size()));
@@ -182,7 +194,7 @@ std::optional<std::string> drawNoProblem(std::string_view text, int& drawNo) {
         value = kMaxDrawNo + 1;
     }
     if (!isDrawNoInRange(value)) {
-        return "抽選回数" + shown(text) + "が1〜10000の範囲にありません。";
+        return "抽選回数" + shown(field) + "が1〜10000の範囲にありません。";
     }
     drawNo = static_cast<int>(value);
     return std::nullopt;
