@@ -62,7 +62,8 @@ TEST(HistoryCsv, FindsTheColumnsByTheirHeaderNames) {
         {"blank lines and empty rows", "\ndraw,n3,n4\n\n1,123,4567\n,,\n", {"1 123 4567 @4"}},
         {"leading zeros and spaces", "draw,n3,n4\n 0042 , 001 ,0000\n", {"42 001 0000 @2"}},
         {"drawing 10000", "draw,n3,n4\n10000,999,9999\n", {"10000 999 9999 @2"}},
-        {"drawings written as 第N回", "回号,ナンバーズ3,ナンバーズ4\n第7105回,123,4567\n",
+        {"drawings written as 第N回",
+         "回号,ナンバーズ3,ナンバーズ4\n第7105回,123,4567\n",
          {"7105 123 4567 @2"}},
     };
     for (const ReadCase& c : cases) {
