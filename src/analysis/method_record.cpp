@@ -8,6 +8,7 @@
 
 #include "store/data_files.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -214,19 +215,11 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder) {
         inputs.fileFailure = true;
         return std::move(inputs);
     };
-    HistoryFile history(folder, OpenMode::Read);
-    if (!history.isOpen()) {
-        return fail(fileOpenFailure(history.path()));
+    HistoryReading history = readWholeHistory(folder);
+    if (history.failure) {
+        return fail(*history.failure);
     }
-    if (historyTooLong(history.recordCount())) {
-        return fail(historyTooLongNotice(history.path()));
-    }
-    inputs.history.resize(static_cast<std::size_t>(history.recordCount()));
-    for (std::size_t d = 0; d < inputs.history.size(); ++d) {
-        if (!history.read(static_cast<long long>(d) + 1, inputs.history[d])) {
-            return fail(fileReadFailure(history.path()));
-        }
-    }
+    inputs.history = std::move(history.records);
     PredictionFile predictions(folder, OpenMode::Read);
     if (!predictions.isOpen()) {
         return fail(fileOpenFailure(predictions.path()));

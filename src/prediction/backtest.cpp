@@ -17,6 +17,7 @@
 #include "prediction/transition_counters.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -445,31 +446,20 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
 BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std::optional<int> to,
                             const BacktestOptions& options) {
     BacktestOutcome outcome;
-    std::vector<DrawRecord> history;
+    HistoryReading reading;
     {
         const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
         if (!lock.held()) {
             outcome.notice = lock.failure();
             return outcome;
         }
-        HistoryFile file(state.dataFolder, OpenMode::Read);
-        if (!file.isOpen()) {
-            outcome.notice = fileOpenFailure(file.path());
-            return outcome;
-        }
-        if (historyTooLong(file.recordCount())) {
-            outcome.notice = historyTooLongNotice(file.path());
-            return outcome;
-        }
-        const int count = file.recordCount();
-        history.resize(static_cast<std::size_t>(count));
-        for (int d = 1; d <= count; ++d) {
-            if (!file.read(d, history[static_cast<std::size_t>(d - 1)])) {
-                outcome.notice = fileReadFailure(file.path());
-                return outcome;
-            }
-        }
+        reading = readWholeHistory(state.dataFolder);
     }
+    if (reading.failure) {
+        outcome.notice = reading.failure;
+        return outcome;
+    }
+    const std::vector<DrawRecord>& history = reading.records;
     const BacktestRange range = backtestRange(static_cast<int>(history.size()), from, to);
     if (range.notice) {
         outcome.notice = range.notice;
