@@ -1,0 +1,217 @@
+#include "analysis/evidence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <map>
+
+namespace tevora {
+namespace {
+
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+
+// log((e^a_1 + ... + e^a_n) / n), with a product that fell to 0 as minus infinity.
+double logMean(std::span<const double> logs) {
+    double top = kMinusInfinity;
+    for (double a : logs) {
+        top = std::max(top, a);
+    }
+    if (top == kMinusInfinity) {
+        return kMinusInfinity;
+    }
+    double sum = 0.0;
+    for (double a : logs) {
+        sum += std::exp(a - top);
+    }
+    return top + std::log(sum / static_cast<double>(logs.size()));
+}
+
+double valueOf(double logValue) {
+    // Beyond the range of a double the value reads as its largest; logValue stays exact.
+    return std::min(std::exp(logValue), std::numeric_limits<double>::max());
+}
+
+std::size_t streamIndex(std::size_t method, EvidenceKind kind) {
+    return method * kEvidenceKinds.size() + static_cast<std::size_t>(kind);
+}
+
+}  // namespace
+
+const std::array<double, 4>& evidenceBets(EvidenceKind kind) {
+    return kind == EvidenceKind::Columns ? kColumnBets : kHitBets;
+}
+
+double betFactor(double r, bool hit, double chance) {
+    if (chance <= 0.0 || chance >= 1.0) {
+        return 1.0;
+    }
+    if (r * chance >= 1.0) {
+        // The largest fair bet stakes everything on a hit.
+        return hit ? 1.0 / chance : 0.0;
+    }
+    return hit ? r : (1.0 - r * chance) / (1.0 - chance);
+}
+
+EvidenceProcess::EvidenceProcess() = default;
+
+void EvidenceProcess::add(const EvidenceDrawing& drawing) {
+    if (!drawing.candidates) {
+        return;
+    }
+    bool any = false;
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        // A digit outside 0..9 leaves out only the game it damages, as in the backtest.
+        const CandidateComparison c =
+            compareCandidates(*drawing.candidates, kContinuousOrder[m], drawing.winning);
+        if (!c.evaluated) {
+            continue;
+        }
+        any = true;
+        const auto columns = static_cast<std::size_t>(runInfo(kContinuousOrder[m]).columns);
+        for (EvidenceKind kind : kEvidenceKinds) {
+            const std::array<double, 4>& bets = evidenceBets(kind);
+            std::array<double, 4>& logs = logProducts_[streamIndex(m, kind)];
+            for (std::size_t b = 0; b < bets.size(); ++b) {
+                double factor = 1.0;
+                switch (kind) {
+                    case EvidenceKind::Straight:
+                        factor = betFactor(bets[b], c.straight, c.straightChance);
+                        break;
+                    case EvidenceKind::Box:
+                        factor = betFactor(bets[b], c.box, c.boxChance);
+                        break;
+                    case EvidenceKind::Columns:
+                        // Under chance the columns of a fair drawing are independent.
+                        for (std::size_t p = 0; p < columns; ++p) {
+                            factor *= betFactor(bets[b], c.column[p], c.columnChance[p]);
+                        }
+                        break;
+                }
+                logs[b] += std::log(factor);
+            }
+        }
+    }
+    if (!any) {
+        return;
+    }
+    if (counted_ == 0) {
+        start_ = drawing.target;
+    }
+    ++counted_;
+}
+
+Evidence EvidenceProcess::current() const {
+    Evidence evidence;
+    evidence.start = start_;
+    evidence.counted = counted_;
+    std::array<double, 12> streamLogs{};
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        std::array<double, 3> methodLogs{};
+        for (EvidenceKind kind : kEvidenceKinds) {
+            const std::size_t s = streamIndex(m, kind);
+            const double logValue = logMean(logProducts_[s]);
+            evidence.streams[s] = {kContinuousOrder[m], kind, valueOf(logValue), logValue};
+            streamLogs[s] = logValue;
+            methodLogs[static_cast<std::size_t>(kind)] = logValue;
+        }
+        evidence.methods[m] = valueOf(logMean(methodLogs));
+    }
+    evidence.logValue = logMean(streamLogs);
+    evidence.value = valueOf(evidence.logValue);
+    return evidence;
+}
+
+Evidence evidenceOf(std::span<const EvidenceDrawing> drawings) {
+    EvidenceProcess process;
+    for (const EvidenceDrawing& drawing : drawings) {
+        process.add(drawing);
+    }
+    return process.current();
+}
+
+Evidence backtestEvidence(std::span<const BacktestTarget> targets,
+                          std::span<const DrawRecord> history) {
+    EvidenceProcess process;
+    for (const BacktestTarget& t : targets) {
+        process.add({t.target, t.candidates, history[static_cast<std::size_t>(t.target - 1)]});
+    }
+    return process.current();
+}
+
+std::vector<std::optional<int>> evidenceBoundary(EvidenceKind kind,
+                                                 std::span<const DrawingTrials> drawings,
+                                                 double threshold) {
+    // With k hits, a bet's product is r^k times the miss factors of the other trials. Miss
+    // factors fall as the chance rises, so the product is least when the k hits fall on the
+    // trials of least chance; the boundary is the fewest hits whose least mixture reaches the
+    // threshold. The least product only falls as trials are added, so the boundary never falls
+    // and the search goes on from where the last drawing left it.
+    const std::array<double, 4>& bets = evidenceBets(kind);
+    const double logThreshold = std::log(threshold);
+    std::map<double, int> trialsByChance;  // the trials with 0 < chance < 1
+    int trials = 0;
+    int certain = 0;  // trials of chance 1, hits whatever happens
+    std::array<double, 4> logMisses{};
+    std::array<bool, 4> capped{};  // a trial's chance reached 1/r: the bet may have lost all
+    std::vector<std::optional<int>> boundary;
+    boundary.reserve(drawings.size());
+    int k = 0;
+    for (const DrawingTrials& d : drawings) {
+        for (int i = 0; i < d.count; ++i) {
+            const double p = d.chance[static_cast<std::size_t>(i)];
+            if (p >= 1.0) {
+                ++certain;
+            } else if (p > 0.0) {
+                ++trialsByChance[p];
+                ++trials;
+                for (std::size_t b = 0; b < bets.size(); ++b) {
+                    capped[b] = capped[b] || bets[b] * p >= 1.0;
+                    if (!capped[b]) {
+                        logMisses[b] += std::log(betFactor(bets[b], false, p));
+                    }
+                }
+            }
+        }
+        // The miss factors of the k trials of least chance, walked to from the start.
+        std::array<double, 4> logHitMisses{};
+        auto bucket = trialsByChance.begin();
+        int usedInBucket = 0;
+        auto takeNext = [&] {
+            while (usedInBucket == bucket->second) {
+                ++bucket;
+                usedInBucket = 0;
+            }
+            ++usedInBucket;
+            for (std::size_t b = 0; b < bets.size(); ++b) {
+                if (!capped[b]) {
+                    logHitMisses[b] += std::log(betFactor(bets[b], false, bucket->first));
+                }
+            }
+        };
+        for (int i = 0; i < k; ++i) {
+            takeNext();
+        }
+        std::optional<int> reached;
+        while (true) {
+            std::array<double, 4> logs{};
+            for (std::size_t b = 0; b < bets.size(); ++b) {
+                logs[b] = capped[b] ? kMinusInfinity
+                                    : k * std::log(bets[b]) + logMisses[b] - logHitMisses[b];
+            }
+            if (logMean(logs) >= logThreshold) {
+                reached = k + certain;
+                break;
+            }
+            if (k == trials) {
+                break;
+            }
+            takeNext();
+            ++k;
+        }
+        boundary.push_back(reached);
+    }
+    return boundary;
+}
+
+}  // namespace tevora
