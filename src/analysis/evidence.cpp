@@ -99,6 +99,11 @@ void EvidenceProcess::add(const EvidenceDrawing& drawing) {
         start_ = drawing.target;
     }
     ++counted_;
+    const double logValue = current().logValue;
+    if (logValue > peakLog_) {
+        peakLog_ = logValue;
+        peakTarget_ = drawing.target;
+    }
 }
 
 Evidence EvidenceProcess::current() const {
@@ -119,6 +124,8 @@ Evidence EvidenceProcess::current() const {
     }
     evidence.logValue = logMean(streamLogs);
     evidence.value = valueOf(evidence.logValue);
+    evidence.peakValue = valueOf(peakLog_);
+    evidence.peakTarget = peakTarget_;
     return evidence;
 }
 
@@ -173,25 +180,34 @@ std::vector<std::optional<int>> evidenceBoundary(EvidenceKind kind,
                 }
             }
         }
-        // The miss factors of the k trials of least chance, walked to from the start.
+        // The miss factors of the k trials of least chance, walked to a chance at a time.
         std::array<double, 4> logHitMisses{};
         auto bucket = trialsByChance.begin();
         int usedInBucket = 0;
-        auto takeNext = [&] {
-            while (usedInBucket == bucket->second) {
+        auto take = [&](int n) {
+            for (std::size_t b = 0; b < bets.size(); ++b) {
+                if (!capped[b]) {
+                    logHitMisses[b] += n * std::log(betFactor(bets[b], false, bucket->first));
+                }
+            }
+            usedInBucket += n;
+        };
+        for (int left = k; left > 0;) {
+            const int n = std::min(left, bucket->second);
+            take(n);
+            left -= n;
+            if (usedInBucket == bucket->second) {
                 ++bucket;
                 usedInBucket = 0;
             }
-            ++usedInBucket;
-            for (std::size_t b = 0; b < bets.size(); ++b) {
-                if (!capped[b]) {
-                    logHitMisses[b] += std::log(betFactor(bets[b], false, bucket->first));
-                }
-            }
-        };
-        for (int i = 0; i < k; ++i) {
-            takeNext();
         }
+        auto takeNext = [&] {
+            if (usedInBucket == bucket->second) {
+                ++bucket;
+                usedInBucket = 0;
+            }
+            take(1);
+        };
         std::optional<int> reached;
         while (true) {
             std::array<double, 4> logs{};
@@ -212,6 +228,32 @@ std::vector<std::optional<int>> evidenceBoundary(EvidenceKind kind,
         boundary.push_back(reached);
     }
     return boundary;
+}
+
+std::vector<DrawingTrials> streamTrials(PredictionRun method, EvidenceKind kind,
+                                        std::span<const BacktestTarget> targets,
+                                        std::span<const DrawRecord> history) {
+    std::vector<DrawingTrials> trials;
+    trials.reserve(targets.size());
+    for (const BacktestTarget& t : targets) {
+        const CandidateComparison c = compareCandidates(
+            t.candidates, method, history[static_cast<std::size_t>(t.target - 1)]);
+        if (!c.evaluated) {
+            continue;
+        }
+        switch (kind) {
+            case EvidenceKind::Straight:
+                trials.push_back({1, {c.straightChance}});
+                break;
+            case EvidenceKind::Box:
+                trials.push_back({1, {c.boxChance}});
+                break;
+            case EvidenceKind::Columns:
+                trials.push_back({runInfo(method).columns, c.columnChance});
+                break;
+        }
+    }
+    return trials;
 }
 
 }  // namespace tevora

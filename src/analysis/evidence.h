@@ -51,6 +51,11 @@ struct Evidence {
     double logValue = 0.0;  // its natural logarithm
     int start = 0;          // the first drawing whose factors count; 0 while none has
     int counted = 0;        // drawings whose factors count
+    // The largest verdict so far and the drawing after which it stood (0 while it never rose
+    // above 1). Ville's inequality bounds the largest value too: under chance it reaches 20 at
+    // any time with probability at most 5 %.
+    double peakValue = 1.0;
+    int peakTarget = 0;
     // By method in kContinuousOrder, then straight, box, columns.
     std::array<EvidenceStream, 12> streams{};
     std::array<double, 4> methods{1.0, 1.0, 1.0, 1.0};  // the mean of each method's streams
@@ -77,6 +82,8 @@ class EvidenceProcess {
     // stream loses about e^-0.37 a drawing and would reach 0 after some two thousand drawings,
     // from where no later run of hits could lift it.
     std::array<std::array<double, 4>, 12> logProducts_{};
+    double peakLog_ = 0.0;
+    int peakTarget_ = 0;
     int start_ = 0;
     int counted_ = 0;
 };
@@ -102,5 +109,11 @@ struct DrawingTrials {
 std::vector<std::optional<int>> evidenceBoundary(EvidenceKind kind,
                                                  std::span<const DrawingTrials> drawings,
                                                  double threshold = kEvidenceThreshold);
+
+// The trials of one method's stream at each target whose winning number it can be compared
+// with (history[d - 1] is drawing d), in the order of the targets: the points of its chart.
+std::vector<DrawingTrials> streamTrials(PredictionRun method, EvidenceKind kind,
+                                        std::span<const BacktestTarget> targets,
+                                        std::span<const DrawRecord> history);
 
 }  // namespace tevora

@@ -184,6 +184,24 @@ TEST(Evidence, OneDrawingByHand) {
     EXPECT_EQ(e.counted, 1);
     EXPECT_EQ(e.streams[5].method, PredictionRun::N4Approx);
     EXPECT_EQ(e.streams[5].kind, EvidenceKind::Columns);
+    EXPECT_DOUBLE_EQ(e.peakValue, e.value);
+    EXPECT_EQ(e.peakTarget, 7);
+
+    // A miss of everything next: the columns bet r loses to ((1 - 0.1 r)/0.9)^3; the peak stays.
+    EvidenceProcess process;
+    process.add(drawings[0]);
+    process.add({8, set, winning("999", "0000")});
+    const Evidence next = process.current();
+    double columnsAfter = 0.0;
+    for (double r : kColumn) {
+        columnsAfter += r * r * r * std::pow((1 - 0.1 * r) / 0.9, 3) / 4.0;
+    }
+    EXPECT_NEAR(next.streams[2].value, columnsAfter, 1e-15);
+    EXPECT_LT(next.value, e.value);
+    EXPECT_DOUBLE_EQ(next.peakValue, e.value);
+    EXPECT_EQ(next.peakTarget, 7);
+    EXPECT_EQ(next.start, 7);
+    EXPECT_EQ(next.counted, 2);
 }
 
 TEST(Evidence, BetFactorCases) {
@@ -443,6 +461,36 @@ TEST(Evidence, BoundaryIsWhereEveryPathHasReachedTheThreshold) {
             EXPECT_EQ(boundary[t], expected) << c.name << " after drawing " << t + 1;
         }
         EXPECT_TRUE(boundary.back().has_value()) << c.name;
+    }
+}
+
+TEST(Evidence, StreamTrialsFollowTheComparableTargets) {
+    PredictionSet set = emptySet();
+    putCandidates(set, PredictionRun::N3Approx, "112334");
+    std::vector<DrawRecord> history(3);
+    history[1] = winning("123", "0000");
+    history[2] = winning("123", "0000");
+    history[2].n3Digit[0] = 10;  // damaged: no point
+    const std::vector<BacktestTarget> targets = {{2, set}, {3, set}};
+    struct Case {
+        EvidenceKind kind;
+        DrawingTrials trials;
+    };
+    // Combinations 123 124 133 134: 4 straight; box-only the other orders of their digits, 5 + 5
+    // + 2 (313 331) + 5: 17.
+    const Case cases[] = {
+        {EvidenceKind::Straight, {1, {0.004}}},
+        {EvidenceKind::Box, {1, {0.017}}},
+        {EvidenceKind::Columns, {3, {0.1, 0.2, 0.2}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DrawingTrials> trials =
+            streamTrials(PredictionRun::N3Approx, c.kind, targets, history);
+        ASSERT_EQ(trials.size(), 1U);
+        EXPECT_EQ(trials[0].count, c.trials.count);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(trials[0].chance[i], c.trials.chance[i]);
+        }
     }
 }
 
