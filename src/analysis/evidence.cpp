@@ -38,6 +38,18 @@ std::size_t streamIndex(std::size_t method, EvidenceKind kind) {
 
 }  // namespace
 
+const char* evidenceKindKey(EvidenceKind kind) {
+    switch (kind) {
+        case EvidenceKind::Straight:
+            return "straight";
+        case EvidenceKind::Box:
+            return "box";
+        case EvidenceKind::Columns:
+            break;
+    }
+    return "columns";
+}
+
 const std::array<double, 4>& evidenceBets(EvidenceKind kind) {
     return kind == EvidenceKind::Columns ? kColumnBets : kHitBets;
 }

@@ -21,6 +21,9 @@ enum class EvidenceKind { Straight, Box, Columns };
 inline constexpr std::array<EvidenceKind, 3> kEvidenceKinds = {
     EvidenceKind::Straight, EvidenceKind::Box, EvidenceKind::Columns};
 
+// "straight", "box", "columns": the kind's name in the command line's JSON.
+const char* evidenceKindKey(EvidenceKind kind);
+
 // The bets of a stream, each that the method hits r times as often as chance; the stream holds
 // their mean.
 inline constexpr std::array<double, 4> kHitBets = {1.5, 2.0, 3.0, 5.0};
