@@ -41,7 +41,7 @@ DrawRecord winning(const std::string& n3, const std::string& n4) {
     return record;
 }
 
-// The factor written out, apart from the code's.
+// The factor written out from its definition, apart from the code's.
 double factor(double r, bool hit, double p) {
     if (p == 0.0 || p == 1.0) {
         return 1.0;
