@@ -38,10 +38,13 @@ std::optional<Notice> readStored(AppState& state, LockMode mode, HistoryLock& lo
     if (!lock.held()) {
         return lock.failure();
     }
-    history.emplace(state.dataFolder,
-                    mode == LockMode::Exclusive ? OpenMode::ReadWrite : OpenMode::Read);
+    if (mode == LockMode::Exclusive) {
+        history.emplace(state.dataFolder, lock);
+    } else {
+        history.emplace(state.dataFolder, OpenMode::Read);
+    }
     if (!history->isOpen()) {
-        return fileOpenFailure(history->path());
+        return fileOpenFailure(history->path(), mode == LockMode::Exclusive);
     }
     state.recordCount = history->recordCount();
     if (historyTooLong(state.recordCount)) {
@@ -274,9 +277,9 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         return outcome;
     }
     // Both files must take writes before either is touched.
-    PredictionFile predictions(state.dataFolder, OpenMode::ReadWrite);
+    PredictionFile predictions(state.dataFolder, lock);
     if (!predictions.isOpen()) {
-        outcome.failure = fileOpenFailure(predictions.path());
+        outcome.failure = fileOpenFailure(predictions.path(), true);
         return outcome;
     }
 

@@ -180,13 +180,14 @@ PredictionRunOutcome pressRun(AppState& state, PredictionRun run, std::string_vi
 
 // The records of stores, as their slots now hold them, written to a prediction file that already
 // holds a record, and made durable.
-std::optional<Notice> writeStores(AppState& state, const std::vector<int>& stores) {
+std::optional<Notice> writeStores(AppState& state, const std::vector<int>& stores,
+                                  const HistoryLock& lock) {
     if (stores.empty()) {
         return std::nullopt;
     }
-    PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
+    PredictionFile file(state.dataFolder, lock);
     if (!file.isOpen()) {
-        return fileOpenFailure(file.path());
+        return fileOpenFailure(file.path(), true);
     }
     state.predictionCount = file.recordCount();
     if (state.predictionCount == 0) {
@@ -234,7 +235,8 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
             observer->afterRun(run, outcome);
         }
     }
-    if (std::optional<Notice> failure = writeStores(state, stores); failure && !result.notice) {
+    if (std::optional<Notice> failure = writeStores(state, stores, lock);
+        failure && !result.notice) {
         result.notice = std::move(failure);
     }
     return result;

@@ -24,6 +24,7 @@
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/printable_text.h"
+#include "support/data_file_writer.h"
 #include "support/encodings.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
@@ -856,7 +857,7 @@ TEST(CliOutput, ControlBytesFromTheFilesReachNoTerminal) {
     Cli cli;
     importSample(cli, 40);
     {
-        PredictionFile file(cli.folder.path(), OpenMode::ReadWrite);
+        test::PredictionWriter file(cli.folder.path());
         PredictionRecord record;
         ASSERT_TRUE(file.read(30, record));
         const std::string hostile = "\x1B]0;x\a\x1B[2J\x7F\xC2\x9B\x9B\xFF\t\r";

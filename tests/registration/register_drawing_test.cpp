@@ -8,6 +8,7 @@
 #include "store/column_code.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"
+#include "support/data_file_writer.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -95,7 +96,7 @@ TEST(RegisterDrawing, RegisteringAgainRewritesOnlyTheFollowingTransitions) {
     const Bytes predictionsBefore = f.predictions();
     // Record 51 gets a prediction of its own so the reset shows.
     {
-        PredictionFile file(f.folder.path(), OpenMode::ReadWrite);
+        test::PredictionWriter file(f.folder.path());
         PredictionSet set;
         set.fill('7');
         ASSERT_TRUE(file.write(51, storedPredictionRecord(51, set, {})));
