@@ -208,12 +208,18 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
 
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           PredictionRunObserver* observer) {
-    ContinuousOutcome result{std::string(txtkai), std::nullopt};
     // The whole press holds the writer lock: what it reads and the record it writes belong to
     // one state of the files.
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
-    if (!lock.held()) {
-        result.notice = lock.failure();
+    return runContinuousPrediction(state, txtkai, lock, observer);
+}
+
+ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
+                                          const HistoryLock& lock,
+                                          PredictionRunObserver* observer) {
+    ContinuousOutcome result{std::string(txtkai), std::nullopt};
+    if (!stillHeld(lock)) {
+        result.notice = lock.failure() ? *lock.failure() : lockBusyNotice();
         return result;
     }
     PressHistory history(state.dataFolder);

@@ -1,5 +1,6 @@
 // Runs the built tevora-cli in a fresh working folder, as a user or a script would.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/printable_text.h"
@@ -432,6 +434,57 @@ TEST(CliPredict, RefusesATargetTheWindowCannotShow) {
     }
     EXPECT_NE(cli.run("predict --target 22").err.find("1〜21"), std::string::npos);
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
+}
+
+// A child that holds a record lock on file, as another program may, until it is ended.
+pid_t holdRecordLock(const std::filesystem::path& file) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.c_str(), O_RDWR);
+        const char held = fd >= 0 && ::lockf(fd, F_LOCK, 0) == 0 ? 'y' : 'n';
+        static_cast<void>(::write(ready[1], &held, 1));
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 'n';
+    const bool told = child > 0 && ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return told && held == 'y' ? child : -1;
+}
+
+TEST(CliPredict, WithoutTheWriterLockItSaysWhyAndPrintsNoPrediction) {
+    Cli cli;
+    importSample(cli, 20);
+    const Bytes predictions = cli.bytes("TEVEXP.dat");
+    const pid_t holder = holdRecordLock(cli.folder.file("TEVORA.dat"));
+    ASSERT_GT(holder, 0);
+    const ProgramRun busy = cli.run("predict");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_EQ(busy.out, "");
+    EXPECT_EQ(busy.err, lockBusyNotice().text + "\n");
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
+
+    if (::geteuid() == 0) {
+        return;  // permissions do not bind root
+    }
+    for (const char* name : {"TEVORA.dat", "TEVEXP.dat"}) {
+        SCOPED_TRACE(name);
+        ::chmod(cli.folder.file(name).c_str(), 0444);
+        const ProgramRun refused = cli.run("predict");
+        ::chmod(cli.folder.file(name).c_str(), 0644);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, fileOpenFailure(cli.folder.file(name), true).text + "\n");
+        EXPECT_NE(refused.err.find("書き込む権限がありません"), std::string::npos);
+    }
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
 }
 
 TEST(CliSheet, PrintsTheThirtyFourLinesOfTheStoredSet) {

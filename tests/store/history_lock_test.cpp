@@ -1,5 +1,6 @@
 #include "store/history_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "store/data_files.h"
+#include "support/history_builder.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
@@ -54,6 +57,46 @@ TEST(HistoryLock, AnotherProcessWaitsUntilTheHolderLetsGo) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+TEST(HistoryLock, ARecordLockOfAnotherProgramOnTheHistoryKeepsTevoraOut) {
+    test::TempFolder folder;
+    test::writeHistory(folder.path(), test::historyFrom({"123 4567"}));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(folder.file("TEVORA.dat").c_str(), O_RDWR);
+        const char held = fd >= 0 && ::lockf(fd, F_LOCK, 0) == 0 ? 'y' : 'n';
+        static_cast<void>(::write(ready[1], &held, 1));
+        std::this_thread::sleep_for(300ms);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    for (const LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+        const HistoryLock lock = HistoryLock::take(folder.path(), mode, 20ms);
+        EXPECT_FALSE(lock.held());
+        EXPECT_EQ(lock.failure(), lockBusyNotice());
+    }
+    EXPECT_TRUE(HistoryLock::take(folder.path(), LockMode::Exclusive, 5s).held());
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(HistoryLock, AWriterThatReplacedTheHistoryStillKeepsOthersOut) {
+    test::TempFolder folder;
+    const HistoryLock writer = HistoryLock::take(folder.path(), LockMode::Exclusive, 0ms);
+    ASSERT_TRUE(writer.held());
+    HistoryFile file(folder.path(), writer);
+    ASSERT_TRUE(file.write(1, test::historyFrom({"123 4567"})));
+    ASSERT_TRUE(file.sync());
+    EXPECT_FALSE(HistoryLock::take(folder.path(), LockMode::Shared, 0ms).held());
+    EXPECT_FALSE(HistoryLock::take(folder.path(), LockMode::Exclusive, 0ms).held());
 }
 
 TEST(HistoryLock, AFolderThatCannotHoldTheFileIsAnOpenFailure) {
