@@ -24,9 +24,8 @@ bool neverRegistered(const DrawRecord& record) {
 // Only a file that is plainly not there counts as missing; anything else in its place (a link
 // that loops, a folder we may not look into) is opened, and its failure told.
 bool historyExists(const std::filesystem::path& folder) {
-    std::error_code ec;
-    return std::filesystem::status(resolveDataFile(folder, kHistoryFileName), ec).type() !=
-           std::filesystem::file_type::not_found;
+    // A link to nowhere is no missing file: it is opened, and refused.
+    return dataFileKind(resolveDataFile(folder, kHistoryFileName)) != DataFileKind::Missing;
 }
 
 // Takes the lock, opens the history (for writing under an exclusive lock) and reads the stored

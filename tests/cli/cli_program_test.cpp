@@ -457,18 +457,22 @@ pid_t holdRecordLock(const std::filesystem::path& file) {
     return told && held == 'y' ? child : -1;
 }
 
-TEST(CliPredict, WithoutTheWriterLockItSaysWhyAndPrintsNoPrediction) {
+TEST(CliPredict, WithoutTheLockItSaysWhyAndPrintsNoPredictionNorCheck) {
     Cli cli;
     importSample(cli, 20);
     const Bytes predictions = cli.bytes("TEVEXP.dat");
     const pid_t holder = holdRecordLock(cli.folder.file("TEVORA.dat"));
     ASSERT_GT(holder, 0);
-    const ProgramRun busy = cli.run("predict");
+    // check reads under the shared lock: it waits for the writer too, and answers nothing of a
+    // history that may be half written.
+    for (const char* command : {"predict", "check"}) {
+        const ProgramRun busy = cli.run(command);
+        EXPECT_EQ(busy.exitCode, 1) << command;
+        EXPECT_EQ(busy.out, "") << command;
+        EXPECT_EQ(busy.err, lockBusyNotice().text + "\n") << command;
+    }
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(busy.exitCode, 1);
-    EXPECT_EQ(busy.out, "");
-    EXPECT_EQ(busy.err, lockBusyNotice().text + "\n");
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
 
     if (::geteuid() == 0) {
@@ -485,6 +489,53 @@ TEST(CliPredict, WithoutTheWriterLockItSaysWhyAndPrintsNoPrediction) {
         EXPECT_NE(refused.err.find("書き込む権限がありません"), std::string::npos);
     }
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
+}
+
+// Reading creates nothing, and a data file that is not a regular file (directly or through a link)
+// is refused by every command with a notice that names it.
+TEST(CliDataFiles, ReadingCreatesNothingAndOnlyARegularFileIsUsed) {
+    const char* const commands[] = {
+        "check",    "check --repair", "stats --game n4", "export",       "analyze --game n4",
+        "backtest", "predict",        "sheet",           "import in.csv"};
+    {
+        Cli cli;
+        for (const char* command : commands) {
+            if (std::string(command) != "import in.csv") {
+                cli.run(command);
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVEXP.dat")));
+    }
+    const struct {
+        const char* name;
+        const char* linkTo;  // nullptr: a folder stands in the file's place
+        const char* says;
+    } cases[] = {
+        {"link to nowhere", "nowhere/TEVORA.dat", "リンクですが"},
+        {"link to /dev/null", "/dev/null", "通常のファイルではない"},
+        {"a folder", nullptr, "通常のファイルではない"},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        cli.write("in.csv", historyCsv(5));
+        const std::filesystem::path data = cli.folder.file("TEVORA.dat");
+        if (c.linkTo != nullptr) {
+            std::filesystem::create_symlink(c.linkTo, data);
+        } else {
+            std::filesystem::create_directory(data);
+        }
+        const std::string refusal = fileOpenFailure(data).text;
+        EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+        for (const char* command : commands) {
+            const ProgramRun r = cli.run(command);
+            EXPECT_EQ(r.exitCode, 1) << c.name << ": " << command;
+            EXPECT_NE(r.err.find(refusal), std::string::npos) << c.name << ": " << command << "\n"
+                                                              << r.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("nowhere"))) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVEXP.dat"))) << c.name;
+    }
 }
 
 TEST(CliSheet, PrintsTheThirtyFourLinesOfTheStoredSet) {
