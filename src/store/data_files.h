@@ -17,9 +17,9 @@ inline constexpr std::string_view kHistoryFileName = "TEVORA.dat";
 inline constexpr std::string_view kPredictionFileName = "TEVEXP.dat";
 
 // The two data files of a working folder. What holds for them:
-// - They are read and written only under the folder's HistoryLock (readers shared, writers
-//   exclusive), and a file opens for writing only with that lock held exclusive: a writer without
-//   the lock does not compile, and one whose lock is not held gets a file that is not open.
+// - They are written only under the folder's HistoryLock held exclusive: a writer without the
+//   lock does not compile, and one whose lock is not held gets a file that is not open. Readers
+//   hold it shared, so that what they read of both files belongs to one moment.
 // - Every write leaves each file either wholly as it was or wholly as intended, whatever instant
 //   the process dies or the power goes: a writer changes a copy in memory and its sync writes the
 //   complete new file beside the old one, syncs it, renames it over the old one and syncs the
@@ -79,7 +79,7 @@ class PredictionFile {
     int recordCount() const;
     bool read(long long n, PredictionRecord& out);
     bool write(long long n, const PredictionRecord& record, WriteUndo* undo = nullptr);
-    // Records n, n + 1, ... in one positioned write, as HistoryFile does.
+    // Records n, n + 1, ..., as HistoryFile writes them.
     bool write(long long n, std::span<const PredictionRecord> records, WriteUndo* undo = nullptr);
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
     // Makes the records written durable, as HistoryFile does. False when it fails.

@@ -59,16 +59,21 @@ bool tryFileLock(int fd, LockMode mode) {
     return true;
 }
 
-// Retries until the deadline; false with errno EAGAIN when the time ran out.
+enum class Attempt { Held, Busy, Failed };
+
+// Retries while another holder has it, until the deadline.
 template <class Try>
-bool lockBy(const std::chrono::steady_clock::time_point deadline, Try attempt) {
+Attempt lockBy(const std::chrono::steady_clock::time_point deadline, Try attempt) {
     while (!attempt()) {
-        if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) {
-            return false;
+        if (errno != EAGAIN) {
+            return Attempt::Failed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Attempt::Busy;
         }
         std::this_thread::sleep_for(kRetryStep);
     }
-    return true;
+    return Attempt::Held;
 }
 
 }  // namespace
@@ -110,8 +115,10 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
         lock.failure_ = fileOpenFailure(path, exclusive);
         return lock;
     }
-    if (!lockBy(deadline, [&] { return tryFolderLock(folderFd, mode); })) {
-        lock.failure_ = errno == EAGAIN ? lockBusyNotice() : fileOpenFailure(path, exclusive);
+    if (const Attempt folderLock = lockBy(deadline, [&] { return tryFolderLock(folderFd, mode); });
+        folderLock != Attempt::Held) {
+        lock.failure_ =
+            folderLock == Attempt::Busy ? lockBusyNotice() : fileOpenFailure(path, exclusive);
         closeIfOpen(folderFd);
         return lock;
     }
@@ -135,8 +142,12 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
         closeIfOpen(folderFd);
         return lock;
     }
-    if (fileFd >= 0 && !lockBy(deadline, [&] { return tryFileLock(fileFd, mode); })) {
-        lock.failure_ = errno == EAGAIN ? lockBusyNotice() : fileOpenFailure(path, exclusive);
+    if (const Attempt fileLock = fileFd < 0
+                                     ? Attempt::Held
+                                     : lockBy(deadline, [&] { return tryFileLock(fileFd, mode); });
+        fileLock != Attempt::Held) {
+        lock.failure_ =
+            fileLock == Attempt::Busy ? lockBusyNotice() : fileOpenFailure(path, exclusive);
         closeIfOpen(fileFd);
         closeIfOpen(folderFd);
         return lock;
