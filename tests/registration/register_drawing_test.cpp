@@ -356,13 +356,13 @@ TEST(RegisterDrawing, AFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
         const char* name;
         int stored;
         const char* file;  // TEVORA.dat or TEVEXP.dat
-        bool directory;    // else a link to /dev/full
+        bool directory;    // else a link to /dev/full, refused as no regular file
     };
     const Case cases[] = {
         {"history file is a folder", 100, "TEVORA.dat", true},
         {"prediction file is a folder", 100, "TEVEXP.dat", true},
-        {"history disk full", 0, "TEVORA.dat", false},
-        {"prediction disk full on its first record", 0, "TEVEXP.dat", false},
+        {"history file is a device", 0, "TEVORA.dat", false},
+        {"prediction file is a device on the first record", 0, "TEVEXP.dat", false},
     };
     for (const Case& c : cases) {
         Fixture f(c.stored, 2);
