@@ -22,9 +22,8 @@ bool neverRegistered(const DrawRecord& record) {
 }
 
 // Only a file that is plainly not there counts as missing; anything else in its place (a link
-// that loops, a folder we may not look into) is opened, and its failure told.
+// to nowhere or that loops, a folder we may not look into) is opened, and its failure told.
 bool historyExists(const std::filesystem::path& folder) {
-    // A link to nowhere is no missing file: it is opened, and refused.
     return dataFileKind(resolveDataFile(folder, kHistoryFileName)) != DataFileKind::Missing;
 }
 
