@@ -165,8 +165,12 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
             break;
         }
     }
-    const bool ready =
-        fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0 && (!exists || ::fchmod(fd_, mode) == 0);
+    if (fd_ >= 0) {
+        // Marks the file as in use; on a file system without such locks it is still replaced
+        // whole, only a leftover there may outlive the next replacement.
+        static_cast<void>(::flock(fd_, LOCK_EX | LOCK_NB));
+    }
+    const bool ready = fd_ >= 0 && (!exists || ::fchmod(fd_, mode) == 0);
     if (!ready) {
         failure_ = Failure::CannotCreate;
         partial_.clear();
