@@ -8,6 +8,7 @@
 #include "prediction/accumulation_run.h"
 #include "store/data_files.h"
 #include "store/prediction_store.h"
+#include "tests/support/data_file_writer.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 std::filesystem::path makeFolder(int n) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
     const std::filesystem::path folder = mkdtemp(pattern.data());
-    tevora::HistoryFile file(folder, tevora::OpenMode::ReadWrite);
+    tevora::test::HistoryWriter file(folder);
     unsigned seed = 2024;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;

@@ -10,6 +10,7 @@
 #include "analysis/analyses.h"
 #include "store/column_code.h"
 #include "store/data_files.h"
+#include "tests/support/data_file_writer.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void BM_ReadAndAnalyseFullHistory(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
     const std::filesystem::path folder = mkdtemp(pattern.data());
     {
-        HistoryFile file(folder, OpenMode::ReadWrite);
+        test::HistoryWriter file(folder);
         std::vector<DrawRecord> records(kMaxDrawNo);
         const AnalysisDrawings drawings = fullRange(Game::N4);
         for (int n = 1; n <= kMaxDrawNo; ++n) {

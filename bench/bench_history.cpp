@@ -1,4 +1,5 @@
 #include "bench/bench_history.h"
+#include "tests/support/data_file_writer.h"
 
 #include <cstdlib>
 #include <string>
@@ -40,9 +41,9 @@ std::vector<DrawRecord> variedRecords(int n) {
 DataFolder::DataFolder(int n) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
-    HistoryFile(path_, OpenMode::ReadWrite).write(1, variedRecords(n));
+    test::HistoryWriter(path_).write(1, variedRecords(n));
     // One prediction record, so that runs store theirs.
-    PredictionFile(path_, OpenMode::ReadWrite).write(1, PredictionRecord{});
+    test::PredictionWriter(path_).write(1, PredictionRecord{});
 }
 
 DataFolder::~DataFolder() {

@@ -11,6 +11,7 @@
 #include "store/column_code.h"
 #include "store/data_files.h"
 #include "store/prediction_store.h"
+#include "tests/support/data_file_writer.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void BM_ContinuousPredictionFloor(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(records.data());
         }
-        PredictionFile predictions(folder.state().dataFolder, OpenMode::ReadWrite);
+        test::PredictionWriter predictions(folder.state().dataFolder);
         predictions.write(n, record);
         predictions.sync();
     }

@@ -8,6 +8,7 @@
 #include "statistics/range_tally.h"
 #include "store/column_code.h"
 #include "store/data_files.h"
+#include "tests/support/data_file_writer.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void BM_RangeTallyFullHistory(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
     const std::filesystem::path folder = mkdtemp(pattern.data());
     {
-        tevora::HistoryFile file(folder, tevora::OpenMode::ReadWrite);
+        tevora::test::HistoryWriter file(folder);
         tevora::DrawRecord record;
         for (int n = 1; n <= tevora::kMaxDrawNo; ++n) {
             for (int c = 0; c < 4; ++c) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "store/data_files.h"
+#include "tests/support/data_file_writer.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void BM_ReadFullHistory(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
     const std::filesystem::path folder = mkdtemp(pattern.data());
     {
-        tevora::HistoryFile file(folder, tevora::OpenMode::ReadWrite);
+        tevora::test::HistoryWriter file(folder);
         tevora::DrawRecord record;
         for (int n = 1; n <= tevora::kMaxDrawNo; ++n) {
             file.write(n, record);

@@ -13,9 +13,8 @@ namespace tevora {
 namespace {
 
 bool historyExists(const std::filesystem::path& folder) {
-    std::error_code ec;
-    return std::filesystem::status(resolveDataFile(folder, kHistoryFileName), ec).type() !=
-           std::filesystem::file_type::not_found;
+    // A link to nowhere is no missing file: it is opened, and refused.
+    return dataFileKind(resolveDataFile(folder, kHistoryFileName)) != DataFileKind::Missing;
 }
 
 // The checked from..to of a choice, or the notice that refuses it.

@@ -47,7 +47,7 @@ void HistoryCheckDialog::refresh() {
     lstfaults_->clear();
     const HistoryReading reading = [this] {
         BusyCursor busy;
-        return readWholeHistory(state_.dataFolder);
+        return readWholeHistoryShared(state_.dataFolder);
     }();
     if (reading.failure) {
         lblsummary_->setText(qtText(reading.failure->text));

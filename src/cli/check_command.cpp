@@ -28,7 +28,7 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
         io.out.flush();
         return !io.out ? kExitFileFailure : outcome.leftAlone.empty() ? kExitOk : kExitFileFailure;
     }
-    const HistoryReading reading = readWholeHistory(state.dataFolder);
+    const HistoryReading reading = readWholeHistoryShared(state.dataFolder);
     if (reading.failure) {
         return tell(io.err, *reading.failure);
     }

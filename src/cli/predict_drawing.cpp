@@ -1,5 +1,7 @@
 #include "cli/predict_drawing.h"
 
+#include <algorithm>
+
 #include "prediction/accumulation_run.h"
 #include "prediction/approx_run.h"
 #include "prediction/continuous_prediction.h"
@@ -62,11 +64,9 @@ bool recordStored(AppState& state, int target) {
     if (!isDrawNoInRange(target)) {
         return false;
     }
-    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
     PredictionFile file(state.dataFolder, OpenMode::Read);
     PredictionRecord record;
-    if (!lock.held() || !file.isOpen() || target > file.recordCount() ||
-        !file.read(target, record)) {
+    if (!file.isOpen() || target > file.recordCount() || !file.read(target, record)) {
         return false;
     }
     return record == storedPredictionRecord(target, state.predictionSet, state.scaledTransitions());
@@ -75,8 +75,14 @@ bool recordStored(AppState& state, int target) {
 }  // namespace
 
 ShownTarget showPredictionTarget(AppState& state, std::optional<int> target) {
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    return showPredictionTarget(state, target, lock);
+}
+
+ShownTarget showPredictionTarget(AppState& state, std::optional<int> target,
+                                 const HistoryLock& lock) {
     ShownTarget shown;
-    shown.view = openPredictionView(state);
+    shown.view = openPredictionView(state, lock);
     if (historyTooLong(state.recordCount)) {
         shown.refusal = shown.view.notice;
         return shown;
@@ -87,14 +93,24 @@ ShownTarget showPredictionTarget(AppState& state, std::optional<int> target) {
                                     "の範囲で指定して下さい。");
             return shown;
         }
-        shown.view = browsePredictions(state, decimalText(*target - 1), BrowseStep::Forward);
+        shown.view = browsePredictions(state, decimalText(*target - 1), BrowseStep::Forward, lock);
     }
     return shown;
 }
 
 PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target) {
     PredictDrawingOutcome outcome;
-    ShownTarget shown = showPredictionTarget(state, target);
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    if (!lock.held()) {
+        outcome.refusal = lock.failure() ? *lock.failure() : lockBusyNotice();
+        return outcome;
+    }
+    // The press stores into the prediction file: one that may not be written is said at once.
+    if (const PredictionFile predictions(state.dataFolder, lock); !predictions.isOpen()) {
+        outcome.refusal = fileOpenFailure(predictions.path(), true);
+        return outcome;
+    }
+    ShownTarget shown = showPredictionTarget(state, target, lock);
     if (shown.refusal) {
         outcome.refusal = std::move(shown.refusal);
         return outcome;
@@ -110,7 +126,12 @@ PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target)
     }
 
     PressRecorder recorder(state, outcome);
-    const ContinuousOutcome press = runContinuousPrediction(state, view.txtkai, &recorder);
+    const ContinuousOutcome press = runContinuousPrediction(state, view.txtkai, lock, &recorder);
+    // The press's own failure (its store) is no run's notice.
+    if (press.notice && std::find(outcome.messages.begin(), outcome.messages.end(),
+                                  *press.notice) == outcome.messages.end()) {
+        outcome.messages.push_back(*press.notice);
+    }
     outcome.target = numberBoxValue(press.txtkai).value_or(0);
     outcome.predictionSet = state.predictionSet;
     outcome.approxSearch = state.approxSearchResults;

@@ -9,6 +9,7 @@
 #include "prediction/prediction_browse.h"
 #include "prediction/prediction_sheet.h"
 #include "store/app_state.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -21,6 +22,9 @@ struct ShownTarget {
 };
 
 ShownTarget showPredictionTarget(AppState& state, std::optional<int> target);
+// The same under a lock the caller holds.
+ShownTarget showPredictionTarget(AppState& state, std::optional<int> target,
+                                 const HistoryLock& lock);
 
 struct PredictDrawingOutcome {
     // Set when the target cannot be shown in the prediction window; then nothing ran.
@@ -38,7 +42,9 @@ struct PredictDrawingOutcome {
     std::vector<Notice> messages;  // of the view and of every run, in order
 };
 
-// The prediction window showing drawing target, then "連続予想" pressed.
+// The prediction window showing drawing target, then "連続予想" pressed, all under the writer
+// lock taken once: without it (another writer, a file that may not be written) nothing runs and
+// refusal says why.
 PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target);
 
 struct SheetOutcome {

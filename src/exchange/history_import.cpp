@@ -22,11 +22,9 @@ bool neverRegistered(const DrawRecord& record) {
 }
 
 // Only a file that is plainly not there counts as missing; anything else in its place (a link
-// that loops, a folder we may not look into) is opened, and its failure told.
+// to nowhere or that loops, a folder we may not look into) is opened, and its failure told.
 bool historyExists(const std::filesystem::path& folder) {
-    std::error_code ec;
-    return std::filesystem::status(resolveDataFile(folder, kHistoryFileName), ec).type() !=
-           std::filesystem::file_type::not_found;
+    return dataFileKind(resolveDataFile(folder, kHistoryFileName)) != DataFileKind::Missing;
 }
 
 // Takes the lock, opens the history (for writing under an exclusive lock) and reads the stored
@@ -38,10 +36,13 @@ std::optional<Notice> readStored(AppState& state, LockMode mode, HistoryLock& lo
     if (!lock.held()) {
         return lock.failure();
     }
-    history.emplace(state.dataFolder,
-                    mode == LockMode::Exclusive ? OpenMode::ReadWrite : OpenMode::Read);
+    if (mode == LockMode::Exclusive) {
+        history.emplace(state.dataFolder, lock);
+    } else {
+        history.emplace(state.dataFolder, OpenMode::Read);
+    }
     if (!history->isOpen()) {
-        return fileOpenFailure(history->path());
+        return fileOpenFailure(history->path(), mode == LockMode::Exclusive);
     }
     state.recordCount = history->recordCount();
     if (historyTooLong(state.recordCount)) {
@@ -274,9 +275,9 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         return outcome;
     }
     // Both files must take writes before either is touched.
-    PredictionFile predictions(state.dataFolder, OpenMode::ReadWrite);
+    PredictionFile predictions(state.dataFolder, lock);
     if (!predictions.isOpen()) {
-        outcome.failure = fileOpenFailure(predictions.path());
+        outcome.failure = fileOpenFailure(predictions.path(), true);
         return outcome;
     }
 

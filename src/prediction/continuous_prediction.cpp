@@ -180,13 +180,14 @@ PredictionRunOutcome pressRun(AppState& state, PredictionRun run, std::string_vi
 
 // The records of stores, as their slots now hold them, written to a prediction file that already
 // holds a record, and made durable.
-std::optional<Notice> writeStores(AppState& state, const std::vector<int>& stores) {
+std::optional<Notice> writeStores(AppState& state, const std::vector<int>& stores,
+                                  const HistoryLock& lock) {
     if (stores.empty()) {
         return std::nullopt;
     }
-    PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
+    PredictionFile file(state.dataFolder, lock);
     if (!file.isOpen()) {
-        return fileOpenFailure(file.path());
+        return fileOpenFailure(file.path(), true);
     }
     state.predictionCount = file.recordCount();
     if (state.predictionCount == 0) {
@@ -207,12 +208,18 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
 
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           PredictionRunObserver* observer) {
-    ContinuousOutcome result{std::string(txtkai), std::nullopt};
     // The whole press holds the writer lock: what it reads and the record it writes belong to
     // one state of the files.
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
-    if (!lock.held()) {
-        result.notice = lock.failure();
+    return runContinuousPrediction(state, txtkai, lock, observer);
+}
+
+ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
+                                          const HistoryLock& lock,
+                                          PredictionRunObserver* observer) {
+    ContinuousOutcome result{std::string(txtkai), std::nullopt};
+    if (!stillHeld(lock)) {
+        result.notice = lock.failure() ? *lock.failure() : lockBusyNotice();
         return result;
     }
     PressHistory history(state.dataFolder);
@@ -234,7 +241,8 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
             observer->afterRun(run, outcome);
         }
     }
-    if (std::optional<Notice> failure = writeStores(state, stores); failure && !result.notice) {
+    if (std::optional<Notice> failure = writeStores(state, stores, lock);
+        failure && !result.notice) {
         result.notice = std::move(failure);
     }
     return result;

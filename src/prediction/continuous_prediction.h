@@ -11,6 +11,7 @@
 #include "prediction/point_tally.h"
 #include "prediction/prediction_runs.h"
 #include "store/app_state.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -48,6 +49,10 @@ struct ContinuousOutcome {
 // nothing), reads the history once, and writes the record it stores once at its end, made
 // durable before it returns.
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
+                                          PredictionRunObserver* observer = nullptr);
+// The same under the writer lock the caller holds (one that is not held refuses as above).
+ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
+                                          const HistoryLock& lock,
                                           PredictionRunObserver* observer = nullptr);
 
 }  // namespace tevora

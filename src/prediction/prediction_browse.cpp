@@ -40,9 +40,13 @@ std::optional<Notice> countAfresh(AppState& state, const HistoryLock& lock, Hist
 }  // namespace
 
 PredictionView openPredictionView(AppState& state) {
-    PredictionView view;
     // The count and the shown record come from one moment of the files.
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    return openPredictionView(state, lock);
+}
+
+PredictionView openPredictionView(AppState& state, const HistoryLock& lock) {
+    PredictionView view;
     HistoryFile file(state.dataFolder, OpenMode::Read);
     view.notice = countAfresh(state, lock, file);
     if (!view.notice) {
@@ -57,8 +61,13 @@ PredictionView openPredictionView(AppState& state) {
 }
 
 PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step) {
-    PredictionView view;
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    return browsePredictions(state, txtkai, step, lock);
+}
+
+PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step,
+                                 const HistoryLock& lock) {
+    PredictionView view;
     HistoryFile file(state.dataFolder, OpenMode::Read);
     // Another program may have extended the history since the window counted it.
     view.notice = countAfresh(state, lock, file);

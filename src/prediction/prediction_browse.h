@@ -8,6 +8,7 @@
 #include "prediction/combination_text.h"
 #include "store/app_state.h"
 #include "store/browse_step.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -25,6 +26,8 @@ struct PredictionView {
 // stored predictions into predictionSet. A history beyond the slots or with a damaged drawing
 // comes with its historyLoadNotice.
 PredictionView openPredictionView(AppState& state);
+// The same for a caller that holds the lock (shared or exclusive) for a longer operation.
+PredictionView openPredictionView(AppState& state, const HistoryLock& lock);
 
 // One browse step from the target in txtkai, against recordCount counted afresh (another program
 // may have extended the history while the window was open). Backward steps that reach 50 or less
@@ -32,5 +35,7 @@ PredictionView openPredictionView(AppState& state);
 // winning numbers are read from the history file unless it is recordCount + 1 reached by a wrap or
 // a forward step; its stored predictions are loaded into predictionSet.
 PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step);
+PredictionView browsePredictions(AppState& state, std::string_view txtkai, BrowseStep step,
+                                 const HistoryLock& lock);
 
 }  // namespace tevora

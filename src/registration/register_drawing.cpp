@@ -69,19 +69,20 @@ DrawingEntry enteredDrawing(const AppState& state, const RegistrationInput& inpu
 }
 
 // Writes what registering drawing k changes, under the writer lock held by the caller: the reset
-// of the next drawing's predictions first, then the drawing with its successor in one write, each
-// file synced. Were it killed between the two, the drawing is not stored and registering it again
+// of the next drawing's predictions first, then the drawing with its successor, each file replaced
+// whole. Were it killed between the two, the drawing is not stored and registering it again
 // writes the same bytes; the other order would leave a stored drawing whose following prediction
 // record is missing. A failure puts back what was written.
-RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry& entry) {
+RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry& entry,
+                                      const HistoryLock& lock) {
     // Both files must take writes before either is touched.
-    PredictionFile predictions(state.dataFolder, OpenMode::ReadWrite);
+    PredictionFile predictions(state.dataFolder, lock);
     if (!predictions.isOpen()) {
-        return refused(fileOpenFailure(predictions.path()));
+        return refused(fileOpenFailure(predictions.path(), true));
     }
-    HistoryFile history(state.dataFolder, OpenMode::ReadWrite);
+    HistoryFile history(state.dataFolder, lock);
     if (!history.isOpen()) {
-        return refused(fileOpenFailure(history.path()));
+        return refused(fileOpenFailure(history.path(), true));
     }
     state.predictionCount = predictions.recordCount();
     state.recordCount = history.recordCount();
@@ -121,9 +122,7 @@ RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry
             return refused(fileWriteFailure(predictions.path()));
         }
     }
-    // The drawing and its successor's new transitions go out in one write: in either order, two
-    // writes would leave a stretch in which one of them is stored without the other and the
-    // successor's transitions do not match the codes before it.
+    // The drawing and its successor's new transitions reach the file together.
     WriteUndo historyUndo;
     const bool written = history.write(
         k, std::span<const DrawRecord>(writes.records.data(), writes.count), &historyUndo);
@@ -179,7 +178,7 @@ RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& in
     if (!lock.held()) {
         return refused(*lock.failure());
     }
-    return writeRegistration(state, k, enteredDrawing(state, input, n3, n4));
+    return writeRegistration(state, k, enteredDrawing(state, input, n3, n4), lock);
 }
 
 DrawingEntry typedEntry(std::string_view n3, std::string_view n4) {

@@ -1,5 +1,8 @@
 #include "store/data_files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <string>
 #include <vector>
@@ -31,10 +34,19 @@ bool writeRecords(RecordFile& file, long long n, std::span<const Record> records
     return file.write(n, bytes, undo);
 }
 
+// A writer's file opens only under the lock; without it the file is not open.
+RecordFile::Access accessFor(const HistoryLock& writer) {
+    return stillHeld(writer) ? RecordFile::Access::Write : RecordFile::Access::Read;
+}
+
 }  // namespace
 
-HistoryFile::HistoryFile(const std::filesystem::path& folder, OpenMode mode)
-    : file_(resolveDataFile(folder, kHistoryFileName), kDrawRecordSize, mode) {}
+HistoryFile::HistoryFile(const std::filesystem::path& folder, OpenMode)
+    : file_(resolveDataFile(folder, kHistoryFileName), kDrawRecordSize, RecordFile::Access::Read) {}
+
+HistoryFile::HistoryFile(const std::filesystem::path& folder, const HistoryLock& writer)
+    : file_(resolveDataFile(folder, kHistoryFileName), kDrawRecordSize, accessFor(writer)),
+      writer_(&writer) {}
 
 int HistoryFile::recordCount() const {
     return clampCount(file_.recordCount());
@@ -55,8 +67,13 @@ bool HistoryFile::write(long long n, std::span<const DrawRecord> records, WriteU
     return writeRecords(file_, n, records, encodeDrawRecord, undo);
 }
 
-PredictionFile::PredictionFile(const std::filesystem::path& folder, OpenMode mode)
-    : file_(resolveDataFile(folder, kPredictionFileName), kPredictionRecordSize, mode) {}
+PredictionFile::PredictionFile(const std::filesystem::path& folder, OpenMode)
+    : file_(resolveDataFile(folder, kPredictionFileName), kPredictionRecordSize,
+            RecordFile::Access::Read) {}
+
+PredictionFile::PredictionFile(const std::filesystem::path& folder, const HistoryLock& writer)
+    : file_(resolveDataFile(folder, kPredictionFileName), kPredictionRecordSize, accessFor(writer)),
+      writer_(&writer) {}
 
 int PredictionFile::recordCount() const {
     return clampCount(file_.recordCount());
@@ -78,9 +95,26 @@ bool PredictionFile::write(long long n, std::span<const PredictionRecord> record
     return writeRecords(file_, n, records, encodePredictionRecord, undo);
 }
 
-Notice fileOpenFailure(const std::filesystem::path& path) {
-    return fileCaution("ファイル「" + path.string() +
-                       "」を開くことができません。フォルダーと権限を確認して下さい。");
+Notice fileOpenFailure(const std::filesystem::path& path, bool forWriting) {
+    const std::string name = "ファイル「" + path.string() + "」";
+    switch (dataFileKind(path)) {
+        case DataFileKind::DanglingLink:
+            return fileCaution(name + "はリンクですが、その先にファイルがありません。リンク先を" +
+                               "確かめるか、リンクを消して下さい。");
+        case DataFileKind::NotRegular:
+            return fileCaution(name + "は通常のファイルではない（フォルダーや装置など）ため、" +
+                               "データファイルとして使えません。");
+        case DataFileKind::File:
+            if (::access(path.c_str(), forWriting ? R_OK | W_OK : R_OK) != 0 &&
+                (errno == EACCES || errno == EROFS || errno == EPERM)) {
+                return fileCaution(name + (forWriting ? "に書き込む" : "を読み込む") +
+                                   "権限がありません。ファイルの権限を確認して下さい。");
+            }
+            break;
+        case DataFileKind::Missing:
+            break;
+    }
+    return fileCaution(name + "を開くことができません。フォルダーと権限を確認して下さい。");
 }
 
 Notice fileReadFailure(const std::filesystem::path& path) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "store/draw_record.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 #include "store/prediction_record.h"
 #include "store/record_file.h"
@@ -15,56 +16,86 @@ namespace tevora {
 inline constexpr std::string_view kHistoryFileName = "TEVORA.dat";
 inline constexpr std::string_view kPredictionFileName = "TEVEXP.dat";
 
+// The two data files of a working folder. What holds for them:
+// - They are written only under the folder's HistoryLock held exclusive: a writer without the
+//   lock does not compile, and one whose lock is not held gets a file that is not open. Readers
+//   hold it shared, so that what they read of both files belongs to one moment.
+// - Every write leaves each file either wholly as it was or wholly as intended, whatever instant
+//   the process dies or the power goes: a writer changes a copy in memory and its sync writes the
+//   complete new file beside the old one, syncs it, renames it over the old one and syncs the
+//   folder. An operation that changes both writes the prediction file first, so that stopping
+//   between the two leaves the drawings unregistered and running it again writes the same bytes.
+// - Reading creates nothing: a missing file reads as empty. A file that is a link is followed
+//   only to a regular file, which is then replaced in its own folder so that the link stays;
+//   anything else in a data file's place (a link to nowhere, a device, a folder, a pipe) leaves
+//   the file not open, and fileOpenFailure names it and says why.
+
+// Whether writer is the writer's lock, held.
+inline bool stillHeld(const HistoryLock& writer) {
+    return writer.held() && writer.mode() == LockMode::Exclusive;
+}
+
 // The history file of a working folder, open for one operation.
 class HistoryFile {
   public:
+    // For reading, under the lock held shared or exclusive by the caller.
     HistoryFile(const std::filesystem::path& folder, OpenMode mode);
+    // For writing, under writer held exclusive for as long as the file is open.
+    HistoryFile(const std::filesystem::path& folder, const HistoryLock& writer);
+    HistoryFile(const std::filesystem::path& folder, const HistoryLock&& writer) = delete;
 
-    bool isOpen() const { return file_.isOpen(); }
+    bool isOpen() const { return file_.isOpen() && (writer_ == nullptr || stillHeld(*writer_)); }
     // recordCount: whole 73-byte records.
     int recordCount() const;
     // Record n; below 1 or beyond the end it is the all-zero record. False on a read error.
     bool read(long long n, DrawRecord& out);
-    // False when n is outside 1..10000 or the write fails.
+    // False when n is outside 1..10000, the file is not open for writing or the write fails.
+    // Nothing reaches the file before sync.
     bool write(long long n, const DrawRecord& record);
-    // Records n, n + 1, ... in one positioned write, so that none of them is stored without the
-    // others. False when a number is outside 1..10000 or the write fails. With undo, what the
-    // write replaced is kept for putBack.
+    // Records n, n + 1, ... False when a number is outside 1..10000 or the write fails. With
+    // undo, what the write replaced is kept for putBack.
     bool write(long long n, std::span<const DrawRecord> records, WriteUndo* undo = nullptr);
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
-    // What was written reaches the disk; false is a write failure.
-    bool sync() { return file_.sync(); }
+    // What was written replaces the file, whole and durable; false is a write failure, and then
+    // the file is as it was.
+    bool sync() { return writer_ != nullptr && stillHeld(*writer_) && file_.sync(); }
 
     const std::filesystem::path& path() const { return file_.path(); }
 
   private:
     RecordFile file_;
+    const HistoryLock* writer_ = nullptr;
 };
 
-// The prediction file of a working folder, open for one operation.
+// The prediction file of a working folder, open for one operation, under the same rules.
 class PredictionFile {
   public:
     PredictionFile(const std::filesystem::path& folder, OpenMode mode);
+    PredictionFile(const std::filesystem::path& folder, const HistoryLock& writer);
+    PredictionFile(const std::filesystem::path& folder, const HistoryLock&& writer) = delete;
 
-    bool isOpen() const { return file_.isOpen(); }
+    bool isOpen() const { return file_.isOpen() && (writer_ == nullptr || stillHeld(*writer_)); }
     // predictionCount: whole 59-byte records.
     int recordCount() const;
     bool read(long long n, PredictionRecord& out);
     bool write(long long n, const PredictionRecord& record, WriteUndo* undo = nullptr);
-    // Records n, n + 1, ... in one positioned write, as HistoryFile does.
+    // Records n, n + 1, ..., as HistoryFile writes them.
     bool write(long long n, std::span<const PredictionRecord> records, WriteUndo* undo = nullptr);
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
-    // Makes the records written durable. False when it fails.
-    bool sync() { return file_.sync(); }
+    // Makes the records written durable, as HistoryFile does. False when it fails.
+    bool sync() { return writer_ != nullptr && stillHeld(*writer_) && file_.sync(); }
 
     const std::filesystem::path& path() const { return file_.path(); }
 
   private:
     RecordFile file_;
+    const HistoryLock* writer_ = nullptr;
 };
 
-// The "注意" messages for a data file that cannot be used.
-Notice fileOpenFailure(const std::filesystem::path& path);
+// The "注意" messages for a data file that cannot be used. The open failure says why where it
+// can: a link to nowhere, something that is no regular file, a file that may not be written
+// (forWriting) or read.
+Notice fileOpenFailure(const std::filesystem::path& path, bool forWriting = false);
 Notice fileReadFailure(const std::filesystem::path& path);
 Notice fileWriteFailure(const std::filesystem::path& path);
 

@@ -1,12 +1,15 @@
 #include "store/file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tevora {
@@ -15,19 +18,20 @@ namespace {
 
 constexpr int kNameTries = 100;
 
-bool closeChecked(int fd) {
-    // A close interrupted by a signal has still released the descriptor on Linux.
-    return ::close(fd) == 0 || errno == EINTR;
-}
+// A partial file's name ends in "<mark><12 hex digits><end>"; nothing else is ever removed as a
+// leftover.
+constexpr std::string_view kMark = ".tevora-";
+constexpr std::string_view kEnd = ".part";
+constexpr std::size_t kHexDigits = 12;
+constexpr std::size_t kNameLimit = NAME_MAX;
 
-// Brings the file's data to the disk; false when the system reports it could not.
-bool syncFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return false;
+bool syncDescriptor(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
     }
-    const bool synced = ::fsync(fd) == 0;
-    return closeChecked(fd) && synced;
+    return true;
 }
 
 // The rename itself reaches the disk with its folder; a file system that cannot sync a folder
@@ -38,6 +42,89 @@ void syncFolder(const std::filesystem::path& folder) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+std::string randomHex() {
+    static thread_local std::mt19937_64 random(std::random_device{}());
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex(kHexDigits, '0');
+    std::uint64_t bits = random();
+    for (char& c : hex) {
+        c = kDigits[bits & 15u];
+        bits >>= 4;
+    }
+    return hex;
+}
+
+// As much of the target's name as leaves room for the mark within the longest name a folder
+// takes, cut between two characters of UTF-8.
+std::string partialName(const std::string& targetName) {
+    const std::size_t room = kNameLimit - kMark.size() - kHexDigits - kEnd.size();
+    std::size_t keep = std::min(targetName.size(), room);
+    while (keep > 0 && keep < targetName.size() &&
+           (static_cast<unsigned char>(targetName[keep]) & 0xC0u) == 0x80u) {
+        --keep;
+    }
+    return targetName.substr(0, keep) + std::string(kMark) + randomHex() + std::string(kEnd);
+}
+
+bool isPartialName(std::string_view name) {
+    const std::size_t tail = kMark.size() + kHexDigits + kEnd.size();
+    if (name.size() < tail) {
+        return false;
+    }
+    const std::string_view end = name.substr(name.size() - tail);
+    if (!end.starts_with(kMark) || !end.ends_with(kEnd)) {
+        return false;
+    }
+    for (const char c : end.substr(kMark.size(), kHexDigits)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Partial files of writers that were killed. A writer holds a lock on its partial file from the
+// moment it exists until it is renamed, and the lock goes with the writer.
+void removeLeftovers(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!isPartialName(it->path().filename().native())) {
+            continue;
+        }
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(it->path().c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// A file without a name in folder, written through /proc; -1 where the system has none.
+int unnamedFile(const std::filesystem::path& folder, mode_t mode, std::filesystem::path& access) {
+#ifdef O_TMPFILE
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return -1;
+    }
+    access = "/proc/self/fd/" + std::to_string(fd);
+    if (::access(access.c_str(), W_OK) == 0) {
+        return fd;
+    }
+    ::close(fd);
+#else
+    static_cast<void>(folder);
+    static_cast<void>(mode);
+    static_cast<void>(access);
+#endif
+    return -1;
 }
 
 }  // namespace
@@ -52,62 +139,107 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
             return;
         }
     }
-    mode_t mode = 0666;  // less the umask, as for any new file
     const bool exists = ::stat(target_.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) {
         failure_ = Failure::NotARegularFile;
         return;
     }
+    // The replacement keeps the permissions of the file it replaces; a new file gets 0666 less
+    // the umask.
+    const mode_t mode = exists ? info.st_mode & 07777 : 0666;
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::filesystem::path candidate =
-            folder /
-            (target_.filename().string() + "." + std::to_string(random() % 1000000) + ".part");
-        const int fd =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0 && errno == EEXIST) {
-            continue;
-        }
-        if (fd < 0) {
+    removeLeftovers(folder);
+
+    fd_ = unnamedFile(folder, mode, partial_);
+    unnamed_ = fd_ >= 0;
+    for (int attempt = 0; fd_ < 0 && attempt < kNameTries; ++attempt) {
+        const std::filesystem::path candidate = folder / partialName(target_.filename().string());
+        fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd_ >= 0) {
+            partial_ = candidate;
+            named_ = candidate;
+        } else if (errno != EEXIST) {
             break;
         }
-        partial_ = candidate;
-        // The replacement keeps the permissions of the file it replaces.
-        const bool ready = (!exists || ::fchmod(fd, info.st_mode & 07777) == 0);
-        if (!closeChecked(fd) || !ready) {
-            break;
-        }
+    }
+    if (fd_ >= 0) {
+        // Marks the file as in use; on a file system without such locks it is still replaced
+        // whole, only a leftover there may outlive the next replacement.
+        static_cast<void>(::flock(fd_, LOCK_EX | LOCK_NB));
+    }
+    const bool ready = fd_ >= 0 && (!exists || ::fchmod(fd_, mode) == 0);
+    if (!ready) {
+        failure_ = Failure::CannotCreate;
+        partial_.clear();
         return;
     }
-    failure_ = Failure::CannotCreate;
-    if (!partial_.empty()) {
-        ::unlink(partial_.c_str());
-        partial_.clear();
+    if (exists) {
+        // Kept where the user may give it; a file of another owner then becomes the writer's.
+        static_cast<void>(::fchown(fd_, info.st_uid, info.st_gid));
     }
 }
 
 FileReplacement::~FileReplacement() {
-    if (!committed_ && !partial_.empty()) {
-        ::unlink(partial_.c_str());
+    if (!committed_ && !named_.empty()) {
+        ::unlink(named_.c_str());
     }
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool FileReplacement::write(std::span<const uint8_t> bytes) {
+    if (failure_ != Failure::None || committed_) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put =
+            ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
 }
 
 bool FileReplacement::commit() {
     if (failure_ != Failure::None || committed_) {
         return false;
     }
-    if (!syncFile(partial_) || ::rename(partial_.c_str(), target_.c_str()) != 0) {
-        ::unlink(partial_.c_str());
-        partial_.clear();
+    bool ok = syncDescriptor(fd_);
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    // An unnamed file gets a name only now; a kill between this and the rename leaves a file the
+    // next replacement removes.
+    for (int attempt = 0; ok && unnamed_ && named_.empty() && attempt < kNameTries; ++attempt) {
+        const std::filesystem::path candidate = folder / partialName(target_.filename().string());
+        if (::linkat(AT_FDCWD, partial_.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            named_ = candidate;
+        } else if (errno != EEXIST) {
+            ok = false;
+        }
+    }
+    ok = ok && !named_.empty() && ::rename(named_.c_str(), target_.c_str()) == 0;
+    if (!ok) {
+        if (!named_.empty()) {
+            ::unlink(named_.c_str());
+            named_.clear();
+        }
         return false;
     }
     committed_ = true;
-    syncFolder(target_.parent_path().empty() ? "." : target_.parent_path());
+    syncFolder(folder);
+    ::close(fd_);  // the data reached the disk before the rename
+    fd_ = -1;
     return true;
 }
 

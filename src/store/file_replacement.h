@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace tevora {
 
 // A new file written beside its target and moved over it only once it is whole: a write that
-// fails leaves the target as it was and no partial file behind.
+// fails, or a process killed at any instant, leaves the target as it was and no partial file
+// behind. The partial file has no name until its commit where the file system allows it; where it
+// must have one, the name is short enough for any target name, and a name left by a killed
+// process is removed by the next replacement in that folder.
 class FileReplacement {
   public:
     enum class Failure {
@@ -15,7 +20,7 @@ class FileReplacement {
     };
 
     // Creates the empty partial file in the target's folder. A target that is a link to a
-    // regular file has that file replaced and keeps its link.
+    // regular file has that file replaced, in that file's folder, and keeps its link.
     explicit FileReplacement(const std::filesystem::path& target);
     // Removes the partial file unless it was committed.
     ~FileReplacement();
@@ -23,16 +28,24 @@ class FileReplacement {
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     Failure failure() const { return failure_; }
-    // Where the new contents are written.
+    // A path through which the new contents may be written (opened, truncated, read back).
     const std::filesystem::path& partialPath() const { return partial_; }
+    // The file replaced: the target, or the regular file its link leads to.
+    const std::filesystem::path& target() const { return target_; }
 
-    // Brings the partial file to the disk and renames it over the target. False when any step
-    // fails; the partial file is removed then.
+    // Makes bytes the whole contents of the partial file. False when the write fails.
+    bool write(std::span<const uint8_t> bytes);
+
+    // Brings the partial file to the disk and renames it over the target, then syncs the folder.
+    // False when any step fails; the partial file is removed then.
     bool commit();
 
   private:
     std::filesystem::path target_;
     std::filesystem::path partial_;
+    std::filesystem::path named_;  // the partial file's name in the folder, once it has one
+    int fd_ = -1;
+    bool unnamed_ = false;
     Failure failure_ = Failure::None;
     bool committed_ = false;
 };

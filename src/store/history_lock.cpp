@@ -1,6 +1,8 @@
 #include "store/history_lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,13 +18,21 @@ namespace {
 
 constexpr std::chrono::milliseconds kRetryStep{10};
 
-bool tryLock(int fd, LockMode mode) {
-    struct flock request {};
-    request.l_type = mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK;
-    request.l_whence = SEEK_SET;
-    request.l_start = 0;
-    request.l_len = 0;  // the whole file, however long it grows
-    while (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
+void closeIfOpen(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);  // closing the description releases its lock
+        fd = -1;
+    }
+}
+
+// False with errno EAGAIN while another holder has it.
+bool tryFolderLock(int fd, LockMode mode) {
+    const int operation = (mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    while (::flock(fd, operation) != 0) {
+        if (errno == EWOULDBLOCK) {
+            errno = EAGAIN;
+            return false;
+        }
         if (errno != EINTR) {
             return false;
         }
@@ -30,23 +40,61 @@ bool tryLock(int fd, LockMode mode) {
     return true;
 }
 
+// An open-file-description lock: it conflicts with the record locks (lockf, fcntl) another
+// program takes on the same file.
+bool tryFileLock(int fd, LockMode mode) {
+    struct flock request {};
+    request.l_type = mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK;
+    request.l_whence = SEEK_SET;
+    request.l_start = 0;
+    request.l_len = 0;  // the whole file, however long it grows
+    while (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
+        if (errno == EACCES) {
+            errno = EAGAIN;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class Attempt { Held, Busy, Failed };
+
+// Retries while another holder has it, until the deadline.
+template <class Try>
+Attempt lockBy(const std::chrono::steady_clock::time_point deadline, Try attempt) {
+    while (!attempt()) {
+        if (errno != EAGAIN) {
+            return Attempt::Failed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Attempt::Busy;
+        }
+        std::this_thread::sleep_for(kRetryStep);
+    }
+    return Attempt::Held;
+}
+
 }  // namespace
 
 HistoryLock::~HistoryLock() {
-    if (fd_ >= 0) {
-        ::close(fd_);  // closing the description releases the lock
-    }
+    closeIfOpen(fileFd_);
+    closeIfOpen(fd_);
 }
 
 HistoryLock::HistoryLock(HistoryLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), mode_(other.mode_), failure_(std::move(other.failure_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      fileFd_(std::exchange(other.fileFd_, -1)),
+      mode_(other.mode_),
+      failure_(std::move(other.failure_)) {}
 
 HistoryLock& HistoryLock::operator=(HistoryLock&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+        closeIfOpen(fileFd_);
+        closeIfOpen(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        fileFd_ = std::exchange(other.fileFd_, -1);
         mode_ = other.mode_;
         failure_ = std::move(other.failure_);
     }
@@ -57,30 +105,55 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
                               std::chrono::milliseconds wait) {
     HistoryLock lock;
     lock.mode_ = mode;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     const std::filesystem::path path = resolveDataFile(folder, kHistoryFileName);
-    // Never wait for a writer at a named pipe: O_NONBLOCK, as the record files open.
-    const int flags =
-        (mode == LockMode::Exclusive ? O_RDWR : O_RDONLY) | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        lock.failure_ = fileOpenFailure(path);
+    const bool exclusive = mode == LockMode::Exclusive;
+
+    int folderFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        lock.failure_ = fileOpenFailure(path, exclusive);
         return lock;
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!tryLock(fd, mode)) {
-        if (errno != EAGAIN && errno != EACCES) {
-            ::close(fd);
-            lock.failure_ = fileOpenFailure(path);
-            return lock;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
-            lock.failure_ = lockBusyNotice();
-            return lock;
-        }
-        std::this_thread::sleep_for(kRetryStep);
+    if (const Attempt folderLock = lockBy(deadline, [&] { return tryFolderLock(folderFd, mode); });
+        folderLock != Attempt::Held) {
+        lock.failure_ =
+            folderLock == Attempt::Busy ? lockBusyNotice() : fileOpenFailure(path, exclusive);
+        closeIfOpen(folderFd);
+        return lock;
     }
-    lock.fd_ = fd;
+
+    int fileFd = -1;
+    const DataFileKind kind = dataFileKind(path);
+    if (kind == DataFileKind::File) {
+        // Never wait for a writer at a named pipe put there after the look: O_NONBLOCK.
+        fileFd = ::open(path.c_str(),
+                        (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        struct stat info {};
+        const bool usable = fileFd >= 0 && ::fstat(fileFd, &info) == 0 && S_ISREG(info.st_mode);
+        if (!usable && !(fileFd < 0 && errno == ENOENT)) {
+            lock.failure_ = fileOpenFailure(path, exclusive);
+            closeIfOpen(fileFd);
+            closeIfOpen(folderFd);
+            return lock;
+        }
+    } else if (kind != DataFileKind::Missing) {
+        lock.failure_ = fileOpenFailure(path, exclusive);
+        closeIfOpen(folderFd);
+        return lock;
+    }
+    if (const Attempt fileLock = fileFd < 0
+                                     ? Attempt::Held
+                                     : lockBy(deadline, [&] { return tryFileLock(fileFd, mode); });
+        fileLock != Attempt::Held) {
+        lock.failure_ =
+            fileLock == Attempt::Busy ? lockBusyNotice() : fileOpenFailure(path, exclusive);
+        closeIfOpen(fileFd);
+        closeIfOpen(folderFd);
+        return lock;
+    }
+    lock.fd_ = folderFd;
+    lock.fileFd_ = fileFd;
     return lock;
 }
 

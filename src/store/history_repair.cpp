@@ -1,25 +1,9 @@
 #include "store/history_repair.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "store/data_files.h"
 #include "store/history_report.h"
 
 namespace tevora {
-
-namespace {
-
-bool syncFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fdatasync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
-}  // namespace
 
 RepairOutcome repairHistory(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
     RepairOutcome outcome;
@@ -58,22 +42,22 @@ RepairOutcome repairHistory(const std::filesystem::path& folder, std::chrono::mi
         return outcome;
     }
 
-    {
-        HistoryFile file(folder, OpenMode::ReadWrite);
-        if (!file.isOpen()) {
-            outcome.failure = fileOpenFailure(file.path());
+    HistoryFile file(folder, lock);
+    if (!file.isOpen()) {
+        outcome.failure = fileOpenFailure(file.path(), true);
+        outcome.repaired.clear();
+        return outcome;
+    }
+    for (const std::size_t i : changed) {
+        if (!file.write(static_cast<long long>(i) + 1, records[i])) {
+            outcome.failure = fileWriteFailure(file.path());
             outcome.repaired.clear();
             return outcome;
         }
-        for (const std::size_t i : changed) {
-            if (!file.write(static_cast<long long>(i) + 1, records[i])) {
-                outcome.failure = fileWriteFailure(file.path());
-                return outcome;
-            }
-        }
     }
-    if (!syncFile(reading.path)) {
-        outcome.failure = fileWriteFailure(reading.path);
+    if (!file.sync()) {
+        outcome.failure = fileWriteFailure(file.path());
+        outcome.repaired.clear();
     }
     return outcome;
 }

@@ -30,6 +30,18 @@ HistoryReading readWholeHistory(const std::filesystem::path& folder) {
     return reading;
 }
 
+HistoryReading readWholeHistoryShared(const std::filesystem::path& folder,
+                                      std::chrono::milliseconds wait) {
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared, wait);
+    if (!lock.held()) {
+        HistoryReading reading;
+        reading.path = resolveDataFile(folder, kHistoryFileName);
+        reading.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
+        return reading;
+    }
+    return readWholeHistory(folder);
+}
+
 Notice damagedHistoryNotice(const std::filesystem::path& path, const DrawingFault& first) {
     return caution("ファイル「" + path.string() + "」の第" + decimalText(first.drawNo) +
                    "回の記録が壊れています（" + first.reason +

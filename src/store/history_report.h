@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "store/draw_record.h"
 #include "store/history_check.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -19,8 +21,15 @@ struct HistoryReading {
     std::optional<Notice> failure;    // the file could not be read, or it is too long
 };
 
-// Reads the history of folder whole. A history beyond the slots is not read: failure says so.
+// Reads the history of folder whole, under the lock the caller holds. A history beyond the slots
+// is not read: failure says so.
 HistoryReading readWholeHistory(const std::filesystem::path& folder);
+
+// The same under the lock taken shared for the reading, waiting up to wait: a check never sees
+// a write half done, nor answers while a writer is at work. Failure is the lock's when it is not
+// had.
+HistoryReading readWholeHistoryShared(const std::filesystem::path& folder,
+                                      std::chrono::milliseconds wait = kLockWait);
 
 // The "注意" for a history whose first damaged drawing is drawNo.
 Notice damagedHistoryNotice(const std::filesystem::path& path, const DrawingFault& first);

@@ -13,24 +13,18 @@ std::optional<Notice> notHeld(const HistoryLock& lock) {
     return lock.failure() ? *lock.failure() : lockBusyNotice();
 }
 
-PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool sync) {
+PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock) {
     PredictionWrite result;
-    PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
+    PredictionFile file(state.dataFolder, lock);
     if (!file.isOpen()) {
-        result.failure = fileOpenFailure(file.path());
+        result.failure = fileOpenFailure(file.path(), true);
         return result;
     }
     state.predictionCount = file.recordCount();
     if (state.predictionCount == 0 && !intoEmptyFile) {
         return result;
     }
-    WriteUndo undo;
-    if (!file.write(n, *state.predictionTable.slot(n), &undo)) {
-        result.failure = fileWriteFailure(file.path());
-        return result;
-    }
-    if (sync && !file.sync()) {
-        static_cast<void>(file.putBack(undo));
+    if (!file.write(n, *state.predictionTable.slot(n)) || !file.sync()) {
         result.failure = fileWriteFailure(file.path());
         return result;
     }
@@ -38,42 +32,30 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool sync)
     return result;
 }
 
-PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock,
-                            bool sync = true) {
+PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock) {
     if (std::optional<Notice> failure = notHeld(lock)) {
         return {false, std::move(failure)};
     }
-    return writeSlot(state, n, intoEmptyFile, sync);
+    return writeSlot(state, n, intoEmptyFile, lock);
 }
 
 }  // namespace
 
-PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock, bool sync) {
+PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock) {
     if (!isDrawNoInRange(n)) {
         return {};
     }
     state.predictionTable.keep(
         n, storedPredictionRecord(n, state.predictionSet, state.scaledTransitions()));
-    return writeLocked(state, n, false, lock, sync);
-}
-
-std::optional<Notice> syncPredictions(const AppState& state, const HistoryLock& lock) {
-    if (std::optional<Notice> failure = notHeld(lock)) {
-        return failure;
-    }
-    PredictionFile file(state.dataFolder, OpenMode::ReadWrite);
-    if (!file.isOpen()) {
-        return fileOpenFailure(file.path());
-    }
-    return file.sync() ? std::nullopt : std::optional<Notice>(fileWriteFailure(file.path()));
+    return writeLocked(state, n, false, lock);
 }
 
 PredictionWrite storePredictions(AppState& state, int n) {
     if (!isDrawNoInRange(n)) {
         return {};
     }
-    return storePredictionsLocked(state, n,
-                                  HistoryLock::take(state.dataFolder, LockMode::Exclusive));
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    return storePredictionsLocked(state, n, lock);
 }
 
 PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile) {
@@ -81,8 +63,8 @@ PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile) {
         return {};
     }
     state.predictionTable.keep(n, resetPredictionRecord(n));
-    return writeLocked(state, n, intoEmptyFile,
-                       HistoryLock::take(state.dataFolder, LockMode::Exclusive));
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    return writeLocked(state, n, intoEmptyFile, lock);
 }
 
 std::optional<Notice> loadPredictions(AppState& state, int n) {

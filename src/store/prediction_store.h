@@ -24,14 +24,7 @@ PredictionWrite storePredictions(AppState& state, int n);
 
 // The same for a caller that already holds the writer lock of state.dataFolder exclusive (a run
 // that reads and stores under one lock). A lock that is not held stores nothing and says why.
-// Without sync the record is written but not yet synced: a caller that stores several times in
-// one operation syncs once, with syncPredictions, before it reports success.
-PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock,
-                                       bool sync = true);
-
-// Makes what was stored in the prediction file durable; the write failure's notice when that
-// fails. The caller holds the writer lock exclusive.
-std::optional<Notice> syncPredictions(const AppState& state, const HistoryLock& lock);
+PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock);
 
 // Writes the reset record of drawing n under the same rule. With intoEmptyFile it is also written
 // when the file holds no whole record yet (the records before it come into being as zeros).

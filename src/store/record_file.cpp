@@ -9,11 +9,15 @@
 #include <cerrno>
 #include <system_error>
 
+#include "store/file_replacement.h"
+
 namespace tevora {
 
 namespace {
 
 constexpr std::size_t kReadAhead = 64 * 1024;
+// A writer holds the whole file; the data files hold at most 10000 records (730 KB).
+constexpr long long kMaxHeld = 16LL * 1024 * 1024;
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -42,24 +46,6 @@ long long readAt(int fd, std::span<uint8_t> out, long long offset) {
     return static_cast<long long>(done);
 }
 
-// One positioned write of all the bytes; a write cut short by the system is continued, which
-// then reports why it stopped.
-bool writeAt(int fd, std::span<const uint8_t> bytes, long long offset) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 bool blocking(int fd) {
     const int status = ::fcntl(fd, F_GETFL);
     return status != -1 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != -1;
@@ -67,25 +53,46 @@ bool blocking(int fd) {
 
 }  // namespace
 
-RecordFile::RecordFile(const std::filesystem::path& path, std::size_t recordSize, OpenMode mode)
-    : path_(path), recordSize_(recordSize) {
-    // Opening creates the file, so a missing file behaves as an empty one. Without O_NONBLOCK a
-    // named pipe in place of the file would wait for a writer for ever.
-    const int flags =
-        (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-    fd_ = ::open(path_.c_str(), flags, 0666);
-    if (fd_ < 0) {
+RecordFile::RecordFile(const std::filesystem::path& path, std::size_t recordSize, Access access)
+    : path_(path), recordSize_(recordSize), access_(access) {
+    const DataFileKind kind = dataFileKind(path_);
+    if (kind == DataFileKind::Missing) {
+        open_ = true;  // an empty file; it comes into being with its first sync
+        holdsAll_ = access_ == Access::Write;
         return;
     }
-    // A regular file, or a device such as /dev/full; never a folder, a pipe or a socket.
+    if (kind != DataFileKind::File) {
+        return;
+    }
+    // A writer opens the file for writing too, so that one the user may not write is refused
+    // although its replacement would be allowed by the folder. Without O_NONBLOCK a named pipe
+    // put in its place after the look above would wait for a writer for ever.
+    const int flags =
+        (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    fd_ = ::open(path_.c_str(), flags);
+    if (fd_ < 0) {
+        open_ = errno == ENOENT && dataFileKind(path_) == DataFileKind::Missing;
+        holdsAll_ = open_ && access_ == Access::Write;
+        return;
+    }
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)) ||
-        info.st_size < 0 || !blocking(fd_)) {
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || !blocking(fd_)) {
         ::close(fd_);
         fd_ = -1;
         return;
     }
     byteSize_ = static_cast<long long>(info.st_size);
+    if (access_ == Access::Write && byteSize_ <= kMaxHeld) {
+        buffer_.resize(static_cast<std::size_t>(byteSize_));
+        if (readAt(fd_, buffer_, 0) != byteSize_) {
+            ::close(fd_);
+            fd_ = -1;
+            buffer_.clear();
+            return;
+        }
+        holdsAll_ = true;
+    }
+    open_ = true;
 }
 
 RecordFile::~RecordFile() {
@@ -109,7 +116,7 @@ bool RecordFile::fill(long long offset) {
 
 bool RecordFile::read(long long n, std::span<uint8_t> out) {
     std::fill(out.begin(), out.end(), uint8_t{0});
-    if (fd_ < 0 || out.size() != recordSize_) {
+    if (!open_ || out.size() != recordSize_) {
         return false;
     }
     if (n < 1 || n > recordCount()) {
@@ -118,7 +125,7 @@ bool RecordFile::read(long long n, std::span<uint8_t> out) {
     const auto size = static_cast<long long>(recordSize_);
     const long long offset = (n - 1) * size;
     const auto held = static_cast<long long>(buffer_.size());
-    if (offset < bufferStart_ || offset + size > bufferStart_ + held) {
+    if (!holdsAll_ && (offset < bufferStart_ || offset + size > bufferStart_ + held)) {
         if (!fill(offset)) {
             return false;
         }
@@ -132,34 +139,28 @@ bool RecordFile::read(long long n, std::span<uint8_t> out) {
 }
 
 bool RecordFile::write(long long n, std::span<const uint8_t> bytes, WriteUndo* undo) {
-    if (fd_ < 0 || n < 1 || bytes.empty() || bytes.size() % recordSize_ != 0) {
+    if (!open_ || access_ != Access::Write || n < 1 || bytes.empty() ||
+        bytes.size() % recordSize_ != 0 || !holdsAll_) {
         return false;
     }
-    buffer_.clear();
     const auto size = static_cast<long long>(recordSize_);
     const long long wholeEnd = recordCount() * size;
     const long long offset = (n - 1) * size;
     const long long start = std::min(offset, wholeEnd);
     const long long end = offset + static_cast<long long>(bytes.size());
-
-    std::vector<uint8_t> block(static_cast<std::size_t>(end - start), 0);
-    std::copy(bytes.begin(), bytes.end(), block.begin() + (offset - start));
-
-    // What the write covers of the file as it stands, to put back if the write fails.
-    WriteUndo saved{start,
-                    std::vector<uint8_t>(
-                        static_cast<std::size_t>(std::max(0LL, std::min(end, byteSize_) - start))),
-                    byteSize_};
-    if (!saved.before.empty() &&
-        readAt(fd_, saved.before, start) != static_cast<long long>(saved.before.size())) {
+    if (end > kMaxHeld) {
         return false;
     }
-    if (!writeAt(fd_, block, start)) {
-        // Best effort: the write is reported as failed whatever this achieves.
-        static_cast<void>(putBack(saved));
-        return false;
-    }
-    byteSize_ = std::max(byteSize_, end);
+    WriteUndo saved{
+        start,
+        std::vector<uint8_t>(buffer_.begin() + start,
+                             buffer_.begin() + std::max(start, std::min(end, byteSize_))),
+        byteSize_, commits_};
+    buffer_.resize(static_cast<std::size_t>(std::max(byteSize_, end)));
+    std::fill(buffer_.begin() + start, buffer_.begin() + offset, uint8_t{0});
+    std::copy(bytes.begin(), bytes.end(), buffer_.begin() + offset);
+    byteSize_ = static_cast<long long>(buffer_.size());
+    changed_ = true;
     if (undo != nullptr) {
         *undo = std::move(saved);
     }
@@ -167,37 +168,59 @@ bool RecordFile::write(long long n, std::span<const uint8_t> bytes, WriteUndo* u
 }
 
 bool RecordFile::putBack(const WriteUndo& undo) {
-    if (fd_ < 0 || undo.start < 0) {
+    if (!open_ || undo.start < 0 || !holdsAll_) {
         return undo.start < 0;
     }
-    buffer_.clear();
-    const bool putBack = undo.before.empty() || writeAt(fd_, undo.before, undo.start);
-    const bool cutBack = ::ftruncate(fd_, static_cast<off_t>(undo.byteSize)) == 0;
-    if (cutBack) {
-        byteSize_ = undo.byteSize;
+    const auto start = static_cast<std::size_t>(undo.start);
+    if (buffer_.size() < start + undo.before.size()) {
+        buffer_.resize(start + undo.before.size());
     }
-    return putBack && cutBack;
+    std::copy(undo.before.begin(), undo.before.end(), buffer_.begin() + undo.start);
+    buffer_.resize(static_cast<std::size_t>(undo.byteSize));
+    byteSize_ = undo.byteSize;
+    changed_ = true;
+    // A write that only the copy saw is gone with it; one already on disk is replaced again.
+    return commits_ == undo.commits || sync();
 }
 
 bool RecordFile::sync() {
-    if (fd_ < 0) {
+    if (!open_ || access_ != Access::Write) {
         return false;
     }
-    while (::fdatasync(fd_) != 0) {
-        if (errno == EINVAL) {
-            return true;  // a device such as /dev/full: nothing of it is kept
-        }
-        if (errno != EINTR) {
-            return false;
-        }
+    if (!changed_) {
+        return true;
     }
+    FileReplacement replacement(path_);
+    if (replacement.failure() != FileReplacement::Failure::None || !replacement.write(buffer_) ||
+        !replacement.commit()) {
+        return false;
+    }
+    changed_ = false;
+    ++commits_;
     return true;
+}
+
+DataFileKind dataFileKind(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        // Absent from a folder that is there; anything else is for the open to report.
+        const std::filesystem::path folder =
+            path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+        return errno == ENOENT && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+                   ? DataFileKind::Missing
+                   : DataFileKind::File;
+    }
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ELOOP ? DataFileKind::DanglingLink : DataFileKind::File;
+    }
+    return S_ISREG(info.st_mode) ? DataFileKind::File : DataFileKind::NotRegular;
 }
 
 std::filesystem::path resolveDataFile(const std::filesystem::path& folder, std::string_view name) {
     std::filesystem::path exact = folder / std::string(name);
     std::error_code ec;
-    if (std::filesystem::exists(exact, ec)) {
+    // The name itself, even as a link to nowhere, which is then refused rather than passed over.
+    if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
         return exact;
     }
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;

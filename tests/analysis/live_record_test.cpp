@@ -9,6 +9,7 @@
 #include "analysis/method_record.h"
 #include "prediction/combination_text.h"
 #include "store/data_files.h"
+#include "support/data_file_writer.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -123,7 +124,7 @@ class LiveRecordTest : public ::testing::Test {
         history[44].n3Digit[0] = 12;
         test::writeHistory(folder.path(), history);
         backtested = backtest(history, 14, 80).targets;
-        PredictionFile file(folder.path(), OpenMode::ReadWrite);
+        test::PredictionWriter file(folder.path());
         for (int n = 1; n <= 60; ++n) {
             PredictionRecord record;
             if (n >= 30) {

@@ -1,5 +1,6 @@
 // Runs the built tevora-cli in a fresh working folder, as a user or a script would.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,9 +22,11 @@
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/printable_text.h"
+#include "support/data_file_writer.h"
 #include "support/encodings.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
@@ -431,6 +434,108 @@ TEST(CliPredict, RefusesATargetTheWindowCannotShow) {
     }
     EXPECT_NE(cli.run("predict --target 22").err.find("1〜21"), std::string::npos);
     EXPECT_EQ(cli.bytes("TEVEXP.dat"), before);
+}
+
+// A child that holds a record lock on file, as another program may, until it is ended.
+pid_t holdRecordLock(const std::filesystem::path& file) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.c_str(), O_RDWR);
+        const char held = fd >= 0 && ::lockf(fd, F_LOCK, 0) == 0 ? 'y' : 'n';
+        static_cast<void>(::write(ready[1], &held, 1));
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 'n';
+    const bool told = child > 0 && ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return told && held == 'y' ? child : -1;
+}
+
+TEST(CliPredict, WithoutTheLockItSaysWhyAndPrintsNoPredictionNorCheck) {
+    Cli cli;
+    importSample(cli, 20);
+    const Bytes predictions = cli.bytes("TEVEXP.dat");
+    const pid_t holder = holdRecordLock(cli.folder.file("TEVORA.dat"));
+    ASSERT_GT(holder, 0);
+    // check reads under the shared lock: it waits for the writer too, and answers nothing of a
+    // history that may be half written.
+    for (const char* command : {"predict", "check"}) {
+        const ProgramRun busy = cli.run(command);
+        EXPECT_EQ(busy.exitCode, 1) << command;
+        EXPECT_EQ(busy.out, "") << command;
+        EXPECT_EQ(busy.err, lockBusyNotice().text + "\n") << command;
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
+
+    if (::geteuid() == 0) {
+        return;  // permissions do not bind root
+    }
+    for (const char* name : {"TEVORA.dat", "TEVEXP.dat"}) {
+        SCOPED_TRACE(name);
+        ::chmod(cli.folder.file(name).c_str(), 0444);
+        const ProgramRun refused = cli.run("predict");
+        ::chmod(cli.folder.file(name).c_str(), 0644);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, fileOpenFailure(cli.folder.file(name), true).text + "\n");
+        EXPECT_NE(refused.err.find("書き込む権限がありません"), std::string::npos);
+    }
+    EXPECT_EQ(cli.bytes("TEVEXP.dat"), predictions);
+}
+
+// Reading creates nothing, and a data file that is not a regular file (directly or through a link)
+// is refused by every command with a notice that names it.
+TEST(CliDataFiles, ReadingCreatesNothingAndOnlyARegularFileIsUsed) {
+    const char* const commands[] = {
+        "check",    "check --repair", "stats --game n4", "export",       "analyze --game n4",
+        "backtest", "predict",        "sheet",           "import in.csv"};
+    {
+        Cli cli;
+        for (const char* command : commands) {
+            if (std::string(command) != "import in.csv") {
+                cli.run(command);
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVEXP.dat")));
+    }
+    const struct {
+        const char* name;
+        const char* linkTo;  // nullptr: a folder stands in the file's place
+        const char* says;
+    } cases[] = {
+        {"link to nowhere", "nowhere/TEVORA.dat", "リンクですが"},
+        {"link to /dev/null", "/dev/null", "通常のファイルではない"},
+        {"a folder", nullptr, "通常のファイルではない"},
+    };
+    for (const auto& c : cases) {
+        Cli cli;
+        cli.write("in.csv", historyCsv(5));
+        const std::filesystem::path data = cli.folder.file("TEVORA.dat");
+        if (c.linkTo != nullptr) {
+            std::filesystem::create_symlink(c.linkTo, data);
+        } else {
+            std::filesystem::create_directory(data);
+        }
+        const std::string refusal = fileOpenFailure(data).text;
+        EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+        for (const char* command : commands) {
+            const ProgramRun r = cli.run(command);
+            EXPECT_EQ(r.exitCode, 1) << c.name << ": " << command;
+            EXPECT_NE(r.err.find(refusal), std::string::npos) << c.name << ": " << command << "\n"
+                                                              << r.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("nowhere"))) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVEXP.dat"))) << c.name;
+    }
 }
 
 TEST(CliSheet, PrintsTheThirtyFourLinesOfTheStoredSet) {
@@ -856,7 +961,7 @@ TEST(CliOutput, ControlBytesFromTheFilesReachNoTerminal) {
     Cli cli;
     importSample(cli, 40);
     {
-        PredictionFile file(cli.folder.path(), OpenMode::ReadWrite);
+        test::PredictionWriter file(cli.folder.path());
         PredictionRecord record;
         ASSERT_TRUE(file.read(30, record));
         const std::string hostile = "\x1B]0;x\a\x1B[2J\x7F\xC2\x9B\x9B\xFF\t\r";

@@ -12,6 +12,7 @@
 #include "store/data_files.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+#include "support/data_file_writer.h"
 
 using namespace tevora;
 
@@ -28,7 +29,7 @@ void prepare(const std::filesystem::path& folder, int drawings, int predictionRe
         test::writeHistory(folder, test::historyFrom(test::sampleDrawings(drawings)));
     }
     if (predictionRecords > 0) {
-        PredictionFile file(folder, OpenMode::ReadWrite);
+        test::PredictionWriter file(folder);
         for (int n = 1; n <= predictionRecords; ++n) {
             file.write(n, resetPredictionRecord(n));
         }

@@ -12,6 +12,7 @@
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"
+#include "support/data_file_writer.h"
 
 using namespace tevora;
 
@@ -22,7 +23,7 @@ namespace {
 // Writes the same history and prediction records into a folder.
 void prepare(const std::filesystem::path& folder, int drawings, int predictionRecords) {
     test::writeHistory(folder, test::historyFrom(test::sampleDrawings(drawings)));
-    PredictionFile file(folder, OpenMode::ReadWrite);
+    test::PredictionWriter file(folder);
     for (int n = 1; n <= predictionRecords; ++n) {
         file.write(n, resetPredictionRecord(n));
     }

@@ -216,7 +216,8 @@ TEST(HistoryImport, TellsItsProgressAndLastWhenBothFilesAreWritten) {
     const ImportOutcome outcome = importHistory(
         *f.state, parseHistoryCsv(csvOf(sample(1, 600))), false, [&](int done, int total) {
             calls.emplace_back(done, total);
-            historySizeAtEnd = std::filesystem::file_size(f.folder.file("TEVORA.dat"));
+            std::error_code missing;  // the file comes into being whole, with the last call
+            historySizeAtEnd = std::filesystem::file_size(f.folder.file("TEVORA.dat"), missing);
         });
     EXPECT_EQ(outcome.counts, (ImportCounts{600, 0, 0}));
     ASSERT_GE(calls.size(), 2u);

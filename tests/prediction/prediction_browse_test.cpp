@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "store/data_files.h"
+#include "support/data_file_writer.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -99,7 +100,7 @@ TEST(PredictionBrowse, FollowsAHistoryExtendedWhileTheWindowIsOpen) {
 TEST(PredictionBrowse, ShowsTheStoredPredictionsOfTheTarget) {
     Fixture f(200);
     {
-        PredictionFile file(f.folder.path(), OpenMode::ReadWrite);
+        test::PredictionWriter file(f.folder.path());
         PredictionRecord stored;
         stored.drawNo = drawNoText("200");
         for (std::size_t i = 0; i < stored.candidates.size(); ++i) {

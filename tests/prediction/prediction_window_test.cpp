@@ -12,6 +12,7 @@
 #include "app/window_test_bed.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
+#include "support/data_file_writer.h"
 
 using namespace tevora;
 
@@ -38,7 +39,7 @@ class PredictionWindowTest : public QObject {
         bed_->writeHistory(drawings);
     }
     void writePrediction(int n, const PredictionRecord& record) {
-        PredictionFile file(bed_->folder.path(), OpenMode::ReadWrite);
+        test::PredictionWriter file(bed_->folder.path());
         file.write(n, record);
     }
     PredictionRecord storedPrediction(int n) {

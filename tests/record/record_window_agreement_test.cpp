@@ -12,6 +12,7 @@
 #include "app/window_test_bed.h"
 #include "record/record_window.h"
 #include "store/data_files.h"
+#include "support/data_file_writer.h"
 
 using namespace tevora;
 
@@ -90,7 +91,7 @@ class RecordWindowAgreementTest : public QObject {
         const auto records = bed.writeHistory(test::sampleDrawings(240));
         {
             // Predictions stored for some registered drawings, as the live record counts them.
-            PredictionFile file(bed.folder.path(), OpenMode::ReadWrite);
+            test::PredictionWriter file(bed.folder.path());
             for (const BacktestTarget& t : backtest(records, 200, 230).targets) {
                 QVERIFY(file.write(t.target, storedPredictionRecord(t.target, t.candidates, {})));
             }

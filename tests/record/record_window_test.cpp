@@ -13,6 +13,7 @@
 #include "app/window_test_bed.h"
 #include "record/record_window.h"
 #include "store/data_files.h"
+#include "support/data_file_writer.h"
 
 using namespace tevora;
 
@@ -109,7 +110,7 @@ class RecordWindowTest : public QObject {
     void liveRecordAndNextOddsFromTheStoredPredictions() {
         const auto records = bed_->writeHistory(test::sampleDrawings(60));
         {
-            PredictionFile file(bed_->folder.path(), OpenMode::ReadWrite);
+            test::PredictionWriter file(bed_->folder.path());
             const BacktestReport report = backtest(records, 50, 60);
             for (const BacktestTarget& t : report.targets) {
                 QVERIFY(file.write(t.target, storedPredictionRecord(t.target, t.candidates, {})));

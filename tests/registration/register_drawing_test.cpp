@@ -8,6 +8,7 @@
 #include "store/column_code.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"
+#include "support/data_file_writer.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -95,7 +96,7 @@ TEST(RegisterDrawing, RegisteringAgainRewritesOnlyTheFollowingTransitions) {
     const Bytes predictionsBefore = f.predictions();
     // Record 51 gets a prediction of its own so the reset shows.
     {
-        PredictionFile file(f.folder.path(), OpenMode::ReadWrite);
+        test::PredictionWriter file(f.folder.path());
         PredictionSet set;
         set.fill('7');
         ASSERT_TRUE(file.write(51, storedPredictionRecord(51, set, {})));
@@ -355,13 +356,13 @@ TEST(RegisterDrawing, AFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
         const char* name;
         int stored;
         const char* file;  // TEVORA.dat or TEVEXP.dat
-        bool directory;    // else a link to /dev/full
+        bool directory;    // else a link to /dev/full, refused as no regular file
     };
     const Case cases[] = {
         {"history file is a folder", 100, "TEVORA.dat", true},
         {"prediction file is a folder", 100, "TEVEXP.dat", true},
-        {"history disk full", 0, "TEVORA.dat", false},
-        {"prediction disk full on its first record", 0, "TEVEXP.dat", false},
+        {"history file is a device", 0, "TEVORA.dat", false},
+        {"prediction file is a device on the first record", 0, "TEVEXP.dat", false},
     };
     for (const Case& c : cases) {
         Fixture f(c.stored, 2);

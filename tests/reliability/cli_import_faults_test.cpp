@@ -1,12 +1,13 @@
-// "tevora-cli import" run as a user runs it, meeting a full disk part way and killed at random
-// moments: what it stored must be whole drawings in order, with every record consistent, and run
-// again it must end as an uninterrupted import does.
+// "tevora-cli import", "check --repair" and "export" run as a user runs them, meeting a full disk
+// part way and killed at random moments: every file is then wholly as it was or wholly as the run
+// leaves it, no partial file stays, and an import run again ends as an uninterrupted one does.
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -68,84 +69,145 @@ TEST(CliImportFaults, AFullDiskLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(test::readBytes(folder.file("TEVEXP.dat")), predictions);
 }
 
-TEST(CliImportFaults, KilledImportsLeaveWholeConsistentDrawingsInOrder) {
-    constexpr int kStored = 100;
-    constexpr int kImported = 1500;
-    const std::vector<std::string> before = test::sampleDrawings(kStored);
-    // Other digits for the stored drawings (so they are replaced, each rewriting the transitions
-    // of the one after), then new drawings.
-    std::vector<std::string> after = test::sampleDrawings(kStored + kImported + 7);
-    after.erase(after.begin(), after.begin() + 7);
-
-    test::TempFolder folder;
-    writeText(folder.file("in.csv"), csvOf(after, 1));
-    const auto start = [&] {
-        test::writeHistory(folder.path(), test::historyFrom(before));
-        writeText(folder.file("TEVEXP.dat"), std::string(59, '-'));
-        return startCli(folder.path(), {"import", "--replace", "in.csv"});
-    };
-
-    // How long a whole import takes here, so that the kills fall inside one.
-    const auto began = std::chrono::steady_clock::now();
-    ASSERT_EQ(exitCodeOf(start()), 0) << textOf(folder.file("err.txt"));
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now() - began)
-                           .count();
-    ASSERT_EQ(storedDigits(folder.path()), after);
-
-    std::mt19937 rng(4711);
-    int interrupted = 0;
-    constexpr int kRounds = 20;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t pid = start();
-        const auto delay = std::uniform_int_distribution<long long>(0, whole)(rng);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        kill(pid, SIGKILL);
-        interrupted += exitCodeOf(pid) == -1 ? 1 : 0;
-
-        const Bytes history = test::readBytes(folder.file("TEVORA.dat"));
-        ASSERT_EQ(test::damageAwayFromPageBoundaries(history), std::vector<std::string>{});
-        const std::vector<int> torn = test::damagedDrawings(history);
-        const auto isTorn = [&torn](std::size_t j) {
-            return std::find(torn.begin(), torn.end(), static_cast<int>(j) + 1) != torn.end();
-        };
-        // The import goes in drawing order: a stretch of imported drawings, then what was
-        // there before.
-        const std::vector<std::string> stored = storedDigits(folder.path());
-        ASSERT_GE(stored.size(), before.size());
-        std::size_t i = 0;
-        while (i < stored.size() && (stored[i] == after[i] || isTorn(i))) {
-            ++i;
-        }
-        for (std::size_t j = i; j < stored.size(); ++j) {
-            if (isTorn(j)) {
-                continue;
-            }
-            ASSERT_LT(j, before.size()) << "drawing " << j + 1 << " came out of order";
-            ASSERT_EQ(stored[j], before[j]) << "drawing " << j + 1;
-        }
-
-        // Run again to its end, the import leaves what an uninterrupted one does: the drawings,
-        // and after the first record (the file's own) the reset of every following drawing.
-        ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"import", "--replace", "in.csv"})), 0)
-            << textOf(folder.file("err.txt"));
-        ASSERT_EQ(storedDigits(folder.path()), after);
-        EXPECT_EQ(test::invariantViolations(test::readBytes(folder.file("TEVORA.dat"))),
-                  std::vector<std::string>{});
-        const Bytes predictions = test::readBytes(folder.file("TEVEXP.dat"));
-        ASSERT_EQ(predictions.size(), (after.size() + 1) * kPredictionRecordSize);
-        for (std::size_t n = 2; n <= after.size() + 1; ++n) {
-            const auto record =
-                predictions.begin() + static_cast<long>((n - 1) * kPredictionRecordSize);
-            const PredictionRecordBytes reset =
-                encodePredictionRecord(resetPredictionRecord(static_cast<int>(n)));
-            ASSERT_TRUE(std::equal(reset.begin(), reset.end(), record))
-                << "prediction record " << n << " is not the reset";
+// The files of a folder that are no data file, input or output of the runs: partial files left.
+std::vector<std::string> leftovers(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "in.csv" && name != "out.csv" &&
+            name != "out.txt" && name != "err.txt") {
+            names.push_back(name);
         }
     }
-    // The kills must mostly have cut an import short for the test to mean anything.
-    EXPECT_GE(interrupted, kRounds / 4);
+    return names;
+}
+
+// Starts a run of arguments over the files given, many times, each killed at a random moment
+// within the time a whole run takes here. After each kill every file must be wholly one of the
+// states the run may leave (each state: the bytes of every file, in order of files).
+struct KillLoop {
+    std::vector<std::string> arguments;
+    std::vector<std::string> files;
+    std::vector<std::vector<Bytes>> states;  // states.front(): the files before the run
+
+    // How many kills cut a run short.
+    int run(const test::TempFolder& folder, int rounds, unsigned seed,
+            const std::function<void(const std::vector<Bytes>&)>& afterKill = {}) const {
+        const auto put = [&](const std::vector<Bytes>& state) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                test::writeBytes(folder.file(files[i]), state[i]);
+            }
+        };
+        const auto current = [&] {
+            std::vector<Bytes> state;
+            for (const std::string& name : files) {
+                state.push_back(test::readBytes(folder.file(name)));
+            }
+            return state;
+        };
+        put(states.front());
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(exitCodeOf(startCli(folder.path(), arguments)), 0)
+            << textOf(folder.file("err.txt"));
+        const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - began)
+                               .count();
+        EXPECT_EQ(current(), states.back()) << "an uninterrupted run";
+
+        std::mt19937 rng(seed);
+        int interrupted = 0;
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            put(states.front());
+            const pid_t pid = startCli(folder.path(), arguments);
+            const auto delay = std::uniform_int_distribution<long long>(0, whole)(rng);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            kill(pid, SIGKILL);
+            interrupted += exitCodeOf(pid) == -1 ? 1 : 0;
+            const std::vector<Bytes> now = current();
+            if (std::find(states.begin(), states.end(), now) == states.end()) {
+                ADD_FAILURE() << "the files are in no state the run may leave";
+                return interrupted;
+            }
+            if (afterKill) {
+                afterKill(now);
+            }
+        }
+        // A partial file a kill left between naming it and renaming it goes with the next
+        // replacement in its folder.
+        put(states.front());
+        EXPECT_EQ(exitCodeOf(startCli(folder.path(), arguments)), 0);
+        EXPECT_EQ(leftovers(folder.path()), std::vector<std::string>{});
+        return interrupted;
+    }
+};
+
+std::vector<Bytes> filesOf(const test::TempFolder& folder, const std::vector<std::string>& names) {
+    std::vector<Bytes> state;
+    for (const std::string& name : names) {
+        state.push_back(test::readBytes(folder.file(name)));
+    }
+    return state;
+}
+
+TEST(CliImportFaults, KilledImportsAndRepairsLeaveEachFileWhollyOldOrNew) {
+    constexpr int kStored = 1500;
+    constexpr int kRounds = 200;
+    const std::vector<std::string> before = test::sampleDrawings(kStored);
+    // Other digits for every stored drawing, and some new ones after them.
+    std::vector<std::string> after = test::sampleDrawings(kStored + 107);
+    after.erase(after.begin(), after.begin() + 7);
+    test::TempFolder folder;
+    writeText(folder.file("in.csv"), csvOf(after, 1));
+    const std::vector<std::string> files = {"TEVORA.dat", "TEVEXP.dat"};
+
+    // The import: the prediction file is replaced first, then the history.
+    test::writeHistory(folder.path(), test::historyFrom(before));
+    writeText(folder.file("TEVEXP.dat"), std::string(59, '-'));
+    const std::vector<Bytes> old = filesOf(folder, files);
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"import", "--replace", "in.csv"})), 0);
+    const std::vector<Bytes> imported = filesOf(folder, files);
+    ASSERT_EQ(storedDigits(folder.path()), after);
+    const KillLoop import{
+        {"import", "--replace", "in.csv"}, files, {old, {old[0], imported[1]}, imported}};
+    int resumed = 0;
+    const int cut = import.run(folder, kRounds, 4711, [&](const std::vector<Bytes>& now) {
+        if (now[0] == old[0] && now[1] == imported[1]) {
+            // Stopped between the two files: run again, it ends as an uninterrupted import.
+            ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"import", "--replace", "in.csv"})), 0);
+            EXPECT_EQ(filesOf(folder, files), imported);
+            ++resumed;
+        }
+    });
+    EXPECT_GE(cut, kRounds / 4) << "the kills must mostly cut an import short";
+    SCOPED_TRACE(std::to_string(resumed) + " imports stopped between the two files");
+
+    // The repair of a history whose every drawing has codes off its digits.
+    std::vector<DrawRecord> damaged = test::historyFrom(before);
+    for (DrawRecord& record : damaged) {
+        record.n4Code[0] = static_cast<int16_t>(record.n4Code[0] + 1);
+    }
+    test::writeHistory(folder.path(), damaged);
+    const std::vector<Bytes> broken = filesOf(folder, files);
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"check", "--repair"})), 0);
+    const std::vector<Bytes> repaired = filesOf(folder, files);
+    EXPECT_EQ(repaired[0], test::historyBytes(test::historyFrom(before)));
+    const KillLoop repair{{"check", "--repair"}, files, {broken, repaired}};
+    EXPECT_GE(repair.run(folder, kRounds, 815), kRounds / 4)
+        << "the kills must mostly cut a repair short";
+}
+
+TEST(CliImportFaults, KilledExportsLeaveTheOldFileOrTheWholeNewOne) {
+    test::TempFolder folder;
+    test::writeHistory(folder.path(), test::historyFrom(test::sampleDrawings(3000)));
+    writeText(folder.file("out.csv"), "old\n");
+    const std::vector<std::string> files = {"out.csv"};
+    const std::vector<Bytes> old = filesOf(folder, files);
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"export", "out.csv"})), 0);
+    const std::vector<Bytes> exported = filesOf(folder, files);
+    ASSERT_NE(exported, old);
+    const KillLoop exports{{"export", "out.csv"}, files, {old, exported}};
+    EXPECT_GE(exports.run(folder, 100, 99), 25) << "the kills must mostly cut an export short";
 }
 
 }  // namespace

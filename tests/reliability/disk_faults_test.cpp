@@ -1,6 +1,8 @@
 // Writes that fail part way: a full disk (a file size limit, with SIGXFSZ ignored, in a forked
-// child so the limit binds nothing else) and /dev/full. Each operation must give its "注意"
-// message and leave both data files byte for byte as they were.
+// child so the limit binds nothing else: the new file written beside the old one cannot be
+// completed), and a device such as /dev/full in a data file's place, which is refused. Each
+// operation must give its "注意" message and leave both data files byte for byte as they were,
+// with no partial file beside them.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,12 +78,12 @@ struct Files {
     }
     Bytes history() const { return bytesOf("TEVORA.dat"); }
     Bytes predictions() const { return bytesOf("TEVEXP.dat"); }
-    // /dev/full reads as endless zeros; in place of a file it stands for an empty one.
+    // A link to /dev/full is refused before anything is read: it stands for an empty file.
     Bytes bytesOf(const std::string& name) const {
         return std::filesystem::is_symlink(folder.file(name)) ? Bytes{}
                                                               : test::readBytes(folder.file(name));
     }
-    // Puts /dev/full in place of a data file: it opens, holds nothing and takes no write.
+    // Puts a link to /dev/full in place of a data file.
     void fullDevice(const std::string& name) const {
         std::filesystem::remove(folder.file(name));
         std::filesystem::create_symlink("/dev/full", folder.file(name));
@@ -119,6 +121,10 @@ std::string writeFailure(const Files& files, const char* name) {
     return "注意 " + fileWriteFailure(files.folder.file(name)).text;
 }
 
+std::string deviceRefusal(const Files& files, const char* name) {
+    return "注意 " + fileOpenFailure(files.folder.file(name)).text;
+}
+
 struct FaultCase {
     const char* name;
     int drawings;
@@ -138,7 +144,8 @@ TEST(DiskFaults, AFailedWriteGivesItsNoticeAndLeavesBothFilesAsTheyWere) {
          "TEVORA.dat", [](const Files& f) { return f.registration("80", "123", "4567"); }},
         {"registration over a partial tail, cut short", 60, 61, 60 * 73 + 50, nullptr, "TEVORA.dat",
          [](const Files& f) { return f.registration("61", "123", "4567"); }, 40},
-        {"registration again, no room to rewrite it", 60, 61, 26 * 73, nullptr, "TEVORA.dat",
+        // Room for the new prediction file, not for the new history beside the old one.
+        {"registration again, no room to rewrite it", 60, 61, 61 * 59 + 100, nullptr, "TEVORA.dat",
          [](const Files& f) { return f.registration("30", "505", "1234"); }},
         // The reset of the next drawing's predictions, written first, is cut short.
         {"first registration, the prediction reset cut short", 0, 1, 100, nullptr, "TEVEXP.dat",
@@ -171,9 +178,13 @@ TEST(DiskFaults, AFailedWriteGivesItsNoticeAndLeavesBothFilesAsTheyWere) {
         const std::string report = inChild(c.limit, [&] { return c.operation(files); });
 
         EXPECT_EQ(report.find("stored"), std::string::npos) << report;
-        EXPECT_NE(report.find(writeFailure(files, c.failingFile)), std::string::npos) << report;
+        const std::string expected = c.fullDevice != nullptr ? deviceRefusal(files, c.failingFile)
+                                                             : writeFailure(files, c.failingFile);
+        EXPECT_NE(report.find(expected), std::string::npos) << report;
         EXPECT_EQ(files.history(), history);
         EXPECT_EQ(files.predictions(), predictions);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.folder.path()), {}), 2)
+            << "no partial file is left";
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include "store/column_code.h"
 #include "store/draw_record.h"
-#include "store/history_check.h"
 
 namespace tevora::test {
 
@@ -56,35 +55,6 @@ std::vector<std::string> invariantViolations(const std::vector<uint8_t>& history
         checkColumns(n, "N4", kN4Places, r.n4Digit, r.n4Code, r.n4Trans, r.n4Odd, r.n4High,
                      n == 1 ? nullptr : &previous.n4Code, out);
         previous = r;
-    }
-    return out;
-}
-
-std::vector<int> damagedDrawings(const std::vector<uint8_t>& historyBytes) {
-    std::vector<DrawRecord> records;
-    for (std::size_t at = 0; at + kDrawRecordSize <= historyBytes.size(); at += kDrawRecordSize) {
-        records.push_back(decodeDrawRecord(
-            std::span<const uint8_t, kDrawRecordSize>(historyBytes.data() + at, kDrawRecordSize)));
-    }
-    std::vector<int> damaged;
-    for (const DrawingFault& fault : checkHistory(records).faults) {
-        if (fault.state == DrawingState::Damaged) {
-            damaged.push_back(fault.drawNo);
-        }
-    }
-    return damaged;
-}
-
-std::vector<std::string> damageAwayFromPageBoundaries(const std::vector<uint8_t>& historyBytes) {
-    constexpr std::size_t kPage = 4096;
-    std::vector<std::string> out;
-    for (const int n : damagedDrawings(historyBytes)) {
-        // Records n - 1 and n: either the torn one or the one before it.
-        const std::size_t start = static_cast<std::size_t>(std::max(n - 2, 0)) * kDrawRecordSize;
-        const std::size_t end = static_cast<std::size_t>(n) * kDrawRecordSize - 1;
-        if (start / kPage == end / kPage) {
-            out.push_back("drawing " + std::to_string(n));
-        }
     }
     return out;
 }

@@ -11,12 +11,4 @@ namespace tevora::test {
 // later transition the code change from the drawing before. Empty when the file keeps them all.
 std::vector<std::string> invariantViolations(const std::vector<uint8_t>& historyBytes);
 
-// A kill can stop a write between two pages of the file, which tears the record across that page
-// boundary and leaves the transitions of the record after it off the new codes. The drawings
-// whose records break the invariants where no page boundary explains it, "drawing N" each.
-std::vector<std::string> damageAwayFromPageBoundaries(const std::vector<uint8_t>& historyBytes);
-
-// The drawings whose records break the invariants, whatever the cause.
-std::vector<int> damagedDrawings(const std::vector<uint8_t>& historyBytes);
-
 }  // namespace tevora::test

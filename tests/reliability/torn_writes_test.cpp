@@ -1,7 +1,6 @@
-// Registrations killed at a random moment: whatever the moment, every whole record of the history
-// file keeps the invariants of a stored history, but for one limit of the system: a kill can stop
-// a write between two pages of the file, so a record at a page boundary may be torn. Such a record
-// must then be one the history check reports, so the user is told and can repair it.
+// Registrations killed at a random moment: whatever the moment, the history file is one that a
+// registration left whole (every record keeps the invariants of a stored history, none torn),
+// and no partial file stays beside it.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +16,6 @@
 #include "registration/register_drawing.h"
 #include "reliability/history_invariants.h"
 #include "store/data_files.h"
-#include "store/history_repair.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -52,19 +50,19 @@ constexpr int kMaxDrawings = 120;
     }
 }
 
-TEST(TornWrites, KilledRegistrationsLeaveEveryWholeRecordConsistent) {
+TEST(TornWrites, KilledRegistrationsLeaveNoRecordDamaged) {
     test::TempFolder folder;
     test::writeHistory(folder.path(), test::historyFrom(test::sampleDrawings(100)));
     test::writeBytes(folder.file("TEVEXP.dat"), std::vector<uint8_t>(59, '-'));
     std::mt19937 rng(20240611);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             registerForEver(folder.path(), static_cast<unsigned>(round));
         }
-        const int delay = std::uniform_int_distribution<int>(2000, 30000)(rng);
+        const int delay = std::uniform_int_distribution<int>(1000, 15000)(rng);
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         kill(pid, SIGKILL);
         int status = 0;
@@ -73,12 +71,17 @@ TEST(TornWrites, KilledRegistrationsLeaveEveryWholeRecordConsistent) {
 
         const std::vector<uint8_t> bytes = test::readBytes(folder.file("TEVORA.dat"));
         ASSERT_GE(bytes.size(), 100u * kDrawRecordSize);
-        ASSERT_EQ(test::damageAwayFromPageBoundaries(bytes), std::vector<std::string>{});
-        if (test::damagedDrawings(bytes).empty()) {
-            continue;
-        }
-        ASSERT_FALSE(repairHistory(folder.path()).failure);
+        ASSERT_EQ(bytes.size() % kDrawRecordSize, 0u);
+        ASSERT_EQ(test::invariantViolations(bytes), std::vector<std::string>{});
     }
+    // A kill between naming the new file and its rename leaves it; the next write removes it.
+    auto state = std::make_unique<AppState>();
+    state->dataFolder = folder.path();
+    RegistrationInput input{"1", "123", "4567", {}, {}};
+    input.n3CodeTexts = changeN3Entry(*state, "123");
+    input.n4CodeTexts = changeN4Entry(*state, "4567");
+    ASSERT_TRUE(registerDrawing(*state, input).stored);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 }  // namespace

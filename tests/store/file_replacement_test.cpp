@@ -1,7 +1,9 @@
 #include "store/file_replacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,7 @@ TEST(FileReplacement, ReplacesOnlyOnCommitAndKeepsModeAndLinks) {
     {
         FileReplacement file(folder.file("link.pdf"));
         ASSERT_EQ(file.failure(), FileReplacement::Failure::None);
-        EXPECT_EQ(file.partialPath().parent_path(), fs::canonical(folder.path()));
+        EXPECT_EQ(file.target(), fs::canonical(target));
         put(file.partialPath(), "new");
         EXPECT_EQ(contentOf(target), "old") << "nothing changes before the commit";
         EXPECT_TRUE(file.commit());
@@ -83,6 +85,43 @@ TEST(FileReplacement, RefusesWhatIsNoRegularFileAndFailsWithoutAFolder) {
     EXPECT_TRUE(fs::is_fifo(folder.file("pipe")));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(entries(folder.path()), 4);
+}
+
+TEST(FileReplacement, NamesOfEveryLengthAndNoLeftoverOfAKilledWriter) {
+    test::TempFolder folder;
+    // The longest names a folder takes, in ASCII and in three-byte characters.
+    std::string kana;
+    while (kana.size() + 3 <= 250) {
+        kana += "予";
+    }
+    for (const std::string& name : {std::string(255, 'a'), std::string(244, 'b') + ".csv", kana}) {
+        FileReplacement file(folder.file(name));
+        ASSERT_EQ(file.failure(), FileReplacement::Failure::None) << name.size();
+        const std::string text = "x";
+        ASSERT_TRUE(file.write({reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
+        EXPECT_TRUE(file.commit()) << name.size();
+        EXPECT_EQ(contentOf(folder.file(name)), "x");
+    }
+    EXPECT_EQ(entries(folder.path()), 3);
+
+    // A partial file whose writer is gone holds no lock and goes with the next replacement;
+    // one whose writer still writes it stays, as does a file that only looks alike.
+    const fs::path gone = folder.file("out.csv.tevora-0123456789ab.part");
+    const fs::path busy = folder.file("out.csv.tevora-ba9876543210.part");
+    const fs::path alike = folder.file("out.csv.123456.part");
+    put(gone, "half");
+    put(busy, "half");
+    put(alike, "mine");
+    const int holder = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    {
+        FileReplacement file(folder.file("other.csv"));
+        EXPECT_TRUE(file.commit());
+    }
+    ::close(holder);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(busy));
+    EXPECT_TRUE(fs::exists(alike));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "store/history_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "store/data_files.h"
+#include "support/history_builder.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
@@ -31,29 +35,72 @@ TEST(HistoryLock, WritersExcludeEachOtherAndReadersShare) {
     EXPECT_FALSE(HistoryLock::take(folder.path(), LockMode::Shared, 0ms).held());
 }
 
-TEST(HistoryLock, AnotherProcessWaitsUntilTheHolderLetsGo) {
-    test::TempFolder folder;
+// Runs hold in a child (a forked child would share the parent's lock instead), which keeps what
+// it took for 300 ms; true once the child says it holds it.
+bool holdInChild(const std::function<bool()>& hold, pid_t& child) {
     int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    // The child holds the lock: a forked child would share the parent's lock instead.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (::pipe(ready) != 0) {
+        return false;
+    }
+    child = ::fork();
     if (child == 0) {
-        const HistoryLock writer = HistoryLock::take(folder.path(), LockMode::Exclusive, 0ms);
-        const char held = writer.held() ? 'y' : 'n';
+        const char held = hold() ? 'y' : 'n';
         static_cast<void>(::write(ready[1], &held, 1));
         std::this_thread::sleep_for(300ms);
         ::_exit(0);
     }
     char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    EXPECT_EQ(held, 'y');
-    EXPECT_FALSE(HistoryLock::take(folder.path(), LockMode::Exclusive, 20ms).held());
-    EXPECT_TRUE(HistoryLock::take(folder.path(), LockMode::Exclusive, 5s).held());
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool told = child > 0 && ::read(ready[0], &held, 1) == 1;
     ::close(ready[0]);
     ::close(ready[1]);
+    return told && held == 'y';
+}
+
+// Another Tevora's writer, and another program's record lock on the history (lockf), keep both
+// readers and writers waiting until they let go.
+TEST(HistoryLock, AnotherProcessesLockKeepsTevoraWaitingUntilItLetsGo) {
+    test::TempFolder folder;
+    test::writeHistory(folder.path(), test::historyFrom({"123 4567"}));
+    const struct {
+        const char* name;
+        std::function<bool()> hold;
+    } holders[] = {
+        {"another writer",
+         [&] {
+             static HistoryLock writer;  // held until the child ends
+             writer = HistoryLock::take(folder.path(), LockMode::Exclusive, 0ms);
+             return writer.held();
+         }},
+        {"a record lock of another program",
+         [&] {
+             const int fd = ::open(folder.file("TEVORA.dat").c_str(), O_RDWR);
+             return fd >= 0 && ::lockf(fd, F_LOCK, 0) == 0;
+         }},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        pid_t child = -1;
+        ASSERT_TRUE(holdInChild(holder.hold, child));
+        for (const LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+            const HistoryLock lock = HistoryLock::take(folder.path(), mode, 20ms);
+            EXPECT_FALSE(lock.held());
+            EXPECT_EQ(lock.failure(), lockBusyNotice());
+        }
+        EXPECT_TRUE(HistoryLock::take(folder.path(), LockMode::Exclusive, 5s).held());
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+}
+
+TEST(HistoryLock, AWriterThatReplacedTheHistoryStillKeepsOthersOut) {
+    test::TempFolder folder;
+    const HistoryLock writer = HistoryLock::take(folder.path(), LockMode::Exclusive, 0ms);
+    ASSERT_TRUE(writer.held());
+    HistoryFile file(folder.path(), writer);
+    ASSERT_TRUE(file.write(1, test::historyFrom({"123 4567"})));
+    ASSERT_TRUE(file.sync());
+    EXPECT_FALSE(HistoryLock::take(folder.path(), LockMode::Shared, 0ms).held());
+    EXPECT_FALSE(HistoryLock::take(folder.path(), LockMode::Exclusive, 0ms).held());
 }
 
 TEST(HistoryLock, AFolderThatCannotHoldTheFileIsAnOpenFailure) {

@@ -69,10 +69,8 @@ TEST(PredictionStore, ARunHoldingTheWriterLockStoresUnderIt) {
         const HistoryLock lock = HistoryLock::take(f.folder.path(), LockMode::Exclusive);
         ASSERT_TRUE(lock.held());
         EXPECT_TRUE(storePredictionsLocked(*f.state, 3, lock).written);
-        // Several stores of one run, synced once at its end.
         f.state->predictionSet.fill('5');
-        EXPECT_TRUE(storePredictionsLocked(*f.state, 3, lock, false).written);
-        EXPECT_EQ(syncPredictions(*f.state, lock), std::nullopt);
+        EXPECT_TRUE(storePredictionsLocked(*f.state, 3, lock).written);
     }
     EXPECT_EQ(f.bytes().size(), 3u * 59);
     EXPECT_EQ(f.bytes()[2 * 59 + 3], '5');
@@ -84,7 +82,6 @@ TEST(PredictionStore, ARunHoldingTheWriterLockStoresUnderIt) {
     EXPECT_EQ(none.failure, lockBusyNotice());
     const HistoryLock shared = HistoryLock::take(f.folder.path(), LockMode::Shared);
     EXPECT_FALSE(storePredictionsLocked(*f.state, 4, shared).written);
-    EXPECT_EQ(syncPredictions(*f.state, shared), lockBusyNotice());
     EXPECT_EQ(f.bytes(), before);
 }
 
