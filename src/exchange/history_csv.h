@@ -82,23 +82,4 @@ HistoryCsv parseHistoryCsv(std::string_view bytes);
 // above. Never throws.
 HistoryCsv readHistoryFiles(const std::vector<std::string>& paths);
 
-// The UTF-8 text of CP932 bytes; a byte that is no character becomes U+FFFD.
-std::string decodeCp932(std::string_view bytes);
-
-// True when the bytes are well-formed UTF-8.
-bool isUtf8(std::string_view bytes);
-
-// Encodings of an exported CSV. UTF-8 with BOM is what Japanese spreadsheets open correctly.
-enum class CsvEncoding { Utf8Bom, Cp932, Utf8 };
-
-struct CsvEncodingName {
-    CsvEncoding encoding;
-    std::string_view name;  // as given to --encoding
-};
-std::span<const CsvEncodingName> csvEncodingNames();
-std::optional<CsvEncoding> csvEncodingNamed(std::string_view name);
-
-// The UTF-8 text in the encoding; empty when a character has no place in it.
-std::optional<std::string> encodeCsv(std::string_view utf8, CsvEncoding encoding);
-
 }  // namespace tevora
