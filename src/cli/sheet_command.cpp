@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/predict_drawing.h"
+#include "prediction/predict_drawing.h"
 #include "cli/sheet_pdf.h"
 #include "store/printable_text.h"
 
