@@ -731,8 +731,9 @@ void readPath(const std::string& path, FileTable& table) {
             const std::size_t at = bytes.size();
             bytes.resize(at + kPiece);
             const ssize_t got = ::read(fd, bytes.data() + at, kPiece);
+            const int error = errno;
             bytes.resize(at + static_cast<std::size_t>(got > 0 ? got : 0));
-            if (got < 0 && errno == EINTR) {
+            if (got < 0 && error == EINTR) {
                 continue;
             }
             if (got < 0) {
