@@ -55,9 +55,13 @@ std::string usageReason(const CLI::ParseError& e, const std::string& unused) {
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
         const std::string option = partBefore(reason, ":");
-        return option.empty() || option.find(' ') != std::string::npos
-                   ? "オプションの値がありません"
-                   : "オプション" + quoted(option) + "の値がありません";
+        if (option.empty() || option.find(' ') != std::string::npos) {
+            return "オプションの値の数が正しくありません";
+        }
+        if (reason.find(": At Most") != std::string::npos) {
+            return "オプション" + quoted(option) + "は一度だけ指定して下さい";
+        }
+        return "オプション" + quoted(option) + "の値がありません";
     }
     if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) {
         // "Could not convert: --from = x"

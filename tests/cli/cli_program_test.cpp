@@ -1007,6 +1007,7 @@ TEST(CliUsage, EveryUsageErrorIsJapanese) {
         {"export --encoding", "--encoding"},
         {"backtest --from abc", "abc"},
         {"predict --target 1 --target", "--target"},
+        {"predict --target 1 --target 2", "「--target」は一度だけ"},
         {"stats", "--game"},
         {"check --nope", "--nope"},
     };
