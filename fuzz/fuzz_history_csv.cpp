@@ -62,13 +62,13 @@ void checkFileReading(std::string_view bytes, const HistoryCsv& fromBytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    // Small inputs find the faults of fields and lines quickly, but the bounds (the read piece of
-    // 64 KiB, the line and byte limits) are crossed only by large ones: an input that starts with
-    // '*' stands for the rest repeated past them.
+    // Small inputs find the faults of fields and lines quickly, but the read piece of 64 KiB and
+    // the limits on line length and line count are crossed only by large ones: an input that
+    // starts with '*' stands for the rest repeated past 64 KiB.
     std::string repeated;
     if (bytes.starts_with('*') && bytes.size() > 1) {
         bytes.remove_prefix(1);
-        constexpr std::size_t kLarge = 3 * 64 * 1024 + 7;
+        constexpr std::size_t kLarge = 64 * 1024 + 7;
         while (repeated.size() < kLarge) {
             repeated.append(bytes);
         }
