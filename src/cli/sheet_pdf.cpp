@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <array>
+#include <cstdio>
 #include <ostream>
 
 #include "app/look.h"
@@ -40,6 +41,9 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     }
     if (shownMessages != nullptr) {
         shownMessages(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
     }
 }
 
