@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,10 +103,43 @@ class WorkFolder {
     std::filesystem::path path_;
 };
 
+// A signal that asks tevora-cli to stop while the helper runs; the helper, in a process group of
+// its own, would not get it from the terminal.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void noteStop(int signal) {
+    stopSignal = signal;
+}
+
+// Catches the signals that stop a program from a terminal or a session for as long as it lives.
+class StopSignals {
+  public:
+    StopSignals() {
+        struct sigaction note {};
+        note.sa_handler = noteStop;
+        sigemptyset(&note.sa_mask);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &note, &saved_[i]);
+        }
+    }
+    ~StopSignals() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &saved_[i], nullptr);
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> saved_{};
+};
+
 struct HelperRun {
     bool started = false;
     bool timedOut = false;
-    int status = 0;  // as waitpid gives it
+    int stoppedBy = 0;  // the signal that stopped tevora-cli while the helper ran
+    int status = 0;     // as waitpid gives it
     std::string out;
     std::string err;
 };
@@ -167,7 +201,7 @@ HelperRun runHelper(const std::string& program, std::vector<std::string> argumen
     std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
     std::array<std::string*, 2> into{&run.out, &run.err};
     int open = 2;
-    while (open > 0 && left().count() > 0) {
+    while (open > 0 && left().count() > 0 && stopSignal == 0) {
         const int ready = ::poll(fds.data(), fds.size(),
                                  static_cast<int>(std::min<long long>(left().count(), 1000)));
         if (ready < 0 && errno != EINTR) {
@@ -193,16 +227,17 @@ HelperRun runHelper(const std::string& program, std::vector<std::string> argumen
         const pid_t done = ::waitpid(child, &run.status, WNOHANG);
         if (done == child || (done < 0 && errno != EINTR)) {
             reaped = true;
-        } else if (left().count() <= 0) {
+        } else if (left().count() <= 0 || stopSignal != 0) {
             break;
         } else {
             std::this_thread::sleep_for(std::min(left(), std::chrono::milliseconds(10)));
         }
     }
-    if (!reaped || open > 0) {
+    run.stoppedBy = stopSignal;
+    if (!reaped || open > 0 || run.stoppedBy != 0) {
         // Its group too: a helper that started programs of its own leaves none behind.
         ::kill(-child, SIGKILL);
-        run.timedOut = true;
+        run.timedOut = run.stoppedBy == 0;
         if (!reaped) {
             while (::waitpid(child, &run.status, 0) < 0 && errno == EINTR) {
             }
@@ -242,7 +277,9 @@ std::string readAll(const std::filesystem::path& path) {
 
 }  // namespace
 
-int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string& path) {
+namespace {
+
+int launch(Invocation& run, std::optional<int> target, const std::string& path) {
     if (path.empty()) {
         run.io.err << "PDF ファイルの名前が空です。--pdf に書き出すファイルを指定して下さい。\n";
         return kExitRefused;
@@ -270,7 +307,11 @@ int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string&
     run.io.out.flush();
     run.io.err.flush();
     const std::chrono::milliseconds bound = helperBound();
+    const StopSignals signals;
     const HelperRun helper = runHelper(program->string(), std::move(arguments), bound);
+    if (helper.stoppedBy != 0) {
+        return kExitFileFailure;
+    }
     relay(run.io.out, helper.out, made.string(), path);
     relay(run.io.err, helper.err, made.string(), path);
     if (!helper.started) {
@@ -306,6 +347,18 @@ int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string&
         return tell(run.io.err, *failure);
     }
     return kExitOk;
+}
+
+}  // namespace
+
+int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string& path) {
+    const int code = launch(run, target, path);
+    if (const int stoppedBy = stopSignal; stoppedBy != 0) {
+        // The helper and its folder are gone; the program ends as the signal asked.
+        ::signal(stoppedBy, SIG_DFL);
+        ::raise(stoppedBy);
+    }
+    return code;
 }
 
 }  // namespace tevora::cli

@@ -1,6 +1,7 @@
 // Runs the built tevora-cli in a fresh working folder, as a user or a script would.
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 #include "version.h"
+
+extern char** environ;
 
 namespace tevora {
 namespace {
@@ -1141,6 +1145,33 @@ TEST(CliSheet, APdfHelperThatHangsLiesOrMisbehavesIsNotTrusted) {
         }
         EXPECT_EQ(otherFiles(helper.cli), std::vector<std::string>{"out.pdf"}) << c.name;
     }
+}
+
+// Stopped from the terminal while the helper runs, tevora-cli takes the helper and its folder
+// with it.
+TEST(CliSheet, AStopSignalEndsTheHelperToo) {
+    FakeHelper helper(kHelperTarget + "echo $$ \"$out\" >started.tmp; mv started.tmp started\n" +
+                      "sleep 60 & sleep 60\n");
+    const std::string command = "cd " + quoted(helper.cli.folder.path().string()) + " && exec " +
+                                quoted(helper.programs.file("tevora-cli").string()) +
+                                " sheet --pdf out.pdf 2>/dev/null";
+    pid_t cli = 0;
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&cli, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    const std::filesystem::path started = helper.cli.folder.file("started");
+    while (!std::filesystem::exists(started)) {
+        ASSERT_EQ(waitpid(cli, nullptr, WNOHANG), 0) << "tevora-cli ended before its helper began";
+        usleep(10000);
+    }
+    pid_t helperPid = 0;
+    std::string made;
+    std::istringstream(textOf(started)) >> helperPid >> made;
+    ASSERT_EQ(kill(cli, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(cli, &status, 0), cli);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_NE(kill(helperPid, 0), 0) << "the helper still runs";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(made).parent_path())) << made;
 }
 
 TEST(CliSheet, TheRealHelperSaysNothingAboutItsRuntimeFolder) {
