@@ -74,12 +74,13 @@ std::string csvFormatHelp();
 // Reads a history CSV from bytes. The file gives either both games (drawing, N3 and N4 columns)
 // or one game (drawing and N3, N4 or 当選数字; a file of one game is taken only together with
 // the other game's, see readHistoryFiles). Encodings: UTF-8 with or without BOM, UTF-16 with
-// BOM, Shift_JIS (CP932). Quoted fields; CRLF, LF or CR line ends. Dates must not go back.
+// BOM, Shift_JIS (CP932), decided on the whole input. Quoted fields; CRLF, LF or CR line ends.
+// Dates must not go back.
 HistoryCsv parseHistoryCsv(std::string_view bytes);
 
 // Reads one file, or an N3 and an N4 file joined by drawing number. An input that is not a
-// readable regular file is refused at once; the input is read as a stream within the bounds
-// above. Never throws.
+// readable regular file is refused at once; no more of a file is read than the bounds above can
+// hold. Never throws.
 HistoryCsv readHistoryFiles(const std::vector<std::string>& paths);
 
 }  // namespace tevora
