@@ -14,16 +14,28 @@ cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/tevora_*.deb
 (cd "$build" && cpack -G DEB)
 
-deb=$(ls "$build"/tevora_*.deb)
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
-# tevora-cli finds the sheet's PDF program there, relative to itself.
-if ! dpkg-deb --contents "$deb" | grep -q '/usr/libexec/tevora/tevora-sheet-pdf$'; then
-    echo "パッケージに usr/libexec/tevora/tevora-sheet-pdf がありません。" >&2
+debs=("$build"/tevora_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "CPack がパッケージ (tevora_*.deb) を一つ作るはずが、作りませんでした。" >&2
     exit 1
 fi
-if ! dpkg-deb --contents "$deb" | grep -q '/usr/share/tevora/numbers-history.csv$'; then
-    echo "パッケージに当選数字の履歴 (numbers-history.csv) がありません。" >&2
+deb=${debs[0]}
+dpkg-deb --info "$deb"
+# Listed once and searched as a whole: a search that stops at its first match must not cut off
+# the program that writes the list (pipefail would take that for a failure).
+contents=$(dpkg-deb --contents "$deb")
+printf '%s\n' "$contents"
+missing=0
+# tevora-cli finds the sheet's PDF program in libexec, relative to itself.
+for file in /usr/bin/tevora /usr/bin/tevora-cli /usr/lib/tevora/tevora \
+    /usr/libexec/tevora/tevora-sheet-pdf /usr/share/tevora/numbers-history.csv \
+    /usr/share/tevora/Tevora.hlp /usr/share/applications/tevora.desktop; do
+    if ! grep -q -- "\.$file\$" <<<"$contents"; then
+        echo "パッケージに ${file#/} がありません。" >&2
+        missing=1
+    fi
+done
+if [ "$missing" -ne 0 ]; then
     exit 1
 fi
 echo "パッケージを作成しました: $deb"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tevora and runs every test: first a normal build with
 # warnings as errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then every fuzz target for 20 seconds.
+# then the Debian package is built and its contents checked, then every fuzz target for 20 seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +27,9 @@ build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DTEVORA_SANITIZE=ON -DTEVORA_BUILD_BENCH=OFF
+
+echo "== パッケージの作成と中身の確認 =="
+bash scripts/package.sh >/dev/null
 
 echo "== ファズテスト (各 20 秒) =="
 bash scripts/fuzz.sh 20

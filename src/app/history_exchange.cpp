@@ -11,6 +11,7 @@
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
+#include "exchange/text_decoder.h"
 
 namespace tevora::ui {
 
@@ -153,11 +154,12 @@ void exportHistoryToFile(QWidget* parent, AppState& state, UiServices& services)
     }
     const std::optional<std::string> bytes =
         encodeCsv(outcome.csv, kChoices[static_cast<std::size_t>(choice)]);
-    const std::optional<std::string> failure =
+    const std::optional<Notice> failure =
         bytes ? writeWholeFile(localPath(file), *bytes)
-              : std::optional<std::string>("書き出す文字をこの文字コードで表すことができません。");
+              : std::optional<Notice>(
+                    caution("書き出す文字をこの文字コードで表すことができません。"));
     if (failure) {
-        services.messages.show(parent, caution(*failure));
+        services.messages.show(parent, *failure);
         return;
     }
     services.messages.show(parent, Notice{NoticeIcon::Information, "履歴の書き出し",

@@ -6,13 +6,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/controls.h"
+#include "exchange/pdf_check.h"
 #include "store/file_replacement.h"
 
 #include "app/ui_services.h"
@@ -31,35 +29,6 @@ Notice pdfTargetRefused(const QString& path) {
     return caution("「" + path.toStdString() +
                    "」はファイルではないため、PDFファイルとして保存できません。"
                    "別のファイル名を指定して下さい。");
-}
-
-// Whether the file holds a whole PDF document as the PDF engine ends one: its last bytes point
-// at the cross-reference table where it stands, which a write lost on the way would shift or cut.
-bool isWholePdf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !bytes.starts_with("%PDF-")) {
-        return false;
-    }
-    std::string_view tail(bytes);
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) {
-        tail.remove_suffix(1);
-    }
-    if (!tail.ends_with("%%EOF")) {
-        return false;
-    }
-    const std::size_t mark = tail.rfind("startxref");
-    if (mark == std::string_view::npos) {
-        return false;
-    }
-    std::string_view number = tail.substr(mark + 9);
-    while (!number.empty() && (number.front() == '\n' || number.front() == '\r')) {
-        number.remove_prefix(1);
-    }
-    std::size_t offset = 0;
-    const std::from_chars_result read =
-        std::from_chars(number.data(), number.data() + number.size(), offset);
-    return read.ec == std::errc() && offset < mark && bytes.compare(offset, 4, "xref") == 0;
 }
 
 std::filesystem::path localPath(const QString& path) {
@@ -190,7 +159,7 @@ std::optional<Notice> SystemPrinter::print(QWidget* parent, const QString& sugge
         pdf.setDocName(QFileInfo(path).completeBaseName());
         painted = paint(pdf);
     }
-    if (!painted || !isWholePdf(file.partialPath()) || !file.commit()) {
+    if (!painted || !isWholePdfFile(file.partialPath()) || !file.commit()) {
         return pdfWriteFailure(path);
     }
     return std::nullopt;

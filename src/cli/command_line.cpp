@@ -6,31 +6,79 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/command.h"
 #include "store/printable_text.h"
+#include "version.h"
 
 namespace tevora::cli {
 
 namespace {
 
-// CLI11's own reasons are English; the user is told in Japanese, the detail follows.
-std::string usageReason(const CLI::ParseError& e) {
+// What follows the first ": " of a CLI11 reason: the arguments it names, as the user gave them.
+std::string namedPart(const std::string& reason) {
+    const std::size_t colon = reason.find(": ");
+    return colon == std::string::npos ? std::string() : reason.substr(colon + 2);
+}
+
+// What precedes the marker in a CLI11 reason: the option it names.
+std::string partBefore(const std::string& reason, const std::string& marker) {
+    const std::size_t at = reason.find(marker);
+    return at == std::string::npos ? std::string() : reason.substr(0, at);
+}
+
+std::string quoted(const std::string& text) {
+    return "「" + printableText(text) + "」";
+}
+
+// CLI11's reasons are English; the user is told in Japanese, naming what CLI11 names. unused is
+// the first argument that no command took, if any.
+std::string usageReason(const CLI::ParseError& e, const std::string& unused) {
+    const std::string reason = e.what();
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
-        return "必要な引数かコマンドがありません";
+        if (reason.starts_with("A subcommand")) {
+            if (unused.empty()) {
+                return "コマンドを一つ指定して下さい";
+            }
+            return (unused.starts_with("-") ? "オプション" : "コマンド") + quoted(unused) +
+                   "はありません";
+        }
+        const std::string option = partBefore(reason, " is required");
+        return option.empty() ? "必要な引数がありません" : quoted(option) + "を指定して下さい";
     }
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
-        return "余分な引数があります";
+        const std::string extra = namedPart(reason);
+        return extra.empty() ? "余分な引数があります" : "余分な引数" + quoted(extra) + "があります";
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
-        return "オプションの値がありません";
+        const std::string option = partBefore(reason, ":");
+        if (option.empty() || option.find(' ') != std::string::npos) {
+            return "オプションの値の数が正しくありません";
+        }
+        if (reason.find(": At Most") != std::string::npos) {
+            return "オプション" + quoted(option) + "は一度だけ指定して下さい";
+        }
+        return "オプション" + quoted(option) + "の値がありません";
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) {
+        // "Could not convert: --from = x"
+        const std::string given = namedPart(reason);
+        const std::size_t equals = given.find(" = ");
+        if (given.empty() || equals == std::string::npos) {
+            return "オプションの値が正しくありません";
+        }
+        return "オプション" + quoted(given.substr(0, equals)) + "の値" +
+               quoted(given.substr(equals + 3)) + "を読めません";
     }
     return "引数が正しくありません";
 }
 
-int reportUsageError(const CLI::ParseError& e, const std::string& command) {
-    std::cerr << usageReason(e) << "（" << e.what() << "）。\n"
+int reportUsageError(const CLI::ParseError& e, const std::string& unused,
+                     const std::string& command) {
+    std::cerr << usageReason(e, unused) << "。\n"
               << "使い方は「" << command << " --help」で表示します。\n";
     return kExitRefused;
 }
@@ -54,11 +102,15 @@ void japaneseLabels(CLI::App& app) {
     formatter->column_width(24);
     app.option_defaults()->group("オプション");
     app.set_help_flag("-h,--help", "このヘルプを表示して終了します");
+    app.set_version_flag("--version", kVersion, "バージョンを表示して終了します");
 }
 
 int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char** argv) {
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "tevora-cli " << kVersion << '\n';
+        return kExitOk;
     } catch (const CLI::CallForHelp&) {
         const CLI::App* shown = namedCommand(app);
         std::cout << shown->help(shown == &app ? "" : "tevora-cli");
@@ -68,7 +120,8 @@ int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char**
             return app.exit(e);
         }
         const CLI::App* named = namedCommand(app);
-        return reportUsageError(e,
+        const std::vector<std::string> unused = app.remaining();
+        return reportUsageError(e, unused.empty() ? std::string() : unused.front(),
                                 named == &app ? "tevora-cli" : "tevora-cli " + named->get_name());
     }
     const CommandRun* run = commands.chosen();

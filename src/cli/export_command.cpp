@@ -9,7 +9,8 @@
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
-#include "store/printable_text.h"
+#include "exchange/text_decoder.h"
+#include "store/numbers.h"
 
 namespace tevora::cli {
 
@@ -26,7 +27,19 @@ int runExport(AppState& state, const ExportOptions& options, Output io) {
         io.err << "--encoding には utf-8-bom、cp932、utf-8 のどれかを指定して下さい。\n";
         return kExitRefused;
     }
+    if (options.file && options.file->empty()) {
+        io.err << "書き出すファイルの名前が空です。\n";
+        return kExitRefused;
+    }
     const ExportOutcome outcome = exportHistory(state);
+    if (outcome.damaged) {
+        // The window's notice names its menu; here the command that mends it is named.
+        return tell(io.err, fileCaution("ファイル「" + outcome.historyPath.string() + "」の第" +
+                                        decimalText(outcome.damaged->drawNo) +
+                                        "回の記録が壊れています（" + outcome.damaged->reason +
+                                        "）。壊れた記録は書き出しません。「tevora-cli check "
+                                        "--repair」で修復できます。"));
+    }
     if (outcome.failure) {
         return tell(io.err, *outcome.failure);
     }
@@ -39,9 +52,8 @@ int runExport(AppState& state, const ExportOptions& options, Output io) {
         io.out << *bytes;
         return kExitOk;
     }
-    if (const std::optional<std::string> failure = writeWholeFile(*options.file, *bytes)) {
-        io.err << printableText(*failure) << '\n';
-        return kExitFileFailure;
+    if (const std::optional<Notice> failure = writeWholeFile(*options.file, *bytes)) {
+        return tell(io.err, *failure);
     }
     return kExitOk;
 }

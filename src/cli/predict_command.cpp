@@ -9,7 +9,7 @@
 
 #include "cli/command.h"
 #include "cli/json_text.h"
-#include "cli/predict_drawing.h"
+#include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "store/printable_text.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/predict_drawing.h"
 #include "cli/sheet_pdf.h"
+#include "prediction/predict_drawing.h"
 #include "store/printable_text.h"
 
 namespace tevora::cli {

@@ -3,8 +3,11 @@
 
 #include "cli/sheet_pdf.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <array>
+#include <cstdio>
+#include <ostream>
 
 #include "app/look.h"
 #include "app/printer.h"
@@ -28,13 +31,34 @@ class GivenFileName final : public ui::FileDialogs {
     QString path_;
 };
 
+QtMessageHandler shownMessages = nullptr;
+
+// Without a session (a terminal, a service) Qt says that it keeps its runtime files in /tmp: no
+// news for someone who asked for a PDF.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    if (shownMessages != nullptr) {
+        shownMessages(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    }
+}
+
 }  // namespace
 
 int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string& path) {
+    if (path.empty()) {
+        run.io.err << "PDF ファイルの名前が空です。--pdf に書き出すファイルを指定して下さい。\n";
+        return kExitRefused;
+    }
     const SheetToPrint print = sheetToPrint(run.state, target, run.io);
     if (!print.sheet) {
         return print.exitCode;
     }
+    shownMessages = qInstallMessageHandler(quietMessages);
     // A terminal has no screen to draw on, and the PDF needs none.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -45,7 +69,7 @@ int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string&
     QGuiApplication app(argc, argv);
     ui::installFontSubstitutions();
 
-    GivenFileName file(QString::fromStdString(path));
+    GivenFileName file(QFile::decodeName(QByteArray::fromStdString(path)));
     ui::SystemPrinter printer(file, ui::PrinterOutput::PdfOnly);
     ui::sendSheet(printer, *print.sheet);
     if (const std::optional<Notice> failure = printer.endDocument(nullptr, QString())) {

@@ -83,11 +83,12 @@ bool historyIsEmpty(const std::filesystem::path& folder) {
     return ec || size < kDrawRecordSize;
 }
 
-std::optional<std::string> writeWholeFile(const std::filesystem::path& file,
-                                          const std::string& bytes) {
+std::optional<Notice> writeWholeFile(const std::filesystem::path& file, const std::string& bytes) {
     FileReplacement replacement(file);
     if (replacement.failure() == FileReplacement::Failure::NotARegularFile) {
-        return "「" + file.string() + "」は通常のファイルではないため、書き出しません。";
+        return caution("「" + file.string() +
+                       "」は通常のファイルではないため、書き出しません。別のファイル名を指定して"
+                       "下さい。");
     }
     bool ok = replacement.failure() == FileReplacement::Failure::None;
     if (ok) {
@@ -97,7 +98,7 @@ std::optional<std::string> writeWholeFile(const std::filesystem::path& file,
         ok = static_cast<bool>(out) && replacement.commit();
     }
     if (!ok) {
-        return "ファイル「" + file.string() + "」に書き込むことができません。";
+        return fileCaution("ファイル「" + file.string() + "」に書き込むことができません。");
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
+#include "store/notice.h"
 
 namespace tevora {
 
@@ -28,8 +29,8 @@ int drawingsStoredOtherwise(const std::filesystem::path& folder, const HistoryCs
 bool historyIsEmpty(const std::filesystem::path& folder);
 
 // Writes bytes as file: beside it first, then renamed over it, so a failure leaves no half file.
-// A target that exists and is not a regular file is refused. The message when it fails.
-std::optional<std::string> writeWholeFile(const std::filesystem::path& file,
-                                          const std::string& bytes);
+// A target that exists and is not a regular file (a folder, a pipe, a device) is refused input;
+// a write that fails is a file failure.
+std::optional<Notice> writeWholeFile(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace tevora

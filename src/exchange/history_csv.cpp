@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <exception>
 #include <map>
+#include <new>
 #include <utility>
 
 #include "exchange/text_decoder.h"
@@ -339,6 +339,7 @@ class TableReader {
                 // None of the first lines names the drawing column: the first is meant as header.
                 std::vector<CsvRecord> lines = std::move(waiting_);
                 waiting_.clear();
+                guessedHeader_ = true;
                 useHeader(lines.front());
             }
         }
@@ -356,6 +357,7 @@ class TableReader {
             waiting_.push_back(std::move(record));
             std::vector<CsvRecord> lines = std::move(waiting_);
             waiting_.clear();
+            guessedHeader_ = true;
             useHeader(lines.front());
             return;
         }
@@ -398,7 +400,11 @@ class TableReader {
         const auto has = [&](CsvColumn c) { return found[static_cast<std::size_t>(c)]; };
         if (!has(CsvColumn::Draw)) {
             problem(header.line,
-                    "見出しに" + columnWithNames(CsvColumn::Draw) + "の列がありません。");
+                    "見出しに" + columnWithNames(CsvColumn::Draw) + "の列がありません。" +
+                        (guessedHeader_ ? "見出し行は先頭の" +
+                                              decimalText(static_cast<long long>(kHeaderSearch)) +
+                                              "行（空の行を除く）から探します。"
+                                        : ""));
             ok = false;
         }
         if (!has(CsvColumn::N3) && !has(CsvColumn::N4) && !has(CsvColumn::Number)) {
@@ -485,17 +491,26 @@ class TableReader {
     FileTable& table_;
     std::optional<std::array<std::optional<std::size_t>, kColumns>> columns_;
     bool broken_ = false;
+    bool guessedHeader_ = false;  // no line named the drawing column: the first stands for it
     std::size_t needed_ = 0;
     int dataLines_ = 0;
     std::vector<CsvRecord> waiting_;
     std::vector<int> lineOfDrawing_ = std::vector<int>(kMaxDrawNo + 1, 0);
 };
 
-// Splits UTF-8 text, given piece by piece, into records. Commas, quotes and line ends are ASCII,
-// so the split works on bytes. A record longer than kMaxCsvLineBytes stops the reading.
+// Splits UTF-8 text into records. Commas, quotes and line ends are ASCII, so the split works on
+// bytes.
 class RecordSplitter {
   public:
     explicit RecordSplitter(TableReader& reader) : reader_(reader) {}
+
+    // The reading stops with reason when it reaches line, unless it stopped before.
+    void stopAt(int line, std::string reason) {
+        if (line != 0 && (stopLine_ == 0 || line < stopLine_)) {
+            stopLine_ = line;
+            stopReason_ = std::move(reason);
+        }
+    }
 
     void feed(std::string_view text) {
         for (const char c : text) {
@@ -515,6 +530,9 @@ class RecordSplitter {
         } else if (state_ != State::SkipLine && (bytes_ > 0 || !record_.fields.empty())) {
             endRecord();
         }
+        if (stopLine_ != 0) {
+            reader_.fail(stopLine_, stopReason_);
+        }
         reader_.finish();
     }
 
@@ -528,12 +546,11 @@ class RecordSplitter {
                 return;
             }
         }
-        if (++bytes_ > kMaxCsvLineBytes && state_ != State::SkipLine) {
-            reader_.fail(record_.line,
-                         "1行が" + decimalText(static_cast<long long>(kMaxCsvLineBytes)) +
-                             "バイトを超えています。当選数字の CSV ではないようです。");
+        if (stopLine_ != 0 && line_ >= stopLine_) {
+            reader_.fail(stopLine_, stopReason_);
             return;
         }
+        ++bytes_;
         switch (state_) {
             case State::Quoted:
                 if (c == '"') {
@@ -612,45 +629,59 @@ class RecordSplitter {
     int line_ = 1;
     bool skipLineFeed_ = false;
     bool crInQuote_ = false;
+    int stopLine_ = 0;
+    std::string stopReason_;
 };
 
-// Reads a whole input through the decoder and the splitter into table.
-class TableBuilder {
-  public:
-    explicit TableBuilder(FileTable& table) : reader_(table), splitter_(reader_) {}
+// Every line within the limits of at most kMaxCsvLines lines of kMaxCsvLineBytes bytes, each with
+// its line end, fits in this; a longer input breaks a limit before its end.
+constexpr std::size_t kMaxCsvBytes = (kMaxCsvLines + 1) * (kMaxCsvLineBytes + 4) + 3;
 
-    bool stopped() const { return reader_.stopped(); }
-    TableReader& reader() { return reader_; }
+void readReading(std::string_view bytes, const DecodedText& reading, FileTable& table) {
+    TableReader reader(table);
+    if (reading.failure) {
+        reader.fail(0, *reading.failure);
+        return;
+    }
+    RecordSplitter splitter(reader);
+    splitter.stopAt(
+        firstLineLongerThan(bytes.substr(reading.bomBytes), reading.encoding, kMaxCsvLineBytes),
+        "1行が" + decimalText(static_cast<long long>(kMaxCsvLineBytes)) +
+            "バイトを超えています。当選数字の CSV ではないようです。");
+    splitter.stopAt(reading.badLine,
+                    "UTF-8 としても Shift_JIS（CP932）としても読めない文字があります。"
+                    "文字コードを確かめて下さい。");
+    splitter.feed(reading.text);
+    splitter.finish();
+}
 
-    void feed(std::string_view bytes, bool last) {
-        text_.clear();
-        decoder_.decode(bytes, last, text_);
-        if (decoder_.failure()) {
-            reader_.fail(0, *decoder_.failure());
-            return;
-        }
-        splitter_.feed(text_);
-        if (last) {
-            splitter_.finish();
+int problemsOf(const FileTable& table) {
+    return static_cast<int>(table.problems.size()) + table.dropped + (table.stop ? 1 : 0);
+}
+
+// Reads the whole input in each encoding that may be meant and keeps the reading that takes the
+// most drawings, then the one with the fewest problems: a header or a date that only one encoding
+// makes sense of decides, wherever it stands.
+void readBytes(std::string_view bytes, FileTable& table) {
+    const bool tooLong = bytes.size() > kMaxCsvBytes;
+    bytes = bytes.substr(0, kMaxCsvBytes);
+    const std::vector<DecodedText> readings = decodeText(bytes);
+    std::optional<FileTable> best;
+    for (const DecodedText& reading : readings) {
+        FileTable candidate;
+        candidate.path = table.path;
+        readReading(bytes, reading, candidate);
+        if (!best || candidate.rows.size() > best->rows.size() ||
+            (candidate.rows.size() == best->rows.size() &&
+             problemsOf(candidate) < problemsOf(*best))) {
+            best = std::move(candidate);
         }
     }
-
-  private:
-    TableReader reader_;
-    RecordSplitter splitter_;
-    TextDecoder decoder_;
-    std::string text_;
-};
-
-constexpr std::size_t kPiece = 64 * 1024;
-
-void readBytes(std::string_view bytes, FileTable& table) {
-    TableBuilder builder(table);
-    do {
-        const std::string_view piece = bytes.substr(0, kPiece);
-        bytes.remove_prefix(piece.size());
-        builder.feed(piece, bytes.empty());
-    } while (!bytes.empty() && !builder.stopped());
+    table = std::move(*best);
+    if (tooLong && !table.stop) {
+        table.stop =
+            CsvProblem{0, "ファイルが大きすぎます。当選数字の CSV ではないようです。", table.path};
+    }
 }
 
 std::string openFailure(int error) {
@@ -669,43 +700,56 @@ std::string openFailure(int error) {
 // Only a regular file is read; a folder, a device or a pipe is refused before any byte is read,
 // and opening does not wait for a pipe's writer.
 void readPath(const std::string& path, FileTable& table) {
-    TableBuilder builder(table);
+    const auto refuse = [&](std::string reason) {
+        table.stop = CsvProblem{0, std::move(reason), table.path};
+    };
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        builder.reader().fail(0, openFailure(errno));
+        refuse(openFailure(errno));
         return;
     }
     struct stat info {};
+    std::string bytes;
+    bool read = false;
     if (::fstat(fd, &info) != 0) {
-        builder.reader().fail(0, openFailure(errno));
+        refuse(openFailure(errno));
     } else if (S_ISDIR(info.st_mode)) {
-        builder.reader().fail(0, "フォルダーです。CSV ファイルを指定して下さい。");
+        refuse("フォルダーです。CSV ファイルを指定して下さい。");
     } else if (!S_ISREG(info.st_mode)) {
-        builder.reader().fail(0,
-                              "通常のファイルではありません（装置や名前付きパイプは読みません）。"
-                              "CSV ファイルを指定して下さい。");
+        refuse(
+            "通常のファイルではありません（装置や名前付きパイプは読みません）。"
+            "CSV ファイルを指定して下さい。");
     } else {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags != -1) {
             ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         }
-        std::string piece(kPiece, '\0');
-        while (!builder.stopped()) {
-            const ssize_t got = ::read(fd, piece.data(), piece.size());
-            if (got < 0 && errno == EINTR) {
+        // One byte past the bound is enough to know the input breaks it.
+        constexpr std::size_t kPiece = 64 * 1024;
+        read = true;
+        while (bytes.size() <= kMaxCsvBytes) {
+            const std::size_t at = bytes.size();
+            bytes.resize(at + kPiece);
+            const ssize_t got = ::read(fd, bytes.data() + at, kPiece);
+            const int error = errno;
+            bytes.resize(at + static_cast<std::size_t>(got > 0 ? got : 0));
+            if (got < 0 && error == EINTR) {
                 continue;
             }
             if (got < 0) {
-                builder.reader().fail(0, "ファイルの読み込みに失敗しました。");
+                refuse("ファイルの読み込みに失敗しました。");
+                read = false;
                 break;
             }
-            builder.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)), got == 0);
             if (got == 0) {
                 break;
             }
         }
     }
     ::close(fd);
+    if (read) {
+        readBytes(bytes, table);
+    }
 }
 
 // Decides the game of a file of 当選数字 by its widths, checks the digits and that the dates do
@@ -914,7 +958,7 @@ HistoryCsv parseHistoryCsv(std::string_view bytes) {
         std::vector<FileTable> tables(1);
         readBytes(bytes, tables.front());
         return combine(tables);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         return refused(kNoMemory);
     }
 }
@@ -932,47 +976,9 @@ HistoryCsv readHistoryFiles(const std::vector<std::string>& paths) {
             readPath(paths[i], tables[i]);
         }
         return combine(tables);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         return refused(kNoMemory);
     }
-}
-
-std::string decodeCp932(std::string_view bytes) {
-    return decodeLenient(bytes, "CP932", 1);
-}
-
-bool isUtf8(std::string_view bytes) {
-    return isUtf8Text(bytes, false);
-}
-
-std::span<const CsvEncodingName> csvEncodingNames() {
-    static constexpr std::array<CsvEncodingName, 3> kNames{{
-        {CsvEncoding::Utf8Bom, "utf-8-bom"},
-        {CsvEncoding::Cp932, "cp932"},
-        {CsvEncoding::Utf8, "utf-8"},
-    }};
-    return kNames;
-}
-
-std::optional<CsvEncoding> csvEncodingNamed(std::string_view name) {
-    for (const CsvEncodingName& n : csvEncodingNames()) {
-        if (n.name == name) {
-            return n.encoding;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> encodeCsv(std::string_view utf8, CsvEncoding encoding) {
-    switch (encoding) {
-        case CsvEncoding::Utf8Bom:
-            return "\xEF\xBB\xBF" + std::string(utf8);
-        case CsvEncoding::Utf8:
-            return std::string(utf8);
-        case CsvEncoding::Cp932:
-            return convertText(utf8, "UTF-8", "CP932");
-    }
-    return std::nullopt;
 }
 
 }  // namespace tevora

@@ -74,31 +74,13 @@ std::string csvFormatHelp();
 // Reads a history CSV from bytes. The file gives either both games (drawing, N3 and N4 columns)
 // or one game (drawing and N3, N4 or 当選数字; a file of one game is taken only together with
 // the other game's, see readHistoryFiles). Encodings: UTF-8 with or without BOM, UTF-16 with
-// BOM, Shift_JIS (CP932). Quoted fields; CRLF, LF or CR line ends. Dates must not go back.
+// BOM, Shift_JIS (CP932), decided on the whole input. Quoted fields; CRLF, LF or CR line ends.
+// Dates must not go back.
 HistoryCsv parseHistoryCsv(std::string_view bytes);
 
 // Reads one file, or an N3 and an N4 file joined by drawing number. An input that is not a
-// readable regular file is refused at once; the input is read as a stream within the bounds
-// above. Never throws.
+// readable regular file is refused at once; no more of a file is read than the bounds above can
+// hold. Never throws.
 HistoryCsv readHistoryFiles(const std::vector<std::string>& paths);
-
-// The UTF-8 text of CP932 bytes; a byte that is no character becomes U+FFFD.
-std::string decodeCp932(std::string_view bytes);
-
-// True when the bytes are well-formed UTF-8.
-bool isUtf8(std::string_view bytes);
-
-// Encodings of an exported CSV. UTF-8 with BOM is what Japanese spreadsheets open correctly.
-enum class CsvEncoding { Utf8Bom, Cp932, Utf8 };
-
-struct CsvEncodingName {
-    CsvEncoding encoding;
-    std::string_view name;  // as given to --encoding
-};
-std::span<const CsvEncodingName> csvEncodingNames();
-std::optional<CsvEncoding> csvEncodingNamed(std::string_view name);
-
-// The UTF-8 text in the encoding; empty when a character has no place in it.
-std::optional<std::string> encodeCsv(std::string_view utf8, CsvEncoding encoding);
 
 }  // namespace tevora

@@ -8,6 +8,7 @@
 #include "registration/register_drawing.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/record_file.h"
@@ -325,6 +326,16 @@ ExportOutcome exportHistory(AppState& state) {
             readStored(state, LockMode::Shared, lock, history, stored)) {
         outcome.failure = std::move(failure);
         return outcome;
+    }
+    const HistoryCheck check = checkHistory(stored);
+    for (const DrawingFault& fault : check.faults) {
+        if (fault.state == DrawingState::Damaged) {
+            outcome.historyPath = history->path();
+            outcome.failure = damagedHistoryNotice(outcome.historyPath, fault);
+            outcome.failure->kind = NoticeKind::FileFailure;
+            outcome.damaged = fault;
+            return outcome;
+        }
     }
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (!neverRegistered(stored[i])) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "exchange/history_csv.h"
 #include "store/app_state.h"
+#include "store/history_check.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -45,11 +47,14 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
 struct ExportOutcome {
     std::string csv;  // "draw,n3,n4" and one line per registered drawing
     std::optional<Notice> failure;
+    // The first damaged drawing, which stops the export: no row may stand for what is no drawing.
+    std::optional<DrawingFault> damaged;
+    std::filesystem::path historyPath;  // where damaged was found
 };
 
 // The history file as CSV, drawing 1 first, read under the lock shared. A record that never held a
 // drawing (all zero bytes, left by a registration beyond the drawing after the last) is not a
-// drawing and is left out.
+// drawing and is left out; a damaged one refuses the export.
 ExportOutcome exportHistory(AppState& state);
 
 }  // namespace tevora

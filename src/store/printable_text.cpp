@@ -53,6 +53,12 @@ bool isControl(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
+// Invisible characters that hide or reorder what stands around them.
+bool isInvisibleFormat(char32_t code) {
+    return code == 0xFEFF || (code >= 0x200B && code <= 0x200F) ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 }  // namespace
 
 std::string printableText(std::string_view text) {
@@ -61,7 +67,7 @@ std::string printableText(std::string_view text) {
     while (!text.empty()) {
         char32_t code = 0;
         const std::size_t length = sequenceAt(text, code);
-        if (length == 0 || isControl(code)) {
+        if (length == 0 || isControl(code) || isInvisibleFormat(code)) {
             shown += kUnprintable;
             text.remove_prefix(length == 0 ? 1 : length);
             continue;

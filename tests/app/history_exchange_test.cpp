@@ -9,10 +9,10 @@
 
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
-#include "cli/predict_drawing.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "prediction/combination_text.h"
+#include "prediction/predict_drawing.h"
 
 using namespace tevora;
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,12 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,9 @@
 #include "support/encodings.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
+#include "version.h"
+
+extern char** environ;
 
 namespace tevora {
 namespace {
@@ -871,7 +877,7 @@ TEST(CliBacktest, RefusesARangeOutsideTheHistory) {
         {"backtest --from 13", "開始抽選回は14から30の間で指定して下さい。"},
         {"backtest --to 31", "終了抽選回は14から30の間で指定して下さい。"},
         {"backtest --from 25 --to 20", "終了抽選回は25から30の間で指定して下さい。"},
-        {"backtest --from x", "引数が正しくありません"},
+        {"backtest --from x", "オプション「--from」の値「x」を読めません"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = cli.run(c.arguments);
@@ -1085,6 +1091,207 @@ TEST(CliAnalyze, RefusedRangesGoToStandardError) {
         EXPECT_TRUE(r.out.empty()) << c.name;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
     }
+}
+
+TEST(CliVersion, IsTheOneVersionOfTheProgram) {
+    Cli cli;
+    const ProgramRun r = cli.run("--version");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("tevora-cli ") + kVersion + "\n");
+}
+
+// A usage error says in Japanese what is wrong; only what the user typed and the help command
+// may be in Latin letters.
+TEST(CliUsage, EveryUsageErrorIsJapanese) {
+    Cli cli;
+    const struct {
+        const char* arguments;
+        const char* names;  // what the message must quote
+    } cases[] = {
+        {"", ""},
+        {"no-such-command", "no-such-command"},
+        {"--bogus", "--bogus"},
+        {"import", "FILE"},
+        {"export a.csv b.csv", "b.csv"},
+        {"export --encoding", "--encoding"},
+        {"backtest --from abc", "abc"},
+        {"predict --target 1 --target", "--target"},
+        {"predict --target 1 --target 2", "「--target」は一度だけ"},
+        {"stats", "--game"},
+        {"check --nope", "--nope"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = cli.run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.arguments;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << c.arguments << ": " << r.err;
+        std::string rest = r.err.substr(0, r.err.find("使い方は"));
+        for (std::size_t open; (open = rest.find("「")) != std::string::npos;) {
+            rest.erase(open, rest.find("」", open) + std::string("」").size() - open);
+        }
+        EXPECT_FALSE(
+            std::any_of(rest.begin(), rest.end(),
+                        [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+            << c.arguments << ": " << r.err;
+        EXPECT_NE(r.err.find("--help」で表示します。"), std::string::npos) << c.arguments;
+    }
+}
+
+TEST(CliExport, RefusesAHistoryWithADamagedDrawing) {
+    Cli cli;
+    std::vector<DrawRecord> records = test::historyFrom({"123 4567", "234 5678", "345 6789"});
+    records[1].n4Digit[2] = 1006;
+    test::writeHistory(cli.folder.path(), records);
+    for (const char* arguments : {"export", "export out.csv"}) {
+        const ProgramRun r = cli.run(arguments);
+        EXPECT_EQ(r.exitCode, 1) << arguments;
+        EXPECT_EQ(r.out, "") << arguments;
+        EXPECT_NE(r.err.find("第2回の記録が壊れています"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("tevora-cli check --repair"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(cli.folder.file("out.csv"))) << arguments;
+    }
+}
+
+// The same kind of wrong target gets the same answer from every command that writes a file.
+TEST(CliExitCodes, ATargetThatIsNoFileIsRefusedAlikeByExportAndSheet) {
+    for (const char* command : {"export ", "sheet --pdf "}) {
+        for (const bool pipe : {false, true}) {
+            Cli cli;
+            importSample(cli, 40);
+            const std::filesystem::path target = cli.folder.file("target");
+            if (pipe) {
+                ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+            } else {
+                std::filesystem::create_directory(target);
+            }
+            const ProgramRun r = cli.run(std::string(command) + "target");
+            EXPECT_EQ(r.exitCode, 2) << command << pipe << ": " << r.err;
+            EXPECT_NE(r.err.find("「target」は通常のファイルではない"), std::string::npos)
+                << command << ": " << r.err;
+        }
+        Cli cli;
+        importSample(cli, 40);
+        const ProgramRun empty = cli.run(std::string(command) + "''");
+        EXPECT_EQ(empty.exitCode, 2) << command << ": " << empty.err;
+        EXPECT_NE(empty.err.find("名前が空です"), std::string::npos) << empty.err;
+    }
+}
+
+TEST(CliSheet, APdfNameThatIsNotUtf8KeepsItsBytes) {
+    Cli cli;
+    importSample(cli, 40);
+    const std::string name = "sheet-\xE9\xFF.pdf";  // Latin-1 and a stray byte
+    const ProgramRun r = cli.run("sheet --pdf " + quoted(name));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Bytes bytes = test::readBytes(cli.folder.file(name));
+    ASSERT_GT(bytes.size(), 5u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+    EXPECT_EQ(otherFiles(cli), std::vector<std::string>{name});
+}
+
+// A copy of tevora-cli beside a helper of the test's making, started as the real one would be.
+struct FakeHelper {
+    Cli cli;
+    test::TempFolder programs;
+
+    explicit FakeHelper(const std::string& script) {
+        importSample(cli, 40);
+        std::filesystem::copy_file(TEVORA_CLI, programs.file("tevora-cli"));
+        writeText(programs.file("tevora-sheet-pdf"), "#!/bin/sh\n" + script);
+        std::filesystem::permissions(programs.file("tevora-sheet-pdf"),
+                                     std::filesystem::perms::owner_all);
+    }
+
+    ProgramRun run(const std::string& environment = "") const {
+        const std::string command =
+            "cd " + quoted(cli.folder.path().string()) + " && " + environment + " " +
+            quoted(programs.file("tevora-cli").string()) + " sheet --pdf out.pdf >" +
+            quoted(cli.folder.file("out.txt").string()) + " 2>" +
+            quoted(cli.folder.file("err.txt").string());
+        ProgramRun r;
+        const int status = std::system(command.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = textOf(cli.folder.file("out.txt"));
+        r.err = textOf(cli.folder.file("err.txt"));
+        return r;
+    }
+};
+
+// The file the helper is asked to write: the value after --pdf.
+const std::string kHelperTarget =
+    "while [ $# -gt 0 ]; do [ \"$1\" = --pdf ] && out=$2; shift; done\n";
+
+TEST(CliSheet, APdfHelperThatHangsLiesOrMisbehavesIsNotTrusted) {
+    const struct {
+        const char* name;
+        std::string script;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"hangs with a child of its own", "sleep 60 & sleep 60\n", 1, "止めました"},
+        {"says done and writes nothing", "exit 0\n", 1, "完全な PDF"},
+        {"says done and writes half a PDF",
+         kHelperTarget + "printf '%%PDF-1.4\\n1 0 obj' >\"$out\"\nexit 0\n", 1, "完全な PDF"},
+        {"exits outside the rule", "exit 7\n", 1, "終了コード 7"},
+        {"is killed", "kill -9 $$\n", 1, "異常終了"},
+        {"sends escapes and bells and refuses",
+         "printf '\\033[2J\\a\\n' ; printf '\\033]0;x\\a\\n' >&2\nexit 2\n", 2, ""},
+    };
+    for (const auto& c : cases) {
+        FakeHelper helper(c.script);
+        helper.cli.write("out.pdf", "old");
+        // Only a helper that never ends meets the short bound, so no case depends on speed.
+        const bool hangs = c.message == std::string("止めました");
+        const ProgramRun r = helper.run(hangs ? "TEVORA_SHEET_PDF_BOUND_MS=500" : "");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(textOf(helper.cli.folder.file("out.pdf")), "old") << c.name;
+        for (const std::string& output : {r.out, r.err}) {
+            EXPECT_EQ(output.find_first_of("\x1B\a"), std::string::npos) << c.name;
+        }
+        EXPECT_EQ(otherFiles(helper.cli), std::vector<std::string>{"out.pdf"}) << c.name;
+    }
+}
+
+// Stopped from the terminal while the helper runs, tevora-cli takes the helper and its folder
+// with it.
+TEST(CliSheet, AStopSignalEndsTheHelperToo) {
+    FakeHelper helper(kHelperTarget + "echo $$ \"$out\" >started.tmp; mv started.tmp started\n" +
+                      "sleep 60 & sleep 60\n");
+    const std::string command = "cd " + quoted(helper.cli.folder.path().string()) + " && exec " +
+                                quoted(helper.programs.file("tevora-cli").string()) +
+                                " sheet --pdf out.pdf 2>/dev/null";
+    pid_t cli = 0;
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&cli, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    const std::filesystem::path started = helper.cli.folder.file("started");
+    while (!std::filesystem::exists(started)) {
+        ASSERT_EQ(waitpid(cli, nullptr, WNOHANG), 0) << "tevora-cli ended before its helper began";
+        usleep(10000);
+    }
+    pid_t helperPid = 0;
+    std::string made;
+    std::istringstream(textOf(started)) >> helperPid >> made;
+    ASSERT_EQ(kill(cli, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(cli, &status, 0), cli);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_NE(kill(helperPid, 0), 0) << "the helper still runs";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(made).parent_path())) << made;
+}
+
+TEST(CliSheet, TheRealHelperSaysNothingAboutItsRuntimeFolder) {
+    Cli cli;
+    importSample(cli, 40);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved =
+        runtime != nullptr ? std::optional<std::string>(runtime) : std::nullopt;
+    unsetenv("XDG_RUNTIME_DIR");
+    const ProgramRun r = cli.run("sheet --pdf out.pdf");
+    if (saved) {
+        setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

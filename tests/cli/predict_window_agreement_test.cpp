@@ -8,7 +8,7 @@
 
 #include "app/look.h"
 #include "app/window_test_bed.h"
-#include "cli/predict_drawing.h"
+#include "prediction/predict_drawing.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"

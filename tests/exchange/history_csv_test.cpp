@@ -1,4 +1,5 @@
 #include "exchange/history_csv.h"
+#include "exchange/text_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/history_csv.h"
+#include "exchange/text_decoder.h"
 #include "store/numbers.h"
 #include "support/encodings.h"
 #include "support/temp_folder.h"

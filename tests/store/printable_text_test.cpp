@@ -38,6 +38,11 @@ TEST(PrintableText, ReplacesControlsAndBrokenUtf8AndKeepsTheRest) {
         {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", kR + kR + kR + kR + kR},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", kR + kR + kR + kR},
         {"Shift_JIS of ナ", "\x83\x69", kR + "i"},
+        // Each edge of every range of invisible format characters, and one beside each.
+        {"byte order mark and zero widths", "1\uFEFF2\u200B3\u200F4\u200A5\u2010",
+         "1" + kR + "2" + kR + "3" + kR + "4\u200A5\u2010"},
+        {"direction marks", "\u202A7\u202E8\u20299\u202F", kR + "7" + kR + "8\u2029" + "9\u202F"},
+        {"isolates", "\u20661\u20692\u2065\u206A", kR + "1" + kR + "2\u2065\u206A"},
         {"empty", "", ""},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "cli/predict_drawing.h"
+#include "prediction/predict_drawing.h"
 
 #include <algorithm>
 
