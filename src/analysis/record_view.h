@@ -28,6 +28,9 @@ RecordTable moneyTable(const RecordReport& report);
 // The odds of each method's candidates for the next drawing.
 RecordTable oddsTable(const NextTargetOdds& odds);
 
+// "（読めない 11回を除く）" for the missing or damaged drawings of a range; empty without any.
+std::string skippedDrawingsText(int skipped);
+
 std::string expectationText(double expected);      // "8.00"
 std::string pValueText(double p);                  // "0.0006", "1.23e-05" below 0.0001
 std::string ratioText(int hits, double expected);  // "0.59", "-" without an expectation
