@@ -251,17 +251,23 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
     const ColumnCandidates candidates = columnCandidates(set, method);
     const DigitCombinations combinations = combinationsOf(game, candidates);
     // The combinations' digits as box tickets name them, each once.
-    std::array<Digits, 16> keys{};
+    std::array<uint32_t, 16> bags{};
+    std::array<uint32_t, 16> keys{};
     std::array<int16_t, 16> orders{};
     int keyCount = 0;
     int boxNumbers = -combinations.count;  // the orderings of the keys that are no combination
     for (int n = 0; n < combinations.count; ++n) {
-        const Digits key = sortedDigits(game, combinations.numbers[static_cast<std::size_t>(n)]);
-        const int k =
-            static_cast<int>(std::find(keys.begin(), keys.begin() + keyCount, key) - keys.begin());
+        const Digits& number = combinations.numbers[static_cast<std::size_t>(n)];
+        const uint32_t bag = digitBag(game, number);
+        bags[static_cast<std::size_t>(n)] = bag;
+        int k = 0;
+        while (k < keyCount && keys[static_cast<std::size_t>(k)] != bag) {
+            ++k;
+        }
         if (k == keyCount) {
-            keys[static_cast<std::size_t>(keyCount++)] = key;
-            orders[static_cast<std::size_t>(k)] = static_cast<int16_t>(distinctOrders(game, key));
+            keys[static_cast<std::size_t>(keyCount++)] = bag;
+            orders[static_cast<std::size_t>(k)] =
+                static_cast<int16_t>(distinctOrders(game, number));
             boxNumbers += orders[static_cast<std::size_t>(k)];
         }
         result.boxTickets += orders[static_cast<std::size_t>(k)] > 1 ? 1 : 0;
@@ -289,12 +295,12 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
                            (candidates.count[i] > 1 && digits[1] == drawn[i]);
         result.straight = result.straight && result.column[i];
     }
-    const Digits drawnKey = sortedDigits(game, drawn);
-    result.winningOrders = static_cast<int8_t>(distinctOrders(game, drawnKey));
+    const uint32_t drawnBag = digitBag(game, drawn);
+    result.winningOrders = static_cast<int8_t>(distinctOrders(game, drawn));
     const bool boxBuyable = result.winningOrders > 1;
     bool keyHit = false;
     for (int n = 0; n < combinations.count; ++n) {
-        if (sortedDigits(game, combinations.numbers[static_cast<std::size_t>(n)]) == drawnKey) {
+        if (bags[static_cast<std::size_t>(n)] == drawnBag) {
             keyHit = true;
             result.boxTicketHits += boxBuyable ? 1 : 0;
         }

@@ -17,24 +17,20 @@ Digits sortedDigits(Game game, Digits digits) {
 }
 
 int distinctOrders(Game game, const Digits& digits) {
-    // columns! over the factorials of the repeats.
+    // columns! over the factorials of the repeats: each place divides by how many of the places
+    // up to it hold its digit, which leaves every step whole.
     const int columns = digitCount(game);
-    const Digits sorted = sortedDigits(game, digits);
     int orders = 1;
     for (int i = 2; i <= columns; ++i) {
         orders *= i;
     }
-    int run = 1;
-    for (int i = 1; i <= columns; ++i) {
-        if (i < columns &&
-            sorted[static_cast<std::size_t>(i)] == sorted[static_cast<std::size_t>(i - 1)]) {
-            ++run;
-            continue;
+    for (int p = 1; p < columns; ++p) {
+        int same = 1;
+        for (int q = 0; q < p; ++q) {
+            same +=
+                digits[static_cast<std::size_t>(q)] == digits[static_cast<std::size_t>(p)] ? 1 : 0;
         }
-        for (int f = 2; f <= run; ++f) {
-            orders /= f;
-        }
-        run = 1;
+        orders /= same;
     }
     return orders;
 }

@@ -27,6 +27,16 @@ Digits sortedDigits(Game game, Digits digits);
 // The distinct orders of a number's digits: 6, 3 or 1 for N3; 24, 12, 6, 4 or 1 for N4.
 int distinctOrders(Game game, const Digits& digits);
 
+// A number's digits 0..9 without their order, as one integer: two numbers have the same one
+// exactly when a box ticket of one is hit by the other.
+constexpr uint32_t digitBag(Game game, const Digits& digits) {
+    uint32_t bag = 0;
+    for (int p = 0; p < digitCount(game); ++p) {
+        bag += 1u << (3 * digits[static_cast<std::size_t>(p)]);  // a digit is there at most 4 times
+    }
+    return bag;
+}
+
 // The distinct digit candidates of each column (at most two), highest first.
 struct ColumnCandidates {
     std::array<std::array<int16_t, 2>, 4> digits{};
