@@ -309,6 +309,8 @@ void PredictionWindow::runAll() {
     }();
     if (outcome.notice) {
         services_.messages.show(this, *outcome.notice);
+    } else if (outcome.unreadableHistory) {
+        services_.messages.show(this, *outcome.unreadableHistory);
     }
 }
 
