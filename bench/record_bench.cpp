@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "record/method_record.h"
+#include "analysis/method_record.h"
 #include "store/history_check.h"
 
 namespace {

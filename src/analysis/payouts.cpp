@@ -1,4 +1,4 @@
-#include "record/payouts.h"
+#include "analysis/payouts.h"
 
 #include <algorithm>
 #include <cstdio>

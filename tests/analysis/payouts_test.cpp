@@ -1,4 +1,4 @@
-#include "record/payouts.h"
+#include "analysis/payouts.h"
 
 #include <gtest/gtest.h>
 

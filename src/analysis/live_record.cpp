@@ -1,4 +1,4 @@
-#include "record/live_record.h"
+#include "analysis/live_record.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "record/method_record.h"
+#include "analysis/method_record.h"
 
 #include <algorithm>
 

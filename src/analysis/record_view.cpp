@@ -1,4 +1,4 @@
-#include "record/record_view.h"
+#include "analysis/record_view.h"
 
 #include <algorithm>
 #include <cstdio>

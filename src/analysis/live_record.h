@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "record/method_record.h"
-#include "record/payouts.h"
+#include "analysis/method_record.h"
+#include "analysis/payouts.h"
 
 namespace tevora {
 
