@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/live_record.h"
-#include "analysis/record_view.h"
 #include "bench/bench_history.h"
 #include "prediction/accumulation_run.h"
 #include "prediction/approx_run.h"
 #include "prediction/approx_search.h"
 #include "prediction/backtest.h"
 #include "prediction/transition_counters.h"
+#include "record/live_record.h"
+#include "record/record_view.h"
 #include "store/data_files.h"
 
 namespace {

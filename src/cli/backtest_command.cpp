@@ -8,14 +8,14 @@
 #include <ostream>
 #include <string>
 
-#include "analysis/live_record.h"
-#include "analysis/method_record.h"
-#include "analysis/record_view.h"
 #include "cli/command.h"
 #include "cli/json_text.h"
 #include "cli/table_text.h"
 #include "prediction/backtest.h"
 #include "prediction/prediction_runs.h"
+#include "record/live_record.h"
+#include "record/method_record.h"
+#include "record/record_view.h"
 #include "store/numbers.h"
 
 namespace tevora::cli {

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "analysis/payouts.h"
 #include "app/busy_cursor.h"
 #include "app/controls.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
+#include "record/payouts.h"
 
 namespace tevora::ui {
 

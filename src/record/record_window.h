@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/record_view.h"
 #include "app/ui_services.h"
 #include "record/record_page.h"
+#include "record/record_view.h"
 #include "store/app_state.h"
 
 class QChartView;

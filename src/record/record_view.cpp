@@ -1,4 +1,4 @@
-#include "analysis/record_view.h"
+#include "record/record_view.h"
 
 #include <algorithm>
 #include <cstdio>

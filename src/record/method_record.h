@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "analysis/payouts.h"
 #include "prediction/backtest.h"
+#include "record/payouts.h"
 #include "store/draw_record.h"
 #include "store/notice.h"
 #include "store/prediction_record.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/live_record.h"
-#include "analysis/method_record.h"
+#include "record/live_record.h"
+#include "record/method_record.h"
 
 namespace tevora {
 

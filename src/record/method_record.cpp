@@ -1,4 +1,4 @@
-#include "analysis/method_record.h"
+#include "record/method_record.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "analysis/live_record.h"
+#include "record/live_record.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/method_record.h"
 #include "prediction/combination_text.h"
+#include "record/method_record.h"
 #include "store/data_files.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
