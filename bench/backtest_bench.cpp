@@ -78,12 +78,12 @@ void BM_Backtest(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_Backtest)
-    ->ArgsProduct({{2000, 5000, 10000}, {1}})
+    ->ArgsProduct({{1000, 2000, 5000, 10000}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity(benchmark::oNSquared);
 BENCHMARK(BM_Backtest)
-    ->ArgsProduct({{2000, 5000, 10000}, {2}})
+    ->ArgsProduct({{1000, 2000, 5000, 10000}, {2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity(benchmark::oNSquared);

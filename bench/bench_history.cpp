@@ -6,6 +6,7 @@
 
 #include "store/column_code.h"
 #include "store/data_files.h"
+#include "store/history_repair.h"
 
 namespace tevora::bench {
 
@@ -33,7 +34,8 @@ std::vector<DrawRecord> variedRecords(int n) {
             r.n4Code[c] = columnCode(kN4Places[c], r.n4Digit[c]);
             r.n4Trans[c] = d == 1 ? 0 : transition(r.n4Code[c], records.back().n4Code[c]);
         }
-        records.push_back(r);
+        // The flags too, so that every drawing is whole, as the backtest and the record ask.
+        records.push_back(*repairedRecord(r, records.empty() ? DrawRecord{} : records.back(), d));
     }
     return records;
 }

@@ -13,8 +13,8 @@ namespace tevora::bench {
 // a linear fit: BENCHMARK(...)->Apply(overHistorySizes).
 void overHistorySizes(benchmark::internal::Benchmark* b);
 
-// Drawings 1..n of varied digits, with codes and transitions as a registration derives them; the
-// same for every call.
+// Drawings 1..n of varied digits, with everything else as a registration derives it; the same
+// for every call.
 std::vector<DrawRecord> variedRecords(int n);
 
 // A temporary data folder holding variedRecords(n) as its history and a prediction file that

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/method_record.h"
+#include "record/method_record.h"
 #include "store/history_check.h"
 
 namespace {

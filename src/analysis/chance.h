@@ -4,16 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "analysis/count_distribution.h"
+
 namespace tevora {
-
-// The central 95 % of a count X: low is the smallest L with P(X <= L) > 0.025 and high the
-// smallest H with P(X <= H) >= 0.975, so that P(X < low) <= 2.5 % and P(X > high) <= 2.5 %.
-struct Band {
-    int low = 0;
-    int high = 0;
-
-    bool operator==(const Band&) const = default;
-};
 
 // What a fair drawing gives for a count: its exact expectation and its central 95 %.
 struct Chance {

@@ -43,10 +43,6 @@ std::optional<Notice> resolveRange(const RangeChoice& choice, int recordCount, i
 
 }  // namespace
 
-int gameColumns(Game game) {
-    return game == Game::N3 ? 3 : 4;
-}
-
 AnalysisDrawings selectDrawings(std::span<const DrawRecord> records, Game game, int from, int to) {
     AnalysisDrawings drawings;
     drawings.game = game;

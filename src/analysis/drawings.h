@@ -14,8 +14,10 @@
 
 namespace tevora {
 
-// Columns of a game: 3 for N3, 4 for N4.
-int gameColumns(Game game);
+// The columns of a game are its digits; the older name stays for the analysis code.
+constexpr int gameColumns(Game game) {
+    return digitCount(game);
+}
 
 using DrawnDigits = std::array<int8_t, 4>;  // highest place first; N3 uses the first three
 

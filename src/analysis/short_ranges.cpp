@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "analysis/multiple_tests.h"
+#include "analysis/count_distribution.h"
 
 namespace tevora {
 namespace {
@@ -29,7 +29,8 @@ BandTails bandTails(std::span<const Trials> groups, Band band) {
     const auto n = static_cast<int>(successes.size());
     // Fewer than low successes is more than n - low failures; each tail is summed on its own so
     // that a small one keeps its digits.
-    return {oneSidedPValue(failures, n - band.low + 1), oneSidedPValue(successes, band.high + 1)};
+    return {CountDistribution::ofTrials(failures).atLeastPValue(n - band.low + 1),
+            CountDistribution::ofTrials(successes).atLeastPValue(band.high + 1)};
 }
 
 std::string bandTailsText(const BandTails& tails) {

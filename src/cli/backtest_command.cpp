@@ -8,13 +8,14 @@
 #include <ostream>
 #include <string>
 
-#include "analysis/live_record.h"
-#include "analysis/method_record.h"
 #include "cli/command.h"
 #include "cli/json_text.h"
 #include "cli/table_text.h"
 #include "prediction/backtest.h"
 #include "prediction/prediction_runs.h"
+#include "record/live_record.h"
+#include "record/method_record.h"
+#include "record/record_view.h"
 #include "store/numbers.h"
 
 namespace tevora::cli {
@@ -100,6 +101,9 @@ json reportJson(const RecordReport& report) {
         targets.push_back({{"target", t.target}, {"predictionSet", set}});
     }
     object["targets"] = targets;
+    if (report.skipped > 0) {
+        object["skipped"] = report.skipped;
+    }
     return object;
 }
 
@@ -121,7 +125,8 @@ void printReport(std::ostream& out, const RecordReport& report, bool live) {
         out << "実績（予想ファイルに保存された予想）  第" << report.from << "回から第" << report.to
             << "回まで  数える回 " << report.targets.size() << "回\n";
     } else {
-        out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで\n";
+        out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで"
+            << skippedDrawingsText(report.skipped) << "\n";
     }
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
@@ -144,8 +149,9 @@ void printReport(std::ostream& out, const RecordReport& report, bool live) {
     out << "\n期待数・期待率: 同じ候補（同じ数の異なる組み合わせ）で、当選数字が無作為なら"
            "期待される的中数と率\n"
            "p値: そのランダムな的中に対する両側の正確検定（ボックスはストレートを除く）\n"
-           "理論配当による試算: 毎回すべての組み合わせを1枚200円で買ったとき。払戻は売上の45%を"
-           "当選確率で割った理論配当で、実際の配当（パリミュチュエル方式）とは異なります\n";
+        << "理論配当による試算: 毎回すべての組み合わせを" << ticketPriceText()
+        << "で買ったとき。払戻は売上の" << payoutPercentText()
+        << "を当選確率で割った理論配当で、実際の配当（パリミュチュエル方式）とは異なります\n";
     if (live) {
         out << "実績: 抽選の前に保存された予想だけが正直な検証です\n";
     }
@@ -201,10 +207,15 @@ void addBacktestCommand(CommandRegistry& commands) {
         "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う）、桁ごとの\n"
         "的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる組み合わせと候補で\n"
         "ランダムに当たる期待数・率と、ストレートと桁の両側 p 値とともに示します。\n"
-        "毎回すべての組み合わせをストレートとボックスで1枚200円ずつ買ったときの購入額と、理論配当\n"
-        "（売上の45%を当選確率で割った額。実際の配当とは異なります）による払戻額も示します。\n"
-        "--live では、予想ファイルに保存された予想のうち当選数字が登録済みの回を\n"
-        "同じように数えます。A の既定は " +
+        "毎回すべての組み合わせをストレートとボックスで" +
+            ticketPriceText() +
+            "ずつ買ったときの購入額と、理論配当\n"
+            "（売上の" +
+            payoutPercentText() +
+            "を当選確率で割った額。実際の配当とは異なります）による払戻額も示します。\n"
+            "未登録・破損の回は対象にせず、読めない回として数えます。\n"
+            "--live では、予想ファイルに保存された予想のうち当選数字が登録済みの回を\n"
+            "同じように数えます。A の既定は " +
             decimalText(kFirstSearchableTarget) +
             "（--live では 1）、B の既定は登録済みの最終回です。\n"
             "標準エラーが端末なら進み具合を示します。\n"
@@ -213,7 +224,8 @@ void addBacktestCommand(CommandRegistry& commands) {
             "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
             "\"rate\", \"expected\", \"randomRate\", \"pValue\"}、\n"
             "       money は {\"straight\", \"box\"} ごとに {\"tickets\", \"stake\", "
-            "\"theoreticalReturn\", \"randomReturn\"}、円）\n",
+            "\"theoreticalReturn\", \"randomReturn\"}、円）。読めない回があれば \"skipped\" に"
+            "その数\n",
         [options](Invocation& run) {
             return runBacktest(run.state, options->from, options->to, options->json, options->live,
                                run.errIsTerminal, run.io);

@@ -93,8 +93,9 @@ int runStats(AppState& state, const StatsOptions& options, Output io) {
         return kExitRefused;
     }
     const Game game = options.game == "n4" ? Game::N4 : Game::N3;
-    const TallyOutcome tally =
-        rangeTally(state, game, options.from, options.to, RangeChecks::Apply);
+    // A missing drawing would read as 000 / 0000 and a damaged one as what it happens to hold.
+    const TallyOutcome tally = rangeTally(state, game, options.from, options.to, RangeChecks::Apply,
+                                          UnreadableDrawings::Skip);
     if (tally.notice) {
         return tell(io.err, *tally.notice);
     }
@@ -105,11 +106,16 @@ int runStats(AppState& state, const StatsOptions& options, Output io) {
         object["totals"] = counts.totals;
         object["oddEvenChanges"] = columnsJson(counts.oddEvenChanges, game);
         object["smallLargeChanges"] = columnsJson(counts.smallLargeChanges, game);
+        object["skipped"] = tally.skipped;
         io.out << jsonText(object) << '\n';
         return kExitOk;
     }
     io.out << "ﾅﾝﾊﾞｰｽﾞ" << tally.gameIndicator << "  第" << options.from << "回から第" << options.to
-           << "回までの統計\n\n";
+           << "回までの統計";
+    if (tally.skipped > 0) {
+        io.out << "（読めない " << tally.skipped << "回を除く）";
+    }
+    io.out << "\n\n";
     printCells(io.out, *tally.cells);
     return kExitOk;
 }
@@ -122,11 +128,12 @@ void addStatsCommand(CommandRegistry& commands) {
         "stats", "統計画面の集計をします",
         "範囲内の桁別出現回数と、偶数奇数・小数大数の変化の回数を、統計画面の「Ｎ４集計」\n"
         "「Ｎ３集計」と同じ処理で数えます。範囲の確認も同じで、誤りは標準エラーに出して\n"
-        "終了コード 2 で終わります。\n"
+        "終了コード 2 で終わります。読めない回（未登録・破損）は数えず（その回をはさむ変化も\n"
+        "数えません）、その数を見出しと skipped に示します。\n"
         "JSON: {\"digitCounts\": [[0〜9 の回数] 上の桁から], \"totals\": [10], "
         "\"oddEvenChanges\": [[4] 桁ごと],\n"
-        "       \"smallLargeChanges\": [[4] 桁ごと]}（変化は 前回→今回 の 偶偶・偶奇・奇偶・奇奇、"
-        "小小・小大・大小・大大）\n",
+        "       \"smallLargeChanges\": [[4] 桁ごと], \"skipped\"}（変化は 前回→今回 の "
+        "偶偶・偶奇・奇偶・奇奇、小小・小大・大小・大大）\n",
         [options](Invocation& run) { return runStats(run.state, *options, run.io); });
     command.add_option("--game", options->game, "ゲーム: n3 または n4")
         ->required()

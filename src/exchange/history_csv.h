@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "store/draw_record.h"
+
 namespace tevora {
 
-// Bounds that keep any input small in memory and time: a history has at most 10000 drawings, so
-// a longer file or a longer line is the wrong file.
-inline constexpr int kMaxCsvDataLines = 10001;
+// Bounds that keep any input small in memory and time: a history has at most kMaxDrawNo drawings
+// (and a header line), so a longer file or a longer line is the wrong file.
+inline constexpr int kMaxCsvDataLines = kMaxDrawNo + 1;
 // Lines of any kind, blank ones too, so that a file of line ends cannot run on for long.
 inline constexpr int kMaxCsvLines = 2 * kMaxCsvDataLines;
 inline constexpr std::size_t kMaxCsvLineBytes = 512;

@@ -1,21 +1,24 @@
 #include "prediction/backtest.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include "analysis/count_distribution.h"
 #include "prediction/accumulation_common.h"
 #include "prediction/accumulation_run.h"
 #include "prediction/approx_run.h"
 #include "prediction/approx_search.h"
 #include "prediction/transition_counters.h"
 #include "store/data_files.h"
+#include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
@@ -24,49 +27,23 @@ namespace tevora {
 
 namespace {
 
-// Targets one thread predicts in a row. The transition counters grow from one target to the
-// next within a chunk; each chunk counts afresh, so how chunks fall on threads changes nothing.
-constexpr int kChunk = 64;
+// Targets one worker predicts in a row, between two looks at the cancel flag.
+constexpr int kPiece = 64;
 
-using DigitKey = std::array<int16_t, 4>;  // digits in ascending order, unused places 0
-
-DigitKey sortedKey(const std::array<int16_t, 4>& digits, int columns) {
-    DigitKey key{};
-    // Insertion by hand: at most four digits.
-    for (int i = 0; i < columns; ++i) {
-        int j = i;
-        const int16_t digit = digits[static_cast<std::size_t>(i)];
-        for (; j > 0 && key[static_cast<std::size_t>(j - 1)] > digit; --j) {
-            key[static_cast<std::size_t>(j)] = key[static_cast<std::size_t>(j - 1)];
-        }
-        key[static_cast<std::size_t>(j)] = digit;
+// The processors this process may run on, not the machine's.
+int usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
     }
-    return key;
-}
-
-// Orderings of a key's digits: columns! over the factorials of the repeats.
-int orderings(const DigitKey& key, int columns) {
-    int count = 1;
-    for (int i = 2; i <= columns; ++i) {
-        count *= i;
-    }
-    int run = 1;
-    for (int i = 1; i <= columns; ++i) {
-        if (i < columns &&
-            key[static_cast<std::size_t>(i)] == key[static_cast<std::size_t>(i - 1)]) {
-            ++run;
-            continue;
-        }
-        for (int f = 2; f <= run; ++f) {
-            count /= f;
-        }
-        run = 1;
-    }
-    return count;
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // What every target's searches share: the stretches of the seven columns over the whole history,
-// read by every thread.
+// read by every worker.
 std::vector<ColumnStretches> stretchesOf(std::span<const DrawRecord> history) {
     std::vector<ColumnStretches> stretches;
     const int last = static_cast<int>(history.size());
@@ -78,183 +55,175 @@ std::vector<ColumnStretches> stretchesOf(std::span<const DrawRecord> history) {
     return stretches;
 }
 
-// Predicts targets first..last into out[0..], as "連続予想" would, from one state.
-void predictChunk(AppState& state, SearchScratch& scratch,
-                  const std::vector<ColumnStretches>& stretches,
-                  std::span<const DrawRecord> history, int first, int last, BacktestTarget* out,
-                  std::atomic<int>& done) {
+// One worker's state for the whole run. Its pieces come in ascending order, so the transition
+// counters grow from the last target it predicted to the next instead of being counted afresh.
+struct Worker {
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    SearchScratch scratch;
+    int predicted = 0;  // the last target predicted from state, 0 before the first
+};
+
+// The drawings of the run and where each target's results go.
+struct Run {
+    std::span<const DrawRecord> history;
+    int from = 0;
+    const std::vector<ColumnStretches>* stretches = nullptr;
+    const std::vector<char>* whole = nullptr;  // [target - from]
+    std::vector<BacktestTarget>* targets = nullptr;
+    MethodComparisons* comparisons = nullptr;
+};
+
+void bringCountersTo(Worker& worker, std::span<const DrawRecord> history, int target) {
+    for (Game game : {Game::N3, Game::N4}) {
+        if (worker.predicted == 0) {
+            countTransitionsIn(*worker.state, game,
+                               history.first(static_cast<std::size_t>(target - 1)));
+            continue;
+        }
+        for (int next = worker.predicted + 1; next <= target; ++next) {
+            addLatestTransitionsForNext(*worker.state, game,
+                                        history.first(static_cast<std::size_t>(next - 1)));
+        }
+    }
+}
+
+// Predicts and scores targets first..last, as "連続予想" would predict them.
+void predictPiece(Worker& worker, const Run& run, int first, int last) {
+    AppState& state = *worker.state;
     for (int target = first; target <= last; ++target) {
         const std::span<const DrawRecord> before =
-            history.first(static_cast<std::size_t>(target - 1));
+            run.history.first(static_cast<std::size_t>(target - 1));
         // The set a registration leaves for a new drawing; every run overwrites its block.
         state.predictionSet = resetPredictionRecord(target).candidates;
         for (Game game : {Game::N3, Game::N4}) {
             for (ApproxColumn column : approxColumnsOf(game)) {
                 const auto c = static_cast<std::size_t>(column);
                 state.approxSearchResults[c] =
-                    searchStretches(column, target, stretches[c], scratch)
+                    searchStretches(column, target, (*run.stretches)[c], worker.scratch)
                         .value_or(ColumnSearchResult{});
             }
             placeApproxCandidates(state, game, before.back());
         }
+        bringCountersTo(worker, run.history, target);
+        worker.predicted = target;
         for (Game game : {Game::N3, Game::N4}) {
-            if (target == first) {
-                countTransitionsIn(state, game, before);
-            } else {
-                addLatestTransitionsForNext(state, game, before);
-            }
             predictFromTransitions(state, game, before);
         }
-        out[target - first] = {target, state.predictionSet};
-        done.fetch_add(1, std::memory_order_relaxed);
+        const auto i = static_cast<std::size_t>(target - run.from);
+        (*run.targets)[i] = {target, state.predictionSet};
+        if ((*run.whole)[i] != 0) {
+            const DrawRecord& winning = run.history[static_cast<std::size_t>(target - 1)];
+            for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+                (*run.comparisons)[m][i] =
+                    compareCandidates(state.predictionSet, kContinuousOrder[m], winning);
+            }
+        }
     }
 }
 
-std::vector<BacktestTarget> predictTargets(std::span<const DrawRecord> history, int from, int to,
-                                           const BacktestOptions& options) {
-    const int total = to - from + 1;
-    std::vector<BacktestTarget> targets(static_cast<std::size_t>(total));
-    const int chunks = (total + kChunk - 1) / kChunk;
-    int threads = options.threads > 0 ? options.threads
-                                      : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, chunks);
+// Whether each target of from..to is a whole drawing: a missing one would read as 000 / 0000.
+std::vector<char> wholeTargets(std::span<const DrawRecord> history, int from, int to) {
+    std::vector<char> whole;
+    for (int n = from; n <= to; ++n) {
+        const auto d = static_cast<std::size_t>(n - 1);
+        whole.push_back(drawingState(history[d], history[d - 1], n) == DrawingState::Whole ? 1 : 0);
+    }
+    return whole;
+}
 
-    std::atomic<int> nextChunk{0};
-    std::atomic<int> done{0};
+// Predicts and scores every target of from..to over one pool of workers, the calling thread one
+// of them; false when cancelled.
+bool predictTargets(const Run& run, int to, const BacktestOptions& options) {
+    const int total = to - run.from + 1;
+    const int pieces = (total + kPiece - 1) / kPiece;
+    const int threads =
+        std::clamp(options.threads > 0 ? options.threads : usableProcessors(), 1, pieces);
+    auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
+
     std::mutex mutex;
-    std::condition_variable finished;
+    std::condition_variable changed;
+    int nextPiece = 0;
+    int done = 0;
     int running = threads;
     std::exception_ptr failure;
-
-    const std::vector<ColumnStretches> stretches = stretchesOf(history);
-    auto work = [&] {
+    // Takes the next piece, or -1 when there is none or the run stops.
+    auto take = [&]() {
+        const std::lock_guard lock(mutex);
+        if (nextPiece >= pieces || failure || cancelled()) {
+            return -1;
+        }
+        return nextPiece++;
+    };
+    auto work = [&](Worker& worker, bool caller) {
         try {
-            auto state = std::make_unique<AppState>();
-            SearchScratch scratch;
-            for (int c = nextChunk.fetch_add(1); c < chunks; c = nextChunk.fetch_add(1)) {
-                // The latest targets cost the most, so they go first and the load evens out.
-                const int chunk = chunks - 1 - c;
-                const int first = from + chunk * kChunk;
-                const int last = std::min(to, first + kChunk - 1);
-                predictChunk(*state, scratch, stretches, history, first, last,
-                             &targets[static_cast<std::size_t>(first - from)], done);
+            for (int p = take(); p >= 0; p = take()) {
+                const int first = run.from + p * kPiece;
+                const int last = std::min(to, first + kPiece - 1);
+                predictPiece(worker, run, first, last);
+                int now = 0;
+                {
+                    const std::lock_guard lock(mutex);
+                    now = done += last - first + 1;
+                }
+                changed.notify_all();
+                if (caller && options.progress && now < total) {
+                    options.progress(now, total);
+                }
             }
         } catch (...) {
             const std::lock_guard lock(mutex);
             failure = std::current_exception();
-            nextChunk = chunks;
         }
-        const std::lock_guard lock(mutex);
-        --running;
-        finished.notify_all();
+        {
+            const std::lock_guard lock(mutex);
+            --running;
+        }
+        changed.notify_all();
     };
 
     std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back(work);
-    }
     {
+        std::vector<Worker> workers(static_cast<std::size_t>(threads));
+        for (int t = 1; t < threads; ++t) {
+            pool.emplace_back(work, std::ref(workers[static_cast<std::size_t>(t)]), false);
+        }
+        work(workers[0], true);
+        // The others' pieces are reported as they end.
         std::unique_lock lock(mutex);
+        int reported = done;
         while (running > 0) {
-            finished.wait_for(lock, std::chrono::milliseconds(100));
-            if (options.progress && running > 0) {
+            changed.wait(lock);
+            if (options.progress && done != reported && done < total) {
+                reported = done;
+                const int now = done;
                 lock.unlock();
-                options.progress(done.load(), total);
+                options.progress(now, total);
                 lock.lock();
             }
         }
-    }
-    for (std::thread& thread : pool) {
-        thread.join();
+        lock.unlock();
+        for (std::thread& thread : pool) {
+            thread.join();
+        }
     }
     if (failure) {
         std::rethrow_exception(failure);
     }
+    if (done < total) {
+        return false;
+    }
     if (options.progress) {
         options.progress(total, total);
     }
-    return targets;
-}
-
-// Chances of the counts first, first + 1, ...; the counts outside the band have chances too
-// small to matter (below kNegligible of the largest).
-struct Band {
-    int first = 0;
-    std::vector<double> mass;
-
-    double at(int count) const {
-        const int i = count - first;
-        return i >= 0 && i < static_cast<int>(mass.size()) ? mass[static_cast<std::size_t>(i)]
-                                                           : 0.0;
-    }
-};
-
-constexpr double kNegligible = 1e-300;
-
-// The band of a binomial count of n trials of chance p (0 < p <= 1): from the mode outwards by
-// the ratio of neighbouring chances, then scaled to sum to 1.
-Band binomial(int n, double p) {
-    if (p >= 1.0) {
-        return {n, {1.0}};
-    }
-    const double q = 1.0 - p;
-    const int mode = std::min(n, static_cast<int>((n + 1) * p));
-    std::vector<double> up{1.0};  // mode, mode + 1, ...
-    for (int k = mode; k < n && up.back() >= kNegligible; ++k) {
-        up.push_back(up.back() * (static_cast<double>(n - k) / (k + 1)) * (p / q));
-    }
-    std::vector<double> down;  // mode - 1, mode - 2, ...
-    for (int k = mode; k > 0 && (down.empty() ? 1.0 : down.back()) >= kNegligible; --k) {
-        down.push_back((down.empty() ? 1.0 : down.back()) * (static_cast<double>(k) / (n - k + 1)) *
-                       (q / p));
-    }
-    Band band{mode - static_cast<int>(down.size()), {}};
-    band.mass.assign(down.rbegin(), down.rend());
-    band.mass.insert(band.mass.end(), up.begin(), up.end());
-    double total = 0.0;
-    for (double m : band.mass) {
-        total += m;
-    }
-    for (double& m : band.mass) {
-        m /= total;
-    }
-    return band;
-}
-
-// The band of the sum of two independent counts, trimmed of negligible ends.
-Band convolve(const Band& a, const Band& b) {
-    Band sum{a.first + b.first, std::vector<double>(a.mass.size() + b.mass.size() - 1, 0.0)};
-    for (std::size_t i = 0; i < a.mass.size(); ++i) {
-        for (std::size_t j = 0; j < b.mass.size(); ++j) {
-            sum.mass[i + j] += a.mass[i] * b.mass[j];
-        }
-    }
-    const double largest = *std::max_element(sum.mass.begin(), sum.mass.end());
-    std::size_t end = sum.mass.size();
-    while (end > 1 && sum.mass[end - 1] < largest * kNegligible) {
-        --end;
-    }
-    std::size_t begin = 0;
-    while (begin + 1 < end && sum.mass[begin] < largest * kNegligible) {
-        ++begin;
-    }
-    sum.mass.erase(sum.mass.begin() + static_cast<std::ptrdiff_t>(end), sum.mass.end());
-    sum.mass.erase(sum.mass.begin(), sum.mass.begin() + static_cast<std::ptrdiff_t>(begin));
-    sum.first += static_cast<int>(begin);
-    return sum;
+    return true;
 }
 
 }  // namespace
 
-CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun method,
-                                      const DrawRecord& winning) {
+ColumnCandidates columnCandidates(const PredictionSet& set, PredictionRun method) {
     const PredictionRunInfo& layout = runInfo(method);
     const int columns = layout.columns;
-    CandidateComparison result;
-
-    // The distinct digit candidates of each column.
-    std::array<std::array<int16_t, 2>, 4> digits{};
-    std::array<int, 4> count{};
+    ColumnCandidates out;
     for (int p = 0; p < columns; ++p) {
         const auto i = static_cast<std::size_t>(p);
         for (int k = 0; k < 2; ++k) {
@@ -263,49 +232,55 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
                 continue;
             }
             const auto digit = static_cast<int16_t>(c - '0');
-            if (count[i] == 0 || digits[i][0] != digit) {
-                digits[i][static_cast<std::size_t>(count[i]++)] = digit;
+            if (out.count[i] == 0 || out.digits[i][0] != digit) {
+                out.digits[i][static_cast<std::size_t>(out.count[i]++)] = digit;
             }
         }
     }
+    return out;
+}
 
-    // The combinations are the product of the columns' candidates, so they are distinct when
-    // taken from distinct candidates.
-    std::vector<DigitKey> keys;
-    int combinations = 1;
-    for (int p = 0; p < columns; ++p) {
-        combinations *= count[static_cast<std::size_t>(p)];
-    }
-    for (int n = 0; n < combinations; ++n) {
-        std::array<int16_t, 4> combination{};
-        int rest = n;
-        for (int p = columns - 1; p >= 0; --p) {
-            const auto i = static_cast<std::size_t>(p);
-            combination[i] = digits[i][static_cast<std::size_t>(rest % count[i])];
-            rest /= count[i];
-        }
-        const DigitKey key = sortedKey(combination, columns);
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            keys.push_back(key);
-        }
-    }
-    int boxNumbers = -combinations;  // the orderings of the keys that are no combination
-    for (const DigitKey& key : keys) {
-        boxNumbers += orderings(key, columns);
-    }
-    const double numbers = columns == 3 ? 1000.0 : 10000.0;
-    result.combinations = combinations;
-    result.boxNumbers = boxNumbers;
-    result.straightChance = combinations / numbers;
-    result.boxChance = boxNumbers / numbers;
+CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun method,
+                                      const DrawRecord& winning) {
+    const PredictionRunInfo& layout = runInfo(method);
+    const Game game = layout.game;
+    const int columns = layout.columns;
+    CandidateComparison result;
+    result.columns = static_cast<int8_t>(columns);
 
-    std::array<int16_t, 4> drawn{};
+    const ColumnCandidates candidates = columnCandidates(set, method);
+    const DigitCombinations combinations = combinationsOf(game, candidates);
+    // The combinations' digits as box tickets name them, each once.
+    std::array<uint32_t, 16> bags{};
+    std::array<uint32_t, 16> keys{};
+    std::array<int16_t, 16> orders{};
+    int keyCount = 0;
+    int boxNumbers = -combinations.count;  // the orderings of the keys that are no combination
+    for (int n = 0; n < combinations.count; ++n) {
+        const Digits& number = combinations.numbers[static_cast<std::size_t>(n)];
+        const uint32_t bag = digitBag(game, number);
+        bags[static_cast<std::size_t>(n)] = bag;
+        int k = 0;
+        while (k < keyCount && keys[static_cast<std::size_t>(k)] != bag) {
+            ++k;
+        }
+        if (k == keyCount) {
+            keys[static_cast<std::size_t>(keyCount++)] = bag;
+            orders[static_cast<std::size_t>(k)] =
+                static_cast<int16_t>(distinctOrders(game, number));
+            boxNumbers += orders[static_cast<std::size_t>(k)];
+        }
+        result.boxTickets += orders[static_cast<std::size_t>(k)] > 1 ? 1 : 0;
+    }
+    result.combinations = static_cast<int16_t>(combinations.count);
+    result.boxNumbers = static_cast<int16_t>(boxNumbers);
+    result.candidates = candidates.count;
+
+    Digits drawn{};
     bool valid = true;
     for (int p = 0; p < columns; ++p) {
         const auto i = static_cast<std::size_t>(p);
-        result.candidates[i] = count[i];
-        result.columnChance[i] = count[i] / 10.0;
-        drawn[i] = recordDigit(winning, layout.game, gamePlaces(layout.game)[i]);
+        drawn[i] = recordDigit(winning, game, gamePlaces(game)[i]);
         valid = valid && drawn[i] >= 0 && drawn[i] <= 9;
     }
     if (!valid) {
@@ -315,12 +290,22 @@ CandidateComparison compareCandidates(const PredictionSet& set, PredictionRun me
     result.straight = true;
     for (int p = 0; p < columns; ++p) {
         const auto i = static_cast<std::size_t>(p);
-        result.column[i] = std::find(digits[i].begin(), digits[i].begin() + count[i], drawn[i]) !=
-                           digits[i].begin() + count[i];
+        const auto& digits = candidates.digits[i];
+        result.column[i] = (candidates.count[i] > 0 && digits[0] == drawn[i]) ||
+                           (candidates.count[i] > 1 && digits[1] == drawn[i]);
         result.straight = result.straight && result.column[i];
     }
-    result.box = !result.straight &&
-                 std::find(keys.begin(), keys.end(), sortedKey(drawn, columns)) != keys.end();
+    const uint32_t drawnBag = digitBag(game, drawn);
+    result.winningOrders = static_cast<int8_t>(distinctOrders(game, drawn));
+    const bool boxBuyable = result.winningOrders > 1;
+    bool keyHit = false;
+    for (int n = 0; n < combinations.count; ++n) {
+        if (bags[static_cast<std::size_t>(n)] == drawnBag) {
+            keyHit = true;
+            result.boxTicketHits += boxBuyable ? 1 : 0;
+        }
+    }
+    result.box = !result.straight && keyHit;
     return result;
 }
 
@@ -343,40 +328,8 @@ BacktestRange backtestRange(int last, std::optional<int> from, std::optional<int
     return range;
 }
 
-double twoSidedPValue(std::span<const double> chances, int observed) {
-    // The trials fall into a few groups of equal chance; the count is the sum of one binomial
-    // count per group. Each binomial and each convolution keeps only the counts whose chance is
-    // not negligible, a band about the mean as wide as a few standard deviations, so the work
-    // grows with the number of trials rather than its square.
-    std::map<double, int> groups;
-    int trials = 0;
-    for (double p : chances) {
-        if (p > 0.0) {  // a trial that cannot succeed leaves the distribution as it is
-            ++groups[std::min(p, 1.0)];
-            ++trials;
-        }
-    }
-    if (observed < 0 || observed > trials) {
-        return 0.0;
-    }
-    Band mass{0, {1.0}};
-    for (const auto& [p, n] : groups) {
-        mass = convolve(mass, binomial(n, p));
-    }
-    const double atObserved = mass.at(observed);
-    // Counts as likely as the observed one, within rounding, count towards the p-value.
-    const double limit = atObserved * (1.0 + 1e-7);
-    double sum = 0.0;
-    for (double m : mass.mass) {
-        if (m <= limit) {
-            sum += m;
-        }
-    }
-    return std::min(1.0, sum);
-}
-
-MethodSummary summarizeMethod(PredictionRun method, std::span<const BacktestTarget> targets,
-                              std::span<const DrawRecord> history) {
+MethodSummary summarizeComparisons(PredictionRun method,
+                                   std::span<const CandidateComparison> comparisons) {
     MethodSummary summary;
     summary.method = method;
     summary.columns = runInfo(method).columns;
@@ -387,9 +340,7 @@ MethodSummary summarizeMethod(PredictionRun method, std::span<const BacktestTarg
     long long combinations = 0;
     long long boxNumbers = 0;
     std::array<long long, 4> candidates{};
-    for (const BacktestTarget& t : targets) {
-        const CandidateComparison c = compareCandidates(
-            t.candidates, method, history[static_cast<std::size_t>(t.target - 1)]);
+    for (const CandidateComparison& c : comparisons) {
         if (!c.evaluated) {
             continue;
         }
@@ -398,29 +349,43 @@ MethodSummary summarizeMethod(PredictionRun method, std::span<const BacktestTarg
         summary.boxHits += c.box ? 1 : 0;
         combinations += c.combinations;
         boxNumbers += c.boxNumbers;
-        straightChances.push_back(c.straightChance);
-        boxChances.push_back(c.boxChance);
+        straightChances.push_back(c.straightChance());
+        boxChances.push_back(c.boxChance());
         for (int p = 0; p < summary.columns; ++p) {
             const auto i = static_cast<std::size_t>(p);
             summary.columnHits[i] += c.column[i] ? 1 : 0;
             candidates[i] += c.candidates[i];
-            columnChances[i].push_back(c.columnChance[i]);
+            columnChances[i].push_back(c.columnChance(i));
         }
     }
-    const double numbers = summary.columns == 3 ? 1000.0 : 10000.0;
+    const double numbers = numberCount(runInfo(method).game);
     summary.expectedStraight = static_cast<double>(combinations) / numbers;
     summary.expectedBox = static_cast<double>(boxNumbers) / numbers;
     for (int p = 0; p < summary.columns; ++p) {
         const auto i = static_cast<std::size_t>(p);
         summary.expectedColumn[i] = static_cast<double>(candidates[i]) / 10.0;
     }
-    summary.straightPValue = twoSidedPValue(straightChances, summary.straightHits);
-    summary.boxPValue = twoSidedPValue(boxChances, summary.boxHits);
+    auto pValue = [](const std::vector<double>& chances, int hits) {
+        return CountDistribution::ofTrials(chances).twoSidedPValue(hits);
+    };
+    summary.straightPValue = pValue(straightChances, summary.straightHits);
+    summary.boxPValue = pValue(boxChances, summary.boxHits);
     for (int p = 0; p < summary.columns; ++p) {
         const auto i = static_cast<std::size_t>(p);
-        summary.columnPValue[i] = twoSidedPValue(columnChances[i], summary.columnHits[i]);
+        summary.columnPValue[i] = pValue(columnChances[i], summary.columnHits[i]);
     }
     return summary;
+}
+
+MethodSummary summarizeMethod(PredictionRun method, std::span<const BacktestTarget> targets,
+                              std::span<const DrawRecord> history) {
+    std::vector<CandidateComparison> comparisons;
+    comparisons.reserve(targets.size());
+    for (const BacktestTarget& t : targets) {
+        comparisons.push_back(compareCandidates(t.candidates, method,
+                                                history[static_cast<std::size_t>(t.target - 1)]));
+    }
+    return summarizeComparisons(method, comparisons);
 }
 
 BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
@@ -428,17 +393,47 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
     BacktestReport report;
     report.from = from;
     report.to = to;
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        report.methods[m].method = kContinuousOrder[m];
+        report.methods[m].columns = runInfo(kContinuousOrder[m]).columns;
+    }
     if (from < kFirstSearchableTarget || to < from ||
         static_cast<std::size_t>(to) > history.size()) {
-        for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-            report.methods[m].method = kContinuousOrder[m];
-            report.methods[m].columns = runInfo(kContinuousOrder[m]).columns;
-        }
         return report;
     }
-    report.targets = predictTargets(history, from, to, options);
+    const auto total = static_cast<std::size_t>(to - from + 1);
+    const std::vector<ColumnStretches> stretches = stretchesOf(history);
+    const std::vector<char> whole = wholeTargets(history, from, to);
+    report.targets.resize(total);
+    for (auto& method : report.comparisons) {
+        method.resize(total);
+    }
+    const Run run{history, from, &stretches, &whole, &report.targets, &report.comparisons};
+    if (!predictTargets(run, to, options)) {
+        report.targets.clear();
+        report.comparisons = {};
+        report.cancelled = true;
+        return report;
+    }
+    // Drop the drawings that are no targets.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (whole[i] == 0) {
+            ++report.skipped;
+            continue;
+        }
+        report.targets[kept] = report.targets[i];
+        for (auto& method : report.comparisons) {
+            method[kept] = method[i];
+        }
+        ++kept;
+    }
+    report.targets.resize(kept);
+    for (auto& method : report.comparisons) {
+        method.resize(kept);
+    }
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-        report.methods[m] = summarizeMethod(kContinuousOrder[m], report.targets, history);
+        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
     }
     return report;
 }
@@ -465,9 +460,7 @@ BacktestOutcome runBacktest(const AppState& state, std::optional<int> from, std:
         outcome.notice = range.notice;
         return outcome;
     }
-    const int first = range.from;
-    const int lastTarget = range.to;
-    outcome.report = backtest(history, first, lastTarget, options);
+    outcome.report = backtest(history, range.from, range.to, options);
     return outcome;
 }
 

@@ -13,7 +13,9 @@
 #include "prediction/prediction_refusal.h"
 #include "prediction/transition_counters.h"
 #include "store/data_files.h"
+#include "store/history_check.h"
 #include "store/history_lock.h"
+#include "store/numbers.h"
 #include "store/prediction_record.h"
 
 namespace tevora {
@@ -204,6 +206,30 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
     return std::nullopt;
 }
 
+// The missing and damaged drawings before txtkai's target, named when there are any.
+std::optional<Notice> unreadableHistoryNotice(PressHistory& history, std::string_view txtkai) {
+    const auto last =
+        static_cast<int>(std::clamp<long long>(typedTarget(txtkai) - 1, 0, history.recordCount()));
+    const std::span<const DrawRecord> drawings = history.upTo(last);
+    int unreadable = 0;
+    for (int d = 1; d <= last; ++d) {
+        const DrawRecord previous =
+            d > 1 ? drawings[static_cast<std::size_t>(d - 2)] : DrawRecord{};
+        unreadable += drawingState(drawings[static_cast<std::size_t>(d - 1)], previous, d) !=
+                              DrawingState::Whole
+                          ? 1
+                          : 0;
+    }
+    if (unreadable == 0) {
+        return std::nullopt;
+    }
+    return caution(
+        "予想に使った第1回から第" + decimalText(last) + "回までに、読めない回（未登録・破損）が" +
+        decimalText(unreadable) +
+        "回あります。予想はその回も記録のまま読んでいます。「ﾃﾞｰﾀ」メニューの「履歴の点検…」で"
+        "確かめて下さい。");
+}
+
 }  // namespace
 
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
@@ -217,7 +243,8 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           const HistoryLock& lock,
                                           PredictionRunObserver* observer) {
-    ContinuousOutcome result{std::string(txtkai), std::nullopt};
+    ContinuousOutcome result;
+    result.txtkai = std::string(txtkai);
     if (!stillHeld(lock)) {
         result.notice = lock.failure() ? *lock.failure() : lockBusyNotice();
         return result;
@@ -244,6 +271,9 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
     if (std::optional<Notice> failure = writeStores(state, stores, lock);
         failure && !result.notice) {
         result.notice = std::move(failure);
+    }
+    if (!history.failure()) {
+        result.unreadableHistory = unreadableHistoryNotice(history, result.txtkai);
     }
     return result;
 }

@@ -42,6 +42,9 @@ class PredictionRunObserver {
 struct ContinuousOutcome {
     std::string txtkai;            // the text of txtkai after the last run
     std::optional<Notice> notice;  // the first notice of the press, the only one shown
+    // What the window says when the drawings before the target hold missing or damaged ones,
+    // which the runs read as the file holds them; empty otherwise.
+    std::optional<Notice> unreadableHistory;
 };
 
 // "連続予想": the four runs in order, each reading txtkai as the run before left it. The press

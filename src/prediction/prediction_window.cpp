@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "analysis/payouts.h"
 #include "app/busy_cursor.h"
 #include "app/controls.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
+#include "record/payouts.h"
 
 namespace tevora::ui {
 
@@ -309,6 +309,8 @@ void PredictionWindow::runAll() {
     }();
     if (outcome.notice) {
         services_.messages.show(this, *outcome.notice);
+    } else if (outcome.unreadableHistory) {
+        services_.messages.show(this, *outcome.unreadableHistory);
     }
 }
 

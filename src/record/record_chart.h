@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "analysis/method_record.h"
+#include "record/method_record.h"
 
 namespace tevora::ui {
 

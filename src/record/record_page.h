@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "analysis/record_view.h"
+#include "record/record_view.h"
 
 namespace tevora::ui {
 

@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -82,8 +81,9 @@ const char* const kKindCaptions[] = {"ストレート", "ボックス", "桁（�
 
 }  // namespace
 
-RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* parent)
-    : QWidget(parent), state_(state), services_(services) {
+RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* parent,
+                           RecordRunner runner)
+    : QWidget(parent), state_(state), services_(services), runner_(std::move(runner)) {
     setObjectName("frmrecord");
     setWindowTitle(qtText("成績 by Tevora"));
     setFont(uiFont(kGothic, 10.5));
@@ -126,14 +126,6 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     tabs->addTab(buildNextTab(), qtText("次回の候補"));
     layout->addWidget(tabs, 1);
 
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setInterval(50);
-    connect(progressTimer_, &QTimer::timeout, this, [this] {
-        if (job_ != nullptr) {
-            prgrun_->setRange(0, std::max(1, job_->total.load()));
-            prgrun_->setValue(job_->done.load());
-        }
-    });
     connect(cmdrun_, &QPushButton::clicked, this, &RecordWindow::start);
     connect(cmdcancel_, &QPushButton::clicked, this, &RecordWindow::cancel);
     connect(cmdprt_, &QPushButton::clicked, this, &RecordWindow::print);
@@ -210,10 +202,10 @@ QWidget* RecordWindow::buildNextTab() {
     layout->addWidget(lblnext_);
     tblodds_ = tableWidget("tblodds");
     layout->addWidget(tblodds_, 1);
-    layout->addWidget(
-        note(qtText("どの組み合わせを買っても、理論配当による払戻の期待値は1枚200円あたり"
-                    "90円です。候補が当たりやすくなるわけではありません。"),
-             "lbloddsnote"));
+    layout->addWidget(note(qtText("どの組み合わせを買っても、理論配当による払戻の期待値は" +
+                                  ticketPriceText() + "あたり" + yenText(kAverageReturnPerTicket) +
+                                  "です。候補が当たりやすくなるわけではありません。"),
+                           "lbloddsnote"));
     return page;
 }
 
@@ -228,14 +220,16 @@ void RecordWindow::start() {
         job->from = numberBoxValue(txtkai0_->text().toStdString()).value_or(0);
         job->to = numberBoxValue(txtkai1_->text().toStdString()).value_or(0);
     }
-    QThread* thread = QThread::create([job] {
+    QThread* thread = QThread::create([this, job, runner = runner_] {
         RecordRunOptions options;
         options.cancel = &job->cancel;
-        options.progress = [&job](int done, int total) {
-            job->total = total;
-            job->done = done;
+        // Queued to the window, which drops it once the window is gone.
+        options.progress = [this, job](int done, int total) {
+            QMetaObject::invokeMethod(
+                this, [this, job, done, total] { showProgress(job, done, total); },
+                Qt::QueuedConnection);
         };
-        job->view = recordView(job->folder, job->from, job->to, options);
+        job->view = runner(job->folder, job->from, job->to, options);
     });
     connect(thread, &QThread::finished, this, [this, job, thread] { finished(job, thread); });
     workers_.emplace_back(thread, job);
@@ -244,7 +238,6 @@ void RecordWindow::start() {
     cmdcancel_->setEnabled(true);
     prgrun_->setRange(0, 0);  // busy until the first progress
     lblstatus_->setText(qtText("バックテスト中…"));
-    progressTimer_->start();
     thread->start();
 }
 
@@ -255,7 +248,6 @@ void RecordWindow::cancel() {
     // The worker stops at its next piece; the window is free at once.
     job_->cancel = true;
     job_.reset();
-    progressTimer_->stop();
     prgrun_->setRange(0, 1);
     prgrun_->setValue(0);
     cmdrun_->setEnabled(true);
@@ -273,7 +265,6 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
         return;  // cancelled earlier
     }
     job_.reset();
-    progressTimer_->stop();
     cmdrun_->setEnabled(true);
     cmdcancel_->setEnabled(false);
     prgrun_->setRange(0, 1);
@@ -285,13 +276,20 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     }
 }
 
+void RecordWindow::showProgress(const std::shared_ptr<RecordJob>& job, int done, int total) {
+    if (job == job_) {
+        prgrun_->setRange(0, std::max(1, total));
+        prgrun_->setValue(done);
+    }
+}
+
 void RecordWindow::showView(const RecordView& view) {
     shown_ = view;
     if (const auto& report = view.backtest.report) {
         txtkai0_->setText(QString::number(report->from));
         txtkai1_->setText(QString::number(report->to));
-        lblstatus_->setText(rangeText(*report) + qtText("の各回を、その回より前の当選数字だけから"
-                                                        "予想して数えました。"));
+        lblstatus_->setText(rangeText(*report) + qtText(skippedDrawingsText(report->skipped)) +
+                            qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
         fill(tblhits_, hitTable(*report));
         fill(tblmoney_, moneyTable(*report));
     } else {

@@ -2,13 +2,14 @@
 
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "analysis/record_view.h"
 #include "app/ui_services.h"
 #include "record/record_page.h"
+#include "record/record_view.h"
 #include "store/app_state.h"
 
 class QChartView;
@@ -19,19 +20,22 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QThread;
-class QTimer;
 
 namespace tevora::ui {
 
-// One run of the record in a worker thread: its range, its cancel flag and progress, and what
-// it found, which the window reads once the thread has finished.
+// What a run of the record computes, on a worker thread: recordView unless a test hands the
+// window another, to decide when progress comes and when the run ends.
+using RecordRunner =
+    std::function<RecordView(const std::filesystem::path& folder, std::optional<int> from,
+                             std::optional<int> to, const RecordRunOptions& options)>;
+
+// One run of the record in a worker thread: its range, its cancel flag, and what it found, which
+// the window reads once the thread has finished.
 struct RecordJob {
     std::filesystem::path folder;
     std::optional<int> from;
     std::optional<int> to;
     std::atomic<bool> cancel{false};
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
     RecordView view;
 };
 
@@ -41,7 +45,8 @@ struct RecordJob {
 class RecordWindow : public QWidget {
     Q_OBJECT
   public:
-    RecordWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+    RecordWindow(AppState& state, UiServices& services, QWidget* parent = nullptr,
+                 RecordRunner runner = recordView);
     ~RecordWindow() override;
 
     // Whether a run is going on, as far as the window is concerned (a cancelled one is not).
@@ -60,6 +65,7 @@ class RecordWindow : public QWidget {
     void start();
     void cancel();
     void finished(const std::shared_ptr<RecordJob>& job, QThread* thread);
+    void showProgress(const std::shared_ptr<RecordJob>& job, int done, int total);
     void showView(const RecordView& view);
     void showChart();
     // The series the chart shows now: the chosen method and kind.
@@ -87,7 +93,7 @@ class RecordWindow : public QWidget {
     QTableWidget* tbllivemoney_ = nullptr;
     QLabel* lblnext_ = nullptr;
     QTableWidget* tblodds_ = nullptr;
-    QTimer* progressTimer_ = nullptr;
+    RecordRunner runner_;
 
     std::shared_ptr<RecordJob> job_;
     // Every worker still running, a cancelled one included, so none outlives the window.

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "store/data_files.h"
+#include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
@@ -108,7 +109,8 @@ StatisticsCells cellTexts(Game game, const RangeCounts& counts) {
 }
 
 TallyOutcome rangeTally(AppState& state, Game game, std::string_view startText,
-                        std::string_view endText, RangeChecks checks) {
+                        std::string_view endText, RangeChecks checks,
+                        UnreadableDrawings unreadable) {
     TallyOutcome outcome;
     outcome.gameIndicator = gameIndicatorText(game);
 
@@ -145,19 +147,32 @@ TallyOutcome rangeTally(AppState& state, Game game, std::string_view startText,
     DrawRecord previous;
     DrawRecord current;
     const bool keepRecords = last > first;
+    const bool skip = unreadable == UnreadableDrawings::Skip;
+    // Whether a drawing is whole depends on the record stored before it.
+    if (skip && first > 1 && first <= last && !file.read(first - 1, previous)) {
+        outcome.notice = fileReadFailure(file.path());
+        return outcome;
+    }
+    bool previousCounts = false;
     for (int r = first; r <= last; ++r) {
         if (!file.read(r, current)) {
             outcome.notice = fileReadFailure(file.path());
             return outcome;
         }
-        countDrawing(game, current, counts);
-        if (r > first) {
-            countChanges(game, previous, current, counts);
+        const bool whole = !skip || drawingState(current, previous, r) == DrawingState::Whole;
+        if (whole) {
+            countDrawing(game, current, counts);
+            if (r > first && (!skip || previousCounts)) {
+                countChanges(game, previous, current, counts);
+            }
+        } else {
+            ++outcome.skipped;
         }
         if (keepRecords) {
             state.drawHistory.keep(r, current);
         }
         previous = current;
+        previousCounts = whole;
     }
     for (int column = 0; column < kTallyColumns; ++column) {
         for (std::size_t d = 0; d < 10; ++d) {

@@ -39,6 +39,10 @@ struct StatisticsCells {
 
 enum class RangeChecks { Apply, Skip };
 
+// What a tally does with a missing or damaged drawing: count what its record holds, as the
+// statistics window always has, or leave it out with the pairs it takes part in.
+enum class UnreadableDrawings { Count, Skip };
+
 struct TallyOutcome {
     // Empty when the tally stopped: every count cell keeps its text.
     std::optional<StatisticsCells> cells;
@@ -46,6 +50,7 @@ struct TallyOutcome {
     std::optional<Notice> notice;
     // Label11: the game of the tally, also after a message.
     std::string gameIndicator;
+    int skipped = 0;  // missing or damaged drawings left out (UnreadableDrawings::Skip)
 };
 
 struct DefaultViewOutcome {
@@ -67,7 +72,8 @@ std::string gameIndicatorText(Game game);
 // check returns its Notice and no cells; with Skip the range is cut to 1..recordCount. A tally over
 // two or more drawings keeps the records it read in drawHistory.
 TallyOutcome rangeTally(AppState& state, Game game, std::string_view startText,
-                        std::string_view endText, RangeChecks checks);
+                        std::string_view endText, RangeChecks checks,
+                        UnreadableDrawings unreadable = UnreadableDrawings::Count);
 
 // The window's opening view: the N4 tally of the last 30 drawings (from drawing 1 when fewer are
 // registered; empty boxes and zero counts when none is), without range checks.

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-namespace tevora {
+#include "store/game.h"
 
-enum class Game : int8_t { N3, N4 };
+namespace tevora {
 
 // A digit column, highest place first as in every per-column array.
 enum class Place : int8_t { Thousands, Hundreds, Tens, Ones };

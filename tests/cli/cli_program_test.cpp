@@ -311,7 +311,7 @@ TEST(CliStats, GivesTheTallyOfTheStatisticsWindow) {
                         [0,1,1,0,0,0,0,0,0,0], [0,0,2,0,0,0,0,0,0,0]],
         "totals": [0,4,4,0,0,0,0,0,0,0],
         "oddEvenChanges": [[0,0,0,1], [0,0,1,0], [0,1,0,0], [1,0,0,0]],
-        "smallLargeChanges": [[1,0,0,0], [1,0,0,0], [1,0,0,0], [1,0,0,0]]})");
+        "smallLargeChanges": [[1,0,0,0], [1,0,0,0], [1,0,0,0], [1,0,0,0]], "skipped": 0})");
     EXPECT_EQ(j, expected) << n4.out;
 
     const ProgramRun n3 = cli.run("stats --game n3 --from 1 --to 2 --json");
@@ -324,6 +324,28 @@ TEST(CliStats, GivesTheTallyOfTheStatisticsWindow) {
     const ProgramRun text = cli.run("stats --game n3 --from 1 --to 2");
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_NE(text.out.find("合計     3     0     0     0     0     3"), std::string::npos)
+        << text.out;
+}
+
+TEST(CliStats, MissingDrawingsAreNeitherCountedNorPaired) {
+    Cli cli;
+    // Drawing 3 is missing (its record would read as 0000) and 5 holds a digit 10.
+    std::vector<DrawRecord> records =
+        test::historyFrom({"505 1122", "050 1212", "000 0000", "555 9999", "123 1234"});
+    records[2] = DrawRecord{};
+    records[4].n4Digit[0] = 10;
+    test::writeHistory(cli.folder.path(), records);
+    const ProgramRun run = cli.run("stats --game n4 --from 1 --to 5 --json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["skipped"], 2);
+    EXPECT_EQ(j["totals"], nlohmann::json::parse("[0,4,4,0,0,0,0,0,0,4]")) << run.out;
+    // Only the pair 1 -> 2: none with a drawing left out.
+    EXPECT_EQ(j["oddEvenChanges"],
+              nlohmann::json::parse("[[0,0,0,1],[0,0,1,0],[0,1,0,0],[1,0,0,0]]"));
+    const ProgramRun text = cli.run("stats --game n4 --from 1 --to 5");
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_NE(text.out.find("第1回から第5回までの統計（読めない 2回を除く）"), std::string::npos)
         << text.out;
 }
 
@@ -861,6 +883,28 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("抽選の前に保存された予想だけが正直な検証です"), std::string::npos);
+}
+
+TEST(CliBacktest, MissingDrawingsAreNoTargetsAndAreNamed) {
+    Cli cli;
+    std::vector<std::string> drawings = test::sampleDrawings(40);
+    drawings[29] = "000 0000";
+    std::vector<DrawRecord> records = test::historyFrom(drawings);
+    records[29] = DrawRecord{};  // drawing 30 missing
+    test::writeHistory(cli.folder.path(), records);
+    const ProgramRun json = cli.run("backtest --from 21 --json");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["skipped"], 1);
+    EXPECT_EQ(j["targets"].size(), 19u);
+    EXPECT_EQ(j["methods"][0]["targets"], 19);
+    const ProgramRun text = cli.run("backtest --from 21");
+    EXPECT_NE(text.out.find("第21回から第40回まで（読めない 1回を除く）"), std::string::npos)
+        << text.out;
+    // A whole history names nothing and gives no "skipped".
+    test::writeHistory(cli.folder.path(), test::historyFrom(test::sampleDrawings(40)));
+    EXPECT_FALSE(
+        nlohmann::json::parse(cli.run("backtest --from 21 --json").out).contains("skipped"));
 }
 
 TEST(CliBacktest, RefusesARangeOutsideTheHistory) {

@@ -181,10 +181,10 @@ TEST(Backtest, RandomChancesFollowTheDistinctCombinations) {
         const PredictionSet set = setWith(c.method, c.candidates);
         const CandidateComparison result = compareCandidates(set, c.method, winning("000", "0000"));
         EXPECT_EQ(result.combinations, c.combinations) << c.name;
-        EXPECT_DOUBLE_EQ(result.straightChance, c.straight) << c.name;
-        EXPECT_DOUBLE_EQ(result.boxChance, c.box) << c.name;
+        EXPECT_DOUBLE_EQ(result.straightChance(), c.straight) << c.name;
+        EXPECT_DOUBLE_EQ(result.boxChance(), c.box) << c.name;
         for (std::size_t p = 0; p < 4; ++p) {
-            EXPECT_DOUBLE_EQ(result.columnChance[p], c.column[p]) << c.name << " column " << p;
+            EXPECT_DOUBLE_EQ(result.columnChance(p), c.column[p]) << c.name << " column " << p;
         }
 
         // The chances are the shares of all winning numbers that hit.
@@ -202,83 +202,6 @@ TEST(Backtest, RandomChancesFollowTheDistinctCombinations) {
         }
         EXPECT_DOUBLE_EQ(straight / static_cast<double>(numbers), c.straight) << c.name;
         EXPECT_DOUBLE_EQ(box / static_cast<double>(numbers), c.box) << c.name;
-    }
-}
-
-struct PValueCase {
-    const char* name;
-    std::vector<double> chances;
-    int observed;
-    double pValue;
-};
-
-TEST(Backtest, TwoSidedPValueIsExact) {
-    const PValueCase cases[] = {
-        {"binomial 10 x 0.1, 4 hits", std::vector<double>(10, 0.1), 4, 0.0127951984},
-        // Counts 0..3 have 0.36, 0.49, 0.14, 0.01.
-        {"unequal chances, 0 hits", {0.1, 0.2, 0.5}, 0, 0.51},
-        {"unequal chances, 1 hit", {0.1, 0.2, 0.5}, 1, 1.0},
-        {"unequal chances, 2 hits", {0.1, 0.2, 0.5}, 2, 0.15},
-        {"unequal chances, every trial hits", {0.1, 0.2, 0.5}, 3, 0.01},
-        {"trials that cannot hit", {0.0, 0.5, 0.0}, 1, 1.0},
-        {"no trials", {}, 0, 1.0},
-        {"more hits than trials", {0.5}, 2, 0.0},
-        // Counts 0 and 2 are equally likely (0.09), but the sums come out 0.08999999999999998
-        // and 0.09000000000000001: only the tolerance puts the other tail in.
-        {"equal tails apart by rounding", {0.1, 0.9}, 0, 0.18},
-    };
-    for (const PValueCase& c : cases) {
-        EXPECT_NEAR(twoSidedPValue(c.chances, c.observed), c.pValue, 1e-10) << c.name;
-    }
-}
-
-// The Poisson-binomial distribution one trial at a time, as its definition reads.
-std::vector<double> countChances(const std::vector<double>& chances) {
-    std::vector<double> mass{1.0};
-    for (double p : chances) {
-        std::vector<double> next(mass.size() + 1, 0.0);
-        for (std::size_t k = 0; k < mass.size(); ++k) {
-            next[k] += mass[k] * (1.0 - p);
-            next[k + 1] += mass[k] * p;
-        }
-        mass.swap(next);
-    }
-    return mass;
-}
-
-double pValueByDefinition(const std::vector<double>& mass, int observed) {
-    double sum = 0.0;
-    for (double m : mass) {
-        sum += m <= mass[static_cast<std::size_t>(observed)] * (1.0 + 1e-7) ? m : 0.0;
-    }
-    return std::min(1.0, sum);
-}
-
-TEST(Backtest, TwoSidedPValueOfManyTrialsMatchesTheDefinition) {
-    // Chances as a backtest of 3000 targets gives them: a few values, in any order.
-    struct Case {
-        const char* name;
-        std::vector<double> values;
-    };
-    const Case cases[] = {
-        {"column chances", {0.1, 0.2, 0.2}},
-        {"N4 straight chances", {0.0001, 0.0002, 0.0004, 0.0008, 0.0016}},
-        {"N3 straight chances", {0.001, 0.002, 0.004, 0.008}},
-    };
-    for (const Case& c : cases) {
-        std::vector<double> chances;
-        double mean = 0.0;
-        for (int i = 0; i < 3000; ++i) {
-            chances.push_back(c.values[static_cast<std::size_t>(i * 7 % 11) % c.values.size()]);
-            mean += chances.back();
-        }
-        const int centre = static_cast<int>(mean);
-        const std::vector<double> mass = countChances(chances);
-        for (int observed : {0, centre / 3, centre - 1, centre, centre + 2, 2 * centre, 3000}) {
-            const double expected = pValueByDefinition(mass, observed);
-            EXPECT_NEAR(twoSidedPValue(chances, observed), expected, 1e-12 + 1e-9 * expected)
-                << c.name << ", " << observed << " hits";
-        }
     }
 }
 
@@ -362,6 +285,38 @@ TEST(Backtest, CountsAgreeWithTheCombinationsShown) {
         EXPECT_EQ(summary.targets, 387) << "method " << m;
         EXPECT_EQ(summary.straightHits, straight) << "method " << m;
         EXPECT_EQ(summary.boxHits, box) << "method " << m;
+    }
+}
+
+TEST(Backtest, MissingAndDamagedDrawingsAreNoTargets) {
+    std::vector<DrawRecord> history = test::historyFrom(test::sampleDrawings(80));
+    const BacktestReport whole = backtest(history, 30, 60, BacktestOptions{1, nullptr});
+    for (int n = 40; n <= 44; ++n) {
+        history[static_cast<std::size_t>(n - 1)] = DrawRecord{};  // missing: would read as 000
+    }
+    history[49].n4Digit[2] = 10;  // damaged
+    const BacktestReport report = backtest(history, 30, 60, BacktestOptions{1, nullptr});
+    // 45 holds codes made from the 44 that is gone, so the check finds it damaged too.
+    EXPECT_EQ(report.skipped, 7);
+    std::vector<int> targets;
+    for (const BacktestTarget& t : report.targets) {
+        targets.push_back(t.target);
+    }
+    std::vector<int> expected;
+    for (int n = 30; n <= 60; ++n) {
+        if ((n < 40 || n > 45) && n != 50) {
+            expected.push_back(n);
+        }
+    }
+    EXPECT_EQ(targets, expected);
+    for (std::size_t m = 0; m < 4; ++m) {
+        EXPECT_EQ(report.methods[m].targets, 24) << m;
+        EXPECT_EQ(report.comparisons[m].size(), 24u) << m;
+    }
+    // The targets before the hole are predicted as before; those after it from the history as
+    // stored, as "連続予想" would.
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(report.targets[i].candidates, whole.targets[i].candidates) << i;
     }
 }
 

@@ -275,6 +275,28 @@ class PredictionWindowTest : public QObject {
         QCOMPARE(test::readBytes(bed_->folder.file("TEVEXP.dat")).size(), std::size_t{51 * 59});
     }
 
+    void aHistoryWithUnreadableDrawingsIsNamedAfterThePress() {
+        std::vector<DrawRecord> records = test::historyFrom(test::sampleDrawings(40));
+        records[19] = DrawRecord{};   // missing
+        records[29].n3Digit[1] = 10;  // damaged
+        test::writeHistory(bed_->folder.path(), records);
+        writePrediction(1, PredictionRecord{});
+        open();
+        const std::size_t before = bed_->messages.notices.size();  // the load's own caution
+        click("cmdexp");
+        QCOMPARE(bed_->messages.notices.size(), before + 1);
+        QCOMPARE(bed_->messages.notices.back().title, std::string("注意"));
+        // 21 holds codes made from the 20 that is gone, so it reads as damaged too.
+        QCOMPARE(bed_->messages.notices.back().text,
+                 std::string("予想に使った第1回から第40回までに、読めない回（未登録・破損）が3回"
+                             "あります。予想はその回も記録のまま読んでいます。「ﾃﾞｰﾀ」メニューの"
+                             "「履歴の点検…」で確かめて下さい。"));
+        // A target before the hole reads none of it.
+        txtkai()->setText("20");
+        click("cmdexp");
+        QCOMPARE(bed_->messages.notices.size(), before + 1);
+    }
+
     void tooFewDrawingsCautionsOncePerPress() {
         writeHistory({"123 4567", "234 5678", "345 6789", "456 7890", "567 8901"});
         writePrediction(6, resetPredictionRecord(6));

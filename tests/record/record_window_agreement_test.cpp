@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
-#include "analysis/record_view.h"
 #include "app/controls.h"
 #include "app/window_test_bed.h"
+#include "record/record_view.h"
 #include "record/record_window.h"
 #include "store/data_files.h"
 #include "support/data_file_writer.h"

@@ -7,7 +7,10 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <thread>
 
 #include "app/look.h"
 #include "app/window_test_bed.h"
@@ -90,40 +93,64 @@ class RecordWindowTest : public QObject {
     }
 
     void cancelFreesTheWindowAtOnceAndTheWorkerStops() {
-        bed_->writeHistory(test::sampleDrawings(3000));
-        auto* window = bed_->open<ui::RecordWindow>();
+        // A runner the test steps: it reports progress, then waits for the window's cancel.
+        std::promise<void> progressSent;
+        std::atomic<bool> sawCancel{false};
+        std::atomic<bool> cancelOffered{false};
+        ui::RecordRunner runner = [&](const std::filesystem::path&, std::optional<int>,
+                                      std::optional<int>, const RecordRunOptions& options) {
+            cancelOffered = options.cancel != nullptr;
+            options.progress(7, 20);
+            progressSent.set_value();
+            for (int i = 0; i < 30000 && cancelOffered && !options.cancel->load(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sawCancel = cancelOffered && options.cancel->load();
+            RecordView view;
+            view.backtest.cancelled = sawCancel;
+            return view;
+        };
+        bed_->window =
+            std::make_unique<ui::RecordWindow>(*bed_->state, bed_->services, nullptr, runner);
+        auto* window = static_cast<ui::RecordWindow*>(bed_->window.get());
+        window->show();
         QVERIFY(window->running());
+        progressSent.get_future().wait();
         auto* progress = test::child<QProgressBar>(window, "prgrun");
-        QTRY_VERIFY_WITH_TIMEOUT(progress->maximum() > 1 && progress->value() > 0, 30000);
-        const auto pressed = std::chrono::steady_clock::now();
+        QTRY_COMPARE(progress->value(), 7);
+        QCOMPARE(progress->maximum(), 20);
         test::click(window, "cmdcancel");
         QVERIFY(!window->running());
         QVERIFY(test::child<QPushButton>(window, "cmdrun")->isEnabled());
         QVERIFY(test::child<QLabel>(window, "lblstatus")->text().contains("中止"));
-        // Closing waits for the worker, which stops at its next piece of work.
+        // Closing waits for the worker, which must have been told to stop.
         bed_->window.reset();
-        const auto waited = std::chrono::steady_clock::now() - pressed;
-        QVERIFY2(waited < std::chrono::seconds(5), "the worker did not stop");
+        QVERIFY2(cancelOffered, "the run was given no cancel flag");
+        QVERIFY2(sawCancel, "the worker was not told to stop");
         QVERIFY(bed_->messages.notices.empty());
     }
 
     void liveRecordAndNextOddsFromTheStoredPredictions() {
         const auto records = bed_->writeHistory(test::sampleDrawings(60));
+        const BacktestReport report = backtest(records, 50, 60);
+        const PredictionSet next = report.targets[0].candidates;
         {
             test::PredictionWriter file(bed_->folder.path());
-            const BacktestReport report = backtest(records, 50, 60);
             for (const BacktestTarget& t : report.targets) {
                 QVERIFY(file.write(t.target, storedPredictionRecord(t.target, t.candidates, {})));
             }
-            QVERIFY(file.write(61, storedPredictionRecord(61, report.targets[0].candidates, {})));
+            QVERIFY(file.write(61, storedPredictionRecord(61, next, {})));
         }
         ui::RecordWindow* window = openAndWait();
         QVERIFY(test::child<QLabel>(window, "lbllive")->text().contains("11回"));
         QCOMPARE(cell(window, "tbllive", 0, 2), QString("11"));
         QVERIFY(test::child<QLabel>(window, "lblnext")->text().contains("第61回"));
         QCOMPARE(cell(window, "tblodds", 0, 4), QString("90円"));
-        QVERIFY(cell(window, "tblodds", 0, 2).endsWith("/1000（0.800%）") ||
-                cell(window, "tblodds", 0, 2).contains("/1000"));
+        // The straight chance of the set stored for 61: its distinct combinations of 1000.
+        const auto tickets = methodCombinations(next, PredictionRun::N3Approx).size();
+        QVERIFY(tickets > 0);
+        QCOMPARE(cell(window, "tblodds", 0, 2),
+                 QString::fromStdString(chanceText(static_cast<int>(tickets), 1000)));
     }
 
     void chartFollowsTheChosenMethodAndKind() {

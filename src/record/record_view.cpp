@@ -1,4 +1,4 @@
-#include "analysis/record_view.h"
+#include "record/record_view.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +27,10 @@ std::string shareText(long long part, long long whole) {
 }
 
 }  // namespace
+
+std::string skippedDrawingsText(int skipped) {
+    return skipped > 0 ? "（読めない " + decimalText(skipped) + "回を除く）" : std::string();
+}
 
 std::string expectationText(double expected) {
     return formatted("%.2f", expected);
@@ -81,7 +85,7 @@ RecordTable moneyTable(const RecordReport& report) {
 RecordTable oddsTable(const NextTargetOdds& odds) {
     RecordTable table;
     table.header = {"予想方法", "組み合わせ", "ストレートで当たる確率", "ボックスで当たる確率",
-                    "1枚200円の期待払戻額"};
+                    ticketPriceText() + "の期待払戻額"};
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
         const std::string caption = runHeading(kContinuousOrder[m]);
         if (!odds.methods[m]) {
@@ -114,8 +118,8 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
     if (view.backtest.report) {
         for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
             for (std::size_t k = 0; k < kHitKinds.size(); ++k) {
-                view.charts[m][k] = excessSeries(kContinuousOrder[m], kHitKinds[k],
-                                                 view.backtest.report->targets, inputs.history);
+                view.charts[m][k] = excessSeries(kHitKinds[k], view.backtest.report->targets,
+                                                 view.backtest.report->comparisons[m]);
             }
         }
     }

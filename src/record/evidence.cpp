@@ -1,4 +1,4 @@
-#include "analysis/evidence.h"
+#include "record/evidence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,15 +88,15 @@ void EvidenceProcess::add(const EvidenceDrawing& drawing) {
                 double factor = 1.0;
                 switch (kind) {
                     case EvidenceKind::Straight:
-                        factor = betFactor(bets[b], c.straight, c.straightChance);
+                        factor = betFactor(bets[b], c.straight, c.straightChance());
                         break;
                     case EvidenceKind::Box:
-                        factor = betFactor(bets[b], c.box, c.boxChance);
+                        factor = betFactor(bets[b], c.box, c.boxChance());
                         break;
                     case EvidenceKind::Columns:
                         // Under chance the columns of a fair drawing are independent.
                         for (std::size_t p = 0; p < columns; ++p) {
-                            factor *= betFactor(bets[b], c.column[p], c.columnChance[p]);
+                            factor *= betFactor(bets[b], c.column[p], c.columnChance(p));
                         }
                         break;
                 }
@@ -255,13 +255,15 @@ std::vector<DrawingTrials> streamTrials(PredictionRun method, EvidenceKind kind,
         }
         switch (kind) {
             case EvidenceKind::Straight:
-                trials.push_back({1, {c.straightChance}});
+                trials.push_back({1, {c.straightChance()}});
                 break;
             case EvidenceKind::Box:
-                trials.push_back({1, {c.boxChance}});
+                trials.push_back({1, {c.boxChance()}});
                 break;
             case EvidenceKind::Columns:
-                trials.push_back({runInfo(method).columns, c.columnChance});
+                trials.push_back(
+                    {runInfo(method).columns,
+                     {c.columnChance(0), c.columnChance(1), c.columnChance(2), c.columnChance(3)}});
                 break;
         }
     }

@@ -1,4 +1,4 @@
-#include "analysis/live_record.h"
+#include "record/live_record.h"
 
 #include <algorithm>
 

@@ -5,11 +5,6 @@
 
 namespace tevora {
 
-// The one-sided exact p-value of observed successes among independent trials with the given
-// chances: the probability of observed or more under those chances. More hits than chance is the
-// only question a method's record asks; fewer can only be chance under a fair drawing.
-double oneSidedPValue(std::span<const double> chances, int observed);
-
 // Holm's step-down adjustment of p-values, in their order: the i-th smallest becomes the largest
 // of (m - j + 1) x p(j) over j <= i, at most 1. Rejecting where the adjusted value is at most
 // alpha keeps the chance of any false rejection among the m at most alpha.

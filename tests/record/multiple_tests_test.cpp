@@ -1,4 +1,5 @@
-#include "analysis/multiple_tests.h"
+#include "record/multiple_tests.h"
+#include "analysis/count_distribution.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,16 @@ TEST(MultipleTests, OneSidedPValueByHand) {
         {"no trials", {}, 0, 1.0},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(oneSidedPValue(c.chances, c.observed), c.p, 1e-15) << c.name;
+        EXPECT_NEAR(CountDistribution::ofTrials(c.chances).atLeastPValue(c.observed), c.p, 1e-15)
+            << c.name;
     }
     // A far tail keeps its digits: all 30 of chance 1/100.
     const std::vector<double> rare(30, 0.01);
-    EXPECT_NEAR(oneSidedPValue(rare, 30) / 1e-60, 1.0, 1e-12);
+    EXPECT_NEAR(CountDistribution::ofTrials(rare).atLeastPValue(30) / 1e-60, 1.0, 1e-12);
     // P(X >= 29) = 30 x 0.01^29 x 0.99 + 0.01^30.
-    EXPECT_NEAR(oneSidedPValue(rare, 29) / (30 * std::pow(0.01, 29) * 0.99 + 1e-60), 1.0, 1e-12);
+    EXPECT_NEAR(CountDistribution::ofTrials(rare).atLeastPValue(29) /
+                    (30 * std::pow(0.01, 29) * 0.99 + 1e-60),
+                1.0, 1e-12);
 }
 
 }  // namespace

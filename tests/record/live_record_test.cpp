@@ -1,4 +1,4 @@
-#include "analysis/live_record.h"
+#include "record/live_record.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/method_record.h"
 #include "prediction/combination_text.h"
+#include "record/method_record.h"
 #include "store/data_files.h"
 #include "support/data_file_writer.h"
 #include "support/history_builder.h"
@@ -28,7 +28,7 @@ TEST(MethodRecord, PiecesAndScoresAgreeWithTheBacktest) {
     const std::vector<DrawRecord> history = test::historyFrom(test::sampleDrawings(220));
     const BacktestReport whole = backtest(history, 14, 220);
     RecordRunOptions options;
-    options.threads = 1;  // pieces of 64 targets
+    options.threads = 1;
     int lastDone = 0;
     options.progress = [&lastDone](int done, int total) {
         EXPECT_GE(done, lastDone);
@@ -51,17 +51,25 @@ TEST(MethodRecord, CancelStopsBetweenPieces) {
     RecordRunOptions options;
     options.threads = 1;
     options.cancel = &cancel;
-    int calls = 0;
-    options.progress = [&](int done, int) {
-        ++calls;
-        if (done >= 64) {
-            cancel = true;
-        }
+    // One worker reports after each piece of 64 targets; cancelled at the first report, it
+    // takes no second piece.
+    std::vector<int> reported;
+    options.progress = [&](int done, int total) {
+        EXPECT_EQ(total, 287);
+        reported.push_back(done);
+        cancel = true;
     };
     const RecordOutcome outcome = recordBacktest(history, 14, 300, options);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_FALSE(outcome.report);
     EXPECT_FALSE(outcome.notice);
+    EXPECT_EQ(reported, std::vector<int>{64});
+
+    // Cancelled before it starts, the run predicts nothing.
+    reported.clear();
+    const RecordOutcome early = recordBacktest(history, 14, 300, options);
+    EXPECT_TRUE(early.cancelled);
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST(MethodRecord, RefusedRanges) {
@@ -99,18 +107,22 @@ TEST(MethodRecord, ExcessBandIsTheExactBinomialBand) {
             }
             law[0] *= 0.992;
         }
-        auto point = [&law](double level) {
+        // The band's edges: the first count whose cumulative chance passes 2.5 %, and the first
+        // whose reaches 97.5 %.
+        auto first = [&law](auto reached) {
             double sum = 0.0;
             for (std::size_t k = 0; k < law.size(); ++k) {
-                if ((sum += law[k]) >= level) {
+                if (reached(sum += law[k])) {
                     return static_cast<double>(k);
                 }
             }
             return static_cast<double>(law.size() - 1);
         };
+        const double low = first([](double sum) { return sum > 0.025; });
+        const double high = first([](double sum) { return sum >= 0.975; });
         const ExcessPoint& p = series[static_cast<std::size_t>(n - 1)];
-        EXPECT_NEAR(p.low, point(0.025) - 0.008 * n, 1e-9) << n;
-        EXPECT_NEAR(p.high, point(0.975) - 0.008 * n, 1e-9) << n;
+        EXPECT_NEAR(p.low, low - 0.008 * n, 1e-9) << n;
+        EXPECT_NEAR(p.high, high - 0.008 * n, 1e-9) << n;
     }
 }
 
@@ -123,7 +135,16 @@ class LiveRecordTest : public ::testing::Test {
         // A damaged drawing: its prediction cannot be scored.
         history[44].n3Digit[0] = 12;
         test::writeHistory(folder.path(), history);
-        backtested = backtest(history, 14, 80).targets;
+        // The damaged drawing is no target of the backtest; its prediction is that of 44.
+        const BacktestReport report = backtest(history, 14, 80);
+        EXPECT_EQ(report.skipped, 1);
+        for (const BacktestTarget& t : report.targets) {
+            backtested.push_back(t);
+            if (t.target == 44) {
+                backtested.push_back({45, t.candidates});
+            }
+        }
+        ASSERT_EQ(backtested.size(), 67u);
         test::PredictionWriter file(folder.path());
         for (int n = 1; n <= 60; ++n) {
             PredictionRecord record;

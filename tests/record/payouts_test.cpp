@@ -1,4 +1,4 @@
-#include "analysis/payouts.h"
+#include "record/payouts.h"
 
 #include <gtest/gtest.h>
 

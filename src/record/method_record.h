@@ -1,15 +1,14 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "analysis/payouts.h"
 #include "prediction/backtest.h"
+#include "record/payouts.h"
 #include "store/draw_record.h"
 #include "store/notice.h"
 #include "store/prediction_record.h"
@@ -29,7 +28,9 @@ struct RecordReport {
     int from = 0;
     int to = 0;
     std::vector<BacktestTarget> targets;  // the drawings that count, in order
+    MethodComparisons comparisons;        // [method][i] compares targets[i]
     std::array<MethodRecord, 4> methods;  // in the order of kContinuousOrder
+    int skipped = 0;                      // missing or damaged drawings of from..to
 };
 
 // Scores a method's candidates in targets against their winning numbers (history[d - 1] is
@@ -38,9 +39,8 @@ struct RecordReport {
 MethodRecord scoreMethod(PredictionRun method, std::span<const BacktestTarget> targets,
                          std::span<const DrawRecord> history);
 
-// Every method scored over all targets.
-RecordReport scoreTargets(int from, int to, std::vector<BacktestTarget> targets,
-                          std::span<const DrawRecord> history);
+// The record of a finished backtest: its figures and the money of its comparisons.
+RecordReport recordOf(BacktestReport backtest);
 
 // The hits a chart follows.
 enum class HitKind { Straight, Box, Columns };
@@ -54,6 +54,9 @@ struct ExcessPoint {
     double high = 0.0;
 };
 
+// The series of one method from its comparisons (comparisons[i] compares targets[i]).
+std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarget> targets,
+                                      std::span<const CandidateComparison> comparisons);
 std::vector<ExcessPoint> excessSeries(PredictionRun method, HitKind kind,
                                       std::span<const BacktestTarget> targets,
                                       std::span<const DrawRecord> history);
@@ -76,13 +79,9 @@ struct RecordInputs {
 
 RecordInputs readRecordInputs(const std::filesystem::path& folder);
 
-struct RecordRunOptions {
-    int threads = 0;  // 0: one per core
-    // Asked between pieces of 16 targets; the run stops soon after it turns true.
-    const std::atomic<bool>* cancel = nullptr;
-    // Called on the calling thread with the targets done so far.
-    std::function<void(int done, int total)> progress;
-};
+// Threads, the cancel flag asked between pieces and progress on the calling thread, as the
+// backtest takes them.
+using RecordRunOptions = BacktestOptions;
 
 struct RecordOutcome {
     std::optional<RecordReport> report;  // empty when refused or cancelled
@@ -92,8 +91,7 @@ struct RecordOutcome {
 };
 
 // The backtest of targets from..to (defaults: kFirstSearchableTarget and the last drawing) with
-// money, in small pieces over threads so that it can be cancelled; the same predictions as
-// backtest().
+// its money.
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
                              std::optional<int> to, const RecordRunOptions& options = {});
 

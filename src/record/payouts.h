@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "prediction/backtest.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_runs.h"
 #include "store/column_code.h"
 #include "store/draw_record.h"
+#include "store/game.h"
 #include "store/prediction_record.h"
 
 namespace tevora {
@@ -30,17 +32,8 @@ enum class TicketKind {
     Mini,         // N3 only: the last two digits in order
 };
 
-// A number's digits, highest place first; N3 uses the first three.
-using Digits = std::array<int16_t, 4>;
-
-int numberCount(Game game);  // 1000 or 10000
-int digitCount(Game game);   // 3 or 4
-
-// The distinct orders of a number's digits: 6, 3 or 1 for N3; 24, 12, 6, 4 or 1 for N4.
-int distinctOrders(Game game, const Digits& digits);
-
-// The theoretical payout of one winning 200円 ticket: 45 % of the stake over the chance of the
-// hit. Empty when the number cannot be bought so: box and set need two different digits, and
+// The theoretical payout of one winning ticket: kPayoutPercent of the stake over the chance of
+// the hit. Empty when the number cannot be bought so: box and set need two different digits, and
 // N4 has no ミニ.
 std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits);
 
@@ -78,6 +71,9 @@ std::string chanceText(int numbers, int outOf);
 // Yen with thousands separators: "1,600,000円".
 std::string yenText(long long yen);
 
+std::string ticketPriceText();    // "1枚200円"
+std::string payoutPercentText();  // "45%"
+
 // Tickets bought, their stake, what they paid at theoretical payouts, and what as many tickets
 // of random numbers return on average (always 45 % of the stake).
 struct MoneyFigures {
@@ -102,5 +98,7 @@ struct MethodMoney {
 // The money of one drawing: the method's combinations in set against the winning number. A
 // winning number with a digit outside 0..9 buys nothing.
 MethodMoney moneyOf(const PredictionSet& set, PredictionRun method, const DrawRecord& winning);
+// The same from the comparison of the method's candidates with the winning number.
+MethodMoney moneyOf(Game game, const CandidateComparison& comparison);
 
 }  // namespace tevora

@@ -1,4 +1,4 @@
-#include "analysis/payouts.h"
+#include "record/payouts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,11 +9,6 @@
 namespace tevora {
 
 namespace {
-
-Digits sortedDigits(Game game, Digits digits) {
-    std::sort(digits.begin(), digits.begin() + digitCount(game));
-    return digits;
-}
 
 bool canBuyAsBox(Game game, const Digits& digits) {
     return distinctOrders(game, digits) > 1;
@@ -28,18 +23,6 @@ Digits digitsOfNumber(Game game, int number) {
     return digits;
 }
 
-std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
-    Digits digits{};
-    for (int p = 0; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
-        if (digits[i] < 0 || digits[i] > 9) {
-            return std::nullopt;
-        }
-    }
-    return digits;
-}
-
 std::string formatted(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -47,36 +30,6 @@ std::string formatted(const char* format, double value) {
 }
 
 }  // namespace
-
-int numberCount(Game game) {
-    return game == Game::N3 ? 1000 : 10000;
-}
-
-int digitCount(Game game) {
-    return game == Game::N3 ? 3 : 4;
-}
-
-int distinctOrders(Game game, const Digits& digits) {
-    const int columns = digitCount(game);
-    const Digits sorted = sortedDigits(game, digits);
-    int orders = 1;
-    for (int i = 2; i <= columns; ++i) {
-        orders *= i;
-    }
-    int run = 1;
-    for (int i = 1; i <= columns; ++i) {
-        if (i < columns &&
-            sorted[static_cast<std::size_t>(i)] == sorted[static_cast<std::size_t>(i - 1)]) {
-            ++run;
-            continue;
-        }
-        for (int f = 2; f <= run; ++f) {
-            orders /= f;
-        }
-        run = 1;
-    }
-    return orders;
-}
 
 std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits) {
     // A hit of chance k/N pays the average return over that chance; every figure divides exactly.
@@ -99,33 +52,9 @@ std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Dig
 }
 
 std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method) {
-    const Game game = runInfo(method).game;
-    const int columns = digitCount(game);
-    const int block = runInfo(method).block;
-    std::array<std::vector<int16_t>, 4> candidates;
-    for (int p = 0; p < columns; ++p) {
-        auto& column = candidates[static_cast<std::size_t>(p)];
-        for (int k = 0; k < 2; ++k) {
-            const char c = set[static_cast<std::size_t>(block + k * columns + p)];
-            if (c >= '0' && c <= '9' &&
-                std::find(column.begin(), column.end(), c - '0') == column.end()) {
-                column.push_back(static_cast<int16_t>(c - '0'));
-            }
-        }
-    }
-    std::vector<Digits> combinations(1);
-    for (int p = 0; p < columns; ++p) {
-        std::vector<Digits> longer;
-        for (const Digits& start : combinations) {
-            for (int16_t digit : candidates[static_cast<std::size_t>(p)]) {
-                Digits next = start;
-                next[static_cast<std::size_t>(p)] = digit;
-                longer.push_back(next);
-            }
-        }
-        combinations = std::move(longer);
-    }
-    return combinations;
+    const DigitCombinations combinations =
+        combinationsOf(runInfo(method).game, columnCandidates(set, method));
+    return {combinations.numbers.begin(), combinations.numbers.begin() + combinations.count};
 }
 
 Game resultLabelGame(int label) {
@@ -199,6 +128,14 @@ std::string yenText(long long yen) {
     return (yen < 0 ? "-" : "") + digits + "円";
 }
 
+std::string ticketPriceText() {
+    return "1枚" + yenText(kTicketPrice);
+}
+
+std::string payoutPercentText() {
+    return std::to_string(kPayoutPercent) + "%";
+}
+
 std::string resultLabelOddsText(int label, std::string_view text) {
     const Game game = resultLabelGame(label);
     const std::vector<Digits> combinations = combinationsInText(game, text);
@@ -209,8 +146,8 @@ std::string resultLabelOddsText(int label, std::string_view text) {
     return "この" + std::to_string(odds.straightTickets) + "通りに次の当選数字が入る確率\n" +
            "ストレート: " + chanceText(odds.straightNumbers, odds.numbers) + "\n" +
            "ボックス（並びは問わない）: " + chanceText(odds.boxNumbers, odds.numbers) + "\n" +
-           "理論配当による払戻の期待値: 200円の券1枚あたり" + yenText(kAverageReturnPerTicket) +
-           "（どの数字でも同じ）";
+           "理論配当による払戻の期待値: " + yenText(kTicketPrice) + "の券1枚あたり" +
+           yenText(kAverageReturnPerTicket) + "（どの数字でも同じ）";
 }
 
 MoneyFigures& MoneyFigures::operator+=(const MoneyFigures& other) {
@@ -228,30 +165,29 @@ MethodMoney& MethodMoney::operator+=(const MethodMoney& other) {
 }
 
 MethodMoney moneyOf(const PredictionSet& set, PredictionRun method, const DrawRecord& winning) {
+    return moneyOf(runInfo(method).game, compareCandidates(set, method, winning));
+}
+
+MethodMoney moneyOf(Game game, const CandidateComparison& comparison) {
     MethodMoney money;
-    const Game game = runInfo(method).game;
-    const std::optional<Digits> drawn = winningDigits(game, winning);
-    if (!drawn) {
+    if (!comparison.evaluated) {
         return money;
     }
-    const Digits drawnKey = sortedDigits(game, *drawn);
-    auto buy = [](MoneyFigures& figures) {
-        ++figures.tickets;
-        figures.stake += kTicketPrice;
-        figures.randomReturn += kAverageReturnPerTicket;
+    auto buy = [](MoneyFigures& figures, long long tickets) {
+        figures.tickets += tickets;
+        figures.stake += tickets * kTicketPrice;
+        figures.randomReturn += tickets * kAverageReturnPerTicket;
     };
-    for (const Digits& c : methodCombinations(set, method)) {
-        buy(money.straight);
-        if (c == *drawn) {
-            money.straight.theoreticalReturn += *theoreticalPayout(game, TicketKind::Straight, c);
-        }
-        if (!canBuyAsBox(game, c)) {
-            continue;
-        }
-        buy(money.box);
-        if (sortedDigits(game, c) == drawnKey) {
-            money.box.theoreticalReturn += *theoreticalPayout(game, TicketKind::Box, c);
-        }
+    buy(money.straight, comparison.combinations);
+    buy(money.box, comparison.boxTickets);
+    const long long straight = kAverageReturnPerTicket * numberCount(game);
+    if (comparison.straight) {
+        money.straight.theoreticalReturn = straight;
+    }
+    if (comparison.boxTicketHits > 0) {
+        // Every hit ticket names the winning number's digits, so each pays what that box pays.
+        money.box.theoreticalReturn =
+            comparison.boxTicketHits * (straight / comparison.winningOrders);
     }
     return money;
 }

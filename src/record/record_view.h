@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/live_record.h"
-#include "analysis/method_record.h"
+#include "record/live_record.h"
+#include "record/method_record.h"
 
 namespace tevora {
 
@@ -27,6 +27,9 @@ RecordTable moneyTable(const RecordReport& report);
 
 // The odds of each method's candidates for the next drawing.
 RecordTable oddsTable(const NextTargetOdds& odds);
+
+// "（読めない 11回を除く）" for the missing or damaged drawings of a range; empty without any.
+std::string skippedDrawingsText(int skipped);
 
 std::string expectationText(double expected);      // "8.00"
 std::string pValueText(double p);                  // "0.0006", "1.23e-05" below 0.0001

@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "analysis/method_record.h"
-#include "analysis/payouts.h"
+#include "record/method_record.h"
+#include "record/payouts.h"
 
 namespace tevora {
 

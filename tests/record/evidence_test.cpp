@@ -1,4 +1,4 @@
-#include "analysis/evidence.h"
+#include "record/evidence.h"
 
 #include <gtest/gtest.h>
 

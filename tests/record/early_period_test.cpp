@@ -1,4 +1,4 @@
-#include "analysis/early_period.h"
+#include "record/early_period.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,173 @@
+#include "record/method_record.h"
+
+#include <algorithm>
+
+#include "analysis/count_distribution.h"
+#include "store/data_files.h"
+#include "store/history_lock.h"
+#include "store/history_report.h"
+#include "store/numbers.h"
+
+namespace tevora {
+
+namespace {
+
+const DrawRecord& winningOf(std::span<const DrawRecord> history, int target) {
+    return history[static_cast<std::size_t>(target - 1)];
+}
+
+MethodMoney moneyOver(PredictionRun method, std::span<const CandidateComparison> comparisons) {
+    MethodMoney money;
+    const Game game = runInfo(method).game;
+    for (const CandidateComparison& c : comparisons) {
+        money += moneyOf(game, c);
+    }
+    return money;
+}
+
+}  // namespace
+
+MethodRecord scoreMethod(PredictionRun method, std::span<const BacktestTarget> targets,
+                         std::span<const DrawRecord> history) {
+    std::vector<CandidateComparison> comparisons;
+    comparisons.reserve(targets.size());
+    for (const BacktestTarget& t : targets) {
+        comparisons.push_back(
+            compareCandidates(t.candidates, method, winningOf(history, t.target)));
+    }
+    return {summarizeComparisons(method, comparisons), moneyOver(method, comparisons)};
+}
+
+RecordReport recordOf(BacktestReport backtest) {
+    RecordReport report;
+    report.from = backtest.from;
+    report.to = backtest.to;
+    report.targets = std::move(backtest.targets);
+    report.comparisons = std::move(backtest.comparisons);
+    report.skipped = backtest.skipped;
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        report.methods[m] = {backtest.methods[m],
+                             moneyOver(kContinuousOrder[m], report.comparisons[m])};
+    }
+    return report;
+}
+
+std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarget> targets,
+                                      std::span<const CandidateComparison> comparisons) {
+    std::vector<ExcessPoint> series;
+    CountDistribution law;
+    int hits = 0;
+    double expected = 0.0;
+    for (std::size_t n = 0; n < comparisons.size(); ++n) {
+        const CandidateComparison& c = comparisons[n];
+        if (!c.evaluated) {
+            continue;
+        }
+        auto trial = [&](bool hit, double chance) {
+            hits += hit ? 1 : 0;
+            expected += chance;
+            law.addTrial(chance);
+        };
+        switch (kind) {
+            case HitKind::Straight:
+                trial(c.straight, c.straightChance());
+                break;
+            case HitKind::Box:
+                trial(c.box, c.boxChance());
+                break;
+            case HitKind::Columns:
+                for (int p = 0; p < c.columns; ++p) {
+                    const auto i = static_cast<std::size_t>(p);
+                    trial(c.column[i], c.columnChance(i));
+                }
+                break;
+        }
+        const Band band = law.centralBand();
+        series.push_back(
+            {targets[n].target, hits - expected, band.low - expected, band.high - expected});
+    }
+    return series;
+}
+
+std::vector<ExcessPoint> excessSeries(PredictionRun method, HitKind kind,
+                                      std::span<const BacktestTarget> targets,
+                                      std::span<const DrawRecord> history) {
+    std::vector<CandidateComparison> comparisons;
+    for (const BacktestTarget& t : targets) {
+        comparisons.push_back(
+            compareCandidates(t.candidates, method, winningOf(history, t.target)));
+    }
+    return excessSeries(kind, targets, comparisons);
+}
+
+ExcessRange excessRange(std::span<const ExcessPoint> points) {
+    ExcessRange range;
+    for (const ExcessPoint& p : points) {
+        range.low = std::min({range.low, p.low, p.excess});
+        range.high = std::max({range.high, p.high, p.excess});
+    }
+    return range;
+}
+
+RecordInputs readRecordInputs(const std::filesystem::path& folder) {
+    RecordInputs inputs;
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    if (!lock.held()) {
+        inputs.notice = lock.failure().value_or(lockBusyNotice());
+        inputs.fileFailure = true;
+        return inputs;
+    }
+    auto fail = [&inputs](Notice notice) {
+        inputs.notice = std::move(notice);
+        inputs.fileFailure = true;
+        return std::move(inputs);
+    };
+    HistoryReading history = readWholeHistory(folder);
+    if (history.failure) {
+        return fail(*history.failure);
+    }
+    inputs.history = std::move(history.records);
+    PredictionFile predictions(folder, OpenMode::Read);
+    if (!predictions.isOpen()) {
+        return fail(fileOpenFailure(predictions.path()));
+    }
+    inputs.predictions.resize(
+        static_cast<std::size_t>(std::min(predictions.recordCount(), kMaxDrawNo)));
+    for (std::size_t n = 0; n < inputs.predictions.size(); ++n) {
+        if (!predictions.read(static_cast<long long>(n) + 1, inputs.predictions[n])) {
+            return fail(fileReadFailure(predictions.path()));
+        }
+    }
+    return inputs;
+}
+
+RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
+                             std::optional<int> to, const RecordRunOptions& options) {
+    RecordOutcome outcome;
+    const BacktestRange range = backtestRange(static_cast<int>(history.size()), from, to);
+    if (range.notice) {
+        outcome.notice = range.notice;
+        return outcome;
+    }
+    BacktestReport report = backtest(history, range.from, range.to, options);
+    if (report.cancelled) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+    outcome.report = recordOf(std::move(report));
+    return outcome;
+}
+
+RecordOutcome runRecordBacktest(const std::filesystem::path& folder, std::optional<int> from,
+                                std::optional<int> to, const RecordRunOptions& options) {
+    RecordInputs inputs = readRecordInputs(folder);
+    if (inputs.notice) {
+        RecordOutcome outcome;
+        outcome.notice = inputs.notice;
+        outcome.fileFailure = inputs.fileFailure;
+        return outcome;
+    }
+    return recordBacktest(inputs.history, from, to, options);
+}
+
+}  // namespace tevora
