@@ -2,10 +2,43 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace tevora::ui {
+
+namespace {
+
+QLocale japanese() {
+    return QLocale(QLocale::Japanese, QLocale::Japan);
+}
+
+// The file list as Qt's file system model gives it, with the size and date columns written anew.
+class JapaneseFileFigures final : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kSizeColumn = 1;
+        constexpr int kDateColumn = 3;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files != nullptr) {
+            const QModelIndex file = mapToSource(index);
+            if (index.column() == kSizeColumn && !files->isDir(file)) {
+                return japanese().formattedDataSize(files->size(file));
+            }
+            if (index.column() == kDateColumn) {
+                return japanese().toString(files->lastModified(file), QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
 
 QIcon applicationIcon() {
     QIcon icon;
@@ -19,7 +52,7 @@ QIcon applicationIcon() {
 }
 
 QTranslator* installQtTranslations() {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QLocale::setDefault(japanese());
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator)) {
@@ -27,6 +60,16 @@ QTranslator* installQtTranslations() {
         return nullptr;
     }
     return translator;
+}
+
+}  // namespace tevora::ui
+
+namespace tevora::ui {
+
+void showFileFiguresInJapanese(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(japanese());
+    dialog.setProxyModel(new JapaneseFileFigures(&dialog));
 }
 
 }  // namespace tevora::ui
