@@ -14,6 +14,7 @@
 #include "prediction/transition_counters.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
+#include "store/numbers.h"
 #include "store/prediction_record.h"
 
 namespace tevora {
@@ -207,10 +208,16 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
 
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           PredictionRunObserver* observer) {
-    ContinuousOutcome result{std::string(txtkai), std::nullopt};
     // The whole press holds the writer lock: what it reads and the record it writes belong to
     // one state of the files.
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    return runContinuousPrediction(state, txtkai, observer, lock, PressTarget::AsTyped);
+}
+
+ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
+                                          PredictionRunObserver* observer, const HistoryLock& lock,
+                                          PressTarget target) {
+    ContinuousOutcome result{std::string(txtkai), std::nullopt};
     if (!lock.held()) {
         result.notice = lock.failure();
         return result;
@@ -219,6 +226,9 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
     if (!history.failure()) {
         // Counted under the lock: another program may have registered drawings since the load.
         state.recordCount = history.recordCount();
+        if (target == PressTarget::NextDrawing) {
+            result.txtkai = decimalText(static_cast<long long>(state.recordCount) + 1);
+        }
     }
     std::vector<int> stores;
     for (PredictionRun run : kContinuousOrder) {

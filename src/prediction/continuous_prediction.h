@@ -11,6 +11,7 @@
 #include "prediction/point_tally.h"
 #include "prediction/prediction_runs.h"
 #include "store/app_state.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -49,5 +50,15 @@ struct ContinuousOutcome {
 // durable before it returns.
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           PredictionRunObserver* observer = nullptr);
+
+// Whose target a press predicts: the one in txtkai, or the drawing after the last as the history
+// stands under the lock (a window that shows the next drawing and was not told another).
+enum class PressTarget { AsTyped, NextDrawing };
+
+// The same press under a writer lock the caller took (a window that waits for it without
+// freezing); a lock not held refuses with its failure.
+ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
+                                          PredictionRunObserver* observer, const HistoryLock& lock,
+                                          PressTarget target);
 
 }  // namespace tevora

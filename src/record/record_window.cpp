@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/controls.h"
 #include "app/window_printing.h"
@@ -144,6 +145,21 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     setTabOrder(cmdcancel_, cmdprt_);
     setFocusProxy(txtkai0_);
     resize(900, 640);
+    for (QLineEdit* edit : {txtkai0_, txtkai1_}) {
+        connect(edit, &QLineEdit::textEdited, this, [this] { defaultRange_ = false; });
+    }
+    start();
+}
+
+void RecordWindow::dataFilesChanged() {
+    if (running()) {
+        runAgain_ = true;
+        return;
+    }
+    if (defaultRange_) {
+        txtkai0_->clear();
+        txtkai1_->clear();
+    }
     start();
 }
 
@@ -280,6 +296,10 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     prgrun_->setValue(1);
     showView(job->view);
     Q_EMIT runFinished();
+    if (std::exchange(runAgain_, false)) {
+        dataFilesChanged();
+        return;
+    }
     if (job->view.backtest.notice) {
         services_.messages.show(this, *job->view.backtest.notice);
     }
