@@ -24,7 +24,8 @@ inline constexpr const char* kWaitingForWriterText = "ほかの Tevora の書き
 class WriterLockWait : public QObject {
     Q_OBJECT
   public:
-    // The line is shown in the window at lineArea (in the window's pixels).
+    // The line is shown in the window at lineArea (in the window's pixels), in two lines where
+    // one is too long.
     WriterLockWait(QWidget* window, QRect lineArea);
     ~WriterLockWait() override;
 

@@ -108,8 +108,8 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     txtn4_->installEventFilter(this);
 
     connect(txtkai_, &QLineEdit::textEdited, this, [this] { followsLast_ = false; });
-    // The free strip under the entry boxes.
-    lockWait_ = new WriterLockWait(this, QRect(px(120), px(2180), px(2925), px(195)));
+    // Over the two buttons, in two lines: the window is narrow, and the press is waiting anyway.
+    lockWait_ = new WriterLockWait(this, QRect(px(120), px(2430), px(2925), px(525)));
 
     changeN3();
     changeN4();

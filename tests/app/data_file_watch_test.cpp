@@ -94,6 +94,8 @@ class DataFileWatchTest : public QObject {
         QTRY_COMPARE(text("frmrecord", "txtkai1"), QString("25"));
         QCOMPARE(window_->mdiArea()->subWindowList().size(), 5);
         QVERIFY(bed_->messages.notices.empty());
+        window_->tileVertically();
+        QVERIFY(test::saveScreenshot(window_, "followed_import.png"));
 
         // 連続予想 then predicts and stores the new next drawing.
         test::click(open("frmexp"), "cmdexp");
@@ -143,8 +145,11 @@ class DataFileWatchTest : public QObject {
             auto* kai = test::child<QLineEdit>(shown, "txtkai");
             kai->selectAll();
             QTest::keyClicks(kai, "21");
-            QTest::keyClicks(test::child<QLineEdit>(shown, "txtn3"), "123");
-            QTest::keyClicks(test::child<QLineEdit>(shown, "txtn4"), "4567");
+            for (auto [box, digits] : {std::pair{"txtn3", "123"}, std::pair{"txtn4", "4567"}}) {
+                auto* entry = test::child<QLineEdit>(shown, box);
+                entry->selectAll();
+                QTest::keyClicks(entry, digits);
+            }
         }
         auto other = std::make_unique<HistoryLock>(
             HistoryLock::take(bed_->folder.path(), LockMode::Exclusive));
@@ -157,6 +162,7 @@ class DataFileWatchTest : public QObject {
         QVERIFY(QApplication::overrideCursor() != nullptr);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QVERIFY(bed_->messages.notices.empty());
+        QVERIFY(test::saveScreenshot(shown, "waiting_" + window + ".png"));
         // The window is not frozen: it paints, and a second press is taken (and not doubled).
         shown->repaint();
         test::click(shown, button);
