@@ -87,8 +87,10 @@ void DataFileWatcher::look() {
     if (now == seen_) {
         return;
     }
-    // A writer at work may not be done: look again once it has let go.
-    if (!HistoryLock::take(folder_, LockMode::Shared, std::chrono::milliseconds{0}).held()) {
+    // A writer at work may not be done: look again once it has let go. (Without a history file
+    // there is nothing to wait for, and the lock would create one.)
+    if (now[0].exists &&
+        !HistoryLock::take(folder_, LockMode::Shared, std::chrono::milliseconds{0}).held()) {
         settle_.start();
         return;
     }

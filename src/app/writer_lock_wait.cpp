@@ -47,9 +47,9 @@ void WriterLockWait::take(const std::filesystem::path& folder, Then then) {
     if (waiting()) {
         return;
     }
-    const HistoryLock lock = tryNow(folder);
+    HistoryLock lock = tryNow(folder);
     if (!busyElsewhere(lock)) {
-        then(lock);
+        then(std::move(lock));
         return;
     }
     folder_ = folder;
@@ -62,20 +62,20 @@ void WriterLockWait::take(const std::filesystem::path& folder, Then then) {
 }
 
 void WriterLockWait::retry() {
-    const HistoryLock lock = tryNow(folder_);
+    HistoryLock lock = tryNow(folder_);
     if (busyElsewhere(lock) && waited_.elapsed() < kLockWait.count()) {
         return;
     }
-    finish(lock);
+    finish(std::move(lock));
 }
 
-void WriterLockWait::finish(const HistoryLock& lock) {
+void WriterLockWait::finish(HistoryLock lock) {
     step_.stop();
     line_->hide();
     busy_.reset();
     // The press may show a message box; a new press may start from it.
     const Then then = std::exchange(then_, nullptr);
-    then(lock);
+    then(std::move(lock));
 }
 
 }  // namespace tevora::ui

@@ -29,15 +29,16 @@ class WriterLockWait : public QObject {
     WriterLockWait(QWidget* window, QRect lineArea);
     ~WriterLockWait() override;
 
-    using Then = std::function<void(const HistoryLock&)>;
-    // Calls then with the lock, held, or not held with its failure once waiting is over. A press
-    // while one is still waiting is ignored: the first one is carried out.
+    using Then = std::function<void(HistoryLock)>;
+    // Hands then the lock, held, or not held with its failure once waiting is over; then lets go
+    // of it before it shows a message. A press while one is still waiting is ignored: the first
+    // one is carried out.
     void take(const std::filesystem::path& folder, Then then);
     bool waiting() const { return then_ != nullptr; }
 
   private:
     void retry();
-    void finish(const HistoryLock& lock);
+    void finish(HistoryLock lock);
 
     QLabel* line_;
     QTimer step_;

@@ -324,11 +324,12 @@ void PredictionWindow::afterRun(PredictionRun run, const PredictionRunOutcome& o
 void PredictionWindow::runAll() {
     const std::string typed = txtkai_->text().toStdString();
     const PressTarget target = followsNext() ? PressTarget::NextDrawing : PressTarget::AsTyped;
-    lockWait_->take(state_.dataFolder, [this, typed, target](const HistoryLock& lock) {
+    lockWait_->take(state_.dataFolder, [this, typed, target](HistoryLock lock) {
         const ContinuousOutcome outcome = [&] {
             BusyCursor busy;
             return runContinuousPrediction(state_, typed, this, lock, target);
         }();
+        lock = HistoryLock();  // other programs need not wait for the user to read the box
         if (target == PressTarget::NextDrawing) {
             shownNext_ = txtkai_->text();  // the next drawing as the press found it
         }

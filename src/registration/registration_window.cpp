@@ -231,8 +231,10 @@ void RegistrationWindow::registerEntry() {
         showRegistration(*refusal);
         return;
     }
-    lockWait_->take(state_.dataFolder, [this, input](const HistoryLock& lock) {
-        showRegistration(registerDrawing(state_, input, lock));
+    lockWait_->take(state_.dataFolder, [this, input](HistoryLock lock) {
+        const RegistrationOutcome outcome = registerDrawing(state_, input, lock);
+        lock = HistoryLock();  // other programs need not wait for the user to read the box
+        showRegistration(outcome);
     });
 }
 

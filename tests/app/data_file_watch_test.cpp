@@ -169,12 +169,20 @@ class DataFileWatchTest : public QObject {
         QTest::qWait(200);
         QVERIFY(line->isVisible());
 
+        // No other program waits while the user reads the box that ends the press.
+        bool freeWhileShown = false;
+        bed_->messages.onShow = [&](const Notice&) {
+            freeWhileShown = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive,
+                                               std::chrono::milliseconds{0})
+                                 .held();
+        };
         other.reset();
         QTRY_VERIFY(!line->isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         if (window == "frmregist") {
             QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
             QCOMPARE(bed_->messages.notices[0].text, std::string(kRegisteredMessage));
+            QVERIFY(freeWhileShown);
         } else {
             QVERIFY(bed_->messages.notices.empty());
             QCOMPARE(storedDrawNo(bed_->folder.path(), 21), std::string("21 "));
