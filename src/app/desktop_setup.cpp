@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QTreeView>
 
 namespace tevora::ui {
 
@@ -28,7 +30,9 @@ class JapaneseFileFigures final : public QIdentityProxyModel {
         if (role == Qt::DisplayRole && files != nullptr) {
             const QModelIndex file = mapToSource(index);
             if (index.column() == kSizeColumn && !files->isDir(file)) {
-                return japanese().formattedDataSize(files->size(file));
+                // Every byte, grouped: the units Qt would write ("KiB") are the same in every
+                // language.
+                return japanese().toString(files->size(file)) + QString::fromUtf8(" バイト");
             }
             if (index.column() == kDateColumn) {
                 return japanese().toString(files->lastModified(file), QLocale::ShortFormat);
@@ -70,6 +74,12 @@ void showFileFiguresInJapanese(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(japanese());
     dialog.setProxyModel(new JapaneseFileFigures(&dialog));
+    // The Japanese dates are longer than the room Qt gives them.
+    if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+        for (int column : {1, 3}) {
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
 }
 
 }  // namespace tevora::ui

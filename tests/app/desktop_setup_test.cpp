@@ -113,7 +113,7 @@ class DesktopSetupTest : public QObject {
         const QLocale japanese(QLocale::Japanese, QLocale::Japan);
         const QString size = entry.siblingAtColumn(1).data().toString();
         const QString date = entry.siblingAtColumn(3).data().toString();
-        QCOMPARE(size, japanese.formattedDataSize(20266));
+        QCOMPARE(size, QString("20,266 バイト"));
         QCOMPARE(date, japanese.toString(modified, QLocale::ShortFormat));
         QVERIFY2(date != QLocale::system().toString(modified, QLocale::ShortFormat),
                  qPrintable(date));
