@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "app/history_check_dialog.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "exchange/history_csv.h"
@@ -102,6 +103,16 @@ class DataFileWatchTest : public QObject {
         QCOMPARE(text("frmexp", "txtkai"), QString("26"));
         QCOMPARE(storedDrawNo(bed_->folder.path(), 26), std::string("26 "));
         QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // The check dialog, a window of the main window but not in its area, checks anew.
+    void theCheckDialogChecksAnew() {
+        ui::HistoryCheckDialog dialog(*bed_->state, bed_->services, window_);
+        dialog.show();
+        auto* summary = test::child<QLabel>(&dialog, "lblsummary");
+        QVERIFY2(summary->text().startsWith("全 20 回"), qPrintable(summary->text()));
+        importElsewhere(bed_->folder.path(), 25);
+        QTRY_VERIFY2(summary->text().startsWith("全 25 回"), qPrintable(summary->text()));
     }
 
     // What the user typed or browsed to stays; only the windows that showed the latest move.
