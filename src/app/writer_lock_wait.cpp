@@ -31,7 +31,6 @@ WriterLockWait::WriterLockWait(QWidget* window, QRect lineArea)
     line_->setGeometry(lineArea);
     line_->setAlignment(Qt::AlignCenter);
     line_->setWordWrap(true);
-    line_->setFrameShape(QFrame::Box);
     line_->setAutoFillBackground(true);
     setBackground(line_, kLightYellow);
     // It stands over other controls for a moment; clicks go through to them.

@@ -72,7 +72,7 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     txtkai_->setFocus();
     connect(txtkai_, &QLineEdit::textEdited, this, [this] { shownNext_.clear(); });
     // The bottom margin of the lower frames.
-    lockWait_ = new WriterLockWait(this, QRect(px(120), px(5470), px(5880), px(180)));
+    lockWait_ = new WriterLockWait(this, QRect(px(120), px(5460), px(5880), px(225)));
     load();
 }
 
