@@ -66,10 +66,6 @@ QTranslator* installQtTranslations() {
     return translator;
 }
 
-}  // namespace tevora::ui
-
-namespace tevora::ui {
-
 void showFileFiguresInJapanese(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(japanese());
