@@ -1,6 +1,7 @@
 #include "analysis/analysis_view.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "store/numbers.h"
 
@@ -47,9 +48,11 @@ void addChanceCells(std::vector<TableCell>& row, int count, const Chance& chance
 
 const std::vector<std::string> kChanceHeaders = {"回数", "期待値", "範囲の下", "範囲の上", "判定"};
 
-std::vector<std::string> withChanceHeaders(std::vector<std::string> first) {
+// The headers first, then the chance figures, the verdict last of them.
+void setChanceHeaders(AnalysisTable& table, std::vector<std::string> first) {
     first.insert(first.end(), kChanceHeaders.begin(), kChanceHeaders.end());
-    return first;
+    table.verdictColumn = first.size() - 1;
+    table.headers = std::move(first);
 }
 
 // How many of all the game's numbers have the sum or shape.
@@ -96,7 +99,7 @@ AnalysisTable analysisTable(const Analysis& a, AnalysisTab tab) {
     AnalysisTable table;
     switch (tab) {
         case AnalysisTab::Frequency:
-            table.headers = withChanceHeaders({"桁", "数字"});
+            setChanceHeaders(table, {"桁", "数字"});
             for (int c = 0; c <= columns; ++c) {
                 const bool all = c == columns;
                 for (int d = 0; d < 10; ++d) {
@@ -122,7 +125,7 @@ AnalysisTable analysisTable(const Analysis& a, AnalysisTab tab) {
             }
             break;
         case AnalysisTab::Sums:
-            table.headers = withChanceHeaders({"合計"});
+            setChanceHeaders(table, {"合計"});
             table.headers.push_back(numbersHeader(a.game));
             for (const SumRow& s : a.sums) {
                 std::vector<TableCell> row{number(s.sum)};
@@ -132,7 +135,7 @@ AnalysisTable analysisTable(const Analysis& a, AnalysisTab tab) {
             }
             break;
         case AnalysisTab::Repeats:
-            table.headers = withChanceHeaders({"前の回と"});
+            setChanceHeaders(table, {"前の回と"});
             for (int c = 0; c < columns; ++c) {
                 std::vector<TableCell> row{label(columnCaption(a.game, c) + "の位が同じ", c)};
                 addChanceCells(row, a.repeats.sameColumn[c], a.repeats.sameColumnChance);
@@ -145,7 +148,7 @@ AnalysisTable analysisTable(const Analysis& a, AnalysisTab tab) {
             }
             break;
         case AnalysisTab::Shapes:
-            table.headers = withChanceHeaders({"形"});
+            setChanceHeaders(table, {"形"});
             table.headers.push_back(numbersHeader(a.game));
             for (std::size_t i = 0; i < a.shapes.size(); ++i) {
                 const ShapeRow& s = a.shapes[i];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct TableCell {
 struct AnalysisTable {
     std::vector<std::string> headers;
     std::vector<std::vector<TableCell>> rows;
+    // The column of the verdict on each row (its sort value is not 0 outside the band), if any.
+    std::optional<std::size_t> verdictColumn;
 };
 
 // The figures of a tab as a table, every row beside its chance figures.

@@ -84,9 +84,11 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
         tabs_->addTab(buildTab(tabControls_[i]), qtText(tabCaption(kAnalysisTabs[i])));
     }
     layout->addWidget(tabs_, 1);
+    connect(tabs_, &QTabWidget::currentChanged, this, &AnalysisWindow::showCurrentTab);
 
     // Opens on the whole history.
     const DrawingsOutcome opening = readDrawings(state_.dataFolder, Game::N4, RangeChoice{});
+    recordCount_ = opening.recordCount;
     const int last = std::max(1, opening.recordCount);
     {
         const QSignalBlocker quietTo(txtto_);
@@ -99,6 +101,16 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
 
 QSize AnalysisWindow::sizeHint() const {
     return {960, 600};
+}
+
+void AnalysisWindow::dataFilesChanged() {
+    const int count = readDrawings(state_.dataFolder, Game::N4, RangeChoice{}).recordCount;
+    if (txtto_->value() == std::max(1, recordCount_) && count > 0) {
+        const QSignalBlocker quiet(txtto_);
+        txtto_->setValue(count);
+    }
+    recordCount_ = count;
+    refresh(false);
 }
 
 QWidget* AnalysisWindow::buildRangeLine() {
@@ -217,7 +229,21 @@ void AnalysisWindow::refresh(bool told) {
         analysis_ = analyse(*read.drawings);
         lblsummary_->setText(qtText(rangeSummary(*analysis_)));
     }
+    // The other tabs are filled when they are first shown.
     for (TabControls& controls : tabControls_) {
+        controls.stale = true;
+    }
+    showCurrentTab();
+}
+
+void AnalysisWindow::showCurrentTab() {
+    const int index = tabs_->currentIndex();
+    if (index < 0) {
+        return;
+    }
+    TabControls& controls = tabControls_[static_cast<std::size_t>(index)];
+    if (controls.stale) {
+        controls.stale = false;
         showTab(controls);
     }
 }
@@ -254,9 +280,7 @@ void AnalysisWindow::showTab(TabControls& controls) {
     }
     table->setHorizontalHeaderLabels(headers);
     table->setRowCount(static_cast<int>(figures.rows.size()));
-    const int verdictColumn =
-        static_cast<int>(std::find(figures.headers.begin(), figures.headers.end(), "判定") -
-                         figures.headers.begin());
+    const int verdictColumn = figures.verdictColumn ? static_cast<int>(*figures.verdictColumn) : -1;
     for (std::size_t r = 0; r < figures.rows.size(); ++r) {
         for (std::size_t c = 0; c < figures.rows[r].size(); ++c) {
             const TableCell& cell = figures.rows[r][c];

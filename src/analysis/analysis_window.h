@@ -6,6 +6,7 @@
 
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
+#include "app/data_file_watcher.h"
 #include "app/ui_services.h"
 #include "store/app_state.h"
 
@@ -22,12 +23,15 @@ namespace tevora::ui {
 
 // frmanalysis: each figure of a range of drawings beside what a fair drawing gives, a tab per
 // analysis with a chart and a sortable table. Opens on the whole history of N4.
-class AnalysisWindow : public QWidget {
+class AnalysisWindow : public QWidget, public FollowsDataFiles {
     Q_OBJECT
   public:
     AnalysisWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+
+    // Analyses the chosen range anew; a range that ended at the last drawing moves with it.
+    void dataFilesChanged() override;
 
   private:
     struct TabControls {
@@ -35,6 +39,7 @@ class AnalysisWindow : public QWidget {
         QComboBox* column = nullptr;
         QChartView* chart = nullptr;
         QTableWidget* table = nullptr;
+        bool stale = true;  // filled from an older analysis, or never
     };
 
     QWidget* buildRangeLine();
@@ -42,6 +47,8 @@ class AnalysisWindow : public QWidget {
     // Reads and analyses the chosen drawings; a refused range is told only when the user chose it.
     void refresh(bool told);
     void showTab(TabControls& controls);
+    // Fills the tab on screen when the analysis changed since it was last filled.
+    void showCurrentTab();
     void showChart(TabControls& controls);
     void print();
 
@@ -60,6 +67,7 @@ class AnalysisWindow : public QWidget {
     std::array<TabControls, std::size(kAnalysisTabs)> tabControls_{};
 
     std::optional<Analysis> analysis_;
+    int recordCount_ = 0;  // the history's drawings when the window last read it
 };
 
 }  // namespace tevora::ui

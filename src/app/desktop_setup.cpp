@@ -2,10 +2,47 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QTreeView>
 
 namespace tevora::ui {
+
+namespace {
+
+QLocale japanese() {
+    return QLocale(QLocale::Japanese, QLocale::Japan);
+}
+
+// The file list as Qt's file system model gives it, with the size and date columns written anew.
+class JapaneseFileFigures final : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kSizeColumn = 1;
+        constexpr int kDateColumn = 3;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files != nullptr) {
+            const QModelIndex file = mapToSource(index);
+            if (index.column() == kSizeColumn && !files->isDir(file)) {
+                // Every byte, grouped: the units Qt would write ("KiB") are the same in every
+                // language.
+                return japanese().toString(files->size(file)) + QString::fromUtf8(" バイト");
+            }
+            if (index.column() == kDateColumn) {
+                return japanese().toString(files->lastModified(file), QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
 
 QIcon applicationIcon() {
     QIcon icon;
@@ -19,7 +56,7 @@ QIcon applicationIcon() {
 }
 
 QTranslator* installQtTranslations() {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QLocale::setDefault(japanese());
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator)) {
@@ -27,6 +64,18 @@ QTranslator* installQtTranslations() {
         return nullptr;
     }
     return translator;
+}
+
+void showFileFiguresInJapanese(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(japanese());
+    dialog.setProxyModel(new JapaneseFileFigures(&dialog));
+    // The Japanese dates are longer than the room Qt gives them.
+    if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+        for (int column : {1, 3}) {
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
 }
 
 }  // namespace tevora::ui

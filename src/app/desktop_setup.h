@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QLocale>
 
+class QFileDialog;
 class QTranslator;
 
 namespace tevora::ui {
@@ -16,5 +17,10 @@ QIcon applicationIcon();
 // and makes Japanese the default locale. The translator is owned by the application; nullptr
 // when the translations are not installed.
 QTranslator* installQtTranslations();
+
+// Makes dialog Qt's own file dialog, which shows the files' dates and sizes the Japanese way
+// whatever the system's locale (Qt writes them in the system's locale, and a desktop's own dialog
+// follows the desktop's).
+void showFileFiguresInJapanese(QFileDialog& dialog);
 
 }  // namespace tevora::ui

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "app/data_file_watcher.h"
 #include "app/ui_services.h"
 #include "store/app_state.h"
 
@@ -13,10 +14,12 @@ namespace tevora::ui {
 
 // "履歴の点検": the damaged and missing drawings of the history with what is wrong with each, and
 // "修復", which mends what the digits allow and shows what it did.
-class HistoryCheckDialog : public QDialog {
+class HistoryCheckDialog : public QDialog, public FollowsDataFiles {
     Q_OBJECT
   public:
     HistoryCheckDialog(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+    void dataFilesChanged() override { refresh(); }
 
   private:
     // Reads the history afresh and lists its faults.

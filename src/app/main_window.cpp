@@ -37,7 +37,11 @@ QAction* addItem(QMenu* menu, const char* name, const char* caption) {
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
-    : QMainWindow(parent), state_(state), services_(services), area_(new QMdiArea(this)) {
+    : QMainWindow(parent),
+      state_(state),
+      services_(services),
+      area_(new QMdiArea(this)),
+      watcher_(new DataFileWatcher(state.dataFolder, this)) {
     setObjectName("MDITevora");
     setWindowTitle(QString("Tevora Ver ") + kVersion);
     setGeometry(px(1230), px(1755), px(11325), px(9165));
@@ -87,7 +91,12 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
 
     connect(addCommand(bar, "mnuend", "終了"), &QAction::triggered, this,
             &MainWindow::quitWithFarewell);
-    connect(this, &MainWindow::historyChanged, this, &MainWindow::reloadHistoryWindows);
+    // Another program (or a window of this one) changed the files: every window shows them anew.
+    connect(watcher_, &DataFileWatcher::changed, this, &MainWindow::refreshDataWindows);
+    connect(this, &MainWindow::historyChanged, this, [this] {
+        watcher_->acceptCurrentState();
+        refreshDataWindows();
+    });
 }
 
 QWidget* MainWindow::childWindow(const QString& name) const {
@@ -153,24 +162,18 @@ QWidget* MainWindow::openHistoryWindow(const QString& name, std::optional<QPoint
     return openChild(name, factoryOf(name), at);
 }
 
-void MainWindow::reloadHistoryWindows() {
-    // A window loads the history when it opens, so each open one is opened anew where it stood.
-    const QMdiSubWindow* active = area_->activeSubWindow();
-    const QString activeName =
-        active != nullptr && active->widget() != nullptr ? active->widget()->objectName() : "";
-    for (const QString name : {"frmregist", "frmexp", "frmstatistics"}) {
-        QWidget* open = childWindow(name);
-        if (open == nullptr) {
-            continue;
+void MainWindow::refreshDataWindows() {
+    // A window may show a message while it refreshes; one closed meanwhile is passed over.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (dynamic_cast<FollowsDataFiles*>(widget) != nullptr) {
+            windows << widget;
         }
-        auto* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
-        const QPoint at = frame->pos();
-        area_->removeSubWindow(frame);
-        frame->deleteLater();
-        openChild(name, factoryOf(name), at);
     }
-    if (QWidget* again = childWindow(activeName)) {
-        area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(again->parentWidget()));
+    for (const QPointer<QWidget>& window : windows) {
+        if (auto* follower = dynamic_cast<FollowsDataFiles*>(window.data())) {
+            follower->dataFilesChanged();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "app/data_file_watcher.h"
 #include "app/help_viewer.h"
 #include "app/ui_services.h"
 #include "store/app_state.h"
@@ -37,7 +38,7 @@ class MainWindow : public QMainWindow {
     void exportHistory();
 
   Q_SIGNALS:
-    // The history file changed under the open windows (an import).
+    // The history file changed under the open windows (an import from the menu).
     void historyChanged();
 
   private:
@@ -48,13 +49,14 @@ class MainWindow : public QMainWindow {
     // Opens a window that reads the history; an empty history first gets the start offer.
     QWidget* openHistoryWindow(const QString& name, std::optional<QPoint> at);
     Factory factoryOf(const QString& name);
-    // Loads the open windows that show the history anew, each at its place.
-    void reloadHistoryWindows();
+    // Tells every open window that shows the data files that they changed.
+    void refreshDataWindows();
 
     AppState& state_;
     UiServices& services_;
     QMdiArea* area_;
     QPointer<HelpViewer> help_;
+    DataFileWatcher* watcher_;
     bool startOffered_ = false;  // the start offer comes once per run
 };
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls.h"
+#include "app/desktop_setup.h"
 
 namespace tevora::ui {
 
@@ -49,12 +50,19 @@ bool DialogMessageSink::ask(QWidget* parent, const Notice& question) {
 
 QStringList SystemDataDialogs::openFileNames(QWidget* parent, const QString& caption,
                                              const QString& folder, const QString& filter) {
-    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    showFileFiguresInJapanese(dialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles();
 }
 
 QString askSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
                         const QString& filter, const QString& suffix) {
     QFileDialog dialog(parent, caption, suggestedPath, filter);
+    showFileFiguresInJapanese(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(suggestedPath);

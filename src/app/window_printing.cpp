@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <algorithm>
 
@@ -86,8 +87,29 @@ void paintLabel(QPainter& painter, const QLabel& label) {
     }
     setScreenFont(painter, label);
     painter.setPen(colour(label, label.foregroundRole()));
-    painter.drawText(room, static_cast<int>(align) | (label.wordWrap() ? Qt::TextWordWrap : 0),
-                     label.text());
+    painter.drawText(
+        room,
+        static_cast<int>(align) | Qt::TextDontClip | (label.wordWrap() ? Qt::TextWordWrap : 0),
+        label.text());
+}
+
+// The room a line box gives its text on screen: the style's contents, less the box's own text
+// margins, less the fixed margin the box keeps on either side.
+QRect lineEditTextRoom(const QLineEdit& edit) {
+    constexpr int kLineEditSideMargin = 2;
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    return contents.marginsRemoved(edit.textMargins())
+        .adjusted(kLineEditSideMargin, 0, -kLineEditSideMargin, 0);
 }
 
 void paintLineEdit(QPainter& painter, const QLineEdit& edit) {
@@ -97,8 +119,10 @@ void paintLineEdit(QPainter& painter, const QLineEdit& edit) {
     painter.drawRect(QRectF(edit.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     setScreenFont(painter, edit);
     painter.setPen(colour(edit, QPalette::Text));
-    painter.drawText(edit.rect().adjusted(4, 0, -4, 0),
-                     static_cast<int>(edit.alignment() | Qt::AlignVCenter), edit.text());
+    // The printer's glyphs may come out a hair wider than the screen's: never cut a digit.
+    painter.drawText(lineEditTextRoom(edit),
+                     static_cast<int>(edit.alignment() | Qt::AlignVCenter) | Qt::TextDontClip,
+                     edit.text());
 }
 
 void paintButton(QPainter& painter, const QAbstractButton& button) {

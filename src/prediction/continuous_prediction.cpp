@@ -241,8 +241,8 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
 }
 
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
-                                          const HistoryLock& lock,
-                                          PredictionRunObserver* observer) {
+                                          const HistoryLock& lock, PredictionRunObserver* observer,
+                                          PressTarget target) {
     ContinuousOutcome result;
     result.txtkai = std::string(txtkai);
     if (!stillHeld(lock)) {
@@ -253,6 +253,9 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
     if (!history.failure()) {
         // Counted under the lock: another program may have registered drawings since the load.
         state.recordCount = history.recordCount();
+        if (target == PressTarget::NextDrawing) {
+            result.txtkai = decimalText(static_cast<long long>(state.recordCount) + 1);
+        }
     }
     std::vector<int> stores;
     for (PredictionRun run : kContinuousOrder) {

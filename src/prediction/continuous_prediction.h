@@ -53,9 +53,15 @@ struct ContinuousOutcome {
 // durable before it returns.
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           PredictionRunObserver* observer = nullptr);
-// The same under the writer lock the caller holds (one that is not held refuses as above).
+// Whose target a press predicts: the one in txtkai, or the drawing after the last as the history
+// stands under the lock (a window that shows the next drawing and was not told another).
+enum class PressTarget { AsTyped, NextDrawing };
+
+// The same under the writer lock the caller holds (a window that waits for it without freezing;
+// one that is not held refuses as above).
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           const HistoryLock& lock,
-                                          PredictionRunObserver* observer = nullptr);
+                                          PredictionRunObserver* observer = nullptr,
+                                          PressTarget target = PressTarget::AsTyped);
 
 }  // namespace tevora

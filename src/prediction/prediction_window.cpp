@@ -9,6 +9,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/controls.h"
+#include "app/writer_lock_wait.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
 #include "record/payouts.h"
@@ -69,7 +70,20 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     }
     setFocusProxy(txtkai_);
     txtkai_->setFocus();
+    connect(txtkai_, &QLineEdit::textEdited, this, [this] { shownNext_.clear(); });
+    // The bottom margin of the lower frames.
+    lockWait_ = new WriterLockWait(this, QRect(px(120), px(5460), px(5880), px(225)));
     load();
+}
+
+bool PredictionWindow::followsNext() const {
+    return !shownNext_.isEmpty() && txtkai_->text() == shownNext_;
+}
+
+void PredictionWindow::dataFilesChanged() {
+    if (followsNext() && !lockWait_->waiting()) {
+        load(false);
+    }
 }
 
 QLabel* PredictionWindow::addResultLabel(QWidget* parent, int index, int top) {
@@ -228,25 +242,30 @@ void PredictionWindow::buildHiddenControls() {
     }
 }
 
-void PredictionWindow::load() {
+void PredictionWindow::load(bool opening) {
     emptyLabels(kAllLabels);
-    showView(openPredictionView(state_));
+    showView(openPredictionView(state_), opening);
+    shownNext_ = txtkai_->text();
 }
 
 void PredictionWindow::browse(BrowseStep step) {
+    shownNext_.clear();
     const PredictionView view = browsePredictions(state_, txtkai_->text().toStdString(), step);
     emptyLabels(kAllLabels);
     showView(view);
 }
 
-void PredictionWindow::showView(const PredictionView& view) {
+void PredictionWindow::showView(const PredictionView& view, bool repeatNotice) {
     txtkai_->setText(qtText(view.txtkai));
     lbln3_->setText(qtText(view.lbln3));
     lbln4_->setText(qtText(view.lbln4));
     for (int label : kAllLabels) {
         setLabel(label, view.labels[static_cast<std::size_t>(label)]);
     }
-    if (view.notice) {
+    // A refresh repeats no notice the window already gave.
+    const bool repeated = !repeatNotice && view.notice == lastNotice_;
+    lastNotice_ = view.notice;
+    if (view.notice && !repeated) {
         services_.messages.show(this, *view.notice);
     }
 }
@@ -303,15 +322,23 @@ void PredictionWindow::afterRun(PredictionRun run, const PredictionRunOutcome& o
 }
 
 void PredictionWindow::runAll() {
-    const ContinuousOutcome outcome = [this] {
-        BusyCursor busy;
-        return runContinuousPrediction(state_, txtkai_->text().toStdString(), this);
-    }();
-    if (outcome.notice) {
-        services_.messages.show(this, *outcome.notice);
-    } else if (outcome.unreadableHistory) {
-        services_.messages.show(this, *outcome.unreadableHistory);
-    }
+    const std::string typed = txtkai_->text().toStdString();
+    const PressTarget target = followsNext() ? PressTarget::NextDrawing : PressTarget::AsTyped;
+    lockWait_->take(state_.dataFolder, [this, typed, target](HistoryLock lock) {
+        const ContinuousOutcome outcome = [&] {
+            BusyCursor busy;
+            return runContinuousPrediction(state_, typed, lock, this, target);
+        }();
+        lock = HistoryLock();  // other programs need not wait for the user to read the box
+        if (target == PressTarget::NextDrawing) {
+            shownNext_ = txtkai_->text();  // the next drawing as the press found it
+        }
+        if (outcome.notice) {
+            services_.messages.show(this, *outcome.notice);
+        } else if (outcome.unreadableHistory) {
+            services_.messages.show(this, *outcome.unreadableHistory);
+        }
+    });
 }
 
 void PredictionWindow::runOne(PredictionRun run) {

@@ -2,9 +2,11 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "app/data_file_watcher.h"
 #include "app/ui_services.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
@@ -18,21 +20,28 @@ class QPushButton;
 
 namespace tevora::ui {
 
+class WriterLockWait;
+
 // frmexp: the target drawing, its winning numbers, the four predictions stored for it and the
 // buttons that browse, run the predictions and print.
-class PredictionWindow : public QWidget, private PredictionRunObserver {
+class PredictionWindow : public QWidget, public FollowsDataFiles, private PredictionRunObserver {
     Q_OBJECT
   public:
     PredictionWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+    // Moves to the new next drawing unless the user has typed or browsed to a target since the
+    // window showed the next one.
+    void dataFilesChanged() override;
 
   private:
     void buildVisibleControls();
     void buildHiddenControls();
     QLabel* addResultLabel(QWidget* parent, int index, int top);
 
-    void load();
+    void load(bool opening = true);
+    bool followsNext() const;
     void browse(BrowseStep step);
-    void showView(const PredictionView& view);
+    void showView(const PredictionView& view, bool repeatNotice = true);
     void emptyLabels(std::span<const int> labels);
     void setLabel(int index, const std::string& text);
 
@@ -46,6 +55,11 @@ class PredictionWindow : public QWidget, private PredictionRunObserver {
 
     AppState& state_;
     UiServices& services_;
+    WriterLockWait* lockWait_ = nullptr;
+    // The next drawing as the window put it into txtkai; empty once the user browsed. While
+    // txtkai still shows it, the window follows the next drawing.
+    QString shownNext_;
+    std::optional<Notice> lastNotice_;
 
     QLineEdit* txtkai_ = nullptr;
     QPushButton* cmdfdwn_ = nullptr;

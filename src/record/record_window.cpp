@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/controls.h"
 #include "app/window_printing.h"
@@ -136,6 +137,21 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     setTabOrder(cmdcancel_, cmdprt_);
     setFocusProxy(txtkai0_);
     resize(900, 640);
+    for (QLineEdit* edit : {txtkai0_, txtkai1_}) {
+        connect(edit, &QLineEdit::textEdited, this, [this] { defaultRange_ = false; });
+    }
+    start();
+}
+
+void RecordWindow::dataFilesChanged() {
+    if (running()) {
+        runAgain_ = true;
+        return;
+    }
+    if (defaultRange_) {
+        txtkai0_->clear();
+        txtkai1_->clear();
+    }
     start();
 }
 
@@ -271,6 +287,10 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     prgrun_->setValue(1);
     showView(job->view);
     Q_EMIT runFinished();
+    if (std::exchange(runAgain_, false)) {
+        dataFilesChanged();
+        return;
+    }
     if (job->view.backtest.notice) {
         services_.messages.show(this, *job->view.backtest.notice);
     }

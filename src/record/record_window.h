@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/data_file_watcher.h"
 #include "app/ui_services.h"
 #include "record/record_page.h"
 #include "record/record_view.h"
@@ -42,12 +43,16 @@ struct RecordJob {
 // frmrecord: how each method did, in the backtest of a range and in the predictions stored
 // before their drawings, beside what chance gives, in hits and in yen at theoretical payouts.
 // Opens on the backtest of the last 1000 drawings, run in a worker thread.
-class RecordWindow : public QWidget {
+class RecordWindow : public QWidget, public FollowsDataFiles {
     Q_OBJECT
   public:
     RecordWindow(AppState& state, UiServices& services, QWidget* parent = nullptr,
                  RecordRunner runner = recordView);
     ~RecordWindow() override;
+
+    // Runs again on the files as they are now (once the run going on has ended); a range the
+    // window chose itself (the latest drawings) moves with the history.
+    void dataFilesChanged() override;
 
     // Whether a run is going on, as far as the window is concerned (a cancelled one is not).
     bool running() const { return job_ != nullptr; }
@@ -99,6 +104,8 @@ class RecordWindow : public QWidget {
     // Every worker still running, a cancelled one included, so none outlives the window.
     std::vector<std::pair<QThread*, std::shared_ptr<RecordJob>>> workers_;
     RecordView shown_;
+    bool defaultRange_ = true;  // the range boxes hold what the window put there
+    bool runAgain_ = false;     // the files changed during the run going on
 };
 
 }  // namespace tevora::ui

@@ -170,14 +170,21 @@ RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& in
     if (std::optional<RegistrationOutcome> refusal = entryRefusal(input)) {
         return *refusal;
     }
-    const std::u32string n3 = entryCharacters(input.txtn3);
-    const std::u32string n4 = entryCharacters(input.txtn4);
-    const int k = *numberBoxValue(input.txtkai);
-
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    return registerDrawing(state, input, lock);
+}
+
+RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& input,
+                                    const HistoryLock& lock) {
+    if (std::optional<RegistrationOutcome> refusal = entryRefusal(input)) {
+        return *refusal;
+    }
     if (!lock.held()) {
         return refused(*lock.failure());
     }
+    const std::u32string n3 = entryCharacters(input.txtn3);
+    const std::u32string n4 = entryCharacters(input.txtn4);
+    const int k = *numberBoxValue(input.txtkai);
     return writeRegistration(state, k, enteredDrawing(state, input, n3, n4), lock);
 }
 

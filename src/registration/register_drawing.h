@@ -8,6 +8,7 @@
 
 #include "store/app_state.h"
 #include "store/draw_record.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -52,6 +53,11 @@ std::optional<RegistrationOutcome> entryRefusal(const RegistrationInput& input);
 // and entry digits as the Change rule left them. When another writer holds the files, or a file
 // cannot be written, both files are left as they were and the notice says why.
 RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& input);
+
+// The same under a writer lock the caller took (a window that waits for it without freezing); a
+// lock not held refuses with its failure once the entries have passed.
+RegistrationOutcome registerDrawing(AppState& state, const RegistrationInput& input,
+                                    const HistoryLock& lock);
 
 // A drawing as the registration stores it: its digits, the codes the Change rule put into the code
 // boxes, and the entry digits its flags come from.

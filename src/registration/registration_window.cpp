@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/controls.h"
+#include "app/writer_lock_wait.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/registration_question.h"
@@ -106,13 +107,36 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     txtn3_->installEventFilter(this);
     txtn4_->installEventFilter(this);
 
+    connect(txtkai_, &QLineEdit::textEdited, this, [this] { followsLast_ = false; });
+    // Over the two buttons, in two lines: the window is narrow, and the press is waiting anyway.
+    lockWait_ = new WriterLockWait(this, QRect(px(120), px(2430), px(2925), px(525)));
+
     changeN3();
     changeN4();
+    showLoad(true);
+}
+
+void RegistrationWindow::showLoad(bool opening) {
     const BrowseOutcome load = loadRegistration(state_);
     if (load.view) {
         showDrawing(*load.view);
     }
-    loadNotice_ = load.notice;
+    shownLast_ = txtkai_->text();
+    followsLast_ = true;
+    // A refresh repeats no notice the window already gave.
+    const bool repeated = !opening && load.notice == lastLoadNotice_;
+    lastLoadNotice_ = load.notice;
+    if (opening) {
+        loadNotice_ = load.notice;
+    } else if (load.notice && !repeated) {
+        services_.messages.show(this, *load.notice);
+    }
+}
+
+void RegistrationWindow::dataFilesChanged() {
+    if (followsLast_ && txtkai_->text() == shownLast_ && !lockWait_->waiting()) {
+        showLoad(false);
+    }
 }
 
 void RegistrationWindow::showEvent(QShowEvent* event) {
@@ -139,6 +163,7 @@ bool RegistrationWindow::eventFilter(QObject* watched, QEvent* event) {
             if (in) {
                 // Entering an entry box starts from an empty box.
                 setTextColour(label, watched == txtn3_ ? kRed : kGreen);
+                followsLast_ = false;
                 box->clear();
                 setBackground(box, QColor());
             } else {
@@ -152,6 +177,7 @@ bool RegistrationWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RegistrationWindow::browse(BrowseStep step) {
+    followsLast_ = false;
     txtkai_->setFocus();
     const BrowseOutcome outcome = browseDrawings(state_, textOf(txtkai_), step);
     if (outcome.view) {
@@ -186,6 +212,9 @@ void RegistrationWindow::changeN4() {
 }
 
 void RegistrationWindow::registerEntry() {
+    if (lockWait_->waiting()) {
+        return;  // the press before this one is still waiting to be carried out
+    }
     RegistrationInput input{textOf(txtkai_), textOf(txtn3_), textOf(txtn4_), {}, {}};
     for (std::size_t i = 0; i < txth3_.size(); ++i) {
         input.n3CodeTexts[i] = textOf(txth3_[i]);
@@ -198,7 +227,18 @@ void RegistrationWindow::registerEntry() {
             return;
         }
     }
-    const RegistrationOutcome outcome = registerDrawing(state_, input);
+    if (const std::optional<RegistrationOutcome> refusal = entryRefusal(input)) {
+        showRegistration(*refusal);
+        return;
+    }
+    lockWait_->take(state_.dataFolder, [this, input](HistoryLock lock) {
+        const RegistrationOutcome outcome = registerDrawing(state_, input, lock);
+        lock = HistoryLock();  // other programs need not wait for the user to read the box
+        showRegistration(outcome);
+    });
+}
+
+void RegistrationWindow::showRegistration(const RegistrationOutcome& outcome) {
     services_.messages.show(this, outcome.notice);
     if (QLineEdit* box = boxOf(outcome.markRed)) {
         setBackground(box, kRed);

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "app/data_file_watcher.h"
 #include "app/ui_services.h"
 #include "registration/register_drawing.h"
 #include "store/app_state.h"
@@ -20,11 +21,16 @@ struct RegistrationView;
 
 namespace tevora::ui {
 
+class WriterLockWait;
+
 // frmregist: browses the registered drawings and registers the winning numbers of a drawing.
-class RegistrationWindow : public QWidget {
+class RegistrationWindow : public QWidget, public FollowsDataFiles {
     Q_OBJECT
   public:
     RegistrationWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+    // Shows the last drawing anew unless the user has browsed or typed since the window did.
+    void dataFilesChanged() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,11 +42,19 @@ class RegistrationWindow : public QWidget {
     void changeN3();
     void changeN4();
     void registerEntry();
+    void showLoad(bool opening);
+    void showRegistration(const RegistrationOutcome& outcome);
     QLineEdit* boxOf(RegistrationBox box) const;
 
     AppState& state_;
     UiServices& services_;
     std::optional<Notice> loadNotice_;  // shown once the window is on screen
+    std::optional<Notice> lastLoadNotice_;
+    // The boxes show what the window loaded (the last drawing, shownLast_ in txtkai), not what
+    // the user chose.
+    bool followsLast_ = true;
+    QString shownLast_;
+    WriterLockWait* lockWait_ = nullptr;
 
     QLineEdit* txtkai_;
     QLineEdit* txtn3_;

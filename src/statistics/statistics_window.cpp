@@ -136,21 +136,39 @@ StatisticsWindow::StatisticsWindow(AppState& state, UiServices& services, QWidge
     // Whoever focuses the window focuses the first control of the order.
     setFocusProxy(txtkai1_);
 
+    showLatest(Game::N4, true);
+}
+
+void StatisticsWindow::showLatest(Game game, bool opening) {
     std::optional<Notice> notice;
     {
         BusyCursor busy;
         const DefaultViewOutcome view = defaultView(state_);
         txtkai0_->setText(qtText(view.startText));
         txtkai1_->setText(qtText(view.endText));
-        if (view.tally.cells) {
-            writeCells(*view.tally.cells);
+        TallyOutcome shown = view.tally;
+        if (game != Game::N4 && view.tally.cells) {
+            shown = rangeTally(state_, game, view.startText, view.endText, RangeChecks::Apply);
         }
-        label11_->setText(qtText(view.tally.gameIndicator));
+        if (shown.cells) {
+            writeCells(*shown.cells);
+        }
+        label11_->setText(qtText(shown.gameIndicator));
         label11_->adjustSize();
-        notice = view.tally.notice;
+        notice = shown.notice;
     }
-    if (notice) {
+    // A refresh repeats no notice the window already gave.
+    const bool repeated = !opening && notice == lastNotice_;
+    lastNotice_ = notice;
+    shownGame_ = game;
+    if (notice && !repeated) {
         services_.messages.show(this, *notice);
+    }
+}
+
+void StatisticsWindow::dataFilesChanged() {
+    if (followsLatest_) {
+        showLatest(shownGame_, false);
     }
 }
 
@@ -171,6 +189,9 @@ void StatisticsWindow::buildRangeLine() {
     };
     txtkai0_ = rangeBox("txtkai0", 480);
     txtkai1_ = rangeBox("txtkai1", 2160);
+    for (QLineEdit* box : {txtkai0_, txtkai1_}) {
+        connect(box, &QLineEdit::textEdited, this, [this] { followsLatest_ = false; });
+    }
 }
 
 void StatisticsWindow::buildGameLine() {
@@ -304,6 +325,9 @@ void StatisticsWindow::tally(Game game) {
         }
         notice = outcome.notice;
         indicator = outcome.gameIndicator;
+        if (outcome.cells) {
+            shownGame_ = game;
+        }
     }
     if (notice) {
         services_.messages.show(this, *notice);

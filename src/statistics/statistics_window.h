@@ -2,7 +2,9 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
+#include "app/data_file_watcher.h"
 #include "app/ui_services.h"
 #include "statistics/range_tally.h"
 #include "store/app_state.h"
@@ -15,10 +17,13 @@ namespace tevora::ui {
 
 // frmstatistics: digit appearances and even/odd, small/large changes over a range of drawings.
 // Opens on the N4 tally of the last 30 drawings.
-class StatisticsWindow : public QWidget {
+class StatisticsWindow : public QWidget, public FollowsDataFiles {
     Q_OBJECT
   public:
     StatisticsWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+
+    // Tallies the latest drawings anew while the range is the one the window chose itself.
+    void dataFilesChanged() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +37,8 @@ class StatisticsWindow : public QWidget {
     void buildRankGrid();
 
     void tally(Game game);
+    // The range of the latest drawings, tallied for game; notices only when opening or new.
+    void showLatest(Game game, bool opening);
     void writeCells(const StatisticsCells& cells);
 
     AppState& state_;
@@ -43,6 +50,10 @@ class StatisticsWindow : public QWidget {
     QPushButton* cmdn3_ = nullptr;
     QPushButton* cmdprt_ = nullptr;
     QLabel* label11_ = nullptr;
+    // The range boxes hold what the window put there, not a range the user typed.
+    bool followsLatest_ = true;
+    Game shownGame_ = Game::N4;
+    std::optional<Notice> lastNotice_;
 
     // Columns thousands, hundreds, tens, ones: lbl4 .. lbl1, lblg4 .. lblg1, lbld4 .. lbld1.
     std::array<std::array<QLabel*, 10>, kTallyColumns> lbl_{};

@@ -1,4 +1,5 @@
 #include "analysis/analyses.h"
+#include "analysis/analysis_view.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,27 @@ TEST(Analyses, FiveDrawingsWorkedByHand) {
     // one before, 120 -> 555 and 555 -> 901 none.
     EXPECT_EQ(n3.repeats.sameColumn, (std::array<int, 4>{1, 1, 1, 0}));
     EXPECT_EQ(n3.repeats.anyDigit, 2);
+}
+
+// The window marks the verdicts by the column the table names, not by a header's text.
+TEST(AnalysisTable, NamesTheColumnOfItsVerdicts) {
+    const Analysis n4 = analyse(drawingsOf(kFive, Game::N4));
+    const std::set<std::string> verdicts = {"少ない", "範囲内", "多い"};
+    for (AnalysisTab tab : kAnalysisTabs) {
+        SCOPED_TRACE(tabCaption(tab));
+        const AnalysisTable table = analysisTable(n4, tab);
+        if (tab == AnalysisTab::Gaps) {
+            EXPECT_FALSE(table.verdictColumn);
+            continue;
+        }
+        ASSERT_TRUE(table.verdictColumn);
+        ASSERT_LT(*table.verdictColumn, table.headers.size());
+        for (const std::vector<TableCell>& row : table.rows) {
+            const TableCell& cell = row.at(*table.verdictColumn);
+            EXPECT_TRUE(verdicts.contains(cell.text)) << cell.text;
+            EXPECT_EQ(cell.sortValue != 0, cell.text != "範囲内");
+        }
+    }
 }
 
 TEST(Analyses, MissingAndDamagedDrawingsAreSkippedNeverCounted) {

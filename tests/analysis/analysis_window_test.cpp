@@ -104,6 +104,11 @@ class AnalysisWindowTest : public QObject {
         // N4: four columns and all of them, 40 gaps, sums 0..36, four columns and any, 5 shapes.
         const int rows[] = {50, 40, 37, 5, 5};
         for (int tab = 0; tab < 5; ++tab) {
+            // A tab is filled when it is first shown.
+            if (tab > 0) {
+                QCOMPARE(table(window, tab)->rowCount(), 0);
+            }
+            tabs->setCurrentIndex(tab);
             QCOMPARE(table(window, tab)->rowCount(), rows[tab]);
             QChart* chart = test::child<QChartView>(window, QString("chart%1").arg(tab))->chart();
             const QList<QAbstractSeries*> series = chart->series();
@@ -130,8 +135,9 @@ class AnalysisWindowTest : public QObject {
         QCOMPARE(cell(window, 0, 3, 2), QString::number(thousands(3, 191, 200)));
 
         test::child<QComboBox>(window, "cmbgame")->setCurrentIndex(1);
-        QCOMPARE(table(window, 2)->rowCount(), 28);  // N3 sums 0..27
         QCOMPARE(table(window, 0)->rowCount(), 40);
+        test::child<QTabWidget>(window, "tabanalysis")->setCurrentIndex(2);
+        QCOMPARE(table(window, 2)->rowCount(), 28);  // N3 sums 0..27
         QVERIFY(bed_->messages.notices.empty());
 
         // Counts sort as numbers, not as texts.

@@ -1,11 +1,14 @@
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 #include <memory>
@@ -76,6 +79,44 @@ class DesktopSetupTest : public QObject {
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove('&'), QString("キャンセル"));
         QCoreApplication::removeTranslator(translator);
         delete translator;
+    }
+
+    // The file dialog's dates and sizes, which Qt writes in the system's locale (C here).
+    void fileDialogFiguresAreJapaneseUnderAnyLocale() {
+        QTemporaryDir folder;
+        QFile file(folder.filePath("TEVORA.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(20266, '\0'));
+        file.close();
+        const QDateTime modified = QFileInfo(file).lastModified();
+
+        QFileDialog dialog;
+        ui::showFileFiguresInJapanese(dialog);
+        dialog.setDirectory(folder.path());
+        QAbstractProxyModel* files = dialog.proxyModel();
+        QVERIFY(files != nullptr);
+        const auto* system = qobject_cast<const QFileSystemModel*>(files->sourceModel());
+        QVERIFY(system != nullptr);
+        // The model reads the folder in the background.
+        const auto find = [&] {
+            const QModelIndex parent = files->mapFromSource(system->index(folder.path()));
+            for (int row = 0; row < files->rowCount(parent); ++row) {
+                const QModelIndex at = files->index(row, 0, parent);
+                if (at.data().toString() == "TEVORA.dat") {
+                    return at;
+                }
+            }
+            return QModelIndex();
+        };
+        QTRY_VERIFY(find().isValid());
+        const QModelIndex entry = find();
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        const QString size = entry.siblingAtColumn(1).data().toString();
+        const QString date = entry.siblingAtColumn(3).data().toString();
+        QCOMPARE(size, QString("20,266 バイト"));
+        QCOMPARE(date, japanese.toString(modified, QLocale::ShortFormat));
+        QVERIFY2(date != QLocale::system().toString(modified, QLocale::ShortFormat),
+                 qPrintable(date));
     }
 };
 

@@ -160,6 +160,7 @@ class HistoryExchangeTest : public QObject {
         bed_->writeHistory(test::sampleDrawings(20));
         trigger("mnu1");
         trigger("mnu2");
+        trigger("mnuanalysis");
         QCOMPARE(text("frmregist", "txtkai"), QString("20"));
         QCOMPARE(text("frmexp", "txtkai"), QString("21"));
         const QPoint place = window_->childWindow("frmexp")->parentWidget()->pos();
@@ -181,7 +182,8 @@ class HistoryExchangeTest : public QObject {
         QCOMPARE(text("frmregist", "txtkai"), QString("25"));
         QCOMPARE(text("frmexp", "txtkai"), QString("26"));
         QCOMPARE(window_->childWindow("frmexp")->parentWidget()->pos(), place);
-        QCOMPARE(window_->mdiArea()->subWindowList().size(), 2);
+        QVERIFY(text("frmanalysis", "lblsummary").contains("第1回〜第25回"));
+        QCOMPARE(window_->mdiArea()->subWindowList().size(), 3);
     }
 
     void exportWritesTheChosenEncoding_data() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "app/ui_services.h"
@@ -11,7 +12,12 @@ namespace tevora::test {
 // question takes the next of answers, はい when none is left.
 class RecordingMessageSink final : public ui::MessageSink {
   public:
-    void show(QWidget*, const Notice& notice) override { notices.push_back(notice); }
+    void show(QWidget*, const Notice& notice) override {
+        notices.push_back(notice);
+        if (onShow) {
+            onShow(notice);
+        }
+    }
     bool ask(QWidget*, const Notice& question) override {
         questions.push_back(question);
         if (answers.empty()) {
@@ -30,6 +36,8 @@ class RecordingMessageSink final : public ui::MessageSink {
     std::vector<Notice> notices;
     std::vector<Notice> questions;
     std::deque<bool> answers;
+    // Called as each notice is shown, to look at the world as the user sees the box.
+    std::function<void(const Notice&)> onShow;
 };
 
 }  // namespace tevora::test

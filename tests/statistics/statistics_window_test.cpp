@@ -2,11 +2,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QtTest>
 #include <memory>
 
 #include "app/look.h"
 #include "app/main_window.h"
+#include "app/window_printing.h"
 #include "app/window_test_bed.h"
 #include "statistics/range_tally.h"
 
@@ -265,6 +267,67 @@ class StatisticsWindowTest : public QObject {
                  QString::fromStdString((bed_->folder.path() / "統計_画面.pdf").string()));
         QCOMPARE(bed_->messages.notices.size(), fails ? std::size_t{1} : std::size_t{0});
         QCOMPARE(cellText(window, "lbl1", 3), before);
+    }
+
+    // The print shows as much of each range box as the screen does: four-digit drawings whole.
+    void screenPrintShowsTheRangeBoxesWhole() {
+        QWidget* window = open(7100);
+        enterRange(window, "7078", "7099");
+        press(window, "cmdn4");
+        // Drawn as for a printer: many dots to the window's pixel, glyphs at their own widths.
+        constexpr int kDots = 8;
+        const QImage screen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage printed(screen.size() * kDots, QImage::Format_RGB32);
+        printed.setDotsPerMeterX(screen.dotsPerMeterX() * kDots);
+        printed.setDotsPerMeterY(screen.dotsPerMeterY() * kDots);
+        {
+            QPainter painter(&printed);
+            ui::paintWindow(painter, *window);
+        }
+        // How far the ink of the text reaches inside the box's border, in window pixels.
+        const auto inkWidth = [](const QImage& image, QRect box, int dots) {
+            box = QRect(box.topLeft() * dots, box.size() * dots)
+                      .adjusted(2 * dots, 2 * dots, -2 * dots, -2 * dots);
+            int first = -1;
+            int last = -1;
+            for (int x = box.left(); x <= box.right(); ++x) {
+                for (int y = box.top(); y <= box.bottom(); ++y) {
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+                }
+            }
+            return first < 0 ? 0.0 : (last - first + 1) / static_cast<double>(dots);
+        };
+        for (const char* name : {"txtkai0", "txtkai1"}) {
+            auto* box = control<QLineEdit>(window, name);
+            const QRect area(box->mapTo(window, QPoint(0, 0)), box->size());
+            // The same text in the same printed font, drawn where nothing cuts it.
+            QImage free(QSize(200, 60) * kDots, QImage::Format_RGB32);
+            free.setDotsPerMeterX(printed.dotsPerMeterX());
+            free.setDotsPerMeterY(printed.dotsPerMeterY());
+            free.fill(Qt::white);
+            {
+                QPainter painter(&free);
+                painter.scale(kDots, kDots);
+                QFont font = box->font();
+                font.setPointSizeF(font.pointSizeF() * box->logicalDpiY() / free.logicalDpiY());
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(QPoint(20, 40), box->text());
+            }
+            const double whole = inkWidth(free, QRect(QPoint(0, 0), QSize(200, 60)), kDots);
+            const double print = inkWidth(printed, area, kDots);
+            QVERIFY2(
+                whole > 0 && std::abs(print - whole) <= 0.5,
+                qPrintable(QString("%1: %2 px printed of %3").arg(name).arg(print).arg(whole)));
+            // And about as wide as on screen.
+            QVERIFY(std::abs(inkWidth(screen, area, 1) - whole) <= 2);
+        }
+        press(window, "cmdprt");
+        test::savePdf(bed_->printer.documents.back().pdf, "statistics_print_4digits.pdf");
     }
 
     void longHistoryCountsShrinkToFitTheirCells() {
