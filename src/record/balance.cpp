@@ -1,0 +1,531 @@
+#include "record/balance.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "prediction/accumulation_common.h"
+#include "store/history_check.h"
+#include "store/numbers.h"
+
+namespace tevora {
+
+namespace {
+
+// A far tail this small is dropped after each step, so the distribution stays as long as the
+// amounts that can happen, not as long as all that could.
+constexpr double kDroppedTail = 1e-15;
+// An amount of a smaller chance is dropped; over any log the chance so lost stays far below the
+// quantiles' slack.
+constexpr double kNegligible = 1e-20;
+// Chance sums carry rounding; a quantile reached within this counts as reached.
+constexpr double kQuantileSlack = 1e-12;
+
+using Sparse = std::map<long long, double>;
+
+Digits numberDigits(Game game, int number) {
+    Digits digits{};
+    for (int p = digitCount(game) - 1; p >= 0; --p) {
+        digits[static_cast<std::size_t>(p)] = static_cast<int16_t>(number % 10);
+        number /= 10;
+    }
+    return digits;
+}
+
+std::optional<Digits> recordWinning(const DrawRecord& record, Game game, long long drawNo,
+                                    const DrawRecord& previous) {
+    if (drawingState(record, previous, drawNo) == DrawingState::Missing) {
+        return std::nullopt;
+    }
+    Digits digits{};
+    for (int p = 0; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
+        if (digits[i] < 0 || digits[i] > 9) {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
+// The same digits in some order: the same count of each digit.
+bool sameDigitsAnyOrder(Game game, const Digits& a, const Digits& b) {
+    std::array<int, 10> count{};
+    for (int p = 0; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        ++count[static_cast<std::size_t>(a[i])];
+        --count[static_cast<std::size_t>(b[i])];
+    }
+    return std::all_of(count.begin(), count.end(), [](int c) { return c == 0; });
+}
+
+bool sameDigits(Game game, const Digits& a, const Digits& b) {
+    return std::equal(a.begin(), a.begin() + digitCount(game), b.begin());
+}
+
+std::optional<TicketKind> prizeOf(const Ticket& ticket, const Digits& winning) {
+    const Digits mine = ticketDigits(ticket);
+    const Game game = ticket.game;
+    switch (ticket.kind) {
+        case PlayKind::Straight:
+            return sameDigits(game, mine, winning) ? std::optional(TicketKind::Straight)
+                                                   : std::nullopt;
+        case PlayKind::Box:
+            return sameDigitsAnyOrder(game, mine, winning) ? std::optional(TicketKind::Box)
+                                                           : std::nullopt;
+        case PlayKind::Set:
+            if (sameDigits(game, mine, winning)) {
+                return TicketKind::SetStraight;
+            }
+            return sameDigitsAnyOrder(game, mine, winning) ? std::optional(TicketKind::SetBox)
+                                                           : std::nullopt;
+        case PlayKind::Mini:
+            break;
+    }
+    return mine[1] == winning[1] && mine[2] == winning[2] ? std::optional(TicketKind::Mini)
+                                                          : std::nullopt;
+}
+
+// The winning numbers of a game grouped by how many orders their digits have.
+struct NumberClass {
+    int orders = 1;
+    int count = 0;
+    Digits example{};
+};
+
+const std::vector<NumberClass>& numberClasses(Game game) {
+    static const auto build = [](Game g) {
+        std::map<int, NumberClass> classes;
+        for (int n = 0; n < numberCount(g); ++n) {
+            const Digits digits = numberDigits(g, n);
+            NumberClass& c = classes[distinctOrders(g, digits)];
+            if (c.count++ == 0) {
+                c.orders = distinctOrders(g, digits);
+                c.example = digits;
+            }
+        }
+        std::vector<NumberClass> list;
+        for (const auto& [orders, c] : classes) {
+            list.push_back(c);
+        }
+        return list;
+    };
+    static const std::vector<NumberClass> n3 = build(Game::N3);
+    static const std::vector<NumberClass> n4 = build(Game::N4);
+    return game == Game::N3 ? n3 : n4;
+}
+
+// Numbers that can be bought as box or set.
+int boxNumbers(Game game) {
+    int count = 0;
+    for (const NumberClass& c : numberClasses(game)) {
+        count += c.orders > 1 ? c.count : 0;
+    }
+    return count;
+}
+
+struct Point {
+    long long amount = 0;
+    double chance = 0.0;
+};
+
+// What a random ticket of the kind returns when the winning number is of class winning.
+std::vector<Point> conditionalReturn(const TicketOutcome& t, const NumberClass& winning) {
+    const Game game = t.game;
+    const auto pay = [&](TicketKind kind) {
+        return theoreticalPayout(game, kind, winning.example).value_or(0) * t.units;
+    };
+    const double boxes = boxNumbers(game);
+    switch (t.kind) {
+        case PlayKind::Straight:
+            return {{pay(TicketKind::Straight), 1.0 / numberCount(game)}};
+        case PlayKind::Mini:
+            return {{kAverageReturnPerTicket * 100 * t.units, 1.0 / 100}};
+        case PlayKind::Box:
+            if (winning.orders == 1) {
+                return {};
+            }
+            return {{pay(TicketKind::Box), winning.orders / boxes}};
+        case PlayKind::Set:
+            break;
+    }
+    if (winning.orders == 1) {
+        return {};
+    }
+    return {{pay(TicketKind::SetStraight), 1.0 / boxes},
+            {pay(TicketKind::SetBox), (winning.orders - 1) / boxes}};
+}
+
+Sparse convolved(const Sparse& a, const std::vector<Point>& points) {
+    double rest = 1.0;
+    for (const Point& p : points) {
+        rest -= p.chance;
+    }
+    Sparse out;
+    for (const auto& [amount, chance] : a) {
+        out[amount] += chance * rest;
+        for (const Point& p : points) {
+            out[amount + p.amount] += chance * p.chance;
+        }
+    }
+    return out;
+}
+
+// The return of the random tickets of one drawing, as independent parts. A straight or ミニ
+// ticket hits with the same chance whatever the winning number is, so it is a part of its own;
+// box and set tickets of a game share its winning number and are counted together for each
+// class of it.
+using Parts = std::vector<Sparse>;
+Parts drawingReturn(std::span<const TicketOutcome> outcomes) {
+    Parts parts;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.kind == PlayKind::Straight || t.kind == PlayKind::Mini) {
+            parts.push_back(convolved(Sparse{{0, 1.0}}, conditionalReturn(t, {})));
+        }
+    }
+    for (Game game : {Game::N3, Game::N4}) {
+        Sparse mixed;
+        bool any = false;
+        for (const NumberClass& winning : numberClasses(game)) {
+            Sparse given{{0, 1.0}};
+            for (const TicketOutcome& t : outcomes) {
+                if (t.game == game && (t.kind == PlayKind::Box || t.kind == PlayKind::Set)) {
+                    any = true;
+                    given = convolved(given, conditionalReturn(t, winning));
+                }
+            }
+            const double weight = static_cast<double>(winning.count) / numberCount(game);
+            for (const auto& [amount, chance] : given) {
+                mixed[amount] += chance * weight;
+            }
+        }
+        if (any) {
+            parts.push_back(std::move(mixed));
+        }
+    }
+    return parts;
+}
+
+void addAmounts(const TicketOutcome& t, long long& unit) {
+    for (const NumberClass& c : numberClasses(t.game)) {
+        for (const Point& p : conditionalReturn(t, c)) {
+            unit = std::gcd(unit, p.amount);
+        }
+    }
+}
+
+void convolveInto(ReturnDistribution& into, const Sparse& drawing);
+
+void convolveInto(ReturnDistribution& into, const Parts& parts) {
+    for (const Sparse& part : parts) {
+        convolveInto(into, part);
+    }
+}
+
+void convolveInto(ReturnDistribution& into, const Sparse& drawing) {
+    long long top = 0;
+    for (const auto& [amount, chance] : drawing) {
+        top = std::max(top, amount / into.unit);
+    }
+    std::vector<double> out(into.chance.size() + static_cast<std::size_t>(top), 0.0);
+    std::vector<std::pair<std::size_t, double>> points;
+    for (const auto& [amount, chance] : drawing) {
+        points.emplace_back(static_cast<std::size_t>(amount / into.unit), chance);
+    }
+    for (std::size_t i = 0; i < into.chance.size(); ++i) {
+        const double here = into.chance[i];
+        if (here == 0.0) {
+            continue;  // most amounts between the hits cannot happen
+        }
+        for (const auto& [shift, chance] : points) {
+            out[i + shift] += here * chance;
+        }
+    }
+    // Amounts this unlikely are dropped, so that the next step skips them too.
+    for (double& chance : out) {
+        chance = chance < kNegligible ? 0.0 : chance;
+    }
+    double tail = 0.0;
+    while (out.size() > 1 && tail + out.back() < kDroppedTail) {
+        tail += out.back();
+        out.pop_back();
+    }
+    into.chance = std::move(out);
+}
+
+// The drawings' outcomes that were registered, grouped by drawing in drawing order.
+std::vector<std::vector<TicketOutcome>> byDrawing(std::span<const TicketOutcome> outcomes) {
+    std::map<int, std::vector<TicketOutcome>> groups;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.drawn) {
+            groups[t.drawNo].push_back(t);
+        }
+    }
+    std::vector<std::vector<TicketOutcome>> list;
+    for (auto& [drawNo, group] : groups) {
+        list.push_back(std::move(group));
+    }
+    return list;
+}
+
+long long unitOf(std::span<const TicketOutcome> outcomes) {
+    long long unit = 0;
+    for (const TicketOutcome& t : outcomes) {
+        addAmounts(t, unit);
+    }
+    return unit == 0 ? 1 : unit;
+}
+
+void addMoney(BalanceFigures& figures, const TicketOutcome& t) {
+    figures.spent += t.spent;
+    figures.won += t.won;
+    figures.unknownPayouts += t.payoutKnown ? 0 : 1;
+    figures.randomExpected += t.spent * kPayoutPercent / 100;
+}
+
+std::string yearKey(int date) {
+    return date == 0 ? std::string() : decimalText(date / 10000);
+}
+
+}  // namespace
+
+WinningLookup winningFromHistory(std::span<const DrawRecord> records) {
+    return [records](int drawNo, Game game) -> std::optional<Digits> {
+        if (drawNo < 1 || static_cast<std::size_t>(drawNo) > records.size()) {
+            return std::nullopt;
+        }
+        const auto i = static_cast<std::size_t>(drawNo - 1);
+        return recordWinning(records[i], game, drawNo, i == 0 ? DrawRecord{} : records[i - 1]);
+    };
+}
+
+WinningLookup winningFromState(const AppState& state) {
+    return [&state](int drawNo, Game game) -> std::optional<Digits> {
+        if (drawNo < 1 || drawNo > state.recordCount || !state.drawHistory.slot(drawNo)) {
+            return std::nullopt;
+        }
+        return recordWinning(*state.drawHistory.slot(drawNo), game, drawNo,
+                             *state.drawHistory.slot(drawNo - 1));
+    };
+}
+
+std::string prizeLabel(TicketKind prize) {
+    switch (prize) {
+        case TicketKind::Straight:
+            return "ストレート";
+        case TicketKind::Box:
+            return "ボックス";
+        case TicketKind::SetStraight:
+            return "セット（ストレート）";
+        case TicketKind::SetBox:
+            return "セット（ボックス）";
+        case TicketKind::Mini:
+            break;
+    }
+    return "ミニ";
+}
+
+std::string prizeName(TicketKind prize) {
+    switch (prize) {
+        case TicketKind::Straight:
+            return "straight";
+        case TicketKind::Box:
+            return "box";
+        case TicketKind::SetStraight:
+            return "set-straight";
+        case TicketKind::SetBox:
+            return "set-box";
+        case TicketKind::Mini:
+            break;
+    }
+    return "mini";
+}
+
+std::vector<TicketOutcome> ticketOutcomes(std::span<const Ticket> tickets,
+                                          const DrawingSources& sources) {
+    std::vector<TicketOutcome> outcomes;
+    for (const Ticket& ticket : tickets) {
+        for (int drawNo = ticket.firstDraw; drawNo <= ticket.lastDraw(); ++drawNo) {
+            TicketOutcome t;
+            t.ticketId = ticket.id;
+            t.drawNo = drawNo;
+            t.date = sources.date ? sources.date(drawNo) : 0;
+            t.game = ticket.game;
+            t.number = ticket.number;
+            t.kind = ticket.kind;
+            t.units = ticket.units;
+            t.spent = kTicketPrice * ticket.units;
+            const std::optional<Digits> winning =
+                sources.winning ? sources.winning(drawNo, ticket.game) : std::nullopt;
+            t.drawn = winning.has_value();
+            if (winning) {
+                t.prize = prizeOf(ticket, *winning);
+            }
+            if (t.prize) {
+                const std::optional<long long> real =
+                    sources.realPayout ? sources.realPayout(drawNo, ticket.game, *t.prize)
+                                       : std::nullopt;
+                const long long perUnit =
+                    real ? *real
+                         : theoreticalPayout(ticket.game, *t.prize, ticketDigits(ticket))
+                               .value_or(0);
+                t.won = perUnit * ticket.units;
+                t.payoutKnown = real.has_value();
+            }
+            outcomes.push_back(std::move(t));
+        }
+    }
+    std::stable_sort(
+        outcomes.begin(), outcomes.end(), [](const TicketOutcome& a, const TicketOutcome& b) {
+            return a.drawNo != b.drawNo ? a.drawNo < b.drawNo : a.ticketId < b.ticketId;
+        });
+    return outcomes;
+}
+
+double ReturnDistribution::mean() const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < chance.size(); ++i) {
+        sum += chance[i] * static_cast<double>(i);
+    }
+    return sum * static_cast<double>(unit);
+}
+
+ReturnBand ReturnDistribution::band() const {
+    ReturnBand band;
+    double below = 0.0;
+    bool lowFound = false;
+    for (std::size_t i = 0; i < chance.size(); ++i) {
+        below += chance[i];
+        if (!lowFound && below >= 0.025 - kQuantileSlack) {
+            band.low = static_cast<long long>(i) * unit;
+            lowFound = true;
+        }
+        if (below >= 0.975 - kQuantileSlack) {
+            band.high = static_cast<long long>(i) * unit;
+            return band;
+        }
+    }
+    band.high = static_cast<long long>(chance.size() - 1) * unit;
+    return band;
+}
+
+ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outcomes) {
+    ReturnDistribution distribution;
+    distribution.unit = unitOf(outcomes);
+    for (const std::vector<TicketOutcome>& drawing : byDrawing(outcomes)) {
+        convolveInto(distribution, drawingReturn(drawing));
+    }
+    return distribution;
+}
+
+Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources, int fromDraw,
+                  int toDraw) {
+    Balance balance;
+    for (TicketOutcome& t : ticketOutcomes(tickets, sources)) {
+        if (t.drawNo >= fromDraw && t.drawNo <= toDraw) {
+            balance.outcomes.push_back(std::move(t));
+        }
+    }
+    const long long unit = unitOf(balance.outcomes);
+    ReturnDistribution running{unit};
+    std::map<std::string, std::pair<BalanceFigures, ReturnDistribution>> months;
+    std::map<std::string, std::pair<BalanceFigures, ReturnDistribution>> years;
+    for (const std::vector<TicketOutcome>& drawing : byDrawing(balance.outcomes)) {
+        const Parts drawn = drawingReturn(drawing);
+        BalanceRow row;
+        row.key = decimalText(drawing.front().drawNo);
+        row.label = "第" + row.key + "回";
+        for (const TicketOutcome& t : drawing) {
+            addMoney(row.figures, t);
+            addMoney(balance.total, t);
+        }
+        ReturnDistribution own{unit};
+        convolveInto(own, drawn);
+        row.figures.randomBand = own.band();
+        convolveInto(running, drawn);
+        const ReturnBand sofar = running.band();
+        CumulativePoint point;
+        point.drawNo = drawing.front().drawNo;
+        point.balance = balance.total.balance();
+        point.expectedBalance = balance.total.randomExpected - balance.total.spent;
+        point.bandLow = sofar.low - balance.total.spent;
+        point.bandHigh = sofar.high - balance.total.spent;
+        balance.cumulative.push_back(point);
+
+        const int date = drawing.front().date;
+        for (auto* group : {&months, &years}) {
+            const std::string key = group == &months ? monthKey(date) : yearKey(date);
+            auto [at, fresh] = group->try_emplace(key, BalanceFigures{}, ReturnDistribution{unit});
+            for (const TicketOutcome& t : drawing) {
+                addMoney(at->second.first, t);
+            }
+            convolveInto(at->second.second, drawn);
+        }
+        balance.drawings.push_back(std::move(row));
+    }
+    balance.total.randomBand = running.band();
+    for (const TicketOutcome& t : balance.outcomes) {
+        balance.pendingSpent += t.drawn ? 0 : t.spent;
+    }
+    for (auto* group : {&months, &years}) {
+        std::vector<BalanceRow>& rows = group == &months ? balance.months : balance.years;
+        for (auto& [key, figures] : *group) {
+            BalanceRow row;
+            row.key = key;
+            row.label = key.empty() ? "日付不明" : key;
+            row.figures = figures.first;
+            row.figures.randomBand = figures.second.band();
+            rows.push_back(std::move(row));
+        }
+        // The empty key sorts first; a drawing without a date is listed last.
+        if (!rows.empty() && rows.front().key.empty()) {
+            std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+        }
+    }
+    return balance;
+}
+
+std::vector<std::string> winNotices(std::span<const TicketOutcome> outcomes, int drawNo) {
+    std::vector<std::string> lines;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.drawNo != drawNo || !t.prize) {
+            continue;
+        }
+        lines.push_back("第" + decimalText(drawNo) + "回：" + prizeLabel(*t.prize) + " " +
+                        decimalText(t.units) + "口 当せん " + yenText(t.won) +
+                        (t.payoutKnown ? "" : "（理論）"));
+    }
+    return lines;
+}
+
+void WinWatch::prime(std::span<const TicketOutcome> outcomes) {
+    for (const TicketOutcome& t : outcomes) {
+        if (t.prize) {
+            told_.emplace(t.ticketId, t.drawNo);
+        }
+    }
+}
+
+std::vector<std::string> WinWatch::news(std::span<const TicketOutcome> outcomes) {
+    std::vector<std::string> lines;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.prize && told_.emplace(t.ticketId, t.drawNo).second) {
+            const TicketOutcome* one = &t;
+            for (std::string& line : winNotices(std::span(one, 1), t.drawNo)) {
+                lines.push_back(std::move(line));
+            }
+        }
+    }
+    return lines;
+}
+
+std::string monthKey(int date) {
+    if (date <= 0) {
+        return {};
+    }
+    const int year = date / 10000;
+    const int month = date / 100 % 100;
+    return decimalText(year) + (month < 10 ? "-0" : "-") + decimalText(month);
+}
+
+}  // namespace tevora
