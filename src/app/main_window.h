@@ -6,6 +6,7 @@
 
 #include "app/help_viewer.h"
 #include "app/ui_services.h"
+#include "record/balance.h"
 #include "store/app_state.h"
 
 class QMdiArea;
@@ -28,6 +29,7 @@ class MainWindow : public QMainWindow {
     void openStatistics();
     void openAnalysis();
     void openRecord();
+    void openTickets();
     void openVersion();
     void cascade();
     void tileVertically();
@@ -50,12 +52,16 @@ class MainWindow : public QMainWindow {
     Factory factoryOf(const QString& name);
     // Loads the open windows that show the history anew, each at its place.
     void reloadHistoryWindows();
+    // The wins already registered count as told; a drawing registered later tells its own once.
+    void primeTicketWins();
+    void tellTicketWins();
 
     AppState& state_;
     UiServices& services_;
     QMdiArea* area_;
     QPointer<HelpViewer> help_;
     bool startOffered_ = false;  // the start offer comes once per run
+    WinWatch winWatch_;
 };
 
 }  // namespace tevora::ui

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <system_error>
 
 #include "prediction/accumulation_common.h"
+#include "store/data_files.h"
 #include "store/history_check.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/record_file.h"
 
 namespace tevora {
 
@@ -517,6 +521,30 @@ std::vector<std::string> WinWatch::news(std::span<const TicketOutcome> outcomes)
         }
     }
     return lines;
+}
+
+TicketBook readTicketBook(const std::filesystem::path& folder) {
+    TicketBook book;
+    std::error_code ec;
+    // The lock file is the history: a folder without a log is read without making one.
+    std::optional<HistoryLock> lock;
+    if (std::filesystem::exists(resolveDataFile(folder, kTicketLogFileName), ec)) {
+        lock = HistoryLock::take(folder, LockMode::Shared);
+        TicketLogReading reading = readTicketLog(folder, *lock);
+        if (reading.failure) {
+            book.failure = std::move(reading.failure);
+            return book;
+        }
+        book.log = std::move(reading.log);
+    }
+    if (!std::filesystem::exists(resolveDataFile(folder, kHistoryFileName), ec)) {
+        return book;  // opening it would make an empty one
+    }
+    HistoryReading history = readWholeHistory(folder);
+    if (!history.failure) {
+        book.history = std::move(history.records);
+    }
+    return book;
 }
 
 std::string monthKey(int date) {

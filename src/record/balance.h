@@ -140,6 +140,15 @@ class WinWatch {
     std::set<std::pair<int, int>> told_;  // ticket id, drawing
 };
 
+// The log and the history of a folder, read under one shared lock. A folder without a history
+// has no drawing registered; one without a log has no ticket, and is not touched.
+struct TicketBook {
+    TicketLog log;
+    std::vector<DrawRecord> history;  // drawing d is history[d - 1]
+    std::optional<Notice> failure;    // the log could not be read
+};
+TicketBook readTicketBook(const std::filesystem::path& folder);
+
 // "2026-11" from 20261103; empty for 0.
 std::string monthKey(int date);
 

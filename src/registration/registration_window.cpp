@@ -200,6 +200,7 @@ void RegistrationWindow::registerEntry() {
     }
     const RegistrationOutcome outcome = registerDrawing(state_, input);
     services_.messages.show(this, outcome.notice);
+    Q_EMIT historyWritten();
     if (QLineEdit* box = boxOf(outcome.markRed)) {
         setBackground(box, kRed);
     }

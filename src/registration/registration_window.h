@@ -26,6 +26,10 @@ class RegistrationWindow : public QWidget {
   public:
     RegistrationWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
 
+  Q_SIGNALS:
+    // A registration was tried, whether it went through or not: a listener reads the history.
+    void historyWritten();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
