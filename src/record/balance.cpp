@@ -1,6 +1,8 @@
 #include "record/balance.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <map>
 #include <numeric>
 #include <system_error>
@@ -16,14 +18,13 @@ namespace tevora {
 
 namespace {
 
-// A far tail this small is dropped after each step, so the distribution stays as long as the
-// amounts that can happen, not as long as all that could.
-constexpr double kDroppedTail = 1e-15;
-// An amount of a smaller chance is dropped; over any log the chance so lost stays far below the
-// quantiles' slack.
-constexpr double kNegligible = 1e-20;
+// The total is counted on amounts up to where a bound shows that less than this chance lies
+// beyond; the rest of the distribution is exact but for the rounding of doubles.
+constexpr double kTailBeyond = 1e-16;
 // Chance sums carry rounding; a quantile reached within this counts as reached.
 constexpr double kQuantileSlack = 1e-12;
+// The cumulative band is counted at this many drawings at most, spread over the range.
+constexpr std::size_t kChartPoints = 60;
 
 using Sparse = std::map<long long, double>;
 
@@ -218,43 +219,222 @@ void addAmounts(const TicketOutcome& t, long long& unit) {
     }
 }
 
-void convolveInto(ReturnDistribution& into, const Sparse& drawing);
+using Complex = std::complex<double>;
 
-void convolveInto(ReturnDistribution& into, const Parts& parts) {
-    for (const Sparse& part : parts) {
-        convolveInto(into, part);
+// The discrete Fourier transform in place, roots[m] being exp(-2 pi i m / n) for the size n of
+// a (a power of two); its inverse when asked, not yet divided by n.
+void fourier(std::vector<Complex>& a, const std::vector<Complex>& roots, bool inverse) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::size_t stride = n / length;
+        for (std::size_t start = 0; start < n; start += length) {
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const Complex w = inverse ? std::conj(roots[k * stride]) : roots[k * stride];
+                const Complex u = a[start + k];
+                const Complex v = a[start + k + length / 2] * w;
+                a[start + k] = u + v;
+                a[start + k + length / 2] = u - v;
+            }
+        }
     }
 }
 
-void convolveInto(ReturnDistribution& into, const Sparse& drawing) {
-    long long top = 0;
-    for (const auto& [amount, chance] : drawing) {
-        top = std::max(top, amount / into.unit);
+// Independent parts of a total, each as its amounts and chances, with how many times each
+// occurs: parts bought alike on many drawings are counted once and raised to their number.
+using PartKey = std::vector<std::pair<long long, double>>;
+using Counted = std::map<PartKey, long long>;
+
+void countParts(Counted& counted, const Parts& parts) {
+    for (const Sparse& part : parts) {
+        ++counted[PartKey(part.begin(), part.end())];
     }
-    std::vector<double> out(into.chance.size() + static_cast<std::size_t>(top), 0.0);
-    std::vector<std::pair<std::size_t, double>> points;
-    for (const auto& [amount, chance] : drawing) {
-        points.emplace_back(static_cast<std::size_t>(amount / into.unit), chance);
+}
+
+// An amount that the total exceeds with less than kTailBeyond chance, by the bound
+// P(S >= b) <= exp(-tb) E[exp(tS)] at the best of a range of t; never more than the most the
+// parts can return together.
+long long tailBound(const Counted& parts) {
+    long long most = 0;
+    long long largest = 1;
+    for (const auto& [part, count] : parts) {
+        most += part.back().first * count;
+        largest = std::max(largest, part.back().first);
     }
-    for (std::size_t i = 0; i < into.chance.size(); ++i) {
-        const double here = into.chance[i];
-        if (here == 0.0) {
-            continue;  // most amounts between the hits cannot happen
+    double best = static_cast<double>(most);
+    for (int k = -12; k <= 8; ++k) {
+        const double t = std::ldexp(1.0, k) / static_cast<double>(largest);
+        double logMoment = 0.0;
+        for (const auto& [part, count] : parts) {
+            const double top = t * static_cast<double>(part.back().first);
+            double sum = 0.0;
+            for (const auto& [amount, chance] : part) {
+                sum += chance * std::exp(t * static_cast<double>(amount) - top);
+            }
+            logMoment += static_cast<double>(count) * (top + std::log(sum));
         }
-        for (const auto& [shift, chance] : points) {
-            out[i + shift] += here * chance;
+        best = std::min(best, (logMoment - std::log(kTailBeyond)) / t);
+    }
+    return std::min(most, static_cast<long long>(std::ceil(best)));
+}
+
+// The smallest power of two that holds length amounts.
+std::size_t transformSize(std::size_t length) {
+    std::size_t size = 1;
+    while (size < length) {
+        size <<= 1;
+    }
+    return size;
+}
+
+// Transforms of parts on size multiples of unit. A part has few amounts, so its transform is
+// summed from a table of the roots of unity rather than by a whole FFT. Amounts far beyond the
+// bound only fold a negligible chance onto small ones.
+class Transforms {
+  public:
+    Transforms(long long unit, std::size_t size) : unit_(unit), roots_(size) {
+        const double pi = std::acos(-1.0);
+        for (std::size_t m = 0; m < size; ++m) {
+            roots_[m] =
+                std::polar(1.0, -2 * pi * static_cast<double>(m) / static_cast<double>(size));
         }
     }
-    // Amounts this unlikely are dropped, so that the next step skips them too.
-    for (double& chance : out) {
-        chance = chance < kNegligible ? 0.0 : chance;
+    std::size_t size() const { return roots_.size(); }
+    const std::vector<Complex>& roots() const { return roots_; }
+    std::vector<Complex> of(const PartKey& part) const {
+        const std::size_t mask = roots_.size() - 1;
+        std::vector<Complex> wave(roots_.size());
+        if (part.size() > kFewAmounts) {
+            for (const auto& [amount, chance] : part) {
+                wave[static_cast<std::size_t>(amount / unit_) & mask] += chance;
+            }
+            fourier(wave, roots_, false);
+            return wave;
+        }
+        for (const auto& [amount, chance] : part) {
+            const std::size_t at = static_cast<std::size_t>(amount / unit_) & mask;
+            std::size_t m = 0;
+            for (Complex& w : wave) {
+                w += chance * roots_[m];
+                m = (m + at) & mask;
+            }
+        }
+        return wave;
     }
-    double tail = 0.0;
-    while (out.size() > 1 && tail + out.back() < kDroppedTail) {
-        tail += out.back();
-        out.pop_back();
+
+  private:
+    // Beyond this many amounts a whole FFT is the faster way.
+    static constexpr std::size_t kFewAmounts = 12;
+    long long unit_;
+    std::vector<Complex> roots_;
+};
+
+void multiplyPower(std::vector<Complex>& product, const std::vector<Complex>& wave,
+                   long long count) {
+    for (std::size_t f = 0; f < product.size(); ++f) {
+        Complex power(1.0);
+        Complex base = wave[f];
+        for (long long n = count; n > 0; n >>= 1) {
+            if ((n & 1) != 0) {
+                power *= base;
+            }
+            base *= base;
+        }
+        product[f] *= power;
     }
-    into.chance = std::move(out);
+}
+
+// The chances of amounts 0 .. length - 1 units from a product of transforms.
+ReturnDistribution fromProduct(std::vector<Complex> product, const Transforms& transforms,
+                               long long unit, std::size_t length) {
+    fourier(product, transforms.roots(), true);
+    ReturnDistribution sum;
+    sum.unit = unit;
+    sum.chance.resize(length);
+    const auto size = static_cast<double>(product.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        sum.chance[i] = std::max(0.0, product[i].real() / size);
+    }
+    return sum;
+}
+
+// The distribution of the sum of the counted parts, on multiples of unit.
+ReturnDistribution sumOf(const Counted& parts, long long unit) {
+    if (parts.empty()) {
+        return ReturnDistribution{unit};
+    }
+    const auto length = static_cast<std::size_t>(tailBound(parts) / unit) + 1;
+    const Transforms transforms(unit, transformSize(length));
+    std::vector<Complex> product(transforms.size(), Complex(1.0));
+    for (const auto& [part, count] : parts) {
+        multiplyPower(product, transforms.of(part), count);
+    }
+    return fromProduct(std::move(product), transforms, unit, length);
+}
+
+// The sum drawing by drawing: the parts of the drawings since the last band multiply into one
+// running transform, which is turned back into chances only where the chart needs a band.
+class RunningSum {
+  public:
+    RunningSum(const Counted& all, long long unit)
+        : length_(all.empty() ? 1 : static_cast<std::size_t>(tailBound(all) / unit) + 1),
+          transforms_(unit, transformSize(length_)),
+          product_(transforms_.size(), Complex(1.0)),
+          unit_(unit) {}
+
+    void add(const Parts& parts) { countParts(pending_, parts); }
+    ReturnBand band() {
+        for (const auto& [part, count] : pending_) {
+            multiplyPower(product_, transforms_.of(part), count);
+        }
+        pending_.clear();
+        return fromProduct(product_, transforms_, unit_, length_).band();
+    }
+
+  private:
+    std::size_t length_;
+    Transforms transforms_;
+    std::vector<Complex> product_;
+    long long unit_;
+    Counted pending_;
+};
+
+// The band of one drawing, whose few amounts are convolved as they are.
+ReturnBand drawingBand(const Parts& parts) {
+    Sparse sum{{0, 1.0}};
+    for (const Sparse& part : parts) {
+        Sparse next;
+        for (const auto& [x, p] : sum) {
+            for (const auto& [y, q] : part) {
+                next[x + y] += p * q;
+            }
+        }
+        sum = std::move(next);
+    }
+    ReturnBand band;
+    double below = 0.0;
+    bool lowFound = false;
+    for (const auto& [amount, chance] : sum) {
+        below += chance;
+        if (!lowFound && below >= 0.025 - kQuantileSlack) {
+            band.low = amount;
+            lowFound = true;
+        }
+        if (below >= 0.975 - kQuantileSlack) {
+            band.high = amount;
+            break;
+        }
+    }
+    return band;
 }
 
 // The drawings' outcomes that were registered, grouped by drawing in drawing order.
@@ -414,12 +594,11 @@ ReturnBand ReturnDistribution::band() const {
 }
 
 ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outcomes) {
-    ReturnDistribution distribution;
-    distribution.unit = unitOf(outcomes);
+    Counted parts;
     for (const std::vector<TicketOutcome>& drawing : byDrawing(outcomes)) {
-        convolveInto(distribution, drawingReturn(drawing));
+        countParts(parts, drawingReturn(drawing));
     }
-    return distribution;
+    return sumOf(parts, unitOf(outcomes));
 }
 
 Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources, int fromDraw,
@@ -431,11 +610,20 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         }
     }
     const long long unit = unitOf(balance.outcomes);
-    ReturnDistribution running{unit};
-    std::map<std::string, std::pair<BalanceFigures, ReturnDistribution>> months;
-    std::map<std::string, std::pair<BalanceFigures, ReturnDistribution>> years;
-    for (const std::vector<TicketOutcome>& drawing : byDrawing(balance.outcomes)) {
-        const Parts drawn = drawingReturn(drawing);
+    const std::vector<std::vector<TicketOutcome>> drawings = byDrawing(balance.outcomes);
+    std::vector<Parts> parts;
+    Counted all;
+    for (const std::vector<TicketOutcome>& drawing : drawings) {
+        parts.push_back(drawingReturn(drawing));
+        countParts(all, parts.back());
+    }
+    RunningSum running(all, unit);
+    std::map<std::string, std::pair<BalanceFigures, Counted>> months;
+    std::map<std::string, std::pair<BalanceFigures, Counted>> years;
+    const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+        const std::vector<TicketOutcome>& drawing = drawings[d];
+        const Parts& drawn = parts[d];
         BalanceRow row;
         row.key = decimalText(drawing.front().drawNo);
         row.label = "第" + row.key + "回";
@@ -443,31 +631,32 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             addMoney(row.figures, t);
             addMoney(balance.total, t);
         }
-        ReturnDistribution own{unit};
-        convolveInto(own, drawn);
-        row.figures.randomBand = own.band();
-        convolveInto(running, drawn);
-        const ReturnBand sofar = running.band();
-        CumulativePoint point;
-        point.drawNo = drawing.front().drawNo;
-        point.balance = balance.total.balance();
-        point.expectedBalance = balance.total.randomExpected - balance.total.spent;
-        point.bandLow = sofar.low - balance.total.spent;
-        point.bandHigh = sofar.high - balance.total.spent;
-        balance.cumulative.push_back(point);
-
+        row.figures.randomBand = drawingBand(drawn);
+        running.add(drawn);
+        if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
+            const ReturnBand sofar = running.band();
+            CumulativePoint point;
+            point.drawNo = drawing.front().drawNo;
+            point.balance = balance.total.balance();
+            point.expectedBalance = balance.total.randomExpected - balance.total.spent;
+            point.bandLow = sofar.low - balance.total.spent;
+            point.bandHigh = sofar.high - balance.total.spent;
+            balance.cumulative.push_back(point);
+            if (d + 1 == drawings.size()) {
+                balance.total.randomBand = sofar;
+            }
+        }
         const int date = drawing.front().date;
         for (auto* group : {&months, &years}) {
             const std::string key = group == &months ? monthKey(date) : yearKey(date);
-            auto [at, fresh] = group->try_emplace(key, BalanceFigures{}, ReturnDistribution{unit});
+            auto& [figures, parts] = (*group)[key];
             for (const TicketOutcome& t : drawing) {
-                addMoney(at->second.first, t);
+                addMoney(figures, t);
             }
-            convolveInto(at->second.second, drawn);
+            countParts(parts, drawn);
         }
         balance.drawings.push_back(std::move(row));
     }
-    balance.total.randomBand = running.band();
     for (const TicketOutcome& t : balance.outcomes) {
         balance.pendingSpent += t.drawn ? 0 : t.spent;
     }
@@ -478,7 +667,9 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             row.key = key;
             row.label = key.empty() ? "日付不明" : key;
             row.figures = figures.first;
-            row.figures.randomBand = figures.second.band();
+            // One group of every drawing is the total, counted already.
+            row.figures.randomBand =
+                group->size() == 1 ? balance.total.randomBand : sumOf(figures.second, unit).band();
             rows.push_back(std::move(row));
         }
         // The empty key sorts first; a drawing without a date is listed last.

@@ -115,7 +115,8 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
                   int toDraw = kMaxDrawNo);
 
 // The total return of random tickets over the given registered ticket-drawings, as a
-// distribution: chance[i] of amount i * unit. Exact but for a far tail below 1e-15 dropped.
+// distribution: chance[i] of amount i * unit, exact but for rounding and a far tail of less
+// than 1e-16 chance.
 struct ReturnDistribution {
     long long unit = 1;
     std::vector<double> chance{1.0};

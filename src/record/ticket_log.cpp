@@ -490,6 +490,12 @@ TicketChange removeTickets(const std::filesystem::path& folder, const std::vecto
 }
 
 TicketLogReading readTicketLog(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::exists(
+            std::filesystem::symlink_status(resolveDataFile(folder, kTicketLogFileName), ec))) {
+        // Nothing to read, and taking the lock would make an empty history.
+        return TicketLogReading{{}, resolveDataFile(folder, kTicketLogFileName), {}, {}};
+    }
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
     return readTicketLog(folder, lock);
 }
