@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,44 +126,60 @@ TEST(TicketOutcomes, AnUnregisteredOrMissingDrawingIsNotDrawn) {
     EXPECT_FALSE(outcomes[2].drawn);
 }
 
+// The digits of every N3 number in order and sorted, counted once.
+struct Number {
+    Digits digits{};
+    int sorted = 0;  // the digits in increasing order, as a number
+    bool allEqual = false;
+};
+const std::vector<Number>& numbers() {
+    static const std::vector<Number> all = [] {
+        std::vector<Number> list;
+        for (int n = 0; n < 1000; ++n) {
+            Number number;
+            number.digits = {static_cast<int16_t>(n / 100), static_cast<int16_t>(n / 10 % 10),
+                             static_cast<int16_t>(n % 10), 0};
+            std::array<int16_t, 3> d = {number.digits[0], number.digits[1], number.digits[2]};
+            std::sort(d.begin(), d.end());
+            number.sorted = d[0] * 100 + d[1] * 10 + d[2];
+            number.allEqual = d[0] == d[2];
+            list.push_back(number);
+        }
+        return list;
+    }();
+    return all;
+}
+
 // The N3 return of a random ticket of the kind for winning number w, counted over every number
 // the ticket could have.
 std::map<long long, double> enumeratedReturn(PlayKind kind, int units, int w) {
+    const Number& win = numbers()[static_cast<std::size_t>(w)];
     std::map<long long, double> out;
-    const std::string win = (w < 10 ? "00" : w < 100 ? "0" : "") + std::to_string(w);
-    std::string winSorted = win;
-    std::sort(winSorted.begin(), winSorted.end());
-    const int numbers = kind == PlayKind::Mini ? 100 : 1000;
-    std::vector<std::string> choices;
-    for (int n = 0; n < numbers; ++n) {
-        std::string text = std::to_string(n);
-        text = std::string((kind == PlayKind::Mini ? 2 : 3) - text.size(), '0') + text;
-        if ((kind == PlayKind::Box || kind == PlayKind::Set) && text[0] == text[1] &&
-            text[1] == text[2]) {
+    if (kind == PlayKind::Mini) {
+        for (int t = 0; t < 100; ++t) {
+            const long long won = t == w % 100 ? 9000 : 0;
+            out[won * units] += 1.0 / 100;
+        }
+        return out;
+    }
+    const bool boxLike = kind == PlayKind::Box || kind == PlayKind::Set;
+    const double choices = boxLike ? 990.0 : 1000.0;
+    for (int t = 0; t < 1000; ++t) {
+        const Number& mine = numbers()[static_cast<std::size_t>(t)];
+        if (boxLike && mine.allEqual) {
             continue;
         }
-        choices.push_back(text);
-    }
-    for (const std::string& t : choices) {
-        std::string sortedT = t;
-        std::sort(sortedT.begin(), sortedT.end());
-        Digits d{};
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            d[i] = static_cast<int16_t>(t[i] - '0');
-        }
         long long won = 0;
-        if (kind == PlayKind::Straight && t == win) {
-            won = *theoreticalPayout(Game::N3, TicketKind::Straight, d);
-        } else if (kind == PlayKind::Box && sortedT == winSorted) {
-            won = *theoreticalPayout(Game::N3, TicketKind::Box, d);
-        } else if (kind == PlayKind::Set && t == win) {
-            won = *theoreticalPayout(Game::N3, TicketKind::SetStraight, d);
-        } else if (kind == PlayKind::Set && sortedT == winSorted) {
-            won = *theoreticalPayout(Game::N3, TicketKind::SetBox, d);
-        } else if (kind == PlayKind::Mini && t == win.substr(1)) {
-            won = *theoreticalPayout(Game::N3, TicketKind::Mini, d);
+        if (kind == PlayKind::Straight && t == w) {
+            won = *theoreticalPayout(Game::N3, TicketKind::Straight, mine.digits);
+        } else if (kind == PlayKind::Box && mine.sorted == win.sorted) {
+            won = *theoreticalPayout(Game::N3, TicketKind::Box, mine.digits);
+        } else if (kind == PlayKind::Set && t == w) {
+            won = *theoreticalPayout(Game::N3, TicketKind::SetStraight, mine.digits);
+        } else if (kind == PlayKind::Set && mine.sorted == win.sorted) {
+            won = *theoreticalPayout(Game::N3, TicketKind::SetBox, mine.digits);
         }
-        out[won * units] += 1.0 / static_cast<double>(choices.size());
+        out[won * units] += 1.0 / choices;
     }
     return out;
 }
