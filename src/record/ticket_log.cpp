@@ -389,25 +389,22 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
     return std::nullopt;
 }
 
-TicketChange addTickets(const std::filesystem::path& folder, const HistoryLock& lock,
-                        std::vector<Ticket> tickets) {
+namespace {
+
+// Reads the log, lets edit change it (or refuse, with a notice) and writes it back whole.
+template <class Edit>
+TicketChange changedLog(const std::filesystem::path& folder, const HistoryLock& lock, Edit edit) {
     TicketChange change;
-    for (const Ticket& ticket : tickets) {
-        if (std::optional<Notice> refusal = ticketRefusal(ticket)) {
-            change.failure = std::move(refusal);
-            return change;
-        }
-    }
     TicketLogReading reading = readTicketLog(folder, lock);
     if (reading.failure) {
         change.failure = std::move(reading.failure);
         return change;
     }
     TicketLog log = std::move(reading.log);
-    for (Ticket& ticket : tickets) {
-        ticket.id = log.nextId++;
-        change.ids.push_back(ticket.id);
-        log.tickets.push_back(std::move(ticket));
+    if (std::optional<Notice> refusal = edit(log, change.ids)) {
+        change.failure = std::move(refusal);
+        change.ids.clear();
+        return change;
     }
     if (std::optional<Notice> failure = writeTicketLog(folder, lock, log)) {
         change.failure = std::move(failure);
@@ -418,60 +415,63 @@ TicketChange addTickets(const std::filesystem::path& folder, const HistoryLock& 
     return change;
 }
 
+Notice noSuchTicket(int id) {
+    return caution("番号" + decimalText(id) + "の券は購入記録にありません。");
+}
+
+}  // namespace
+
+TicketChange addTickets(const std::filesystem::path& folder, const HistoryLock& lock,
+                        std::vector<Ticket> tickets) {
+    for (const Ticket& ticket : tickets) {
+        if (std::optional<Notice> refusal = ticketRefusal(ticket)) {
+            return TicketChange{std::move(refusal), {}, {}};
+        }
+    }
+    return changedLog(folder, lock,
+                      [&](TicketLog& log, std::vector<int>& ids) -> std::optional<Notice> {
+                          for (Ticket& ticket : tickets) {
+                              ticket.id = log.nextId++;
+                              ids.push_back(ticket.id);
+                              log.tickets.push_back(std::move(ticket));
+                          }
+                          return std::nullopt;
+                      });
+}
+
 TicketChange replaceTicket(const std::filesystem::path& folder, const HistoryLock& lock,
                            const Ticket& ticket) {
-    TicketChange change;
     if (std::optional<Notice> refusal = ticketRefusal(ticket)) {
-        change.failure = std::move(refusal);
-        return change;
+        return TicketChange{std::move(refusal), {}, {}};
     }
-    TicketLogReading reading = readTicketLog(folder, lock);
-    if (reading.failure) {
-        change.failure = std::move(reading.failure);
-        return change;
-    }
-    TicketLog log = std::move(reading.log);
-    const auto at = std::find_if(log.tickets.begin(), log.tickets.end(),
-                                 [&](const Ticket& t) { return t.id == ticket.id; });
-    if (at == log.tickets.end()) {
-        change.failure = caution("番号" + decimalText(ticket.id) + "の券は購入記録にありません。");
-        return change;
-    }
-    *at = ticket;
-    if (std::optional<Notice> failure = writeTicketLog(folder, lock, log)) {
-        change.failure = std::move(failure);
-        return change;
-    }
-    change.ids.push_back(ticket.id);
-    change.log = std::move(log);
-    return change;
+    return changedLog(
+        folder, lock, [&](TicketLog& log, std::vector<int>& ids) -> std::optional<Notice> {
+            const auto at = std::find_if(log.tickets.begin(), log.tickets.end(),
+                                         [&](const Ticket& t) { return t.id == ticket.id; });
+            if (at == log.tickets.end()) {
+                return noSuchTicket(ticket.id);
+            }
+            *at = ticket;
+            ids.push_back(ticket.id);
+            return std::nullopt;
+        });
 }
 
 TicketChange removeTickets(const std::filesystem::path& folder, const HistoryLock& lock,
                            const std::vector<int>& ids) {
-    TicketChange change;
-    TicketLogReading reading = readTicketLog(folder, lock);
-    if (reading.failure) {
-        change.failure = std::move(reading.failure);
-        return change;
-    }
-    TicketLog log = std::move(reading.log);
-    for (int id : ids) {
-        if (log.find(id) == nullptr) {
-            change.failure = caution("番号" + decimalText(id) + "の券は購入記録にありません。");
-            return change;
-        }
-    }
-    std::erase_if(log.tickets, [&](const Ticket& t) {
-        return std::find(ids.begin(), ids.end(), t.id) != ids.end();
-    });
-    if (std::optional<Notice> failure = writeTicketLog(folder, lock, log)) {
-        change.failure = std::move(failure);
-        return change;
-    }
-    change.ids = ids;
-    change.log = std::move(log);
-    return change;
+    return changedLog(folder, lock,
+                      [&](TicketLog& log, std::vector<int>& removed) -> std::optional<Notice> {
+                          for (int id : ids) {
+                              if (log.find(id) == nullptr) {
+                                  return noSuchTicket(id);
+                              }
+                          }
+                          std::erase_if(log.tickets, [&](const Ticket& t) {
+                              return std::find(ids.begin(), ids.end(), t.id) != ids.end();
+                          });
+                          removed = ids;
+                          return std::nullopt;
+                      });
 }
 
 TicketChange addTickets(const std::filesystem::path& folder, std::vector<Ticket> tickets) {
