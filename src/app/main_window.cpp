@@ -14,6 +14,7 @@
 #include "exchange/exchange_io.h"
 #include "prediction/prediction_window.h"
 #include "record/record_window.h"
+#include "record/tickets_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
 #include "version.h"
@@ -64,6 +65,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
 
     connect(addCommand(bar, "mnurecord", "成績"), &QAction::triggered, this,
             &MainWindow::openRecord);
+    connect(addCommand(bar, "mnutickets", "購入記録"), &QAction::triggered, this,
+            &MainWindow::openTickets);
 
     QMenu* data = bar->addMenu(qtText("ﾃﾞｰﾀ"));
     data->setObjectName("mnuData");
@@ -91,12 +94,26 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
 
     connect(addCommand(bar, "mnuend", "終了"), &QAction::triggered, this,
             &MainWindow::quitWithFarewell);
-    // Another program (or a window of this one) changed the files: every window shows them anew.
-    connect(watcher_, &DataFileWatcher::changed, this, &MainWindow::refreshDataWindows);
+    // Another program (or a window of this one) changed the files: every window shows them anew,
+    // and a drawing that made a ticket win is told once.
+    connect(watcher_, &DataFileWatcher::changed, this, [this] {
+        refreshDataWindows();
+        tellTicketWins();
+    });
     connect(this, &MainWindow::historyChanged, this, [this] {
         watcher_->acceptCurrentState();
         refreshDataWindows();
+        tellTicketWins();
     });
+    // The tickets window shows what other windows added or registered when it comes to the front.
+    connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* frame) {
+        if (frame != nullptr) {
+            if (auto* tickets = qobject_cast<TicketsWindow*>(frame->widget())) {
+                tickets->reload();
+            }
+        }
+    });
+    primeTicketWins();
 }
 
 QWidget* MainWindow::childWindow(const QString& name) const {
@@ -144,7 +161,11 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::
 
 MainWindow::Factory MainWindow::factoryOf(const QString& name) {
     if (name == "frmregist") {
-        return [this] { return new RegistrationWindow(state_, services_); };
+        return [this] {
+            auto* window = new RegistrationWindow(state_, services_);
+            connect(window, &RegistrationWindow::historyWritten, this, &MainWindow::tellTicketWins);
+            return window;
+        };
     }
     if (name == "frmexp") {
         return [this] { return new PredictionWindow(state_, services_); };
@@ -174,6 +195,9 @@ void MainWindow::refreshDataWindows() {
         if (auto* follower = dynamic_cast<FollowsDataFiles*>(window.data())) {
             follower->dataFilesChanged();
         }
+    }
+    if (auto* tickets = qobject_cast<TicketsWindow*>(childWindow("frmtickets"))) {
+        tickets->reload();
     }
 }
 
@@ -208,6 +232,37 @@ void MainWindow::openAnalysis() {
 void MainWindow::openRecord() {
     openChild(
         "frmrecord", [this] { return new RecordWindow(state_, services_); }, QPoint(0, 0), true);
+}
+
+void MainWindow::openTickets() {
+    openChild(
+        "frmtickets", [this] { return new TicketsWindow(state_, services_); }, QPoint(0, 0), true);
+}
+
+void MainWindow::primeTicketWins() {
+    const TicketBook book = readTicketBook(state_.dataFolder);
+    DrawingSources sources;
+    sources.winning = winningFromHistory(book.history);
+    winWatch_.prime(ticketOutcomes(book.log.tickets, sources));
+}
+
+void MainWindow::tellTicketWins() {
+    const TicketBook book = readTicketBook(state_.dataFolder);
+    DrawingSources sources;
+    sources.winning = winningFromHistory(book.history);
+    const std::vector<std::string> lines =
+        winWatch_.news(ticketOutcomes(book.log.tickets, sources));
+    if (lines.empty()) {
+        return;
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    services_.messages.show(this, Notice{NoticeIcon::Information, "当せん", text});
+    if (auto* tickets = qobject_cast<TicketsWindow*>(childWindow("frmtickets"))) {
+        tickets->reload();
+    }
 }
 
 void MainWindow::openVersion() {

@@ -7,6 +7,7 @@
 #include "app/data_file_watcher.h"
 #include "app/help_viewer.h"
 #include "app/ui_services.h"
+#include "record/balance.h"
 #include "store/app_state.h"
 
 class QMdiArea;
@@ -29,6 +30,7 @@ class MainWindow : public QMainWindow {
     void openStatistics();
     void openAnalysis();
     void openRecord();
+    void openTickets();
     void openVersion();
     void cascade();
     void tileVertically();
@@ -51,6 +53,9 @@ class MainWindow : public QMainWindow {
     Factory factoryOf(const QString& name);
     // Tells every open window that shows the data files that they changed.
     void refreshDataWindows();
+    // The wins already registered count as told; a drawing registered later tells its own once.
+    void primeTicketWins();
+    void tellTicketWins();
 
     AppState& state_;
     UiServices& services_;
@@ -58,6 +63,7 @@ class MainWindow : public QMainWindow {
     QPointer<HelpViewer> help_;
     DataFileWatcher* watcher_;
     bool startOffered_ = false;  // the start offer comes once per run
+    WinWatch winWatch_;
 };
 
 }  // namespace tevora::ui

@@ -4,8 +4,10 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "record/ticket_log.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
+#include "store/printable_text.h"
 
 namespace tevora::cli {
 
@@ -14,6 +16,27 @@ namespace {
 struct CheckOptions {
     bool repair = false;
 };
+
+// The ticket log's damaged lines; false when it has any or cannot be read.
+bool checkTicketLog(AppState& state, Output io) {
+    const TicketLogReading log = readTicketLog(state.dataFolder);
+    const std::string name = log.path.filename().string();
+    for (const std::string& fault : log.faults) {
+        io.out << name << " " << printableText(fault) << '\n';
+    }
+    if (log.failure && log.faults.empty()) {
+        tell(io.err, *log.failure);
+        return false;
+    }
+    if (log.failure) {
+        io.out << "購入記録（" << name << "）が壊れています。\n";
+        return false;
+    }
+    if (!log.log.tickets.empty()) {
+        io.out << "購入記録: " << log.log.tickets.size() << "枚、壊れた行はありません。\n";
+    }
+    return true;
+}
 
 // 0 when no drawing is (or stays) damaged, 1 when one is or the history cannot be used.
 int runCheck(AppState& state, const CheckOptions& check, Output io) {
@@ -37,8 +60,9 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
         io.out << faultLine(fault) << '\n';
     }
     io.out << checkSummary(result, reading.recordCount) << '\n';
+    const bool ticketsWhole = checkTicketLog(state, io);
     io.out.flush();
-    return !io.out || result.damaged > 0 ? kExitFileFailure : kExitOk;
+    return !io.out || result.damaged > 0 || !ticketsWhole ? kExitFileFailure : kExitOk;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
 #include "record/payouts.h"
+#include "record/ticket_pick_dialog.h"
 
 namespace tevora::ui {
 
@@ -93,6 +94,7 @@ QLabel* PredictionWindow::addResultLabel(QWidget* parent, int index, int top) {
     QLabel* label = addBoxedLabel(parent, qtText(name), QString(), 360, top, 2535, 300, font,
                                   index % 2 == 0 ? kWhite : kResultGreen);
     lbly_[static_cast<std::size_t>(index)] = label;
+    addPickActions(this, state_, services_, index, lbly_, txtkai_);
     return label;
 }
 

@@ -240,6 +240,7 @@ void RegistrationWindow::registerEntry() {
 
 void RegistrationWindow::showRegistration(const RegistrationOutcome& outcome) {
     services_.messages.show(this, outcome.notice);
+    Q_EMIT historyWritten();
     if (QLineEdit* box = boxOf(outcome.markRed)) {
         setBackground(box, kRed);
     }

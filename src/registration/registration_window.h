@@ -31,6 +31,9 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
 
     // Shows the last drawing anew unless the user has browsed or typed since the window did.
     void dataFilesChanged() override;
+  Q_SIGNALS:
+    // A registration was tried, whether it went through or not: a listener reads the history.
+    void historyWritten();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -121,7 +121,17 @@ class HelpFileTest : public QObject {
                                      "理論配当",
                                      "パリミュチュエル方式",
                                      "抽選の前に作って保存した予想だけ",
-                                     "tevora-cli backtest --live"};
+                                     "tevora-cli backtest --live",
+                                     "購入記録",
+                                     "追加",
+                                     "変更",
+                                     "削除",
+                                     "この予想のすべての組み合わせを購入記録へ…",
+                                     "購入額の 45%",
+                                     "無作為の95%の幅",
+                                     "よい月があっても何の証明にもなりません",
+                                     "TEVTICKET.txt",
+                                     "tevora-cli balance"};
         for (const char* name : names) {
             QTest::newRow(name) << QString::fromUtf8(name);
         }

@@ -50,8 +50,8 @@ class MainWindowTest : public QObject {
         for (QAction* entry : entries) {
             captions << entry->text();
         }
-        QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "成績", "ﾃﾞｰﾀ",
-                                        "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+        QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "成績",
+                                        "購入記録", "ﾃﾞｰﾀ", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
         QVERIFY(entries[0]->menu() == nullptr);
         QVERIFY(entries[3]->menu() == nullptr);
         QVERIFY(entries[4]->menu() == nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/history_import.h"
+#include "record/ticket_log.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "store/history_lock.h"
@@ -50,6 +51,15 @@ TEST(LockBusy, EveryOperationBehindAnotherWriterGivesTheBusyNoticeAndWritesNothi
         {"prediction store", [](AppState& state) { return storePredictions(state, 21).failure; }},
         {"prediction reset", [](AppState& state) { return resetPredictions(state, 21).failure; }},
         {"export", [](AppState& state) { return exportHistory(state).failure; }},
+        {"tickets add",
+         [](AppState& state) {
+             Ticket ticket;
+             ticket.number = "123";
+             ticket.firstDraw = 21;
+             return addTickets(state.dataFolder, {ticket}).failure;
+         }},
+        {"tickets remove",
+         [](AppState& state) { return removeTickets(state.dataFolder, {1}).failure; }},
     };
 
     // Another program's writer, here another open description of the file.
@@ -72,6 +82,7 @@ TEST(LockBusy, EveryOperationBehindAnotherWriterGivesTheBusyNoticeAndWritesNothi
     }
     EXPECT_EQ(test::readBytes(folder.file("TEVORA.dat")), history);
     EXPECT_EQ(test::readBytes(folder.file("TEVEXP.dat")), predictions);
+    EXPECT_FALSE(std::filesystem::exists(folder.file(std::string(kTicketLogFileName))));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/balance.h"
+#include "record/ticket_log.h"
+
+namespace {
+
+using namespace tevora;
+
+// What a player buys from the prediction window: eight N3 box tickets of two units and eight
+// N4 straight tickets on each of drawings.
+std::vector<Ticket> predictionTickets(int drawings) {
+    std::vector<Ticket> tickets;
+    int id = 1;
+    for (int d = 6900; d < 6900 + drawings; ++d) {
+        for (int i = 0; i < 8; ++i) {
+            Ticket box{id++, Game::N3, "12" + std::to_string(3 + i), PlayKind::Box, 2, d, 1, ""};
+            Ticket straight{id++, Game::N4, "123" + std::to_string(i), PlayKind::Straight, 1, d,
+                            1,    ""};
+            tickets.push_back(box);
+            tickets.push_back(straight);
+        }
+    }
+    return tickets;
+}
+
+DrawingSources someDrawings() {
+    DrawingSources sources;
+    sources.winning = [](int d, Game) -> std::optional<Digits> {
+        return Digits{static_cast<int16_t>(d % 10), static_cast<int16_t>(d / 10 % 10),
+                      static_cast<int16_t>(d / 100 % 10), static_cast<int16_t>(d / 1000 % 10)};
+    };
+    sources.date = [](int d) { return 20200101 + (d % 12) * 100 + 10000 * ((d - 6900) / 240); };
+    return sources;
+}
+
+// A log of a few thousand tickets is read back at once: well under 10 ms.
+void BM_TicketLogParse(benchmark::State& state) {
+    TicketLog log;
+    log.tickets = predictionTickets(200);
+    log.nextId = static_cast<int>(log.tickets.size()) + 1;
+    const std::string text = ticketLogText(log);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseTicketLog(text));
+    }
+}
+BENCHMARK(BM_TicketLogParse)->Unit(benchmark::kMillisecond);
+
+// The balance of 3200 tickets over 200 drawings, every band included: under 100 ms.
+void BM_BalanceOfPredictionTickets(benchmark::State& state) {
+    const std::vector<Ticket> tickets = predictionTickets(200);
+    const DrawingSources sources = someDrawings();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(balanceOf(tickets, sources));
+    }
+}
+BENCHMARK(BM_BalanceOfPredictionTickets)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,159 @@
+// tevora-cli balance: what the player's tickets cost and won, beside random tickets.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/command.h"
+#include "cli/json_text.h"
+#include "cli/table_text.h"
+#include "record/balance.h"
+#include "record/ticket_log.h"
+#include "store/history_lock.h"
+#include "store/history_report.h"
+#include "store/numbers.h"
+#include "store/printable_text.h"
+
+namespace tevora::cli {
+
+namespace {
+
+using nlohmann::json;
+
+struct BalanceOptions {
+    int from = 1;
+    int to = kMaxDrawNo;
+    bool json = false;
+};
+
+json figuresJson(const BalanceFigures& f) {
+    return json{{"spent", f.spent},
+                {"won", f.won},
+                {"balance", f.balance()},
+                {"returnRate", f.returnRate()},
+                {"unknownPayouts", f.unknownPayouts},
+                {"randomExpected", f.randomExpected},
+                {"randomBand", {{"low", f.randomBand.low}, {"high", f.randomBand.high}}}};
+}
+
+json rowsJson(const std::vector<BalanceRow>& rows, const char* keyName) {
+    json list = json::array();
+    for (const BalanceRow& row : rows) {
+        json entry = figuresJson(row.figures);
+        entry[keyName] = row.key.empty() ? json(nullptr) : json(row.key);
+        list.push_back(entry);
+    }
+    return list;
+}
+
+json balanceJson(const Balance& b) {
+    json root = figuresJson(b.total);
+    root["pendingSpent"] = b.pendingSpent;
+    json drawings = json::array();
+    for (const BalanceRow& row : b.drawings) {
+        json entry = figuresJson(row.figures);
+        entry["draw"] = std::stoi(row.key);
+        drawings.push_back(entry);
+    }
+    root["drawings"] = drawings;
+    root["months"] = rowsJson(b.months, "month");
+    root["years"] = rowsJson(b.years, "year");
+    json tickets = json::array();
+    for (const TicketOutcome& t : b.outcomes) {
+        tickets.push_back({{"id", t.ticketId},
+                           {"game", std::string(gameName(t.game))},
+                           {"number", t.number},
+                           {"kind", std::string(playKindName(t.kind))},
+                           {"units", t.units},
+                           {"draw", t.drawNo},
+                           {"drawn", t.drawn},
+                           {"spent", t.spent},
+                           {"prize", t.prize ? json(prizeName(*t.prize)) : json(nullptr)},
+                           {"won", t.won},
+                           {"payoutKnown", t.payoutKnown}});
+    }
+    root["tickets"] = tickets;
+    return root;
+}
+
+std::string rateText(const BalanceFigures& f) {
+    return f.spent == 0 ? std::string("-") : formatted("%.1f%%", f.returnRate() * 100.0);
+}
+
+std::string rowLine(const std::string& label, const BalanceFigures& f) {
+    return padRight(label, 10) + padLeft(yenText(f.spent), 14) + padLeft(yenText(f.won), 14) +
+           padLeft(yenText(f.balance()), 14) + padLeft(rateText(f), 8) +
+           padLeft(yenText(f.randomExpected), 14) + "  " + yenText(f.randomBand.low) + "〜" +
+           yenText(f.randomBand.high);
+}
+
+void writeTable(std::ostream& out, const std::vector<BalanceRow>& rows, const char* title) {
+    out << title << '\n';
+    out << padRight("", 10) + padLeft("購入", 14) + padLeft("当せん", 14) + padLeft("収支", 14) +
+               padLeft("還元率", 8) + padLeft("無作為の期待", 14) + "  95%の幅"
+        << '\n';
+    for (const BalanceRow& row : rows) {
+        out << rowLine(row.label, row.figures) << '\n';
+    }
+}
+
+int runBalance(AppState& state, const BalanceOptions& options, Output io) {
+    if (!isDrawNoInRange(options.from) || !isDrawNoInRange(options.to) ||
+        options.from > options.to) {
+        io.err << "--from と --to には 1〜" << kMaxDrawNo
+               << " の回を、小さい方から指定して下さい。\n";
+        return kExitRefused;
+    }
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    const TicketLogReading log = readTicketLog(state.dataFolder, lock);
+    if (log.failure) {
+        return tell(io.err, *log.failure);
+    }
+    const HistoryReading history = readWholeHistory(state.dataFolder);
+    if (history.failure) {
+        return tell(io.err, *history.failure);
+    }
+    DrawingSources sources;
+    sources.winning = winningFromHistory(history.records);
+    const Balance balance = balanceOf(log.log.tickets, sources, options.from, options.to);
+    if (options.json) {
+        io.out << jsonText(balanceJson(balance)) << '\n';
+        return kExitOk;
+    }
+    io.out << printableText(rowLine("合計", balance.total)) << '\n';
+    if (balance.total.unknownPayouts > 0) {
+        io.out << "実際の配当が分からない当せん " << balance.total.unknownPayouts
+               << " 件は理論配当で数えています。\n";
+    }
+    if (balance.pendingSpent > 0) {
+        io.out << "まだ抽せんのない回の券: " << yenText(balance.pendingSpent)
+               << "（収支に含めません）\n";
+    }
+    io.out << '\n';
+    writeTable(io.out, balance.years, "年ごと");
+    io.out << '\n';
+    writeTable(io.out, balance.months, "月ごと");
+    io.out << '\n';
+    writeTable(io.out, balance.drawings, "回ごと");
+    return kExitOk;
+}
+
+}  // namespace
+
+void addBalanceCommand(CommandRegistry& commands) {
+    auto options = std::make_shared<BalanceOptions>();
+    CLI::App& command = commands.add(
+        "balance", "購入記録の収支を、無作為に買った券と並べて示します",
+        "登録済みの回について、購入・当せん・収支・還元率を、合計・年・月・回ごとに示します。\n"
+        "実際の配当が分からない当せんは理論配当で数えます。無作為の期待は、同じ回に同じ種類・\n"
+        "口数の券を数字を無作為に選んで買ったときの払戻の平均（理論配当で購入の45%）、95%の幅は\n"
+        "その払戻の合計が公平な抽せんで95%の確率で収まる範囲です（分布をそのまま数えたもの）。\n",
+        [options](Invocation& run) { return runBalance(run.state, *options, run.io); });
+    command.add_option("--from", options->from, "最初の回（既定 1）")->type_name("DRAW");
+    command.add_option("--to", options->to, "最後の回（既定 10000）")->type_name("DRAW");
+    command.add_flag("--json", options->json, "JSON で出力します");
+}
+
+}  // namespace tevora::cli

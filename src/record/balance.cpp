@@ -1,0 +1,750 @@
+#include "record/balance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <map>
+#include <numeric>
+#include <system_error>
+
+#include "prediction/accumulation_common.h"
+#include "store/data_files.h"
+#include "store/history_check.h"
+#include "store/history_report.h"
+#include "store/numbers.h"
+#include "store/record_file.h"
+
+namespace tevora {
+
+namespace {
+
+// The total is counted on amounts up to where a bound shows that less than this chance lies
+// beyond; the rest of the distribution is exact but for the rounding of doubles.
+constexpr double kTailBeyond = 1e-16;
+// Chance sums carry rounding; a quantile reached within this counts as reached.
+constexpr double kQuantileSlack = 1e-12;
+// The cumulative band is counted at this many drawings at most, spread over the range.
+constexpr std::size_t kChartPoints = 60;
+
+using Sparse = std::map<long long, double>;
+
+Digits numberDigits(Game game, int number) {
+    Digits digits{};
+    for (int p = digitCount(game) - 1; p >= 0; --p) {
+        digits[static_cast<std::size_t>(p)] = static_cast<int16_t>(number % 10);
+        number /= 10;
+    }
+    return digits;
+}
+
+std::optional<Digits> recordWinning(const DrawRecord& record, Game game, long long drawNo,
+                                    const DrawRecord& previous) {
+    if (drawingState(record, previous, drawNo) == DrawingState::Missing) {
+        return std::nullopt;
+    }
+    Digits digits{};
+    for (int p = 0; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
+        if (digits[i] < 0 || digits[i] > 9) {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
+// The same digits in some order: the same count of each digit.
+bool sameDigitsAnyOrder(Game game, const Digits& a, const Digits& b) {
+    std::array<int, 10> count{};
+    for (int p = 0; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        ++count[static_cast<std::size_t>(a[i])];
+        --count[static_cast<std::size_t>(b[i])];
+    }
+    return std::all_of(count.begin(), count.end(), [](int c) { return c == 0; });
+}
+
+bool sameDigits(Game game, const Digits& a, const Digits& b) {
+    return std::equal(a.begin(), a.begin() + digitCount(game), b.begin());
+}
+
+std::optional<TicketKind> prizeOf(const Ticket& ticket, const Digits& winning) {
+    const Digits mine = ticketDigits(ticket);
+    const Game game = ticket.game;
+    switch (ticket.kind) {
+        case PlayKind::Straight:
+            return sameDigits(game, mine, winning) ? std::optional(TicketKind::Straight)
+                                                   : std::nullopt;
+        case PlayKind::Box:
+            return sameDigitsAnyOrder(game, mine, winning) ? std::optional(TicketKind::Box)
+                                                           : std::nullopt;
+        case PlayKind::Set:
+            if (sameDigits(game, mine, winning)) {
+                return TicketKind::SetStraight;
+            }
+            return sameDigitsAnyOrder(game, mine, winning) ? std::optional(TicketKind::SetBox)
+                                                           : std::nullopt;
+        case PlayKind::Mini:
+            break;
+    }
+    return mine[1] == winning[1] && mine[2] == winning[2] ? std::optional(TicketKind::Mini)
+                                                          : std::nullopt;
+}
+
+// The winning numbers of a game grouped by how many orders their digits have.
+struct NumberClass {
+    int orders = 1;
+    int count = 0;
+    Digits example{};
+};
+
+const std::vector<NumberClass>& numberClasses(Game game) {
+    static const auto build = [](Game g) {
+        std::map<int, NumberClass> classes;
+        for (int n = 0; n < numberCount(g); ++n) {
+            const Digits digits = numberDigits(g, n);
+            NumberClass& c = classes[distinctOrders(g, digits)];
+            if (c.count++ == 0) {
+                c.orders = distinctOrders(g, digits);
+                c.example = digits;
+            }
+        }
+        std::vector<NumberClass> list;
+        for (const auto& [orders, c] : classes) {
+            list.push_back(c);
+        }
+        return list;
+    };
+    static const std::vector<NumberClass> n3 = build(Game::N3);
+    static const std::vector<NumberClass> n4 = build(Game::N4);
+    return game == Game::N3 ? n3 : n4;
+}
+
+// Numbers that can be bought as box or set.
+int boxNumbers(Game game) {
+    int count = 0;
+    for (const NumberClass& c : numberClasses(game)) {
+        count += c.orders > 1 ? c.count : 0;
+    }
+    return count;
+}
+
+struct Point {
+    long long amount = 0;
+    double chance = 0.0;
+};
+
+// What a random ticket of the kind returns when the winning number is of class winning.
+std::vector<Point> conditionalReturn(const TicketOutcome& t, const NumberClass& winning) {
+    const Game game = t.game;
+    const auto pay = [&](TicketKind kind) {
+        return theoreticalPayout(game, kind, winning.example).value_or(0) * t.units;
+    };
+    const double boxes = boxNumbers(game);
+    switch (t.kind) {
+        case PlayKind::Straight:
+            return {{pay(TicketKind::Straight), 1.0 / numberCount(game)}};
+        case PlayKind::Mini:
+            return {{kAverageReturnPerTicket * 100 * t.units, 1.0 / 100}};
+        case PlayKind::Box:
+            if (winning.orders == 1) {
+                return {};
+            }
+            return {{pay(TicketKind::Box), winning.orders / boxes}};
+        case PlayKind::Set:
+            break;
+    }
+    if (winning.orders == 1) {
+        return {};
+    }
+    return {{pay(TicketKind::SetStraight), 1.0 / boxes},
+            {pay(TicketKind::SetBox), (winning.orders - 1) / boxes}};
+}
+
+Sparse convolved(const Sparse& a, const std::vector<Point>& points) {
+    double rest = 1.0;
+    for (const Point& p : points) {
+        rest -= p.chance;
+    }
+    Sparse out;
+    for (const auto& [amount, chance] : a) {
+        out[amount] += chance * rest;
+        for (const Point& p : points) {
+            out[amount + p.amount] += chance * p.chance;
+        }
+    }
+    return out;
+}
+
+// The return of the random tickets of one drawing, as independent parts. A straight or ミニ
+// ticket hits with the same chance whatever the winning number is, so it is a part of its own;
+// box and set tickets of a game share its winning number and are counted together for each
+// class of it.
+using Parts = std::vector<Sparse>;
+Parts drawingReturn(std::span<const TicketOutcome> outcomes) {
+    Parts parts;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.kind == PlayKind::Straight || t.kind == PlayKind::Mini) {
+            parts.push_back(convolved(Sparse{{0, 1.0}}, conditionalReturn(t, {})));
+        }
+    }
+    for (Game game : {Game::N3, Game::N4}) {
+        Sparse mixed;
+        bool any = false;
+        for (const NumberClass& winning : numberClasses(game)) {
+            Sparse given{{0, 1.0}};
+            for (const TicketOutcome& t : outcomes) {
+                if (t.game == game && (t.kind == PlayKind::Box || t.kind == PlayKind::Set)) {
+                    any = true;
+                    given = convolved(given, conditionalReturn(t, winning));
+                }
+            }
+            const double weight = static_cast<double>(winning.count) / numberCount(game);
+            for (const auto& [amount, chance] : given) {
+                mixed[amount] += chance * weight;
+            }
+        }
+        if (any) {
+            parts.push_back(std::move(mixed));
+        }
+    }
+    return parts;
+}
+
+void addAmounts(const TicketOutcome& t, long long& unit) {
+    for (const NumberClass& c : numberClasses(t.game)) {
+        for (const Point& p : conditionalReturn(t, c)) {
+            unit = std::gcd(unit, p.amount);
+        }
+    }
+}
+
+using Complex = std::complex<double>;
+
+// The discrete Fourier transform in place, roots[m] being exp(-2 pi i m / n) for the size n of
+// a (a power of two); its inverse when asked, not yet divided by n.
+void fourier(std::vector<Complex>& a, const std::vector<Complex>& roots, bool inverse) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::size_t stride = n / length;
+        for (std::size_t start = 0; start < n; start += length) {
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const Complex w = inverse ? std::conj(roots[k * stride]) : roots[k * stride];
+                const Complex u = a[start + k];
+                const Complex v = a[start + k + length / 2] * w;
+                a[start + k] = u + v;
+                a[start + k + length / 2] = u - v;
+            }
+        }
+    }
+}
+
+// Independent parts of a total, each as its amounts and chances, with how many times each
+// occurs: parts bought alike on many drawings are counted once and raised to their number.
+using PartKey = std::vector<std::pair<long long, double>>;
+using Counted = std::map<PartKey, long long>;
+
+void countParts(Counted& counted, const Parts& parts) {
+    for (const Sparse& part : parts) {
+        ++counted[PartKey(part.begin(), part.end())];
+    }
+}
+
+// An amount that the total exceeds with less than kTailBeyond chance, by the bound
+// P(S >= b) <= exp(-tb) E[exp(tS)] at the best of a range of t; never more than the most the
+// parts can return together.
+long long tailBound(const Counted& parts) {
+    long long most = 0;
+    long long largest = 1;
+    for (const auto& [part, count] : parts) {
+        most += part.back().first * count;
+        largest = std::max(largest, part.back().first);
+    }
+    double best = static_cast<double>(most);
+    for (int k = -12; k <= 8; ++k) {
+        const double t = std::ldexp(1.0, k) / static_cast<double>(largest);
+        double logMoment = 0.0;
+        for (const auto& [part, count] : parts) {
+            const double top = t * static_cast<double>(part.back().first);
+            double sum = 0.0;
+            for (const auto& [amount, chance] : part) {
+                sum += chance * std::exp(t * static_cast<double>(amount) - top);
+            }
+            logMoment += static_cast<double>(count) * (top + std::log(sum));
+        }
+        best = std::min(best, (logMoment - std::log(kTailBeyond)) / t);
+    }
+    return std::min(most, static_cast<long long>(std::ceil(best)));
+}
+
+// The smallest power of two that holds length amounts.
+std::size_t transformSize(std::size_t length) {
+    std::size_t size = 1;
+    while (size < length) {
+        size <<= 1;
+    }
+    return size;
+}
+
+// Transforms of parts on size multiples of unit. A part has few amounts, so its transform is
+// summed from a table of the roots of unity rather than by a whole FFT. Amounts far beyond the
+// bound only fold a negligible chance onto small ones.
+class Transforms {
+  public:
+    Transforms(long long unit, std::size_t size) : unit_(unit), roots_(size) {
+        const double pi = std::acos(-1.0);
+        for (std::size_t m = 0; m < size; ++m) {
+            roots_[m] =
+                std::polar(1.0, -2 * pi * static_cast<double>(m) / static_cast<double>(size));
+        }
+    }
+    std::size_t size() const { return roots_.size(); }
+    const std::vector<Complex>& roots() const { return roots_; }
+    std::vector<Complex> of(const PartKey& part) const {
+        const std::size_t mask = roots_.size() - 1;
+        std::vector<Complex> wave(roots_.size());
+        if (part.size() > kFewAmounts) {
+            for (const auto& [amount, chance] : part) {
+                wave[static_cast<std::size_t>(amount / unit_) & mask] += chance;
+            }
+            fourier(wave, roots_, false);
+            return wave;
+        }
+        for (const auto& [amount, chance] : part) {
+            const std::size_t at = static_cast<std::size_t>(amount / unit_) & mask;
+            std::size_t m = 0;
+            for (Complex& w : wave) {
+                w += chance * roots_[m];
+                m = (m + at) & mask;
+            }
+        }
+        return wave;
+    }
+
+  private:
+    // Beyond this many amounts a whole FFT is the faster way.
+    static constexpr std::size_t kFewAmounts = 12;
+    long long unit_;
+    std::vector<Complex> roots_;
+};
+
+void multiplyPower(std::vector<Complex>& product, const std::vector<Complex>& wave,
+                   long long count) {
+    for (std::size_t f = 0; f < product.size(); ++f) {
+        Complex power(1.0);
+        Complex base = wave[f];
+        for (long long n = count; n > 0; n >>= 1) {
+            if ((n & 1) != 0) {
+                power *= base;
+            }
+            base *= base;
+        }
+        product[f] *= power;
+    }
+}
+
+// The chances of amounts 0 .. length - 1 units from a product of transforms.
+ReturnDistribution fromProduct(std::vector<Complex> product, const Transforms& transforms,
+                               long long unit, std::size_t length) {
+    fourier(product, transforms.roots(), true);
+    ReturnDistribution sum;
+    sum.unit = unit;
+    sum.chance.resize(length);
+    const auto size = static_cast<double>(product.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        sum.chance[i] = std::max(0.0, product[i].real() / size);
+    }
+    return sum;
+}
+
+// The distribution of the sum of the counted parts, on multiples of unit.
+ReturnDistribution sumOf(const Counted& parts, long long unit) {
+    if (parts.empty()) {
+        return ReturnDistribution{unit};
+    }
+    const auto length = static_cast<std::size_t>(tailBound(parts) / unit) + 1;
+    const Transforms transforms(unit, transformSize(length));
+    std::vector<Complex> product(transforms.size(), Complex(1.0));
+    for (const auto& [part, count] : parts) {
+        multiplyPower(product, transforms.of(part), count);
+    }
+    return fromProduct(std::move(product), transforms, unit, length);
+}
+
+// The sum drawing by drawing: the parts of the drawings since the last band multiply into one
+// running transform, which is turned back into chances only where the chart needs a band.
+class RunningSum {
+  public:
+    RunningSum(const Counted& all, long long unit)
+        : length_(all.empty() ? 1 : static_cast<std::size_t>(tailBound(all) / unit) + 1),
+          transforms_(unit, transformSize(length_)),
+          product_(transforms_.size(), Complex(1.0)),
+          unit_(unit) {}
+
+    void add(const Parts& parts) { countParts(pending_, parts); }
+    ReturnBand band() {
+        for (const auto& [part, count] : pending_) {
+            multiplyPower(product_, transforms_.of(part), count);
+        }
+        pending_.clear();
+        return fromProduct(product_, transforms_, unit_, length_).band();
+    }
+
+  private:
+    std::size_t length_;
+    Transforms transforms_;
+    std::vector<Complex> product_;
+    long long unit_;
+    Counted pending_;
+};
+
+// The band of one drawing, whose few amounts are convolved as they are.
+ReturnBand drawingBand(const Parts& parts) {
+    Sparse sum{{0, 1.0}};
+    for (const Sparse& part : parts) {
+        Sparse next;
+        for (const auto& [x, p] : sum) {
+            for (const auto& [y, q] : part) {
+                next[x + y] += p * q;
+            }
+        }
+        sum = std::move(next);
+    }
+    ReturnBand band;
+    double below = 0.0;
+    bool lowFound = false;
+    for (const auto& [amount, chance] : sum) {
+        below += chance;
+        if (!lowFound && below >= 0.025 - kQuantileSlack) {
+            band.low = amount;
+            lowFound = true;
+        }
+        if (below >= 0.975 - kQuantileSlack) {
+            band.high = amount;
+            break;
+        }
+    }
+    return band;
+}
+
+// The drawings' outcomes that were registered, grouped by drawing in drawing order.
+std::vector<std::vector<TicketOutcome>> byDrawing(std::span<const TicketOutcome> outcomes) {
+    std::map<int, std::vector<TicketOutcome>> groups;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.drawn) {
+            groups[t.drawNo].push_back(t);
+        }
+    }
+    std::vector<std::vector<TicketOutcome>> list;
+    for (auto& [drawNo, group] : groups) {
+        list.push_back(std::move(group));
+    }
+    return list;
+}
+
+long long unitOf(std::span<const TicketOutcome> outcomes) {
+    long long unit = 0;
+    for (const TicketOutcome& t : outcomes) {
+        addAmounts(t, unit);
+    }
+    return unit == 0 ? 1 : unit;
+}
+
+void addMoney(BalanceFigures& figures, const TicketOutcome& t) {
+    figures.spent += t.spent;
+    figures.won += t.won;
+    figures.unknownPayouts += t.payoutKnown ? 0 : 1;
+    figures.randomExpected += t.spent * kPayoutPercent / 100;
+}
+
+std::string yearKey(int date) {
+    return date == 0 ? std::string() : decimalText(date / 10000);
+}
+
+}  // namespace
+
+WinningLookup winningFromHistory(std::span<const DrawRecord> records) {
+    return [records](int drawNo, Game game) -> std::optional<Digits> {
+        if (drawNo < 1 || static_cast<std::size_t>(drawNo) > records.size()) {
+            return std::nullopt;
+        }
+        const auto i = static_cast<std::size_t>(drawNo - 1);
+        return recordWinning(records[i], game, drawNo, i == 0 ? DrawRecord{} : records[i - 1]);
+    };
+}
+
+WinningLookup winningFromState(const AppState& state) {
+    return [&state](int drawNo, Game game) -> std::optional<Digits> {
+        if (drawNo < 1 || drawNo > state.recordCount || !state.drawHistory.slot(drawNo)) {
+            return std::nullopt;
+        }
+        return recordWinning(*state.drawHistory.slot(drawNo), game, drawNo,
+                             *state.drawHistory.slot(drawNo - 1));
+    };
+}
+
+std::string prizeLabel(TicketKind prize) {
+    switch (prize) {
+        case TicketKind::Straight:
+            return "ストレート";
+        case TicketKind::Box:
+            return "ボックス";
+        case TicketKind::SetStraight:
+            return "セット（ストレート）";
+        case TicketKind::SetBox:
+            return "セット（ボックス）";
+        case TicketKind::Mini:
+            break;
+    }
+    return "ミニ";
+}
+
+std::string prizeName(TicketKind prize) {
+    switch (prize) {
+        case TicketKind::Straight:
+            return "straight";
+        case TicketKind::Box:
+            return "box";
+        case TicketKind::SetStraight:
+            return "set-straight";
+        case TicketKind::SetBox:
+            return "set-box";
+        case TicketKind::Mini:
+            break;
+    }
+    return "mini";
+}
+
+std::vector<TicketOutcome> ticketOutcomes(std::span<const Ticket> tickets,
+                                          const DrawingSources& sources) {
+    std::vector<TicketOutcome> outcomes;
+    for (const Ticket& ticket : tickets) {
+        for (int drawNo = ticket.firstDraw; drawNo <= ticket.lastDraw(); ++drawNo) {
+            TicketOutcome t;
+            t.ticketId = ticket.id;
+            t.drawNo = drawNo;
+            t.date = sources.date ? sources.date(drawNo) : 0;
+            t.game = ticket.game;
+            t.number = ticket.number;
+            t.kind = ticket.kind;
+            t.units = ticket.units;
+            t.spent = kTicketPrice * ticket.units;
+            const std::optional<Digits> winning =
+                sources.winning ? sources.winning(drawNo, ticket.game) : std::nullopt;
+            t.drawn = winning.has_value();
+            if (winning) {
+                t.prize = prizeOf(ticket, *winning);
+            }
+            if (t.prize) {
+                const std::optional<long long> real =
+                    sources.realPayout ? sources.realPayout(drawNo, ticket.game, *t.prize)
+                                       : std::nullopt;
+                const long long perUnit =
+                    real ? *real
+                         : theoreticalPayout(ticket.game, *t.prize, ticketDigits(ticket))
+                               .value_or(0);
+                t.won = perUnit * ticket.units;
+                t.payoutKnown = real.has_value();
+            }
+            outcomes.push_back(std::move(t));
+        }
+    }
+    std::stable_sort(
+        outcomes.begin(), outcomes.end(), [](const TicketOutcome& a, const TicketOutcome& b) {
+            return a.drawNo != b.drawNo ? a.drawNo < b.drawNo : a.ticketId < b.ticketId;
+        });
+    return outcomes;
+}
+
+double ReturnDistribution::mean() const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < chance.size(); ++i) {
+        sum += chance[i] * static_cast<double>(i);
+    }
+    return sum * static_cast<double>(unit);
+}
+
+ReturnBand ReturnDistribution::band() const {
+    ReturnBand band;
+    double below = 0.0;
+    bool lowFound = false;
+    for (std::size_t i = 0; i < chance.size(); ++i) {
+        below += chance[i];
+        if (!lowFound && below >= 0.025 - kQuantileSlack) {
+            band.low = static_cast<long long>(i) * unit;
+            lowFound = true;
+        }
+        if (below >= 0.975 - kQuantileSlack) {
+            band.high = static_cast<long long>(i) * unit;
+            return band;
+        }
+    }
+    band.high = static_cast<long long>(chance.size() - 1) * unit;
+    return band;
+}
+
+ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outcomes) {
+    Counted parts;
+    for (const std::vector<TicketOutcome>& drawing : byDrawing(outcomes)) {
+        countParts(parts, drawingReturn(drawing));
+    }
+    return sumOf(parts, unitOf(outcomes));
+}
+
+Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources, int fromDraw,
+                  int toDraw) {
+    Balance balance;
+    for (TicketOutcome& t : ticketOutcomes(tickets, sources)) {
+        if (t.drawNo >= fromDraw && t.drawNo <= toDraw) {
+            balance.outcomes.push_back(std::move(t));
+        }
+    }
+    const long long unit = unitOf(balance.outcomes);
+    const std::vector<std::vector<TicketOutcome>> drawings = byDrawing(balance.outcomes);
+    std::vector<Parts> parts;
+    Counted all;
+    for (const std::vector<TicketOutcome>& drawing : drawings) {
+        parts.push_back(drawingReturn(drawing));
+        countParts(all, parts.back());
+    }
+    RunningSum running(all, unit);
+    std::map<std::string, std::pair<BalanceFigures, Counted>> months;
+    std::map<std::string, std::pair<BalanceFigures, Counted>> years;
+    const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+        const std::vector<TicketOutcome>& drawing = drawings[d];
+        const Parts& drawn = parts[d];
+        BalanceRow row;
+        row.key = decimalText(drawing.front().drawNo);
+        row.label = "第" + row.key + "回";
+        for (const TicketOutcome& t : drawing) {
+            addMoney(row.figures, t);
+            addMoney(balance.total, t);
+        }
+        row.figures.randomBand = drawingBand(drawn);
+        running.add(drawn);
+        if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
+            const ReturnBand sofar = running.band();
+            CumulativePoint point;
+            point.drawNo = drawing.front().drawNo;
+            point.balance = balance.total.balance();
+            point.expectedBalance = balance.total.randomExpected - balance.total.spent;
+            point.bandLow = sofar.low - balance.total.spent;
+            point.bandHigh = sofar.high - balance.total.spent;
+            balance.cumulative.push_back(point);
+            if (d + 1 == drawings.size()) {
+                balance.total.randomBand = sofar;
+            }
+        }
+        const int date = drawing.front().date;
+        for (auto* group : {&months, &years}) {
+            const std::string key = group == &months ? monthKey(date) : yearKey(date);
+            auto& [figures, parts] = (*group)[key];
+            for (const TicketOutcome& t : drawing) {
+                addMoney(figures, t);
+            }
+            countParts(parts, drawn);
+        }
+        balance.drawings.push_back(std::move(row));
+    }
+    for (const TicketOutcome& t : balance.outcomes) {
+        balance.pendingSpent += t.drawn ? 0 : t.spent;
+    }
+    for (auto* group : {&months, &years}) {
+        std::vector<BalanceRow>& rows = group == &months ? balance.months : balance.years;
+        for (auto& [key, figures] : *group) {
+            BalanceRow row;
+            row.key = key;
+            row.label = key.empty() ? "日付不明" : key;
+            row.figures = figures.first;
+            // One group of every drawing is the total, counted already.
+            row.figures.randomBand =
+                group->size() == 1 ? balance.total.randomBand : sumOf(figures.second, unit).band();
+            rows.push_back(std::move(row));
+        }
+        // The empty key sorts first; a drawing without a date is listed last.
+        if (!rows.empty() && rows.front().key.empty()) {
+            std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+        }
+    }
+    return balance;
+}
+
+std::vector<std::string> winNotices(std::span<const TicketOutcome> outcomes, int drawNo) {
+    std::vector<std::string> lines;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.drawNo != drawNo || !t.prize) {
+            continue;
+        }
+        lines.push_back("第" + decimalText(drawNo) + "回：" + prizeLabel(*t.prize) + " " +
+                        decimalText(t.units) + "口 当せん " + yenText(t.won) +
+                        (t.payoutKnown ? "" : "（理論）"));
+    }
+    return lines;
+}
+
+void WinWatch::prime(std::span<const TicketOutcome> outcomes) {
+    for (const TicketOutcome& t : outcomes) {
+        if (t.prize) {
+            told_.emplace(t.ticketId, t.drawNo);
+        }
+    }
+}
+
+std::vector<std::string> WinWatch::news(std::span<const TicketOutcome> outcomes) {
+    std::vector<std::string> lines;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.prize && told_.emplace(t.ticketId, t.drawNo).second) {
+            const TicketOutcome* one = &t;
+            for (std::string& line : winNotices(std::span(one, 1), t.drawNo)) {
+                lines.push_back(std::move(line));
+            }
+        }
+    }
+    return lines;
+}
+
+TicketBook readTicketBook(const std::filesystem::path& folder) {
+    TicketBook book;
+    std::error_code ec;
+    // The lock file is the history: a folder without a log is read without making one.
+    std::optional<HistoryLock> lock;
+    if (std::filesystem::exists(resolveDataFile(folder, kTicketLogFileName), ec)) {
+        lock = HistoryLock::take(folder, LockMode::Shared);
+        TicketLogReading reading = readTicketLog(folder, *lock);
+        if (reading.failure) {
+            book.failure = std::move(reading.failure);
+            return book;
+        }
+        book.log = std::move(reading.log);
+    }
+    if (!std::filesystem::exists(resolveDataFile(folder, kHistoryFileName), ec)) {
+        return book;  // opening it would make an empty one
+    }
+    HistoryReading history = readWholeHistory(folder);
+    if (!history.failure) {
+        book.history = std::move(history.records);
+    }
+    return book;
+}
+
+std::string monthKey(int date) {
+    if (date <= 0) {
+        return {};
+    }
+    const int year = date / 10000;
+    const int month = date / 100 % 100;
+    return decimalText(year) + (month < 10 ? "-0" : "-") + decimalText(month);
+}
+
+}  // namespace tevora

@@ -1,0 +1,187 @@
+// tevora-cli tickets and balance, run as a user or a script would.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/encodings.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+namespace tevora {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string textOf(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return {};
+    }
+    const std::vector<uint8_t> bytes = test::readBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct Cli {
+    test::TempFolder folder;
+
+    CliRun run(const std::string& arguments) const {
+        const std::string command = "cd '" + folder.path().string() + "' && '" TEVORA_CLI "' " +
+                                    arguments + " >'" + folder.file("out.txt").string() + "' 2>'" +
+                                    folder.file("err.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(folder.file("out.txt")),
+                      textOf(folder.file("err.txt"))};
+    }
+    std::string log() const { return textOf(folder.file("TEVTICKET.txt")); }
+    void write(const std::string& name, const std::string& text) const {
+        test::writeBytes(folder.file(name), std::vector<uint8_t>(text.begin(), text.end()));
+    }
+};
+
+TEST(CliTickets, EveryRefusalSaysWhyAndWritesNothing) {
+    Cli cli;
+    ASSERT_EQ(cli.run("tickets add --game n3 --number 123 --kind box --from 5").exitCode, 0);
+    const std::string before = cli.log();
+    const struct {
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"--game n3 --number 333 --kind box --from 5", "すべての桁が同じ"},
+        {"--game n4 --number 0000 --kind set --from 5", "すべての桁が同じ"},
+        {"--game n4 --number 12 --kind mini --from 5", "ナンバーズ３だけ"},
+        {"--game n3 --number 123 --kind mini --from 5", "2桁"},
+        {"--game n3 --number 23 --kind straight --from 5", "3桁"},
+        {"--game n3 --number 123 --kind box --units 0 --from 5", "口数"},
+        {"--game n3 --number 123 --kind box --units 11 --from 5", "口数"},
+        {"--game n3 --number 123 --kind box --draws 11 --from 5", "継続回数"},
+        {"--game n3 --number 123 --kind box --from 10001", "回号"},
+        {"--game n3 --number 123 --kind box --from 9999 --draws 3", "第10001回"},
+        {"--game n5 --number 123 --kind box --from 5", "--game"},
+        {"--game n3 --number 123 --kind pair --from 5", "--kind"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli.run(std::string("tickets add ") + c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.arguments;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.arguments << ": " << r.err;
+        EXPECT_EQ(cli.log(), before) << c.arguments;
+    }
+    const CliRun missing = cli.run("tickets remove 7");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(cli.log(), before);
+}
+
+// The balance's outcomes and months against a count by hand over a small history.
+TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
+    Cli cli;
+    test::writeHistory(cli.folder.path(), test::historyFrom({"123 1234", "321 4321", "555 1234"}));
+    ASSERT_EQ(cli.run("tickets add --game n3 --number 123 --kind set --units 2 --from 1 --draws 3")
+                  .exitCode,
+              0);
+    ASSERT_EQ(cli.run("tickets add --game n4 --number 1234 --kind straight --from 3 --draws 2 "
+                      "--note 'メモ, \"です\"'")
+                  .exitCode,
+              0);
+    const CliRun r = cli.run("balance --json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    // Set 123: set-straight at 1 ((90000 + 15000) / 2 per unit), set-box at 2 (7500), none at 3.
+    // N4 1234 straight at 3 (900000); drawing 4 is not drawn.
+    const long long won = 2 * 52500 + 2 * 7500 + 900000;
+    EXPECT_EQ(j["spent"], 200 * (2 * 3 + 1));
+    EXPECT_EQ(j["won"], won);
+    EXPECT_EQ(j["balance"], won - 200 * 7);
+    EXPECT_EQ(j["unknownPayouts"], 3);
+    EXPECT_EQ(j["randomExpected"], 200 * 7 * 45 / 100);
+    EXPECT_LE(j["randomBand"]["low"].get<long long>(), j["randomBand"]["high"].get<long long>());
+    ASSERT_EQ(j["months"].size(), 1u);
+    EXPECT_TRUE(j["months"][0]["month"].is_null());  // no date is known yet
+    EXPECT_EQ(j["months"][0]["won"], won);
+    ASSERT_EQ(j["tickets"].size(), 5u);
+    const std::vector<std::pair<int, const char*>> prizes = {
+        {1, "set-straight"}, {2, "set-box"}, {3, nullptr}, {3, "straight"}, {4, nullptr}};
+    for (std::size_t i = 0; i < prizes.size(); ++i) {
+        const nlohmann::json& t = j["tickets"][i];
+        EXPECT_EQ(t["draw"], prizes[i].first) << i;
+        if (prizes[i].second == nullptr) {
+            EXPECT_TRUE(t["prize"].is_null()) << i;
+        } else {
+            EXPECT_EQ(t["prize"], prizes[i].second) << i;
+            EXPECT_EQ(t["payoutKnown"], false) << i;
+        }
+        for (const char* key : {"id", "game", "number", "kind", "units", "won"}) {
+            EXPECT_TRUE(t.contains(key)) << i << " " << key;
+        }
+    }
+    EXPECT_EQ(j["tickets"][3]["number"], "1234");
+    EXPECT_EQ(j["pendingSpent"], 200);
+
+    const nlohmann::json part =
+        nlohmann::json::parse(cli.run("balance --json --from 2 --to 2").out);
+    EXPECT_EQ(part["won"], 2 * 7500);
+    EXPECT_EQ(cli.run("balance --from 3 --to 2").exitCode, 2);
+
+    const CliRun text = cli.run("balance");
+    EXPECT_NE(text.out.find("理論配当"), std::string::npos) << text.out;
+}
+
+TEST(CliTickets, CsvExportAndImportKeepTheTicketsInEitherEncoding) {
+    Cli cli;
+    ASSERT_EQ(cli.run("tickets add --game n3 --number 007 --kind box --units 3 --from 12 --draws 2 "
+                      "--note '誕生日, 妻'")
+                  .exitCode,
+              0);
+    ASSERT_EQ(cli.run("tickets add --game n3 --number 05 --kind mini --from 12").exitCode, 0);
+    for (const char* encoding : {"utf-8-bom", "cp932"}) {
+        const CliRun exported =
+            cli.run(std::string("tickets export out.csv --encoding ") + encoding);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        const std::string csv = textOf(cli.folder.file("out.csv"));
+        if (std::string(encoding) == "utf-8-bom") {
+            EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+            EXPECT_NE(csv.find("n3,007,box,3,12,2,\"誕生日, 妻\""), std::string::npos) << csv;
+        } else {
+            EXPECT_NE(csv.find(test::encodedText("誕生日", "CP932")), std::string::npos);
+        }
+        Cli other;
+        other.write("in.csv", csv);
+        const CliRun imported = other.run("tickets import in.csv");
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_EQ(other.run("tickets list --json").out, cli.run("tickets list --json").out)
+            << encoding;
+    }
+    Cli refused;
+    refused.write("bad.csv",
+                  "game,number,kind,units,from,draws,note\nn3,123,box,1,1,1,\nn3,111,"
+                  "box,1,1,1,\n");
+    const CliRun r = refused.run("tickets import bad.csv");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("3行目"), std::string::npos) << r.err;
+    EXPECT_EQ(refused.log(), "");
+}
+
+TEST(CliCheck, ADamagedTicketLogIsReportedByLine) {
+    Cli cli;
+    test::writeHistory(cli.folder.path(), test::historyFrom({"123 1234"}));
+    ASSERT_EQ(cli.run("tickets add --game n3 --number 123 --kind box --from 1").exitCode, 0);
+    EXPECT_EQ(cli.run("check").exitCode, 0);
+    cli.write("TEVTICKET.txt", cli.log() + "2\tn3\t999\tset\t1\t1\t1\t\n");
+    const CliRun r = cli.run("check");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("TEVTICKET.txt 3行目"), std::string::npos) << r.out;
+    const CliRun list = cli.run("tickets list");
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_NE(list.err.find("壊れています"), std::string::npos) << list.err;
+}
+
+}  // namespace
+}  // namespace tevora
