@@ -26,4 +26,8 @@ if ! dpkg-deb --contents "$deb" | grep -q '/usr/share/tevora/numbers-history.csv
     echo "パッケージに当選数字の履歴 (numbers-history.csv) がありません。" >&2
     exit 1
 fi
+if ! dpkg-deb --contents "$deb" | grep -q '/usr/share/tevora/numbers-payouts.csv$'; then
+    echo "パッケージに配当の履歴 (numbers-payouts.csv) がありません。" >&2
+    exit 1
+fi
 echo "パッケージを作成しました: $deb"

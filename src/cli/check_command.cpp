@@ -2,8 +2,12 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+
+#include "store/numbers.h"
 
 #include "cli/command.h"
+#include "store/draw_facts.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
 
@@ -14,6 +18,36 @@ namespace {
 struct CheckOptions {
     bool repair = false;
 };
+
+// The faults of the dates and payouts kept beside the history, told line by line; how many.
+int checkFactsFile(AppState& state, const HistoryReading& history, Output io) {
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        tell(io.err, *lock.failure());
+        return 1;
+    }
+    const DrawFactsReading reading = readDrawFacts(state.dataFolder, lock);
+    if (!reading.present) {
+        return 0;
+    }
+    if (reading.failure) {
+        tell(io.err, *reading.failure);
+        return 1;
+    }
+    int faults = 0;
+    for (const std::string& fault : reading.faults) {
+        io.out << kDrawFactsFileName << " " << fault << '\n';
+        ++faults;
+    }
+    for (const DrawingFault& fault : checkDrawFacts(reading.facts, history.records)) {
+        io.out << kDrawFactsFileName << " " << faultLine(fault) << '\n';
+        ++faults;
+    }
+    io.out << "抽選日・配当: "
+           << (faults == 0 ? "異常はありません" : decimalText(faults) + " 件の異常があります")
+           << '\n';
+    return faults;
+}
 
 // 0 when no drawing is (or stays) damaged, 1 when one is or the history cannot be used.
 int runCheck(AppState& state, const CheckOptions& check, Output io) {
@@ -37,8 +71,9 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
         io.out << faultLine(fault) << '\n';
     }
     io.out << checkSummary(result, reading.recordCount) << '\n';
+    const int factFaults = checkFactsFile(state, reading, io);
     io.out.flush();
-    return !io.out || result.damaged > 0 ? kExitFileFailure : kExitOk;
+    return !io.out || result.damaged > 0 || factFaults > 0 ? kExitFileFailure : kExitOk;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 struct ExportOptions {
     std::optional<std::string> file;
     std::string encoding = "utf-8-bom";
+    bool payouts = false;
 };
 
 int runExport(AppState& state, const ExportOptions& options, Output io) {
@@ -26,7 +27,7 @@ int runExport(AppState& state, const ExportOptions& options, Output io) {
         io.err << "--encoding には utf-8-bom、cp932、utf-8 のどれかを指定して下さい。\n";
         return kExitRefused;
     }
-    const ExportOutcome outcome = exportHistory(state);
+    const ExportOutcome outcome = exportHistory(state, options.payouts);
     if (outcome.failure) {
         return tell(io.err, *outcome.failure);
     }
@@ -51,14 +52,18 @@ int runExport(AppState& state, const ExportOptions& options, Output io) {
 void addExportCommand(CommandRegistry& commands) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App& command =
-        commands.add("export", "当選数字を CSV（draw,n3,n4）で書き出します",
-                     "FILE を指定しなければ標準出力に書き出します。先頭の0は残します。\n",
+        commands.add("export", "当選数字を CSV（draw,date,n3,n4）で書き出します",
+                     "FILE を指定しなければ標準出力に書き出します。先頭の0は残します。\n"
+                     "抽選日・配当が分からない回は、その欄を空にします。\n",
                      [options](Invocation& run) { return runExport(run.state, *options, run.io); });
     command.add_option("FILE", options->file, "書き出す CSV ファイル")->type_name("");
     command
         .add_option("--encoding", options->encoding,
                     "文字コード: utf-8-bom（既定、Excel 向け）、cp932、utf-8")
         ->type_name("ENC");
+    command.add_flag(
+        "--payouts", options->payouts,
+        "配当（1口200円あたりの当せん金額）の列 n3_straight〜n4_set_box も書き出します");
 }
 
 }  // namespace tevora::cli

@@ -190,9 +190,9 @@ class HistoryExchangeTest : public QObject {
         QTest::newRow("utf-8 with bom") << 0
                                         << QByteArray(
                                                "\xEF\xBB\xBF"
-                                               "draw,n3,n4\n1,");
-        QTest::newRow("cp932") << 1 << QByteArray("draw,n3,n4\n1,");
-        QTest::newRow("utf-8") << 2 << QByteArray("draw,n3,n4\n1,");
+                                               "draw,date,n3,n4\n1,");
+        QTest::newRow("cp932") << 1 << QByteArray("draw,date,n3,n4\n1,");
+        QTest::newRow("utf-8") << 2 << QByteArray("draw,date,n3,n4\n1,");
     }
 
     void exportWritesTheChosenEncoding() {

@@ -1,0 +1,82 @@
+#include "exchange/facts_import.h"
+
+#include <string>
+
+#include "store/data_files.h"
+
+namespace tevora {
+
+namespace {
+
+bool allEqual(const std::string& digits) {
+    return !digits.empty() && digits.find_first_not_of(digits.front()) == std::string::npos;
+}
+
+// Box and set prizes need two different digits.
+bool payoutCanExist(std::size_t field, const std::string& n3, const std::string& n4) {
+    const bool n3Field = field < *payoutField(Game::N4, TicketKind::Straight);
+    const std::string& digits = n3Field ? n3 : n4;
+    const bool needsTwoDigits = field != *payoutField(Game::N3, TicketKind::Straight) &&
+                                field != *payoutField(Game::N3, TicketKind::Mini) &&
+                                field != *payoutField(Game::N4, TicketKind::Straight);
+    return !(needsTwoDigits && allEqual(digits));
+}
+
+}  // namespace
+
+int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const DrawRecord> stored) {
+    int changed = 0;
+    for (const CsvDrawing& d : csv.drawings) {
+        std::string n3 = d.n3;
+        std::string n4 = d.n4;
+        if (csv.factsOnly) {
+            const auto at = static_cast<std::size_t>(d.drawNo);
+            if (at > stored.size() || stored[at - 1] == DrawRecord{}) {
+                continue;
+            }
+            n3 = n3DigitText(stored[at - 1]);
+            n4 = n4DigitText(stored[at - 1]);
+        }
+        const auto k = static_cast<std::size_t>(d.drawNo);
+        const DrawFact before = k <= facts.drawings.size() ? facts.drawings[k - 1] : DrawFact{};
+        DrawFact after = before;
+        if ((!after.n3.empty() && after.n3 != n3) || (!after.n4.empty() && after.n4 != n4)) {
+            after = DrawFact{};
+        }
+        after.n3 = n3;
+        after.n4 = n4;
+        if (d.date != 0) {
+            after.date = d.date;
+        }
+        for (std::size_t i = 0; i < kPayoutFields; ++i) {
+            if (d.payouts[i] && payoutCanExist(i, n3, n4)) {
+                after.payouts[i] = d.payouts[i];
+            }
+        }
+        if (after != before && (after.known() || before.known())) {
+            facts.at(d.drawNo) = std::move(after);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock,
+                            const HistoryCsv& csv, std::span<const DrawRecord> stored) {
+    FactsImport outcome;
+    DrawFactsReading reading = readDrawFacts(folder, lock);
+    if (reading.failure) {
+        outcome.failure = reading.failure;
+        return outcome;
+    }
+    outcome.changed = mergeDrawFacts(reading.facts, csv, stored);
+    if (outcome.changed > 0) {
+        outcome.failure = writeDrawFacts(folder, reading.facts, lock);
+        if (outcome.failure) {
+            outcome.changed = 0;
+        }
+    }
+    return outcome;
+}
+
+}  // namespace tevora
