@@ -69,6 +69,12 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::exportHistory);
     connect(addItem(data, "mnuCheck", "履歴の点検…"), &QAction::triggered, this,
             [this] { showHistoryCheck(this, state_, services_); });
+    connect(addItem(data, "mnuFacts", "付属の抽選日・配当の取り込み"), &QAction::triggered, this,
+            [this] {
+                if (importBundledFactsFromMenu(this, state_, services_)) {
+                    Q_EMIT historyChanged();
+                }
+            });
 
     QMenu* window = bar->addMenu(qtText("ｳｨﾝﾄﾞｳ"));
     window->setObjectName("mnuWindow");

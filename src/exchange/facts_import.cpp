@@ -3,6 +3,8 @@
 #include <string>
 
 #include "store/data_files.h"
+#include "store/history_report.h"
+#include "store/numbers.h"
 
 namespace tevora {
 
@@ -77,6 +79,76 @@ FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLo
         }
     }
     return outcome;
+}
+
+BundledFactsImport importBundledFacts(AppState& state, const HistoryCsv& history,
+                                      const HistoryCsv& payouts) {
+    BundledFactsImport outcome;
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    if (!lock.held()) {
+        outcome.failure = lock.failure();
+        return outcome;
+    }
+    const HistoryReading reading = readWholeHistory(state.dataFolder);
+    if (reading.failure) {
+        outcome.failure = reading.failure;
+        return outcome;
+    }
+    const std::vector<DrawRecord>& stored = reading.records;
+    HistoryCsv agreeing;
+    std::vector<bool> agrees(stored.size() + 1, false);
+    for (const CsvDrawing& d : history.drawings) {
+        const auto k = static_cast<std::size_t>(d.drawNo);
+        if (k > stored.size() || stored[k - 1] == DrawRecord{}) {
+            continue;
+        }
+        if (n3DigitText(stored[k - 1]) == d.n3 && n4DigitText(stored[k - 1]) == d.n4) {
+            agreeing.drawings.push_back(d);
+            agrees[k] = true;
+            ++outcome.agreeing;
+        } else {
+            ++outcome.differing;
+        }
+    }
+    HistoryCsv paid;
+    paid.factsOnly = true;
+    for (const CsvDrawing& d : payouts.drawings) {
+        if (static_cast<std::size_t>(d.drawNo) < agrees.size() &&
+            agrees[static_cast<std::size_t>(d.drawNo)]) {
+            paid.drawings.push_back(d);
+        }
+    }
+    DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
+    if (facts.failure) {
+        outcome.failure = facts.failure;
+        return outcome;
+    }
+    const DrawFacts before = facts.facts;
+    mergeDrawFacts(facts.facts, agreeing);
+    mergeDrawFacts(facts.facts, paid, stored);
+    for (std::size_t i = 0; i < facts.facts.drawings.size(); ++i) {
+        const DrawFact none;
+        const DrawFact& old = i < before.drawings.size() ? before.drawings[i] : none;
+        outcome.changed += facts.facts.drawings[i] != old ? 1 : 0;
+    }
+    if (outcome.changed > 0) {
+        outcome.failure = writeDrawFacts(state.dataFolder, facts.facts, lock);
+        if (outcome.failure) {
+            outcome.changed = 0;
+        }
+    }
+    return outcome;
+}
+
+std::string bundledFactsSummary(const BundledFactsImport& outcome) {
+    std::string text = "登録済みの " + decimalText(outcome.agreeing) +
+                       " 回が付属の履歴と同じ当選数字で、そのうち " + decimalText(outcome.changed) +
+                       " 回の抽選日・配当を取り込みました。";
+    if (outcome.differing > 0) {
+        text += "付属の履歴と当選数字が違う " + decimalText(outcome.differing) +
+                " 回には取り込んでいません。";
+    }
+    return text;
 }
 
 }  // namespace tevora

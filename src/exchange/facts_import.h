@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "exchange/history_csv.h"
+#include "store/app_state.h"
 #include "store/draw_facts.h"
 #include "store/draw_record.h"
 #include "store/history_lock.h"
@@ -29,5 +31,20 @@ struct FactsImport {
 // under the exclusive lock the caller holds.
 FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock,
                             const HistoryCsv& csv, std::span<const DrawRecord> stored = {});
+
+struct BundledFactsImport {
+    int changed = 0;    // drawings whose facts changed
+    int agreeing = 0;   // stored drawings with the same digits as the bundled history
+    int differing = 0;  // stored drawings with other digits: they take nothing
+    std::optional<Notice> failure;
+};
+
+// Brings the dates of the bundled history and its payouts in for the drawings already stored
+// with the same digits; registers nothing. Under the writer lock, taken here.
+BundledFactsImport importBundledFacts(AppState& state, const HistoryCsv& history,
+                                      const HistoryCsv& payouts);
+
+// The 情報 text of such an import.
+std::string bundledFactsSummary(const BundledFactsImport& outcome);
 
 }  // namespace tevora
