@@ -117,14 +117,6 @@ std::array<RealMethodMoney, 4> realMoneyOfTargets(std::span<const BacktestTarget
     return money;
 }
 
-DrawFacts readFactsOrNone(const std::filesystem::path& folder) {
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
-    if (!lock.held()) {
-        return {};
-    }
-    return readDrawFacts(folder, lock).facts;
-}
-
 std::string realMoneyNote() {
     return "実際の配当による試算: 配当の分かっている回だけで、毎回すべての組み合わせを1枚" +
            decimalText(kTicketPrice) +

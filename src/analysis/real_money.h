@@ -47,9 +47,6 @@ std::array<RealMethodMoney, 4> realMoneyOfTargets(std::span<const BacktestTarget
                                                   std::span<const DrawRecord> history,
                                                   const DrawFacts& facts);
 
-// The facts of folder's history read under the lock shared; none when they cannot be read.
-DrawFacts readFactsOrNone(const std::filesystem::path& folder);
-
 // The closing note of the real-payout figures, in Japanese.
 std::string realMoneyNote();
 

@@ -16,6 +16,7 @@
 #include "cli/table_text.h"
 #include "prediction/backtest.h"
 #include "prediction/prediction_runs.h"
+#include "store/draw_calendar.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 
@@ -73,10 +74,13 @@ json realMoneyJson(const RealMoneyFigures& money) {
             {"drawings", money.drawings},     {"unknownDrawings", money.unknownDrawings}};
 }
 
-json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real) {
+json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
+                const DrawFacts& facts) {
     json object;
     object["from"] = report.from;
     object["to"] = report.to;
+    object["fromDate"] = dateJson(expectedDrawDate(facts, report.from));
+    object["toDate"] = dateJson(expectedDrawDate(facts, report.to));
     json methods = json::array();
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
@@ -109,7 +113,9 @@ json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>
         std::string set(t.candidates.begin(), t.candidates.end());
         // A block never written holds zero bytes; JSON shows them as spaces.
         std::replace(set.begin(), set.end(), '\0', ' ');
-        targets.push_back({{"target", t.target}, {"predictionSet", set}});
+        targets.push_back({{"target", t.target},
+                           {"date", dateJson(expectedDrawDate(facts, t.target))},
+                           {"predictionSet", set}});
     }
     object["targets"] = targets;
     return object;
@@ -206,10 +212,11 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
     // The real payouts are kept beside the history and may be missing: then every drawing's
     // payout is unknown.
     const HistoryReading history = readWholeHistory(state.dataFolder);
-    const std::array<RealMethodMoney, 4> real = realMoneyOfTargets(
-        outcome.report->targets, history.records, readFactsOrNone(state.dataFolder));
+    const DrawFacts facts = readFactsOrNone(state.dataFolder);
+    const std::array<RealMethodMoney, 4> real =
+        realMoneyOfTargets(outcome.report->targets, history.records, facts);
     if (json) {
-        io.out << jsonText(reportJson(*outcome.report, real)) << '\n';
+        io.out << jsonText(reportJson(*outcome.report, real, facts)) << '\n';
     } else {
         printReport(io.out, *outcome.report, real, live);
     }

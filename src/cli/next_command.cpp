@@ -29,8 +29,7 @@ int runNext(AppState& state, const NextOptions& options, Output io) {
     if (options.json) {
         nlohmann::json object;
         object["draw"] = next.drawNo;
-        object["date"] =
-            next.date == 0 ? nlohmann::json(nullptr) : nlohmann::json(isoDate(next.date));
+        object["date"] = dateJson(next.date);
         io.out << jsonText(object) << '\n';
     } else {
         io.out << "第" << next.drawNo << "回 "

@@ -322,6 +322,14 @@ DrawFactsReading readDrawFacts(const std::filesystem::path& folder, const Histor
     return parseDrawFacts(text);
 }
 
+DrawFacts readFactsOrNone(const std::filesystem::path& folder) {
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    if (!lock.held()) {
+        return {};
+    }
+    return readDrawFacts(folder, lock).facts;
+}
+
 std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const DrawFacts& facts,
                                      const HistoryLock& lock) {
     const std::filesystem::path path = resolveDataFile(folder, kDrawFactsFileName);

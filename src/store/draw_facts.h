@@ -73,6 +73,9 @@ DrawFactsReading parseDrawFacts(std::string_view text);
 
 // Reads the file of folder; a folder without it has every fact unknown.
 DrawFactsReading readDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock);
+// The facts of folder read under the lock shared, for a reader that goes on without them when
+// they cannot be read.
+DrawFacts readFactsOrNone(const std::filesystem::path& folder);
 // Replaces the file of folder whole; the lock must be held exclusive. Why not, when it fails.
 std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const DrawFacts& facts,
                                      const HistoryLock& lock);

@@ -61,6 +61,15 @@ TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
     EXPECT_EQ(json["draw"], 7106);
     EXPECT_EQ(json["date"], "2026-11-03");
     EXPECT_EQ(cli.run("next").out, "第7106回 2026-11-03（予定）\n");
+    // JSON gives the date wherever a drawing appears.
+    const nlohmann::json backtest =
+        nlohmann::json::parse(cli.run("backtest --from 7100 --to 7105 --json").out);
+    EXPECT_EQ(backtest["fromDate"], "2026-10-26");
+    EXPECT_EQ(backtest["toDate"], "2026-11-02");
+    EXPECT_EQ(backtest["targets"][4]["date"], "2026-10-30");
+    EXPECT_EQ(
+        nlohmann::json::parse(cli.run("analyze --game n3 --from 7104 --json").out)["fromDate"],
+        "2026-10-30");
 }
 
 TEST(CliExport, PayoutsComeBackAsImported) {

@@ -901,10 +901,12 @@ TEST(CliAnalyze, JsonHasTheKeysScriptsRelyOn) {
     const ProgramRun n4 = cli.run("analyze --game n4 --json");
     ASSERT_EQ(n4.exitCode, 0) << n4.err;
     const nlohmann::json j = nlohmann::json::parse(n4.out);
-    EXPECT_EQ(j.size(), 10u) << n4.out;
+    EXPECT_EQ(j.size(), 12u) << n4.out;
     EXPECT_EQ(j["game"], "n4");
     EXPECT_EQ(j["from"], 1);
     EXPECT_EQ(j["to"], 3);
+    EXPECT_TRUE(j["fromDate"].is_null());  // the file gives no date, and drawing 1 has no calendar
+    EXPECT_TRUE(j["toDate"].is_null());
     EXPECT_EQ(j["drawings"], 3);
     EXPECT_EQ(j["skipped"], 0);
     ASSERT_EQ(j["frequency"].size(), 40u);
