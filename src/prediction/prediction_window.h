@@ -10,6 +10,7 @@
 #include "prediction/prediction_browse.h"
 #include "store/app_state.h"
 #include "store/column_code.h"
+#include "store/draw_facts.h"
 
 class QGroupBox;
 class QLabel;
@@ -31,6 +32,7 @@ class PredictionWindow : public QWidget, private PredictionRunObserver {
     QLabel* addResultLabel(QWidget* parent, int index, int top);
 
     void load();
+    void showDate();
     void browse(BrowseStep step);
     void showView(const PredictionView& view);
     void emptyLabels(std::span<const int> labels);
@@ -48,6 +50,9 @@ class PredictionWindow : public QWidget, private PredictionRunObserver {
     UiServices& services_;
 
     QLineEdit* txtkai_ = nullptr;
+    // The target's date, beside the run buttons where no control stands.
+    QLabel* lbldate_ = nullptr;
+    DrawFacts facts_;
     QPushButton* cmdfdwn_ = nullptr;
     QPushButton* cmddwn_ = nullptr;
     QPushButton* cmdup_ = nullptr;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "store/data_files.h"
+#include "store/numbers.h"
 #include "store/record_file.h"
 
 namespace tevora {
@@ -97,6 +98,28 @@ int expectedDrawDate(const DrawFacts& facts, int drawNo) {
         date = nextDrawDay(date);
     }
     return date;
+}
+
+std::string dateWithWeekday(int date) {
+    if (date == 0) {
+        return {};
+    }
+    static constexpr const char* kDays[] = {"日", "月", "火", "水", "木", "金", "土"};
+    return shownDate(date) + "(" + kDays[weekday(date)] + ")";
+}
+
+std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText, int recordCount,
+                            std::string_view plannedSeparator) {
+    const std::optional<int16_t> drawNo = numberBoxValue(drawNoText);
+    if (!drawNo || !isDrawNoInRange(*drawNo)) {
+        return {};
+    }
+    const int date = expectedDrawDate(facts, *drawNo);
+    if (date == 0) {
+        return {};
+    }
+    return dateWithWeekday(date) +
+           (*drawNo > recordCount ? std::string(plannedSeparator) + "予定" : std::string());
 }
 
 NextDrawing nextDrawing(const std::filesystem::path& folder) {

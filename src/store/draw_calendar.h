@@ -26,6 +26,15 @@ int nextDrawDay(int date);
 // when none is). 0 when neither tells.
 int expectedDrawDate(const DrawFacts& facts, int drawNo);
 
+// "2026/11/03(火)": a date with its day of the week; "" for 0.
+std::string dateWithWeekday(int date);
+
+// What a window shows beside a drawing box holding drawNoText: the drawing's date with its day
+// of the week, and " 予定" for a drawing not yet stored (beyond recordCount); "" when the box
+// holds no drawing number or the date is unknown.
+std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText, int recordCount,
+                            std::string_view plannedSeparator = " ");
+
 struct NextDrawing {
     int drawNo = 1;
     int date = 0;  // by the calendar, 0 when unknown

@@ -70,6 +70,7 @@ class HistoryExchangeTest : public QObject {
                  std::string("追加 7105 件、変更なし 0 件、置き換え 0 件"));
         QVERIFY(window_->childWindow("frmexp") != nullptr);
         QCOMPARE(text("frmexp", "txtkai"), QString("7106"));
+        QCOMPARE(text("frmexp", "lbldate"), QString("抽選日\n2026/11/03(火)\n予定"));
         {
             const DrawFacts facts = storedFacts();
             QCOMPARE(drawDate(facts, 7105), 20261102);
@@ -102,6 +103,9 @@ class HistoryExchangeTest : public QObject {
 
         trigger("mnu1");
         QCOMPARE(bed_->dialogs.choiceTexts.size(), 1);  // a history now: no second offer
+        const QString shown = text("frmregist", "txtkai");
+        QCOMPARE(text("frmregist", "lbldate"),
+                 shown == "7106" ? QString("2026/11/03(火) 予定") : QString("2026/11/02(月)"));
     }
 
     // Drawing 2 stored with other digits than the bundled history's takes nothing.

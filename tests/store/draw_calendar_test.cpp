@@ -74,6 +74,28 @@ TEST(DrawCalendar, NextDrawDay) {
     }
 }
 
+TEST(DrawCalendar, TextBesideADrawingBox) {
+    DrawFacts facts;
+    facts.at(7105).date = 20261102;
+    facts.at(5).date = 19941104;
+    struct Case {
+        const char* box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"7105", "2026/11/02(月)"},
+        {"7106", "2026/11/03(火) 予定"},
+        {"5", "1994/11/04(金)"},
+        {"6", ""},
+        {"", ""},
+        {"x", ""},
+        {"10001", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drawingDateText(facts, c.box, 7105), c.text) << c.box;
+    }
+}
+
 TEST(DrawCalendar, DaysAndDates) {
     for (const int date : {19700101, 19000301, 20000229, 20261231, 99991231}) {
         EXPECT_EQ(dateOfDay(dayNumber(date)), date) << date;
