@@ -151,4 +151,95 @@ std::string bundledFactsSummary(const BundledFactsImport& outcome) {
     return text;
 }
 
+FactsEntry factsEntryOf(const AppState& state, std::string_view drawNoText) {
+    FactsEntry entry;
+    entry.drawNo = std::string(drawNoText);
+    const std::optional<int16_t> drawNo = numberBoxValue(drawNoText);
+    if (!drawNo || !isDrawNoInRange(*drawNo)) {
+        return entry;
+    }
+    const DrawFacts facts = readFactsOrNone(state.dataFolder);
+    if (static_cast<std::size_t>(*drawNo) > facts.drawings.size()) {
+        return entry;
+    }
+    const DrawFact& fact = facts.drawings[static_cast<std::size_t>(*drawNo - 1)];
+    entry.date = isoDate(fact.date);
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        if (fact.payouts[i]) {
+            entry.payouts[i] = decimalText(*fact.payouts[i]);
+        }
+    }
+    return entry;
+}
+
+FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
+    FactsEntryOutcome outcome;
+    const std::optional<int16_t> drawNo = numberBoxValue(entry.drawNo);
+    if (!drawNo || !isDrawNoInRange(*drawNo)) {
+        outcome.notice = caution("抽選回数は1〜10000の数字で入力して下さい。");
+        return outcome;
+    }
+    CsvDrawing drawing;
+    drawing.drawNo = *drawNo;
+    if (!entry.date.empty()) {
+        const std::optional<int> date = dateOfText(entry.date);
+        if (!date) {
+            outcome.notice = caution("抽選日は YYYY-MM-DD か YYYY/MM/DD で入力して下さい。");
+            return outcome;
+        }
+        drawing.date = *date;
+    }
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        const std::optional<std::optional<long long>> yen = payoutOfText(entry.payouts[i]);
+        if (!yen) {
+            outcome.notice =
+                caution(std::string(payoutFieldNames()[i]) +
+                        " の配当を金額（円）で入力して下さい。分からなければ空にします。");
+            return outcome;
+        }
+        drawing.payouts[i] = *yen;
+    }
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    if (!lock.held()) {
+        outcome.notice = lock.failure();
+        return outcome;
+    }
+    const HistoryReading reading = readWholeHistory(state.dataFolder);
+    if (reading.failure) {
+        outcome.notice = reading.failure;
+        return outcome;
+    }
+    const auto k = static_cast<std::size_t>(*drawNo);
+    if (k > reading.records.size() || reading.records[k - 1] == DrawRecord{}) {
+        outcome.notice = caution("第" + decimalText(*drawNo) +
+                                 "回は登録されていません。当選数字を先に登録して下さい。");
+        return outcome;
+    }
+    const std::string n3 = n3DigitText(reading.records[k - 1]);
+    const std::string n4 = n4DigitText(reading.records[k - 1]);
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        if (drawing.payouts[i] && !payoutCanExist(i, n3, n4)) {
+            outcome.notice = caution("すべて同じ数字（" + (i < 5 ? n3 : n4) + "）には " +
+                                     std::string(payoutFieldNames()[i]) + " の配当がありません。");
+            return outcome;
+        }
+    }
+    DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
+    if (facts.failure) {
+        outcome.notice = facts.failure;
+        return outcome;
+    }
+    // What is typed is the whole truth of the drawing: an emptied box makes its payout unknown.
+    DrawFact& fact = facts.facts.at(*drawNo);
+    fact = DrawFact{drawing.date, n3, n4, drawing.payouts};
+    if (std::optional<Notice> failure = writeDrawFacts(state.dataFolder, facts.facts, lock)) {
+        outcome.notice = failure;
+        return outcome;
+    }
+    outcome.saved = true;
+    outcome.notice = Notice{NoticeIcon::Information, "配当の入力",
+                            "第" + decimalText(*drawNo) + "回の抽選日・配当を保存しました。"};
+    return outcome;
+}
+
 }  // namespace tevora

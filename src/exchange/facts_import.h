@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "exchange/history_csv.h"
 #include "store/app_state.h"
@@ -31,6 +33,26 @@ struct FactsImport {
 // under the exclusive lock the caller holds.
 FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock,
                             const HistoryCsv& csv, std::span<const DrawRecord> stored = {});
+
+// What the payout entry dialog holds: texts as typed.
+struct FactsEntry {
+    std::string drawNo;
+    std::string date;                                // empty: unknown
+    std::array<std::string, kPayoutFields> payouts;  // in the order of payoutFieldNames()
+};
+
+struct FactsEntryOutcome {
+    std::optional<Notice> notice;  // the "注意" when refused or a file failed; 情報 when saved
+    bool saved = false;
+};
+
+// The entry texts of stored drawing drawNoText as the facts file holds them; empty texts for a
+// drawing without facts or a box that holds no stored drawing.
+FactsEntry factsEntryOf(const AppState& state, std::string_view drawNoText);
+
+// Keeps the entry's date and payouts for its drawing, which must be stored; under the writer
+// lock, all or nothing. A payout that cannot exist for the drawing's number is refused.
+FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry);
 
 struct BundledFactsImport {
     int changed = 0;    // drawings whose facts changed

@@ -1157,6 +1157,18 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
 
 }  // namespace
 
+std::optional<std::optional<long long>> payoutOfText(std::string_view text) {
+    std::optional<long long> value;
+    if (payoutProblem(text, CsvColumn::N3Straight, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> dateOfText(std::string_view text) {
+    return dateValue(trimmed(text));
+}
+
 std::string problemText(const CsvProblem& problem, const std::string& primaryFile) {
     const std::string& file = problem.file.empty() ? primaryFile : problem.file;
     std::string text = file;

@@ -92,6 +92,12 @@ struct CsvHeaderName {
     std::string_view name;
 };
 
+// A payout as result files write it ("119,800円", full-width digits; "該当なし", "-" or nothing:
+// unknown); empty when the text is no amount.
+std::optional<std::optional<long long>> payoutOfText(std::string_view text);
+// A date as the import reads it (YYYY-MM-DD, YYYY/MM/DD, YYYY年M月D日) as YYYYMMDD.
+std::optional<int> dateOfText(std::string_view text);
+
 // The accepted header names, for every column the preferred name first. Names compare without
 // ASCII case, the width of letters, digits and signs, spaces, underscores and hyphens.
 std::span<const CsvHeaderName> csvHeaderNames();
