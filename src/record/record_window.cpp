@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "analysis/real_money_view.h"
 #include "app/controls.h"
 #include "app/window_printing.h"
 #include "record/record_chart.h"
@@ -72,6 +73,14 @@ void addRecordTables(QVBoxLayout* layout, const char* hitsName, const char* note
     layout->addWidget(hits, 3);
     layout->addWidget(note(moneyNote(), noteName));
     layout->addWidget(money, 2);
+}
+
+// "実際の配当による試算": its note and its table below the theoretical money.
+void addRealMoneyTable(QVBoxLayout* layout, const char* noteName, const char* tableName,
+                       QTableWidget*& table) {
+    layout->addWidget(note(qtText(realMoneyNote()), noteName));
+    table = tableWidget(tableName);
+    layout->addWidget(table);
 }
 
 QString rangeText(const RecordReport& report) {
@@ -161,6 +170,7 @@ QWidget* RecordWindow::buildBacktestTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     addRecordTables(layout, "tblhits", "lblmoney", "tblmoney", tblhits_, tblmoney_);
+    addRealMoneyTable(layout, "lblrealmoney", "tblrealmoney", tblrealmoney_);
     return page;
 }
 
@@ -200,6 +210,7 @@ QWidget* RecordWindow::buildLiveTab() {
     lbllive_ = note(QString(), "lbllive");
     layout->addWidget(lbllive_);
     addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_, tbllivemoney_);
+    addRealMoneyTable(layout, "lblliverealmoney", "tblliverealmoney", tblliverealmoney_);
     return page;
 }
 
@@ -290,18 +301,21 @@ void RecordWindow::showView(const RecordView& view) {
     if (const auto& report = view.backtest.report) {
         txtkai0_->setText(QString::number(report->from));
         txtkai1_->setText(QString::number(report->to));
-        lblstatus_->setText(rangeText(*report) + qtText("の各回を、その回より前の当選数字だけから"
-                                                        "予想して数えました。"));
         fill(tblhits_, hitTable(*report));
         fill(tblmoney_, moneyTable(*report));
+        fill(tblrealmoney_, realMoneyTable(view.realMoney));
+        lblstatus_->setText(rangeText(*report) + qtText(view.rangeDates) +
+                            qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
     } else {
         lblstatus_->setText(QString());
         fill(tblhits_, {});
         fill(tblmoney_, {});
+        fill(tblrealmoney_, {});
     }
     lbllive_->setText(qtText("保存された予想のうち数える回: %1回").arg(view.live.targets.size()));
     fill(tbllive_, hitTable(view.live));
     fill(tbllivemoney_, moneyTable(view.live));
+    fill(tblliverealmoney_, realMoneyTable(view.liveRealMoney));
     lblnext_->setText(qtText("第%1回の候補（予想ファイルに保存された予想）").arg(view.next.target));
     fill(tblodds_, oddsTable(view.next));
     showChart();

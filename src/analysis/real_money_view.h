@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "analysis/real_money.h"
+#include "analysis/record_view.h"
+#include "store/draw_facts.h"
+
+namespace tevora {
+
+// Per method, straight and box at real payouts: tickets, stake, return, its share of the stake,
+// what random tickets return at the same payouts, and the drawings left out for unknown payouts.
+RecordTable realMoneyTable(const std::array<RealMethodMoney, 4>& money);
+
+// "（2024/01/05〜2026/11/02）" for a range of drawings; "" when a date is unknown.
+std::string rangeDatesText(const DrawFacts& facts, int from, int to);
+
+}  // namespace tevora
