@@ -336,7 +336,7 @@ void RecordWindow::showChart() {
 RecordPageContent RecordWindow::pageContent() const {
     RecordPageContent content;
     if (const auto& report = shown_.backtest.report) {
-        content.range = rangeText(*report);
+        content.range = rangeText(*report) + qtText(shown_.rangeDates);
         content.hits = hitTable(*report);
         content.money = moneyTable(*report);
     }
