@@ -22,6 +22,7 @@
 #include "app/busy_cursor.h"
 #include "app/controls.h"
 #include "app/window_printing.h"
+#include "store/draw_calendar.h"
 
 namespace tevora::ui {
 
@@ -215,7 +216,10 @@ void AnalysisWindow::refresh(bool told) {
         }
     } else {
         analysis_ = analyse(*read.drawings);
-        lblsummary_->setText(qtText(rangeSummary(*analysis_)));
+        // The heading of the printout too.
+        lblsummary_->setText(
+            qtText(rangeSummary(*analysis_) + rangeDatesText(readFactsOrNone(state_.dataFolder),
+                                                             analysis_->from, analysis_->to)));
     }
     for (TabControls& controls : tabControls_) {
         showTab(controls);

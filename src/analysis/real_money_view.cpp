@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "prediction/prediction_runs.h"
-#include "store/draw_calendar.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -39,15 +38,6 @@ RecordTable realMoneyTable(const std::array<RealMethodMoney, 4>& money) {
         row("ボックス", money[m].box);
     }
     return table;
-}
-
-std::string rangeDatesText(const DrawFacts& facts, int from, int to) {
-    const int first = expectedDrawDate(facts, from);
-    const int last = expectedDrawDate(facts, to);
-    if (first == 0 || last == 0) {
-        return {};
-    }
-    return "（" + shownDate(first) + "〜" + shownDate(last) + "）";
 }
 
 }  // namespace tevora

@@ -13,7 +13,4 @@ namespace tevora {
 // what random tickets return at the same payouts, and the drawings left out for unknown payouts.
 RecordTable realMoneyTable(const std::array<RealMethodMoney, 4>& money);
 
-// "（2024/01/05〜2026/11/02）" for a range of drawings; "" when a date is unknown.
-std::string rangeDatesText(const DrawFacts& facts, int from, int to);
-
 }  // namespace tevora

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "analysis/real_money_view.h"
+#include "store/draw_calendar.h"
 #include "store/numbers.h"
 
 namespace tevora {

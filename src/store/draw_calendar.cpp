@@ -122,6 +122,15 @@ std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText,
            (*drawNo > recordCount ? std::string(plannedSeparator) + "予定" : std::string());
 }
 
+std::string rangeDatesText(const DrawFacts& facts, int from, int to) {
+    const int first = expectedDrawDate(facts, from);
+    const int last = expectedDrawDate(facts, to);
+    if (first == 0 || last == 0) {
+        return {};
+    }
+    return "（" + shownDate(first) + "〜" + shownDate(last) + "）";
+}
+
 NextDrawing nextDrawing(const std::filesystem::path& folder) {
     NextDrawing next;
     std::error_code ec;

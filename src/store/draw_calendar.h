@@ -35,6 +35,9 @@ std::string dateWithWeekday(int date);
 std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText, int recordCount,
                             std::string_view plannedSeparator = " ");
 
+// "（2024/01/05〜2026/11/02）" for a range of drawings; "" when a date is unknown.
+std::string rangeDatesText(const DrawFacts& facts, int from, int to);
+
 struct NextDrawing {
     int drawNo = 1;
     int date = 0;  // by the calendar, 0 when unknown

@@ -94,6 +94,8 @@ TEST(DrawCalendar, TextBesideADrawingBox) {
     for (const Case& c : cases) {
         EXPECT_EQ(drawingDateText(facts, c.box, 7105), c.text) << c.box;
     }
+    EXPECT_EQ(rangeDatesText(facts, 7100, 7106), "（2026/10/26〜2026/11/03）");
+    EXPECT_EQ(rangeDatesText(facts, 6, 7105), "");
 }
 
 TEST(DrawCalendar, DaysAndDates) {
