@@ -44,6 +44,9 @@ class AnalysisWindow : public QWidget {
     void showTab(TabControls& controls);
     void showChart(TabControls& controls);
     void print();
+    // The 配当 tab: filled when first shown, as its figures read the whole history.
+    QWidget* buildPayoutTab();
+    void fillPayoutTab();
 
     AppState& state_;
     UiServices& services_;
@@ -60,6 +63,8 @@ class AnalysisWindow : public QWidget {
     std::array<TabControls, std::size(kAnalysisTabs)> tabControls_{};
 
     std::optional<Analysis> analysis_;
+    QTableWidget* tblpayout_ = nullptr;
+    bool payoutFilled_ = false;
 };
 
 }  // namespace tevora::ui

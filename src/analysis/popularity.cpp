@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/payouts.h"
 #include "prediction/accumulation_common.h"
 #include "store/draw_calendar.h"
+#include "store/numbers.h"
 
 namespace tevora {
 
@@ -193,6 +195,32 @@ std::string popularityNote() {
            "比は実際のストレート配当を理論配当で割った値で、中央値・その95%区間・回数を示し、"
            "最初の60%の回で測った値を残り40%の回と並べます。どの種類の数字も当たりやすくは"
            "ありません。当たったときの配当が高い種類があるのは、買う人が少ないからです。";
+}
+
+PopularityTable popularityTable(std::span<const DrawRecord> history, const DrawFacts& facts) {
+    const auto ratio = [](double r) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", r);
+        return std::string(text);
+    };
+    PopularityTable table;
+    table.header = {"ゲーム",  "数字の種類", "回数",   "配当の比（中央値）",
+                    "95%区間", "最初の60%",  "残り40%"};
+    for (const Game game : {Game::N3, Game::N4}) {
+        for (const PopularityRow& row : popularity(game, history, facts)) {
+            const bool any = row.drawings > 0;
+            table.rows.push_back(
+                {game == Game::N3 ? "ﾅﾝﾊﾞｰｽﾞ3" : "ﾅﾝﾊﾞｰｽﾞ4", row.caption, decimalText(row.drawings),
+                 any ? ratio(row.median) : "-", any ? ratio(row.low) + "〜" + ratio(row.high) : "-",
+                 row.earlyDrawings > 0
+                     ? ratio(row.earlyMedian) + "（" + decimalText(row.earlyDrawings) + "回）"
+                     : "-",
+                 row.lateDrawings > 0
+                     ? ratio(row.lateMedian) + "（" + decimalText(row.lateDrawings) + "回）"
+                     : "-"});
+        }
+    }
+    return table;
 }
 
 }  // namespace tevora

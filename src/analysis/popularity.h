@@ -46,4 +46,12 @@ std::vector<PopularityRow> popularity(Game game, std::span<const DrawRecord> his
 // What the figures can and cannot say, for the window and the help.
 std::string popularityNote();
 
+// The rows of both games for the 配当 tab, as texts: game, kind, drawings, median ratio, its
+// interval, and the early and late medians with their drawings.
+struct PopularityTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+PopularityTable popularityTable(std::span<const DrawRecord> history, const DrawFacts& facts);
+
 }  // namespace tevora
