@@ -28,6 +28,14 @@ Digits digitsOfNumber(Game game, int number) {
     return digits;
 }
 
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
 std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
     Digits digits{};
     for (int p = 0; p < digitCount(game); ++p) {
@@ -39,14 +47,6 @@ std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
     }
     return digits;
 }
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-}  // namespace
 
 int numberCount(Game game) {
     return game == Game::N3 ? 1000 : 10000;

@@ -36,6 +36,9 @@ using Digits = std::array<int16_t, 4>;
 int numberCount(Game game);  // 1000 or 10000
 int digitCount(Game game);   // 3 or 4
 
+// The digits of a game's winning number in record; empty when one is outside 0..9.
+std::optional<Digits> winningDigits(Game game, const DrawRecord& record);
+
 // The distinct orders of a number's digits: 6, 3 or 1 for N3; 24, 12, 6, 4 or 1 for N4.
 int distinctOrders(Game game, const Digits& digits);
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "analysis/payouts.h"
-#include "prediction/accumulation_common.h"
 #include "store/draw_calendar.h"
 #include "store/numbers.h"
 
@@ -14,18 +13,6 @@ namespace tevora {
 namespace {
 
 constexpr int kRecentDrawings = 10;
-
-std::optional<Digits> digitsOf(Game game, const DrawRecord& record) {
-    Digits digits{};
-    for (int p = 0; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
-        if (digits[i] < 0 || digits[i] > 9) {
-            return std::nullopt;
-        }
-    }
-    return digits;
-}
 
 int valueOf(Game game, const Digits& d) {
     int value = 0;
@@ -74,7 +61,7 @@ bool ofKind(NumberKind kind, Game game, const Digits& d, std::span<const DrawRec
                                [](int16_t x) { return x <= 4; });
         case NumberKind::RecentlyDrawn:
             for (const DrawRecord& r : before) {
-                const std::optional<Digits> e = digitsOf(game, r);
+                const std::optional<Digits> e = winningDigits(game, r);
                 if (e && valueOf(game, *e) == valueOf(game, d)) {
                     return true;
                 }
@@ -145,7 +132,7 @@ std::vector<PopularityRow> popularity(Game game, std::span<const DrawRecord> his
     for (std::size_t i = 0; i < history.size(); ++i) {
         const int drawNo = static_cast<int>(i) + 1;
         const std::optional<long long> paid = drawPayout(facts, drawNo, game, TicketKind::Straight);
-        const std::optional<Digits> digits = digitsOf(game, history[i]);
+        const std::optional<Digits> digits = winningDigits(game, history[i]);
         if (!paid || !digits) {
             continue;
         }

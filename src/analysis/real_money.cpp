@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "prediction/accumulation_common.h"
 #include "prediction/combination_text.h"
 #include "prediction/prediction_runs.h"
 #include "store/numbers.h"
@@ -10,18 +9,6 @@
 namespace tevora {
 
 namespace {
-
-std::optional<Digits> drawnDigits(Game game, const DrawRecord& record) {
-    Digits digits{};
-    for (int p = 0; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
-        if (digits[i] < 0 || digits[i] > 9) {
-            return std::nullopt;
-        }
-    }
-    return digits;
-}
 
 // Four digits at most: a plain insertion sort.
 Digits sortedOf(Game game, Digits digits) {
@@ -61,7 +48,7 @@ RealMethodMoney realMoneyOf(const PredictionSet& set, PredictionRun method,
                             const DrawRecord& winning, const DrawFacts& facts, int drawNo) {
     RealMethodMoney money;
     const Game game = runInfo(method).game;
-    const std::optional<Digits> drawn = drawnDigits(game, winning);
+    const std::optional<Digits> drawn = winningDigits(game, winning);
     if (!drawn) {
         return money;
     }

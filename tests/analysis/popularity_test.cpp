@@ -5,6 +5,7 @@
 #include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
 #include "support/history_builder.h"
+#include "support/shipped_data.h"
 
 namespace tevora {
 namespace {
@@ -43,14 +44,9 @@ TEST(Popularity, KindsOfASmallHistory) {
 }
 
 TEST(Popularity, TheRealPayoutsSplitIntoTheKinds) {
-    const HistoryCsv shipped = readHistoryFiles({TEVORA_SHIPPED_DATA "/numbers-history.csv"});
-    std::vector<std::string> texts;
-    for (const CsvDrawing& d : shipped.drawings) {
-        texts.push_back(d.n3 + " " + d.n4);
-    }
-    const std::vector<DrawRecord> history = test::historyFrom(texts);
-    DrawFacts facts;
-    mergeDrawFacts(facts, readHistoryFiles({TEVORA_SHIPPED_DATA "/numbers-payouts.csv"}), history);
+    const test::ShippedData shipped = test::shippedData();
+    const std::vector<DrawRecord>& history = shipped.history;
+    const DrawFacts& facts = shipped.facts;
     for (const Game game : {Game::N3, Game::N4}) {
         const std::vector<PopularityRow> rows = popularity(game, history, facts);
         EXPECT_EQ(rows[0].drawings, 7054);

@@ -11,6 +11,7 @@
 #include "exchange/history_csv.h"
 #include "prediction/prediction_runs.h"
 #include "support/history_builder.h"
+#include "support/shipped_data.h"
 
 namespace tevora {
 namespace {
@@ -45,15 +46,9 @@ std::map<int, std::map<std::string, long long>> payoutsByHand() {
 }
 
 TEST(RealMoney, BacktestStraightMoneyEqualsASumOverThePayoutsFile) {
-    const HistoryCsv shipped = readHistoryFiles({TEVORA_SHIPPED_DATA "/numbers-history.csv"});
-    ASSERT_EQ(shipped.problemCount, 0);
-    std::vector<std::string> texts;
-    for (const CsvDrawing& d : shipped.drawings) {
-        texts.push_back(d.n3 + " " + d.n4);
-    }
-    const std::vector<DrawRecord> history = test::historyFrom(texts);
-    DrawFacts facts;
-    mergeDrawFacts(facts, readHistoryFiles({TEVORA_SHIPPED_DATA "/numbers-payouts.csv"}), history);
+    const test::ShippedData shipped = test::shippedData();
+    const std::vector<DrawRecord>& history = shipped.history;
+    const DrawFacts& facts = shipped.facts;
 
     // Drawings 7045..7064: the last ten have no payouts yet.
     const BacktestReport report = backtest(history, 7045, 7064);
