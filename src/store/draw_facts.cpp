@@ -323,6 +323,12 @@ DrawFactsReading readDrawFacts(const std::filesystem::path& folder, const Histor
 }
 
 DrawFacts readFactsOrNone(const std::filesystem::path& folder) {
+    // Taking the lock creates the history file; a folder without one has no facts to read.
+    std::error_code ec;
+    if (std::filesystem::status(resolveDataFile(folder, kHistoryFileName), ec).type() ==
+        std::filesystem::file_type::not_found) {
+        return {};
+    }
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
     if (!lock.held()) {
         return {};

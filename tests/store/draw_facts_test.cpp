@@ -116,6 +116,8 @@ TEST(DrawFacts, CheckFindsWhatCannotBe) {
 
 TEST(DrawFacts, FileIsOptionalAndReplacedWhole) {
     test::TempFolder folder;
+    EXPECT_EQ(readFactsOrNone(folder.path()), DrawFacts{});
+    EXPECT_FALSE(std::filesystem::exists(folder.file("TEVORA.dat")));  // looking creates nothing
     test::writeHistory(folder.path(), test::historyFrom({"191 1149"}));
     {
         const HistoryLock shared = HistoryLock::take(folder.path(), LockMode::Shared);
