@@ -38,4 +38,8 @@ done
 if [ "$missing" -ne 0 ]; then
     exit 1
 fi
+if ! dpkg-deb --contents "$deb" | grep -q '/usr/share/tevora/numbers-payouts.csv$'; then
+    echo "パッケージに配当の履歴 (numbers-payouts.csv) がありません。" >&2
+    exit 1
+fi
 echo "パッケージを作成しました: $deb"

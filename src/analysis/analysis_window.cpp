@@ -19,9 +19,12 @@
 
 #include "analysis/analysis_chart.h"
 #include "analysis/analysis_printing.h"
+#include "analysis/popularity.h"
 #include "app/busy_cursor.h"
 #include "app/controls.h"
 #include "app/window_printing.h"
+#include "store/draw_calendar.h"
+#include "store/history_report.h"
 
 namespace tevora::ui {
 
@@ -83,6 +86,7 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
         tabControls_[i].tab = kAnalysisTabs[i];
         tabs_->addTab(buildTab(tabControls_[i]), qtText(tabCaption(kAnalysisTabs[i])));
     }
+    tabs_->addTab(buildPayoutTab(), qtText("配当"));
     layout->addWidget(tabs_, 1);
     connect(tabs_, &QTabWidget::currentChanged, this, &AnalysisWindow::showCurrentTab);
 
@@ -227,18 +231,26 @@ void AnalysisWindow::refresh(bool told) {
         }
     } else {
         analysis_ = analyse(*read.drawings);
-        lblsummary_->setText(qtText(rangeSummary(*analysis_)));
+        // The heading of the printout too.
+        lblsummary_->setText(
+            qtText(rangeSummary(*analysis_) + rangeDatesText(readFactsOrNone(state_.dataFolder),
+                                                             analysis_->from, analysis_->to)));
     }
     // The other tabs are filled when they are first shown.
     for (TabControls& controls : tabControls_) {
         controls.stale = true;
     }
+    payoutFilled_ = false;
     showCurrentTab();
 }
 
 void AnalysisWindow::showCurrentTab() {
     const int index = tabs_->currentIndex();
     if (index < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(index) >= tabControls_.size()) {
+        fillPayoutTab();  // the payouts of the whole history, whatever the range
         return;
     }
     TabControls& controls = tabControls_[static_cast<std::size_t>(index)];
@@ -314,7 +326,55 @@ void AnalysisWindow::showChart(TabControls& controls) {
     delete old;
 }
 
+QWidget* AnalysisWindow::buildPayoutTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* note = new QLabel(qtText(popularityNote()), page);
+    note->setObjectName("lblpayoutnote");
+    note->setWordWrap(true);
+    note->setFont(uiFont(kGothic, 9));
+    layout->addWidget(note);
+    tblpayout_ = new QTableWidget(page);
+    tblpayout_->setObjectName("tblpayout");
+    tblpayout_->setFont(uiFont(kGothic, 9));
+    tblpayout_->verticalHeader()->setVisible(false);
+    tblpayout_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(tblpayout_, 1);
+    return page;
+}
+
+void AnalysisWindow::fillPayoutTab() {
+    if (payoutFilled_) {
+        return;
+    }
+    payoutFilled_ = true;
+    const BusyCursor busy;
+    const HistoryReading history = readWholeHistory(state_.dataFolder);
+    const PopularityTable table =
+        popularityTable(history.records, readFactsOrNone(state_.dataFolder));
+    tblpayout_->setColumnCount(static_cast<int>(table.header.size()));
+    tblpayout_->setRowCount(static_cast<int>(table.rows.size()));
+    QStringList header;
+    for (const std::string& h : table.header) {
+        header << qtText(h);
+    }
+    tblpayout_->setHorizontalHeaderLabels(header);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(qtText(table.rows[r][c]));
+            item->setTextAlignment((c < 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            tblpayout_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    tblpayout_->resizeColumnsToContents();
+}
+
 void AnalysisWindow::print() {
+    if (static_cast<std::size_t>(tabs_->currentIndex()) >= tabControls_.size()) {
+        services_.messages.show(this,
+                                caution("配当の表は印刷できません。ほかの表を選んで下さい。"));
+        return;
+    }
     if (!analysis_) {
         services_.messages.show(this, caution(lblsummary_->text().toStdString()));
         return;

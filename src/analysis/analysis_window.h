@@ -51,6 +51,9 @@ class AnalysisWindow : public QWidget, public FollowsDataFiles {
     void showCurrentTab();
     void showChart(TabControls& controls);
     void print();
+    // The 配当 tab: filled when first shown, as its figures read the whole history.
+    QWidget* buildPayoutTab();
+    void fillPayoutTab();
 
     AppState& state_;
     UiServices& services_;
@@ -68,6 +71,8 @@ class AnalysisWindow : public QWidget, public FollowsDataFiles {
 
     std::optional<Analysis> analysis_;
     int recordCount_ = 0;  // the history's drawings when the window last read it
+    QTableWidget* tblpayout_ = nullptr;
+    bool payoutFilled_ = false;
 };
 
 }  // namespace tevora::ui

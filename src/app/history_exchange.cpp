@@ -9,6 +9,7 @@
 #include "app/busy_cursor.h"
 #include "app/controls.h"
 #include "exchange/exchange_io.h"
+#include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
@@ -47,7 +48,38 @@ std::filesystem::path findBundledHistory() {
     return {};
 }
 
+std::filesystem::path bundledPayoutsBeside(const std::filesystem::path& history) {
+    if (history.empty()) {
+        return {};
+    }
+    const std::filesystem::path payouts = history.parent_path() / "numbers-payouts.csv";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(payouts, ec) ? payouts : std::filesystem::path();
+}
+
 namespace {
+
+// The bundled payouts brought in for the drawings stored as the bundled history has them; a
+// failure is shown, a summary only when asked.
+bool bringInBundledFacts(QWidget* parent, AppState& state, UiServices& services,
+                         const HistoryCsv& history, bool tell) {
+    const std::filesystem::path payoutsFile = bundledPayoutsBeside(services.bundledHistory);
+    BundledFactsImport outcome;
+    {
+        BusyCursor busy;
+        const HistoryCsv payouts =
+            payoutsFile.empty() ? HistoryCsv{} : readHistoryFiles({payoutsFile.string()});
+        outcome =
+            importBundledFacts(state, history, payouts.problemCount == 0 ? payouts : HistoryCsv{});
+    }
+    if (outcome.failure) {
+        services.messages.show(parent, *outcome.failure);
+    } else if (tell) {
+        services.messages.show(parent, Notice{NoticeIcon::Information, "付属の抽選日・配当",
+                                              bundledFactsSummary(outcome)});
+    }
+    return outcome.changed > 0;
+}
 
 // One run of the import with its progress; the refusal or the summary shown. True when the
 // history changed.
@@ -117,6 +149,19 @@ bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
     return choice == 0 && runImport(parent, state, services, csv, true);
 }
 
+bool importBundledFactsFromMenu(QWidget* parent, AppState& state, UiServices& services) {
+    HistoryCsv history;
+    if (!services.bundledHistory.empty()) {
+        BusyCursor busy;
+        history = readHistoryFiles({services.bundledHistory.string()});
+    }
+    if (services.bundledHistory.empty() || history.problemCount > 0) {
+        services.messages.show(parent, caution("付属の履歴が見つからないか、読めません。"));
+        return false;
+    }
+    return bringInBundledFacts(parent, state, services, history, true);
+}
+
 bool importChosenHistory(QWidget* parent, AppState& state, UiServices& services) {
     const QStringList chosen = services.dialogs.openFileNames(
         parent, qtText("取り込む CSV（両方のゲームの1つか、ナンバーズ３と４の2つ）"),
@@ -176,7 +221,11 @@ bool offerFirstStart(QWidget* parent, AppState& state, UiServices& services) {
                                    : readHistoryFiles({services.bundledHistory.string()});
     const std::string span = bundled.problemCount == 0 ? historySpanText(bundled) : std::string();
     if (!span.empty()) {
-        text += qtText("付属の履歴: ") + qtText(span) + "\n";
+        text += qtText("付属の履歴: ") + qtText(span) +
+                (bundledPayoutsBeside(services.bundledHistory).empty()
+                     ? QString()
+                     : qtText("（抽選日と配当つき）")) +
+                "\n";
         starts.push_back(Start::Bundled);
         options << qtText("付属の履歴を取り込む");
     } else {
@@ -196,7 +245,11 @@ bool offerFirstStart(QWidget* parent, AppState& state, UiServices& services) {
     }
     switch (starts[static_cast<std::size_t>(choice)]) {
         case Start::Bundled:
-            return importHistoryFiles(parent, state, services, {services.bundledHistory.string()});
+            if (!importHistoryFiles(parent, state, services, {services.bundledHistory.string()})) {
+                return false;
+            }
+            bringInBundledFacts(parent, state, services, bundled, false);
+            return true;
         case Start::Own:
             return importChosenHistory(parent, state, services);
         case Start::Empty:

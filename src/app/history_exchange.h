@@ -19,6 +19,13 @@ std::filesystem::path findBundledHistory();
 bool importHistoryFiles(QWidget* parent, AppState& state, UiServices& services,
                         const std::vector<std::string>& files);
 
+// The payouts shipped beside the bundled history; empty when they are not there.
+std::filesystem::path bundledPayoutsBeside(const std::filesystem::path& history);
+
+// "付属の抽選日・配当の取り込み": the dates and payouts of the bundled files for the drawings
+// already stored with the same digits, and a summary. True when any drawing's facts changed.
+bool importBundledFactsFromMenu(QWidget* parent, AppState& state, UiServices& services);
+
 // "履歴の取り込み…": asks for the file (or the two files) and imports them.
 bool importChosenHistory(QWidget* parent, AppState& state, UiServices& services);
 

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_window.h"
 #include "app/controls.h"
+#include "app/facts_entry_dialog.h"
 #include "app/history_check_dialog.h"
 #include "app/history_exchange.h"
 #include "app/version_window.h"
@@ -76,6 +77,17 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::exportHistory);
     connect(addItem(data, "mnuCheck", "履歴の点検…"), &QAction::triggered, this,
             [this] { showHistoryCheck(this, state_, services_); });
+    connect(addItem(data, "mnuPayout", "配当の入力…"), &QAction::triggered, this, [this] {
+        if (showFactsEntry(this, state_, services_)) {
+            Q_EMIT historyChanged();
+        }
+    });
+    connect(addItem(data, "mnuFacts", "付属の抽選日・配当の取り込み"), &QAction::triggered, this,
+            [this] {
+                if (importBundledFactsFromMenu(this, state_, services_)) {
+                    Q_EMIT historyChanged();
+                }
+            });
 
     QMenu* window = bar->addMenu(qtText("ｳｨﾝﾄﾞｳ"));
     window->setObjectName("mnuWindow");

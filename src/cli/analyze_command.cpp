@@ -11,7 +11,9 @@
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
 #include "cli/command.h"
+#include "cli/json_text.h"
 #include "cli/table_text.h"
+#include "store/draw_calendar.h"
 #include "store/numbers.h"
 
 namespace tevora::cli {
@@ -41,12 +43,14 @@ void putChance(json& row, const Chance& chance) {
     row["high"] = chance.band.high;
 }
 
-json analysisJson(const Analysis& a) {
+json analysisJson(const Analysis& a, const DrawFacts& facts) {
     const int columns = gameColumns(a.game);
     json object;
     object["game"] = a.game == Game::N3 ? "n3" : "n4";
     object["from"] = a.from;
     object["to"] = a.to;
+    object["fromDate"] = dateJson(expectedDrawDate(facts, a.from));
+    object["toDate"] = dateJson(expectedDrawDate(facts, a.to));
     object["drawings"] = a.drawings;
     object["skipped"] = a.skipped;
 
@@ -152,7 +156,7 @@ int runAnalyze(AppState& state, const AnalyzeOptions& options, Output io) {
     }
     const Analysis analysis = analyse(*read.drawings);
     if (options.json) {
-        io.out << analysisJson(analysis).dump() << '\n';
+        io.out << analysisJson(analysis, readFactsOrNone(state.dataFolder)).dump() << '\n';
     } else {
         printTables(io.out, analysis);
     }

@@ -15,7 +15,10 @@
 #include "prediction/prediction_runs.h"
 #include "record/live_record.h"
 #include "record/method_record.h"
+#include "record/real_money.h"
 #include "record/record_view.h"
+#include "store/draw_calendar.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 
 namespace tevora::cli {
@@ -66,10 +69,19 @@ json moneyJson(const MoneyFigures& money) {
             {"randomReturn", money.randomReturn}};
 }
 
-json reportJson(const RecordReport& report) {
+json realMoneyJson(const RealMoneyFigures& money) {
+    return {{"tickets", money.tickets},       {"stake", money.stake},
+            {"realReturn", money.realReturn}, {"randomReturn", money.randomReturn},
+            {"drawings", money.drawings},     {"unknownDrawings", money.unknownDrawings}};
+}
+
+json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
+                const DrawFacts& facts) {
     json object;
     object["from"] = report.from;
     object["to"] = report.to;
+    object["fromDate"] = dateJson(expectedDrawDate(facts, report.from));
+    object["toDate"] = dateJson(expectedDrawDate(facts, report.to));
     json methods = json::array();
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
@@ -90,6 +102,10 @@ json reportJson(const RecordReport& report) {
         method["columns"] = columns;
         method["money"] = {{"straight", moneyJson(r.money.straight)},
                            {"box", moneyJson(r.money.box)}};
+        const RealMethodMoney& realMoney =
+            real[static_cast<std::size_t>(&r - report.methods.data())];
+        method["realMoney"] = {{"straight", realMoneyJson(realMoney.straight)},
+                               {"box", realMoneyJson(realMoney.box)}};
         methods.push_back(method);
     }
     object["methods"] = methods;
@@ -98,7 +114,9 @@ json reportJson(const RecordReport& report) {
         std::string set(t.candidates.begin(), t.candidates.end());
         // A block never written holds zero bytes; JSON shows them as spaces.
         std::replace(set.begin(), set.end(), '\0', ' ');
-        targets.push_back({{"target", t.target}, {"predictionSet", set}});
+        targets.push_back({{"target", t.target},
+                           {"date", dateJson(expectedDrawDate(facts, t.target))},
+                           {"predictionSet", set}});
     }
     object["targets"] = targets;
     if (report.skipped > 0) {
@@ -120,7 +138,15 @@ void printMoneyRow(std::ostream& out, const std::string& name, const MoneyFigure
         << padLeft(yenText(money.randomReturn), 16) << '\n';
 }
 
-void printReport(std::ostream& out, const RecordReport& report, bool live) {
+void printRealMoneyRow(std::ostream& out, const std::string& name, const RealMoneyFigures& money) {
+    out << padRight(name, 12) << padLeft(decimalText(money.tickets), 8)
+        << padLeft(yenText(money.stake), 16) << padLeft(yenText(money.realReturn), 16)
+        << padLeft(yenText(static_cast<long long>(nearestEven(money.randomReturn))), 16)
+        << padLeft(decimalText(money.unknownDrawings), 10) << '\n';
+}
+
+void printReport(std::ostream& out, const RecordReport& report,
+                 const std::array<RealMethodMoney, 4>& real, bool live) {
     if (live) {
         out << "実績（予想ファイルに保存された予想）  第" << report.from << "回から第" << report.to
             << "回まで  数える回 " << report.targets.size() << "回\n";
@@ -145,13 +171,21 @@ void printReport(std::ostream& out, const RecordReport& report, bool live) {
             << padLeft("理論払戻額", 16) << padLeft("ランダム期待", 16) << '\n';
         printMoneyRow(out, "ストレート", r.money.straight);
         printMoneyRow(out, "ボックス", r.money.box);
+        const RealMethodMoney& realMoney =
+            real[static_cast<std::size_t>(&r - report.methods.data())];
+        out << padRight("実際の配当", 12) << padLeft("枚数", 8) << padLeft("購入額", 16)
+            << padLeft("払戻額", 16) << padLeft("ランダム期待", 16) << padLeft("配当不明", 10)
+            << '\n';
+        printRealMoneyRow(out, "ストレート", realMoney.straight);
+        printRealMoneyRow(out, "ボックス", realMoney.box);
     }
     out << "\n期待数・期待率: 同じ候補（同じ数の異なる組み合わせ）で、当選数字が無作為なら"
            "期待される的中数と率\n"
            "p値: そのランダムな的中に対する両側の正確検定（ボックスはストレートを除く）\n"
         << "理論配当による試算: 毎回すべての組み合わせを" << ticketPriceText()
         << "で買ったとき。払戻は売上の" << payoutPercentText()
-        << "を当選確率で割った理論配当で、実際の配当（パリミュチュエル方式）とは異なります\n";
+        << "を当選確率で割った理論配当で、実際の配当（パリミュチュエル方式）とは異なります\n"
+        << realMoneyNote() << "。配当不明: 配当が分からず数えなかった回の数\n";
     if (live) {
         out << "実績: 抽選の前に保存された予想だけが正直な検証です\n";
     }
@@ -181,10 +215,16 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
     if (outcome.notice) {
         return tell(io.err, *outcome.notice);
     }
+    // The real payouts are kept beside the history and may be missing: then every drawing's
+    // payout is unknown.
+    const HistoryReading history = readWholeHistory(state.dataFolder);
+    const DrawFacts facts = readFactsOrNone(state.dataFolder);
+    const std::array<RealMethodMoney, 4> real =
+        realMoneyOfTargets(outcome.report->targets, history.records, facts);
     if (json) {
-        io.out << jsonText(reportJson(*outcome.report)) << '\n';
+        io.out << jsonText(reportJson(*outcome.report, real, facts)) << '\n';
     } else {
-        printReport(io.out, *outcome.report, live);
+        printReport(io.out, *outcome.report, real, live);
     }
     return kExitOk;
 }

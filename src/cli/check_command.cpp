@@ -2,9 +2,13 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+
+#include "store/numbers.h"
 
 #include "cli/command.h"
 #include "record/ticket_log.h"
+#include "store/draw_facts.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
 #include "store/printable_text.h"
@@ -38,6 +42,36 @@ bool checkTicketLog(AppState& state, Output io) {
     return true;
 }
 
+// The faults of the dates and payouts kept beside the history, told line by line; how many.
+int checkFactsFile(AppState& state, const HistoryReading& history, Output io) {
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        tell(io.err, *lock.failure());
+        return 1;
+    }
+    const DrawFactsReading reading = readDrawFacts(state.dataFolder, lock);
+    if (!reading.present) {
+        return 0;
+    }
+    if (reading.failure) {
+        tell(io.err, *reading.failure);
+        return 1;
+    }
+    int faults = 0;
+    for (const std::string& fault : reading.faults) {
+        io.out << kDrawFactsFileName << " " << fault << '\n';
+        ++faults;
+    }
+    for (const DrawingFault& fault : checkDrawFacts(reading.facts, history.records)) {
+        io.out << kDrawFactsFileName << " " << faultLine(fault) << '\n';
+        ++faults;
+    }
+    io.out << "抽選日・配当: "
+           << (faults == 0 ? "異常はありません" : decimalText(faults) + " 件の異常があります")
+           << '\n';
+    return faults;
+}
+
 // 0 when no drawing is (or stays) damaged, 1 when one is or the history cannot be used.
 int runCheck(AppState& state, const CheckOptions& check, Output io) {
     if (check.repair) {
@@ -61,8 +95,10 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
     }
     io.out << checkSummary(result, reading.recordCount) << '\n';
     const bool ticketsWhole = checkTicketLog(state, io);
+    const int factFaults = checkFactsFile(state, reading, io);
     io.out.flush();
-    return !io.out || result.damaged > 0 || !ticketsWhole ? kExitFileFailure : kExitOk;
+    return !io.out || result.damaged > 0 || !ticketsWhole || factFaults > 0 ? kExitFileFailure
+                                                                            : kExitOk;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // void add<Name>Command(CommandRegistry&), defined in src/cli/<name>_command.cpp.
 TEVORA_COMMAND(Import)
 TEVORA_COMMAND(Export)
+TEVORA_COMMAND(Next)
 TEVORA_COMMAND(Predict)
 TEVORA_COMMAND(Sheet)
 TEVORA_COMMAND(Stats)

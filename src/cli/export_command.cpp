@@ -19,6 +19,7 @@ namespace {
 struct ExportOptions {
     std::optional<std::string> file;
     std::string encoding = "utf-8-bom";
+    bool payouts = false;
 };
 
 int runExport(AppState& state, const ExportOptions& options, Output io) {
@@ -31,7 +32,7 @@ int runExport(AppState& state, const ExportOptions& options, Output io) {
         io.err << "書き出すファイルの名前が空です。\n";
         return kExitRefused;
     }
-    const ExportOutcome outcome = exportHistory(state);
+    const ExportOutcome outcome = exportHistory(state, options.payouts);
     if (outcome.damaged) {
         // The window's notice names its menu; here the command that mends it is named.
         return tell(io.err, fileCaution("ファイル「" + outcome.historyPath.string() + "」の第" +
@@ -63,14 +64,18 @@ int runExport(AppState& state, const ExportOptions& options, Output io) {
 void addExportCommand(CommandRegistry& commands) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App& command =
-        commands.add("export", "当選数字を CSV（draw,n3,n4）で書き出します",
-                     "FILE を指定しなければ標準出力に書き出します。先頭の0は残します。\n",
+        commands.add("export", "当選数字を CSV（draw,date,n3,n4）で書き出します",
+                     "FILE を指定しなければ標準出力に書き出します。先頭の0は残します。\n"
+                     "抽選日・配当が分からない回は、その欄を空にします。\n",
                      [options](Invocation& run) { return runExport(run.state, *options, run.io); });
     command.add_option("FILE", options->file, "書き出す CSV ファイル")->type_name("");
     command
         .add_option("--encoding", options->encoding,
                     "文字コード: utf-8-bom（既定、Excel 向け）、cp932、utf-8")
         ->type_name("ENC");
+    command.add_flag(
+        "--payouts", options->payouts,
+        "配当（1口200円あたりの当せん金額）の列 n3_straight〜n4_set_box も書き出します");
 }
 
 }  // namespace tevora::cli

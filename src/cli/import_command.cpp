@@ -24,6 +24,9 @@ std::string countsText(const ImportCounts& c) {
 
 int runImport(AppState& state, const std::vector<std::string>& files, bool replace, Output io) {
     const HistoryCsv csv = readHistoryFiles(files);
+    for (const std::string& note : csv.notes) {
+        io.err << printableText(note) << '\n';
+    }
     const ImportOutcome outcome = importHistory(state, csv, replace);
     if (!outcome.problems.empty()) {
         for (const std::string& line : refusalLines(csv, outcome)) {
@@ -40,7 +43,16 @@ int runImport(AppState& state, const std::vector<std::string>& files, bool repla
         // The import writes all of it or nothing.
         return tell(io.err, *outcome.failure);
     }
-    io.out << countsText(outcome.counts) << '\n';
+    if (!csv.factsOnly) {
+        io.out << countsText(outcome.counts) << '\n';
+    }
+    if (outcome.factsChanged > 0 || csv.factsOnly) {
+        io.out << "抽選日・配当 " << decimalText(outcome.factsChanged) << " 回分を取り込みました\n";
+    }
+    if (outcome.factsFailure) {
+        io.err << "当選数字は登録しましたが、抽選日・配当を保存できませんでした。\n";
+        return tell(io.err, *outcome.factsFailure);
+    }
     return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/json_text.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
+#include "store/draw_calendar.h"
 #include "store/printable_text.h"
 
 namespace tevora::cli {
@@ -32,9 +33,10 @@ json rankOrdersJson(const std::optional<std::array<RankOrder, N>>& orders,
     return object;
 }
 
-json predictionJson(const PredictDrawingOutcome& p) {
+json predictionJson(const PredictDrawingOutcome& p, const DrawFacts& facts) {
     json object;
     object["target"] = p.target;
+    object["date"] = dateJson(expectedDrawDate(facts, p.target));
     // A run that was refused leaves its part of the set and its labels as the file had them.
     object["predictionSet"] =
         printableText(std::string_view(p.predictionSet.data(), p.predictionSet.size()));
@@ -94,7 +96,7 @@ int runPredict(AppState& state, std::optional<int> target, bool json, Output io)
         }
     }
     if (json) {
-        io.out << jsonText(predictionJson(outcome)) << '\n';
+        io.out << jsonText(predictionJson(outcome, readFactsOrNone(state.dataFolder))) << '\n';
         return code;
     }
     printPrediction(io.out, outcome);

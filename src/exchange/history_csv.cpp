@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "exchange/text_decoder.h"
+#include "store/draw_calendar.h"
 #include "store/draw_record.h"
 #include "store/numbers.h"
 
@@ -26,39 +27,110 @@ struct HeaderEntry {
     bool weak = false;
 };
 
-constexpr std::array<HeaderEntry, 27> kHeaderTable{{
-    {{CsvColumn::Draw, "draw"}},       {{CsvColumn::Draw, "回号"}},
-    {{CsvColumn::Draw, "回別"}},       {{CsvColumn::Draw, "抽選回"}},
-    {{CsvColumn::Draw, "開催回"}},     {{CsvColumn::Draw, "no"}, true},
-    {{CsvColumn::Draw, "no."}, true},  {{CsvColumn::Date, "date"}},
-    {{CsvColumn::Date, "抽選日"}},     {{CsvColumn::Date, "抽せん日"}},
-    {{CsvColumn::Date, "日付"}},       {{CsvColumn::Date, "開催日"}},
-    {{CsvColumn::N3, "n3"}},           {{CsvColumn::N3, "ナンバーズ3"}},
-    {{CsvColumn::N3, "ﾅﾝﾊﾞｰｽﾞ3"}},     {{CsvColumn::N3, "numbers3"}},
-    {{CsvColumn::N4, "n4"}},           {{CsvColumn::N4, "ナンバーズ4"}},
-    {{CsvColumn::N4, "ﾅﾝﾊﾞｰｽﾞ4"}},     {{CsvColumn::N4, "numbers4"}},
-    {{CsvColumn::Number, "当選数字"}}, {{CsvColumn::Number, "当せん数字"}},
-    {{CsvColumn::Number, "当選番号"}}, {{CsvColumn::Number, "当せん番号"}},
-    {{CsvColumn::Number, "number"}},   {{CsvColumn::Number, "winning"}},
+constexpr HeaderEntry kHeaderTable[] = {
+    {{CsvColumn::Draw, "draw"}},
+    {{CsvColumn::Draw, "回号"}},
+    {{CsvColumn::Draw, "回別"}},
+    {{CsvColumn::Draw, "抽選回"}},
+    {{CsvColumn::Draw, "抽せん回"}},
+    {{CsvColumn::Draw, "抽選回数"}},
+    {{CsvColumn::Draw, "開催回"}},
+    {{CsvColumn::Draw, "draw no"}},
+    {{CsvColumn::Draw, "drawing"}},
+    {{CsvColumn::Draw, "round"}},
+    {{CsvColumn::Draw, "no"}, true},
+    {{CsvColumn::Draw, "no."}, true},
+    {{CsvColumn::Date, "date"}},
+    {{CsvColumn::Date, "抽選日"}},
+    {{CsvColumn::Date, "抽せん日"}},
+    {{CsvColumn::Date, "日付"}},
+    {{CsvColumn::Date, "開催日"}},
+    {{CsvColumn::Date, "年月日"}},
+    {{CsvColumn::Date, "draw date"}},
+    {{CsvColumn::N3, "n3"}},
+    {{CsvColumn::N3, "ナンバーズ3"}},
+    {{CsvColumn::N3, "ﾅﾝﾊﾞｰｽﾞ3"}},
+    {{CsvColumn::N3, "numbers3"}},
+    {{CsvColumn::N4, "n4"}},
+    {{CsvColumn::N4, "ナンバーズ4"}},
+    {{CsvColumn::N4, "ﾅﾝﾊﾞｰｽﾞ4"}},
+    {{CsvColumn::N4, "numbers4"}},
+    {{CsvColumn::Number, "当選数字"}},
+    {{CsvColumn::Number, "当せん数字"}},
+    {{CsvColumn::Number, "当選番号"}},
+    {{CsvColumn::Number, "当せん番号"}},
+    {{CsvColumn::Number, "number"}},
+    {{CsvColumn::Number, "winning"}},
+    {{CsvColumn::Number, "winning number"}},
     {{CsvColumn::Number, "result"}},
-}};
+    {{CsvColumn::Straight, "ストレート当せん金額"}},
+    {{CsvColumn::Straight, "ストレート当選金額"}},
+    {{CsvColumn::Straight, "ストレート金額"}},
+    {{CsvColumn::Straight, "straight"}},
+    {{CsvColumn::Straight, "straight payout"}},
+    {{CsvColumn::Straight, "straight prize"}},
+    {{CsvColumn::Box, "ボックス当せん金額"}},
+    {{CsvColumn::Box, "ボックス当選金額"}},
+    {{CsvColumn::Box, "ボックス金額"}},
+    {{CsvColumn::Box, "box"}},
+    {{CsvColumn::Box, "box payout"}},
+    {{CsvColumn::Box, "box prize"}},
+    {{CsvColumn::SetStraight, "セット(ストレート)当せん金額"}},
+    {{CsvColumn::SetStraight, "セット(ストレート)当選金額"}},
+    {{CsvColumn::SetStraight, "セット(ストレート)金額"}},
+    {{CsvColumn::SetStraight, "set straight"}},
+    {{CsvColumn::SetStraight, "set straight payout"}},
+    {{CsvColumn::SetStraight, "set straight prize"}},
+    {{CsvColumn::SetBox, "セット(ボックス)当せん金額"}},
+    {{CsvColumn::SetBox, "セット(ボックス)当選金額"}},
+    {{CsvColumn::SetBox, "セット(ボックス)金額"}},
+    {{CsvColumn::SetBox, "set box"}},
+    {{CsvColumn::SetBox, "set box payout"}},
+    {{CsvColumn::SetBox, "set box prize"}},
+    {{CsvColumn::Mini, "ミニ当せん金額"}},
+    {{CsvColumn::Mini, "ミニ当選金額"}},
+    {{CsvColumn::Mini, "ミニ金額"}},
+    {{CsvColumn::Mini, "mini"}},
+    {{CsvColumn::Mini, "mini payout"}},
+    {{CsvColumn::Mini, "mini prize"}},
+    {{CsvColumn::N3Straight, "n3_straight"}},
+    {{CsvColumn::N3Box, "n3_box"}},
+    {{CsvColumn::N3SetStraight, "n3_set_straight"}},
+    {{CsvColumn::N3SetBox, "n3_set_box"}},
+    {{CsvColumn::N3Mini, "n3_mini"}},
+    {{CsvColumn::N4Straight, "n4_straight"}},
+    {{CsvColumn::N4Box, "n4_box"}},
+    {{CsvColumn::N4SetStraight, "n4_set_straight"}},
+    {{CsvColumn::N4SetBox, "n4_set_box"}},
+};
 
-constexpr std::size_t kColumns = 5;
+constexpr std::size_t kColumns = 19;
+constexpr std::size_t kFirstKind = static_cast<std::size_t>(CsvColumn::Straight);
+constexpr std::size_t kFirstGamePayout = static_cast<std::size_t>(CsvColumn::N3Straight);
 
 const char* columnTitle(CsvColumn column) {
-    switch (column) {
-        case CsvColumn::Draw:
-            return "回号";
-        case CsvColumn::Date:
-            return "抽選日";
-        case CsvColumn::N3:
-            return "ナンバーズ３";
-        case CsvColumn::N4:
-            return "ナンバーズ４";
-        case CsvColumn::Number:
-            return "当選数字";
-    }
-    return "";
+    static constexpr const char* kTitles[kColumns] = {
+        "回号",
+        "抽選日",
+        "ナンバーズ３",
+        "ナンバーズ４",
+        "当選数字",
+        "ストレート当せん金額",
+        "ボックス当せん金額",
+        "セット（ストレート）当せん金額",
+        "セット（ボックス）当せん金額",
+        "ミニ当せん金額",
+        "ナンバーズ３ストレート当せん金額",
+        "ナンバーズ３ボックス当せん金額",
+        "ナンバーズ３セット（ストレート）当せん金額",
+        "ナンバーズ３セット（ボックス）当せん金額",
+        "ナンバーズ３ミニ当せん金額",
+        "ナンバーズ４ストレート当せん金額",
+        "ナンバーズ４ボックス当せん金額",
+        "ナンバーズ４セット（ストレート）当せん金額",
+        "ナンバーズ４セット（ボックス）当せん金額",
+    };
+    return kTitles[static_cast<std::size_t>(column)];
 }
 
 std::string columnWithNames(CsvColumn column) {
@@ -69,42 +141,33 @@ const char* gameName(CsvColumn game) {
     return game == CsvColumn::N4 ? "ナンバーズ４" : "ナンバーズ３";
 }
 
-// Header names compare without surrounding spaces, ASCII case, or the width of letters and
-// digits (U+FF01..U+FF5E are the full-width forms of ASCII).
+// Header names compare as people write them: without ASCII case, spaces, underscores or hyphens,
+// and without the width of letters, digits and signs (U+FF01..U+FF5E are the full-width forms of
+// ASCII, U+3000 the full-width space).
 std::string headerKey(std::string_view utf8) {
     std::string key;
+    const auto put = [&key](char c) {
+        if (c == ' ' || c == '\t' || c == '_' || c == '-') {
+            return;
+        }
+        key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    };
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto b0 = static_cast<unsigned char>(utf8[i]);
-        if ((b0 == 0xEF) && i + 2 < utf8.size()) {
+        if ((b0 == 0xEF || b0 == 0xE3) && i + 2 < utf8.size()) {
             const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
             const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
             const char32_t c = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && c >= 0xFF01 && c <= 0xFF5E) {
-                const char ascii = static_cast<char>(c - 0xFEE0);
-                key.push_back(ascii >= 'A' && ascii <= 'Z' ? static_cast<char>(ascii + 32) : ascii);
+            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 &&
+                ((c >= 0xFF01 && c <= 0xFF5E) || c == 0x3000)) {
+                put(c == 0x3000 ? ' ' : static_cast<char>(c - 0xFEE0));
                 i += 3;
                 continue;
             }
         }
-        const char c = utf8[i];
-        key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        put(utf8[i]);
         ++i;
-    }
-    constexpr std::string_view kWideSpace = "\xE3\x80\x80";
-    bool trimmedSome = true;
-    while (trimmedSome) {
-        trimmedSome = false;
-        for (std::string_view blank : {std::string_view(" "), std::string_view("\t"), kWideSpace}) {
-            if (key.starts_with(blank)) {
-                key.erase(0, blank.size());
-                trimmedSome = true;
-            }
-            if (key.ends_with(blank)) {
-                key.erase(key.size() - blank.size());
-                trimmedSome = true;
-            }
-        }
     }
     return key;
 }
@@ -266,10 +329,71 @@ std::optional<int> dateValue(std::string_view text) {
     if (!weekday) {
         return std::nullopt;
     }
-    if (*month < 1 || *month > 12 || *day < 1 || *day > 31) {
+    const int date = *year * 10000 + *month * 100 + *day;
+    if (!isCalendarDate(date)) {
         return std::nullopt;
     }
-    return *year * 10000 + *month * 100 + *day;
+    return date;
+}
+
+// A payout as result files write it: "119,800円", "１１９，８００", "¥119800"; "該当なし", "-" and
+// an empty field are unknown. The text is ASCII after the width of digits and signs is undone.
+std::optional<std::string> payoutProblem(std::string_view field, CsvColumn column,
+                                         std::optional<long long>& value) {
+    std::string text;
+    std::size_t i = 0;
+    while (i < field.size()) {
+        const auto b0 = static_cast<unsigned char>(field[i]);
+        if (b0 == 0xEF && i + 2 < field.size()) {
+            const auto b1 = static_cast<unsigned char>(field[i + 1]);
+            const auto b2 = static_cast<unsigned char>(field[i + 2]);
+            const char32_t c = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+            if (c >= 0xFF01 && c <= 0xFF5E) {
+                text.push_back(static_cast<char>(c - 0xFEE0));
+                i += 3;
+                continue;
+            }
+            if (c == 0xFFE5) {  // the full-width yen sign
+                i += 3;
+                continue;
+            }
+        }
+        text.push_back(field[i]);
+        ++i;
+    }
+    std::string digits;
+    for (const char c : trimmed(text)) {
+        if (c != ',' && c != '\\') {
+            digits.push_back(c);
+        }
+    }
+    for (std::string_view sign : {"円", "¥"}) {
+        if (std::string_view(digits).ends_with(sign)) {
+            digits.erase(digits.size() - sign.size());
+        }
+        if (std::string_view(digits).starts_with(sign)) {
+            digits.erase(0, sign.size());
+        }
+    }
+    value.reset();
+    for (std::string_view none : {"", "-", "該当なし", "なし", "―", "ー", "−"}) {
+        if (trimmed(digits) == none) {
+            return std::nullopt;
+        }
+    }
+    const std::string_view amount = trimmed(digits);
+    if (!allDigits(amount) || amount.size() > 10) {
+        return std::string(columnTitle(column)) + shown(field) + "が金額ではありません。";
+    }
+    long long yen = 0;
+    for (const char c : amount) {
+        yen = yen * 10 + (c - '0');
+    }
+    if (yen > kLargestPayout) {
+        return std::string(columnTitle(column)) + shown(field) + "が大きすぎます。";
+    }
+    value = yen;
+    return std::nullopt;
 }
 
 std::string dateText(int date) {
@@ -290,6 +414,10 @@ struct FileTable {
     int dropped = 0;                 // problems counted but not kept
     std::optional<CsvProblem> stop;  // what ended the reading early
     bool both = false;
+    bool factsOnly = false;  // drawing numbers and payouts of both games, no digits
+    // The payouts of each row by kind while the game of a one-game file is open.
+    std::vector<std::array<std::optional<long long>, 5>> kinds;
+    std::vector<std::string> notes;
 };
 
 // Takes the records of one file: finds the header among its first lines, then checks each line.
@@ -340,7 +468,7 @@ class TableReader {
                 std::vector<CsvRecord> lines = std::move(waiting_);
                 waiting_.clear();
                 guessedHeader_ = true;
-                useHeader(lines.front());
+                useFirstLines(lines);
             }
         }
     }
@@ -358,11 +486,117 @@ class TableReader {
             std::vector<CsvRecord> lines = std::move(waiting_);
             waiting_.clear();
             guessedHeader_ = true;
-            useHeader(lines.front());
+            useFirstLines(lines);
             return;
         }
         waiting_.clear();
         useHeader(record);
+    }
+
+    // None of the first lines names the drawing column. When none names any column at all, the
+    // columns are taken by what they hold; otherwise the first line is meant as the header.
+    void useFirstLines(const std::vector<CsvRecord>& lines) {
+        const bool namesAny = std::any_of(lines.begin(), lines.end(), [](const CsvRecord& r) {
+            return std::any_of(r.fields.begin(), r.fields.end(), [](const std::string& f) {
+                return headerEntry(headerKey(f)) != nullptr;
+            });
+        });
+        if (namesAny || !recognize(lines)) {
+            useHeader(lines.front());
+        }
+    }
+
+    // Columns by content among lines: a column of consecutive drawing numbers, a column of dates,
+    // a column of 3-digit and one of 4-digit numbers (leading zeros kept). The lines above the
+    // first that fits are titles or a header of unknown names.
+    bool recognize(const std::vector<CsvRecord>& lines) {
+        for (std::size_t start = 0; start + 2 <= lines.size(); ++start) {
+            const std::span<const CsvRecord> data(lines.begin() + static_cast<long>(start),
+                                                  lines.end());
+            const std::optional<std::array<std::optional<std::size_t>, kColumns>> found =
+                columnsByContent(data);
+            if (!found) {
+                continue;
+            }
+            std::string taken;
+            for (const CsvColumn c :
+                 {CsvColumn::Draw, CsvColumn::Date, CsvColumn::N3, CsvColumn::N4}) {
+                if (const auto& at = (*found)[static_cast<std::size_t>(c)]) {
+                    taken += (taken.empty() ? "" : "、") +
+                             decimalText(static_cast<long long>(*at + 1)) + "列目を" +
+                             columnTitle(c);
+                }
+            }
+            table_.notes.push_back("見出しに分かる列の名前が無いため、中身から " + taken +
+                                   " としました" +
+                                   (start > 0 ? "（" + decimalText(static_cast<long long>(start)) +
+                                                    "行目までは見出しとして読みません）"
+                                              : "") +
+                                   "。");
+            useColumns(*found);
+            for (const CsvRecord& line : data) {
+                record(CsvRecord(line));
+            }
+            return true;
+        }
+        return false;
+    }
+
+    static std::optional<std::array<std::optional<std::size_t>, kColumns>> columnsByContent(
+        std::span<const CsvRecord> data) {
+        std::size_t width = data.front().fields.size();
+        for (const CsvRecord& r : data) {
+            width = std::min(width, r.fields.size());
+        }
+        const auto every = [&](std::size_t c, auto&& test) {
+            return std::all_of(data.begin(), data.end(),
+                               [&](const CsvRecord& r) { return test(trimmed(r.fields[c])); });
+        };
+        std::array<std::optional<std::size_t>, kColumns> found{};
+        auto& draw = found[static_cast<std::size_t>(CsvColumn::Draw)];
+        for (std::size_t c = 0; c < width && !draw; ++c) {
+            std::vector<int> numbers;
+            if (!every(c, [&](std::string_view v) {
+                    int n = 0;
+                    numbers.push_back(n);
+                    return !drawNoProblem(v, numbers.back());
+                })) {
+                continue;
+            }
+            int step = numbers[1] - numbers[0];
+            bool consecutive = step == 1 || step == -1;
+            for (std::size_t i = 1; i < numbers.size(); ++i) {
+                consecutive = consecutive && numbers[i] - numbers[i - 1] == step;
+            }
+            if (consecutive) {
+                draw = c;
+            }
+        }
+        if (!draw) {
+            return std::nullopt;
+        }
+        for (std::size_t c = 0; c < width; ++c) {
+            if (c == *draw) {
+                continue;
+            }
+            auto& date = found[static_cast<std::size_t>(CsvColumn::Date)];
+            auto& n3 = found[static_cast<std::size_t>(CsvColumn::N3)];
+            auto& n4 = found[static_cast<std::size_t>(CsvColumn::N4)];
+            if (!date && every(c, [](std::string_view v) { return dateValue(v).has_value(); })) {
+                date = c;
+            } else if (!n3 &&
+                       every(c, [](std::string_view v) { return v.size() == 3 && allDigits(v); })) {
+                n3 = c;
+            } else if (!n4 &&
+                       every(c, [](std::string_view v) { return v.size() == 4 && allDigits(v); })) {
+                n4 = c;
+            }
+        }
+        if (!found[static_cast<std::size_t>(CsvColumn::N3)] &&
+            !found[static_cast<std::size_t>(CsvColumn::N4)]) {
+            return std::nullopt;
+        }
+        return found;
     }
 
     static bool namesDrawColumn(const CsvRecord& record) {
@@ -407,7 +641,22 @@ class TableReader {
                                         : ""));
             ok = false;
         }
-        if (!has(CsvColumn::N3) && !has(CsvColumn::N4) && !has(CsvColumn::Number)) {
+        bool kinds = false;
+        bool gamePayouts = false;
+        for (std::size_t c = kFirstKind; c < kColumns; ++c) {
+            (c < kFirstGamePayout ? kinds : gamePayouts) |= found[c].has_value();
+        }
+        const bool numbers = has(CsvColumn::N3) || has(CsvColumn::N4) || has(CsvColumn::Number);
+        if (kinds && (!numbers || (has(CsvColumn::N3) && has(CsvColumn::N4)))) {
+            problem(header.line,
+                    "見出しの金額の列がどちらのゲームのものか分かりません。両方のゲームの列がある"
+                    "ファイルでは " +
+                        std::string(payoutFieldNames()[0]) +
+                        " のようにゲームを付けた見出しに"
+                        "して下さい。");
+            ok = false;
+        }
+        if (!numbers && !gamePayouts) {
             problem(header.line, "見出しに当選数字の列がありません。" +
                                      columnWithNames(CsvColumn::N3) + "と" +
                                      columnWithNames(CsvColumn::N4) + "の列か、一つのゲームの" +
@@ -420,8 +669,17 @@ class TableReader {
             broken_ = true;
             return;
         }
+        useColumns(found);
+    }
+
+    void useColumns(const std::array<std::optional<std::size_t>, kColumns>& found) {
+        const auto has = [&](CsvColumn c) { return found[static_cast<std::size_t>(c)]; };
+        const bool numbers = has(CsvColumn::N3) || has(CsvColumn::N4) || has(CsvColumn::Number);
         columns_ = found;
-        if (has(CsvColumn::N3) && has(CsvColumn::N4)) {
+        if (!numbers) {
+            table_.factsOnly = true;
+            table_.game = CsvColumn::N3;
+        } else if (has(CsvColumn::N3) && has(CsvColumn::N4)) {
             table_.game = CsvColumn::N3;
             table_.both = true;
         } else if (has(CsvColumn::N3) || has(CsvColumn::N4)) {
@@ -429,9 +687,10 @@ class TableReader {
         } else {
             table_.game = CsvColumn::Number;
         }
-        for (const auto& at : found) {
-            if (at) {
-                needed_ = std::max(needed_, *at + 1);
+        // A row may end before its payouts, as tables of results without them do.
+        for (std::size_t c = 0; c < kFirstKind; ++c) {
+            if (found[c]) {
+                needed_ = std::max(needed_, *found[c] + 1);
             }
         }
     }
@@ -446,16 +705,17 @@ class TableReader {
         }
         const auto field = [&](CsvColumn c) -> std::string_view {
             const auto& at = (*columns_)[static_cast<std::size_t>(c)];
-            return at ? trimmed(record.fields[*at]) : std::string_view();
+            return at && *at < record.fields.size() ? trimmed(record.fields[*at])
+                                                    : std::string_view();
         };
         CsvDrawing drawing;
         drawing.line = record.line;
         std::optional<std::string> reason = drawNoProblem(field(CsvColumn::Draw), drawing.drawNo);
         const bool openGame = table_.game == CsvColumn::Number;
-        if (!reason && (table_.both || table_.game == CsvColumn::N3)) {
+        if (!reason && !table_.factsOnly && (table_.both || table_.game == CsvColumn::N3)) {
             reason = digitsProblem(field(CsvColumn::N3), CsvColumn::N3);
         }
-        if (!reason && (table_.both || table_.game == CsvColumn::N4)) {
+        if (!reason && !table_.factsOnly && (table_.both || table_.game == CsvColumn::N4)) {
             reason = digitsProblem(field(CsvColumn::N4), CsvColumn::N4);
         }
         const std::string_view date = field(CsvColumn::Date);
@@ -466,6 +726,14 @@ class TableReader {
                 reason = "抽選日" + shown(date) +
                          "が日付（YYYY-MM-DD、YYYY/MM/DD、YYYY年M月D日）ではありません。";
             }
+        }
+        std::array<std::optional<long long>, 5> byKind{};
+        for (std::size_t c = kFirstKind; c < kColumns && !reason; ++c) {
+            const auto column = static_cast<CsvColumn>(c);
+            std::optional<long long>& value = c < kFirstGamePayout
+                                                  ? byKind[c - kFirstKind]
+                                                  : drawing.payouts[c - kFirstGamePayout];
+            reason = payoutProblem(field(column), column, value);
         }
         if (!reason) {
             int& firstLine = lineOfDrawing_[static_cast<std::size_t>(drawing.drawNo)];
@@ -485,6 +753,7 @@ class TableReader {
         if (openGame) {
             table_.numbers.emplace_back(field(CsvColumn::Number));
         }
+        table_.kinds.push_back(byKind);
         table_.rows.push_back(std::move(drawing));
     }
 
@@ -755,10 +1024,27 @@ void readPath(const std::string& path, FileTable& table) {
 // Decides the game of a file of 当選数字 by its widths, checks the digits and that the dates do
 // not go back; the rows that failed leave.
 void finishTable(FileTable& table) {
-    if (table.game == CsvColumn::Number) {
+    const bool openGame = table.game == CsvColumn::Number;
+    if (openGame) {
         const bool anyFour = std::any_of(table.numbers.begin(), table.numbers.end(),
                                          [](const std::string& n) { return n.size() == 4; });
         table.game = anyFour ? CsvColumn::N4 : CsvColumn::N3;
+    }
+    // Payouts named by kind alone are the file's game's; N4 has no ミニ.
+    const Game game = table.game == CsvColumn::N4 ? Game::N4 : Game::N3;
+    for (std::size_t i = 0; i < table.kinds.size() && !table.both; ++i) {
+        for (const TicketKind kind :
+             {TicketKind::Straight, TicketKind::Box, TicketKind::SetStraight, TicketKind::SetBox,
+              TicketKind::Mini}) {
+            const std::optional<std::size_t> slot = payoutField(game, kind);
+            const std::optional<long long>& value = table.kinds[i][static_cast<std::size_t>(kind)];
+            if (slot && value) {
+                table.rows[i].payouts[*slot] = value;
+            }
+        }
+    }
+    table.kinds.clear();
+    if (openGame) {
         std::vector<CsvDrawing> kept;
         for (std::size_t i = 0; i < table.rows.size(); ++i) {
             CsvDrawing& row = table.rows[i];
@@ -835,6 +1121,9 @@ void join(HistoryCsv& csv, FileTable& n3, FileTable& n4) {
         }
         CsvDrawing drawing = row;
         drawing.n4 = other.n4;
+        for (std::size_t i = *payoutField(Game::N4, TicketKind::Straight); i < kPayoutFields; ++i) {
+            drawing.payouts[i] = other.payouts[i];
+        }
         drawing.date = row.date != 0 ? row.date : other.date;
         csv.drawings.push_back(std::move(drawing));
     }
@@ -869,6 +1158,9 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
             finishTable(table);
         }
         keep(csv, std::move(table.problems), std::move(table.stop), table.dropped);
+        for (std::string& note : table.notes) {
+            csv.notes.push_back((table.path.empty() ? "" : table.path + ": ") + std::move(note));
+        }
     }
     if (csv.problemCount > 0) {
         return csv;
@@ -876,6 +1168,11 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
     if (tables.size() == 1) {
         FileTable& table = tables.front();
         csv.primaryFile = table.path;
+        if (table.factsOnly) {
+            csv.factsOnly = true;
+            csv.drawings = std::move(table.rows);
+            return csv;
+        }
         if (!table.both) {
             const CsvColumn other = table.game == CsvColumn::N3 ? CsvColumn::N4 : CsvColumn::N3;
             csv.problems.push_back({0,
@@ -889,8 +1186,8 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
         csv.drawings = std::move(table.rows);
         return csv;
     }
-    if (tables.size() != 2 || tables[0].both || tables[1].both ||
-        tables[0].game == tables[1].game) {
+    if (tables.size() != 2 || tables[0].both || tables[1].both || tables[0].factsOnly ||
+        tables[1].factsOnly || tables[0].game == tables[1].game) {
         return refused(
             "2つのファイルを取り込むときは、ナンバーズ３のファイルとナンバーズ４のファイルを1つずつ"
             "指定して下さい。");
@@ -903,6 +1200,18 @@ HistoryCsv combine(std::vector<FileTable>& tables) {
 }
 
 }  // namespace
+
+std::optional<std::optional<long long>> payoutOfText(std::string_view text) {
+    std::optional<long long> value;
+    if (payoutProblem(text, CsvColumn::N3Straight, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> dateOfText(std::string_view text) {
+    return dateValue(trimmed(text));
+}
 
 std::string problemText(const CsvProblem& problem, const std::string& primaryFile) {
     const std::string& file = problem.file.empty() ? primaryFile : problem.file;
@@ -935,16 +1244,23 @@ std::string csvHeaderNameList(CsvColumn column) {
 }
 
 std::string csvFormatHelp() {
-    std::string help = "見出し行で列を探します（英字の大小・全角半角は区別しません）:\n";
-    for (const CsvColumn c :
-         {CsvColumn::Draw, CsvColumn::N3, CsvColumn::N4, CsvColumn::Number, CsvColumn::Date}) {
-        help += "  " + columnWithNames(c) + "\n";
+    std::string help =
+        "見出し行で列を探します（英字の大小・全角半角・空白・「_」「-」は区別しません）:\n";
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        help += "  " + columnWithNames(static_cast<CsvColumn>(c)) + "\n";
     }
     help +=
         "両方のゲームの列があるファイルは一つで、一つのゲームだけのファイル（当選数字の列の桁数で\n"
         "ナンバーズ３か４かを見ます）はナンバーズ３とナンバーズ４の二つを一緒に指定し、回号で\n"
-        "つなぎます。ほかの列（口数・金額など）は読みません。抽選日は YYYY-MM-DD、YYYY/MM/DD、\n"
-        "YYYY年M月D日 で、回の順に遡っていないかだけを確かめます。\n"
+        "つなぎます。ゲームを付けない金額の列は、一つのゲームだけのファイルのそのゲームの金額です。"
+        "\n"
+        "金額は「119,800円」のようにカンマ・円・全角数字でもよく、「該当なし」「-"
+        "」は不明とします。\n"
+        "回号と金額の列だけのファイルは、登録済みの回に配当を取り込みます。ほかの列（口数など）は\n"
+        "読みません。抽選日は YYYY-MM-DD、YYYY/MM/DD、YYYY年M月D日 "
+        "で、回の順に遡っていないかだけを\n"
+        "確かめます。分かる見出しが無いファイルは、続けて増える回号・日付・3桁と4桁の数字の列を\n"
+        "中身から探し、どの列を何としたかを示します。\n"
         "文字コードは中身から判断します: UTF-8（BOM の有無は問いません）、UTF-16（BOM 付き）、\n"
         "Shift_JIS（CP932）。データは " +
         decimalText(kMaxCsvDataLines) + " 行（空の行も含めて " + decimalText(kMaxCsvLines) +

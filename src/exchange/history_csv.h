@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/draw_facts.h"
 #include "store/draw_record.h"
 
 namespace tevora {
@@ -25,9 +26,10 @@ inline constexpr std::size_t kKeptCsvProblems = 20;
 struct CsvDrawing {
     int line = 0;  // line of the file where the record starts, from 1
     int drawNo = 0;
-    std::string n3;  // 3 ASCII digits
-    std::string n4;  // 4 ASCII digits
-    int date = 0;    // YYYYMMDD as given, 0 when the file gives none
+    std::string n3;   // 3 ASCII digits
+    std::string n4;   // 4 ASCII digits
+    int date = 0;     // YYYYMMDD as given, 0 when the file gives none
+    Payouts payouts;  // as given, empty where the file gives none or "該当なし"
 
     bool operator==(const CsvDrawing&) const = default;
 };
@@ -52,21 +54,53 @@ struct HistoryCsv {
     std::vector<CsvProblem> problems;
     int problemCount = 0;     // every problem found, kept or not
     std::string primaryFile;  // the file that the drawings' lines refer to
+    // A file of drawing numbers and payouts only: it brings payouts in for stored drawings, and
+    // the drawings have no digits.
+    bool factsOnly = false;
+    // What the reading decided without being told, one line each (columns taken by content).
+    std::vector<std::string> notes;
 };
 
 // "FILE:LINE: 理由" (or "FILE: 理由" for the file as a whole).
 std::string problemText(const CsvProblem& problem, const std::string& primaryFile);
 
-// The columns a history CSV can have, found by header name; other columns are ignored.
-enum class CsvColumn { Draw, Date, N3, N4, Number };
+// The columns a history CSV can have, found by header name; other columns are ignored. The
+// payouts of one kind without a game belong to the game of a file of one game.
+enum class CsvColumn {
+    Draw,
+    Date,
+    N3,
+    N4,
+    Number,
+    Straight,
+    Box,
+    SetStraight,
+    SetBox,
+    Mini,
+    N3Straight,
+    N3Box,
+    N3SetStraight,
+    N3SetBox,
+    N3Mini,
+    N4Straight,
+    N4Box,
+    N4SetStraight,
+    N4SetBox,
+};
 
 struct CsvHeaderName {
     CsvColumn column;
     std::string_view name;
 };
 
+// A payout as result files write it ("119,800円", full-width digits; "該当なし", "-" or nothing:
+// unknown); empty when the text is no amount.
+std::optional<std::optional<long long>> payoutOfText(std::string_view text);
+// A date as the import reads it (YYYY-MM-DD, YYYY/MM/DD, YYYY年M月D日) as YYYYMMDD.
+std::optional<int> dateOfText(std::string_view text);
+
 // The accepted header names, for every column the preferred name first. Names compare without
-// ASCII case, full-width letters and digits, and surrounding spaces.
+// ASCII case, the width of letters, digits and signs, spaces, underscores and hyphens.
 std::span<const CsvHeaderName> csvHeaderNames();
 // The names of a column as a list for messages: "draw、回号、…".
 std::string csvHeaderNameList(CsvColumn column);

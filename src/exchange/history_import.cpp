@@ -5,6 +5,7 @@
 #include <span>
 #include <system_error>
 
+#include "exchange/facts_import.h"
 #include "registration/register_drawing.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
@@ -255,6 +256,11 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         outcome.problems = csv.problems;
         return outcome;
     }
+    if (csv.factsOnly && !historyExists(state.dataFolder)) {
+        outcome.problems.push_back(
+            {0, "当選数字が登録されていないため、配当を取り込む回がありません。"});
+        return outcome;
+    }
     // Refused against a folder without a history, the import creates no file.
     if (!historyExists(state.dataFolder)) {
         plan({}, 0, csv, replace, outcome.problems);
@@ -269,6 +275,12 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
     if (std::optional<Notice> failure =
             readStored(state, LockMode::Exclusive, lock, history, stored)) {
         outcome.failure = std::move(failure);
+        return outcome;
+    }
+    if (csv.factsOnly) {
+        const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, stored);
+        outcome.failure = facts.failure;
+        outcome.factsChanged = facts.changed;
         return outcome;
     }
     const std::vector<Step> steps = plan(stored, state.recordCount, csv, replace, outcome.problems);
@@ -305,15 +317,24 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
     state.recordCount = image.recordCount();
     state.predictionCount = image.predictionCount();
     outcome.counts = counts;
+    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv);
+    outcome.factsChanged = facts.changed;
+    outcome.factsFailure = facts.failure;
     if (progress) {
         progress(total, total);
     }
     return outcome;
 }
 
-ExportOutcome exportHistory(AppState& state) {
+ExportOutcome exportHistory(AppState& state, bool withPayouts) {
     ExportOutcome outcome;
-    outcome.csv = "draw,n3,n4\n";
+    outcome.csv = "draw,date,n3,n4";
+    if (withPayouts) {
+        for (const std::string_view name : payoutFieldNames()) {
+            outcome.csv += "," + std::string(name);
+        }
+    }
+    outcome.csv += "\n";
     // A missing file is an empty history and is not created by looking.
     if (!historyExists(state.dataFolder)) {
         state.recordCount = 0;
@@ -337,11 +358,28 @@ ExportOutcome exportHistory(AppState& state) {
             return outcome;
         }
     }
+    const DrawFactsReading reading = readDrawFacts(state.dataFolder, lock);
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (!neverRegistered(stored[i])) {
-            outcome.csv += decimalText(static_cast<long long>(i + 1)) + "," +
-                           n3DigitText(stored[i]) + "," + n4DigitText(stored[i]) + "\n";
+        if (neverRegistered(stored[i])) {
+            continue;
         }
+        const int drawNo = static_cast<int>(i) + 1;
+        const std::string n3 = n3DigitText(stored[i]);
+        const std::string n4 = n4DigitText(stored[i]);
+        // Facts of other digits are of a drawing since replaced.
+        const DrawFact none;
+        const DrawFact& fact = i < reading.facts.drawings.size() ? reading.facts.drawings[i] : none;
+        const bool agrees =
+            (fact.n3.empty() || fact.n3 == n3) && (fact.n4.empty() || fact.n4 == n4);
+        outcome.csv +=
+            decimalText(drawNo) + "," + (agrees ? isoDate(fact.date) : "") + "," + n3 + "," + n4;
+        for (std::size_t f = 0; withPayouts && f < kPayoutFields; ++f) {
+            outcome.csv += ",";
+            if (agrees && fact.payouts[f]) {
+                outcome.csv += decimalText(*fact.payouts[f]);
+            }
+        }
+        outcome.csv += "\n";
     }
     return outcome;
 }

@@ -29,6 +29,10 @@ struct ImportOutcome {
     std::optional<Notice> failure;
     int failedDrawNo = 0;  // the drawing a failure is tied to, 0 when it concerns the whole import
     ImportCounts counts;
+    // Drawings whose date or payouts the import brought in, written after both data files; when
+    // that write failed, factsFailure says so and the drawings stay registered.
+    int factsChanged = 0;
+    std::optional<Notice> factsFailure;
 };
 
 // Told how many of the file's drawings are done; the last call (total, total) comes once both
@@ -40,12 +44,15 @@ using ImportProgress = std::function<void(int done, int total)>;
 // against the stored history first, under the writer lock for the whole import: a drawing stored
 // with other digits is refused unless replace, and the drawings must follow the stored ones without
 // a gap. A drawing stored with the same digits is skipped. Every record is computed in memory; each
-// file's changed range is then written once and synced, the prediction file first.
+// file's changed range is then written once and synced, the prediction file first. The dates and
+// payouts the file gives are then kept beside the history; a file of payouts only brings them in
+// for the drawings already stored and registers nothing.
 ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace,
                             const ImportProgress& progress = {});
 
 struct ExportOutcome {
-    std::string csv;  // "draw,n3,n4" and one line per registered drawing
+    // "draw,date,n3,n4" (and the payout columns) and one line per registered drawing
+    std::string csv;
     std::optional<Notice> failure;
     // The first damaged drawing, which stops the export: no row may stand for what is no drawing.
     std::optional<DrawingFault> damaged;
@@ -54,7 +61,8 @@ struct ExportOutcome {
 
 // The history file as CSV, drawing 1 first, read under the lock shared. A record that never held a
 // drawing (all zero bytes, left by a registration beyond the drawing after the last) is not a
-// drawing and is left out; a damaged one refuses the export.
-ExportOutcome exportHistory(AppState& state);
+// drawing and is left out; a damaged one refuses the export. An unknown date or payout is an
+// empty field.
+ExportOutcome exportHistory(AppState& state, bool withPayouts = false);
 
 }  // namespace tevora

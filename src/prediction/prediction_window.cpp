@@ -14,6 +14,7 @@
 #include "prediction/sheet_to_printer.h"
 #include "record/payouts.h"
 #include "record/ticket_pick_dialog.h"
+#include "store/draw_calendar.h"
 
 namespace tevora::ui {
 
@@ -112,6 +113,11 @@ void PredictionWindow::buildVisibleControls() {
 
     cmdexp_ = addButton(this, "cmdexp", "連続予想", 3360, 60, 1395, 435, uiFont(kGothic, 14.25));
     cmdprt_ = addButton(this, "cmdprt", "印刷", 3360, 540, 1395, 435, uiFont(kGothic, 14.25));
+    lbldate_ =
+        addPlainLabel(this, "lbldate", QString(), 4800, 120, 1290, 720, uiFont(kGothic, 9), kNavy);
+    lbldate_->setWordWrap(true);
+    facts_ = readFactsOrNone(state_.dataFolder);
+    connect(txtkai_, &QLineEdit::textChanged, this, &PredictionWindow::showDate);
 
     QGroupBox* result = addFrame(this, "frakekka", "抽選結果", 0, 960, 6105, 885, frameFont);
     const QFont gameFont = uiFont(kGothic, 14.25, true);
@@ -242,6 +248,12 @@ void PredictionWindow::buildHiddenControls() {
                 addWorkBox(this, name, kBoxesLeft + e * kBoxWidth, ranksTop, kBoxWidth);
         }
     }
+}
+
+void PredictionWindow::showDate() {
+    const std::string date =
+        drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount, "\n");
+    lbldate_->setText(date.empty() ? QString() : qtText("抽選日\n" + date));
 }
 
 void PredictionWindow::load(bool opening) {

@@ -12,6 +12,7 @@
 #include "prediction/prediction_browse.h"
 #include "store/app_state.h"
 #include "store/column_code.h"
+#include "store/draw_facts.h"
 
 class QGroupBox;
 class QLabel;
@@ -40,6 +41,7 @@ class PredictionWindow : public QWidget, public FollowsDataFiles, private Predic
 
     void load(bool opening = true);
     bool followsNext() const;
+    void showDate();
     void browse(BrowseStep step);
     void showView(const PredictionView& view, bool repeatNotice = true);
     void emptyLabels(std::span<const int> labels);
@@ -62,6 +64,9 @@ class PredictionWindow : public QWidget, public FollowsDataFiles, private Predic
     std::optional<Notice> lastNotice_;
 
     QLineEdit* txtkai_ = nullptr;
+    // The target's date, beside the run buttons where no control stands.
+    QLabel* lbldate_ = nullptr;
+    DrawFacts facts_;
     QPushButton* cmdfdwn_ = nullptr;
     QPushButton* cmddwn_ = nullptr;
     QPushButton* cmdup_ = nullptr;

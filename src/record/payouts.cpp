@@ -31,6 +31,18 @@ std::string formatted(const char* format, double value) {
 
 }  // namespace
 
+std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
+    Digits digits{};
+    for (int p = 0; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
+        if (digits[i] < 0 || digits[i] > 9) {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
 std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits) {
     // A hit of chance k/N pays the average return over that chance; every figure divides exactly.
     const long long straight = kAverageReturnPerTicket * numberCount(game);

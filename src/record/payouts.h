@@ -32,6 +32,9 @@ enum class TicketKind {
     Mini,         // N3 only: the last two digits in order
 };
 
+// The digits of a game's winning number in record; empty when one is outside 0..9.
+std::optional<Digits> winningDigits(Game game, const DrawRecord& record);
+
 // The theoretical payout of one winning ticket: kPayoutPercent of the stake over the chance of
 // the hit. Empty when the number cannot be bought so: box and set need two different digits, and
 // N4 has no ミニ.

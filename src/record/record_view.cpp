@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "store/draw_calendar.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -124,6 +125,13 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
         }
     }
     view.live = liveRecord(inputs.history, inputs.predictions, 1, last);
+    const DrawFacts facts = readFactsOrNone(folder);
+    if (view.backtest.report) {
+        view.realMoney = realMoneyOfTargets(view.backtest.report->targets, inputs.history, facts);
+        view.rangeDates =
+            rangeDatesText(facts, view.backtest.report->from, view.backtest.report->to);
+    }
+    view.liveRealMoney = realMoneyOfTargets(view.live.targets, inputs.history, facts);
     view.next = nextTargetOdds(inputs.history, inputs.predictions);
     return view;
 }

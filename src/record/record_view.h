@@ -8,6 +8,7 @@
 
 #include "record/live_record.h"
 #include "record/method_record.h"
+#include "record/real_money.h"
 
 namespace tevora {
 
@@ -51,6 +52,10 @@ struct RecordView {
     ExcessCharts charts;
     RecordReport live;
     NextTargetOdds next;
+    // At the real payouts kept beside the history, of the backtest and of the live record.
+    std::array<RealMethodMoney, 4> realMoney{};
+    std::array<RealMethodMoney, 4> liveRealMoney{};
+    std::string rangeDates;  // of the backtest, "" when unknown
 };
 
 RecordView recordView(const std::filesystem::path& folder, std::optional<int> from,

@@ -18,6 +18,7 @@
 
 #include "app/controls.h"
 #include "app/window_printing.h"
+#include "record/real_money_view.h"
 #include "record/record_chart.h"
 #include "store/numbers.h"
 
@@ -72,6 +73,14 @@ void addRecordTables(QVBoxLayout* layout, const char* hitsName, const char* note
     layout->addWidget(hits, 3);
     layout->addWidget(note(moneyNote(), noteName));
     layout->addWidget(money, 2);
+}
+
+// "実際の配当による試算": its note and its table below the theoretical money.
+void addRealMoneyTable(QVBoxLayout* layout, const char* noteName, const char* tableName,
+                       QTableWidget*& table) {
+    layout->addWidget(note(qtText(realMoneyNote()), noteName));
+    table = tableWidget(tableName);
+    layout->addWidget(table);
 }
 
 QString rangeText(const RecordReport& report) {
@@ -169,6 +178,7 @@ QWidget* RecordWindow::buildBacktestTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     addRecordTables(layout, "tblhits", "lblmoney", "tblmoney", tblhits_, tblmoney_);
+    addRealMoneyTable(layout, "lblrealmoney", "tblrealmoney", tblrealmoney_);
     return page;
 }
 
@@ -208,6 +218,7 @@ QWidget* RecordWindow::buildLiveTab() {
     lbllive_ = note(QString(), "lbllive");
     layout->addWidget(lbllive_);
     addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_, tbllivemoney_);
+    addRealMoneyTable(layout, "lblliverealmoney", "tblliverealmoney", tblliverealmoney_);
     return page;
 }
 
@@ -308,18 +319,22 @@ void RecordWindow::showView(const RecordView& view) {
     if (const auto& report = view.backtest.report) {
         txtkai0_->setText(QString::number(report->from));
         txtkai1_->setText(QString::number(report->to));
-        lblstatus_->setText(rangeText(*report) + qtText(skippedDrawingsText(report->skipped)) +
-                            qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
         fill(tblhits_, hitTable(*report));
         fill(tblmoney_, moneyTable(*report));
+        fill(tblrealmoney_, realMoneyTable(view.realMoney));
+        lblstatus_->setText(rangeText(*report) + qtText(view.rangeDates) +
+                            qtText(skippedDrawingsText(report->skipped)) +
+                            qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
     } else {
         lblstatus_->setText(QString());
         fill(tblhits_, {});
         fill(tblmoney_, {});
+        fill(tblrealmoney_, {});
     }
     lbllive_->setText(qtText("保存された予想のうち数える回: %1回").arg(view.live.targets.size()));
     fill(tbllive_, hitTable(view.live));
     fill(tbllivemoney_, moneyTable(view.live));
+    fill(tblliverealmoney_, realMoneyTable(view.liveRealMoney));
     lblnext_->setText(qtText("第%1回の候補（予想ファイルに保存された予想）").arg(view.next.target));
     fill(tblodds_, oddsTable(view.next));
     showChart();
@@ -340,7 +355,7 @@ void RecordWindow::showChart() {
 RecordPageContent RecordWindow::pageContent() const {
     RecordPageContent content;
     if (const auto& report = shown_.backtest.report) {
-        content.range = rangeText(*report);
+        content.range = rangeText(*report) + qtText(shown_.rangeDates);
         content.hits = hitTable(*report);
         content.money = moneyTable(*report);
     }

@@ -90,6 +90,8 @@ class RecordWindow : public QWidget, public FollowsDataFiles {
     QLabel* lblstatus_ = nullptr;
     QTableWidget* tblhits_ = nullptr;
     QTableWidget* tblmoney_ = nullptr;
+    QTableWidget* tblrealmoney_ = nullptr;
+    QTableWidget* tblliverealmoney_ = nullptr;
     QComboBox* cmbmethod_ = nullptr;
     QComboBox* cmbkind_ = nullptr;
     QChartView* chtexcess_ = nullptr;

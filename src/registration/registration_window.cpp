@@ -12,6 +12,7 @@
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/registration_question.h"
+#include "store/draw_calendar.h"
 
 namespace tevora::ui {
 
@@ -51,6 +52,10 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     }
     const QFont entryFont = uiFont(kGothic, 15.75, true);
     txtkai_->setFont(entryFont);
+    lbldate_ = addLabel(frame1, "lbldate", "", 1110, 60, 1875, 225);
+    lbldate_->setFont(uiFont(kGothic, 9));
+    lbldate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    facts_ = readFactsOrNone(state_.dataFolder);
 
     QGroupBox* frame2 = addFrame(this, "Frame2", "当選数字", 60, 990, 3045, 1395);
     label1_ = addGameLabel(frame2, "Label1", "ﾅﾝﾊﾞｰｽﾞ3", 300, 420, 1155, 255);
@@ -99,6 +104,7 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     connect(cmddwn, &QPushButton::clicked, this, [this] { browse(BrowseStep::Back); });
     connect(cmdup, &QPushButton::clicked, this, [this] { browse(BrowseStep::Forward); });
     connect(cmdfup, &QPushButton::clicked, this, [this] { browse(BrowseStep::FastForward); });
+    connect(txtkai_, &QLineEdit::textChanged, this, &RegistrationWindow::showDate);
     connect(txtn3_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN3);
     connect(txtn4_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN4);
     connect(cmdok, &QPushButton::clicked, this, &RegistrationWindow::registerEntry);
@@ -197,6 +203,11 @@ void RegistrationWindow::showDrawing(const RegistrationView& view) {
     txtn3_->setText(qtText(view.txtn3));
 }
 
+void RegistrationWindow::showDate() {
+    lbldate_->setText(
+        qtText(drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount)));
+}
+
 void RegistrationWindow::changeN3() {
     const auto codes = changeN3Entry(state_, textOf(txtn3_));
     for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -241,6 +252,7 @@ void RegistrationWindow::registerEntry() {
 void RegistrationWindow::showRegistration(const RegistrationOutcome& outcome) {
     services_.messages.show(this, outcome.notice);
     Q_EMIT historyWritten();
+    showDate();  // a drawing just stored is no longer planned
     if (QLineEdit* box = boxOf(outcome.markRed)) {
         setBackground(box, kRed);
     }

@@ -9,6 +9,7 @@
 #include "registration/register_drawing.h"
 #include "store/app_state.h"
 #include "store/browse_step.h"
+#include "store/draw_facts.h"
 #include "store/notice.h"
 
 class QLabel;
@@ -40,6 +41,7 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void showDate();
     void browse(BrowseStep step);
     void showDrawing(const RegistrationView& view);
     void changeN3();
@@ -64,6 +66,9 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
     QLineEdit* txtn4_;
     QLabel* label1_;
     QLabel* label2_;
+    // The shown drawing's date, in the title row of the drawing frame where no control stands.
+    QLabel* lbldate_;
+    DrawFacts facts_;
     std::array<QLineEdit*, 3> txth3_;  // txth33, txth32, txth31
     std::array<QLineEdit*, 4> txth4_;  // txth44, txth43, txth42, txth41
 };

@@ -100,7 +100,7 @@ class AnalysisWindowTest : public QObject {
         for (int i = 0; i < tabs->count(); ++i) {
             names << tabs->tabText(i);
         }
-        QCOMPARE(names, QStringList({"出現回数", "出現間隔", "合計値", "引っ張り", "形"}));
+        QCOMPARE(names, QStringList({"出現回数", "出現間隔", "合計値", "引っ張り", "形", "配当"}));
         // N4: four columns and all of them, 40 gaps, sums 0..36, four columns and any, 5 shapes.
         const int rows[] = {50, 40, 37, 5, 5};
         for (int tab = 0; tab < 5; ++tab) {
@@ -119,6 +119,21 @@ class AnalysisWindowTest : public QObject {
         }
         QCOMPARE(test::child<QLabel>(window, "lblsummary")->text(),
                  QString::fromUtf8("ナンバーズ４  第1回〜第60回  60回"));
+    }
+
+    // Without payouts every kind has no drawing; the note says no kind is likelier to be drawn.
+    void thePayoutTabFillsWhenFirstShown() {
+        QWidget* window = open(60);
+        auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+        auto* payouts = test::child<QTableWidget>(window, "tblpayout");
+        QCOMPARE(payouts->rowCount(), 0);
+        tabs->setCurrentIndex(5);
+        QCOMPARE(payouts->rowCount(), 16);
+        QCOMPARE(payouts->item(0, 1)->text(), QString("すべての回"));
+        QCOMPARE(payouts->item(0, 2)->text(), QString("0"));
+        QVERIFY(test::child<QLabel>(window, "lblpayoutnote")
+                    ->text()
+                    .contains("どの種類の数字も当たりやすくはありません"));
     }
 
     void changingTheRangeRecountsAtOnce() {

@@ -13,6 +13,7 @@
 #include "exchange/history_import.h"
 #include "prediction/combination_text.h"
 #include "prediction/predict_drawing.h"
+#include "store/draw_facts.h"
 
 using namespace tevora;
 
@@ -48,12 +49,18 @@ class HistoryExchangeTest : public QObject {
 
     void cleanup() { bed_.reset(); }
 
+    DrawFacts storedFacts() {
+        const HistoryLock lock = HistoryLock::take(bed_->folder.path(), LockMode::Shared);
+        return readDrawFacts(bed_->folder.path(), lock).facts;
+    }
+
     void firstStartImportsTheShippedHistoryAndPredictsTheNextDrawing() {
         bed_->dialogs.nextChoice = {0};
         trigger("mnu2");
         QCOMPARE(bed_->dialogs.choiceTexts.size(), 1);
         const QString offer = bed_->dialogs.choiceTexts[0];
-        QVERIFY2(offer.contains("第1回〜第7105回") && offer.contains("2026年11月2日"),
+        QVERIFY2(offer.contains("第1回〜第7105回") && offer.contains("2026年11月2日") &&
+                     offer.contains("抽選日と配当つき"),
                  qPrintable(offer));
         QCOMPARE(bed_->dialogs.choiceOptions[0],
                  QStringList(
@@ -63,6 +70,15 @@ class HistoryExchangeTest : public QObject {
                  std::string("追加 7105 件、変更なし 0 件、置き換え 0 件"));
         QVERIFY(window_->childWindow("frmexp") != nullptr);
         QCOMPARE(text("frmexp", "txtkai"), QString("7106"));
+        QCOMPARE(text("frmexp", "lbldate"), QString("抽選日\n2026/11/03(火)\n予定"));
+        {
+            const DrawFacts facts = storedFacts();
+            QCOMPARE(drawDate(facts, 7105), 20261102);
+            QCOMPARE(drawPayout(facts, 2, Game::N3, TicketKind::Straight),
+                     std::optional<long long>(333500));
+            QCOMPARE(drawPayout(facts, 7054, Game::N4, TicketKind::Straight).has_value(), true);
+            QCOMPARE(drawPayout(facts, 7055, Game::N4, TicketKind::Straight).has_value(), false);
+        }
 
         test::click(window_->childWindow("frmexp"), "cmdexp");
         QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
@@ -87,6 +103,30 @@ class HistoryExchangeTest : public QObject {
 
         trigger("mnu1");
         QCOMPARE(bed_->dialogs.choiceTexts.size(), 1);  // a history now: no second offer
+        const QString shown = text("frmregist", "txtkai");
+        QCOMPARE(text("frmregist", "lbldate"),
+                 shown == "7106" ? QString("2026/11/03(火) 予定") : QString("2026/11/02(月)"));
+    }
+
+    // Drawing 2 stored with other digits than the bundled history's takes nothing.
+    void theMenuBringsBundledFactsInForDrawingsWithTheSameDigits() {
+        bed_->writeHistory({"191 1149", "000 0000", "194 0097"});
+        trigger("mnuFacts");
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0].text,
+                 std::string("登録済みの 2 回が付属の履歴と同じ当選数字で、そのうち 2 回の抽選日・"
+                             "配当を取り込みました。付属の履歴と当選数字が違う 1 回には取り込んで"
+                             "いません。"));
+        const DrawFacts facts = storedFacts();
+        QCOMPARE(drawDate(facts, 1), 19941007);
+        QCOMPARE(drawDate(facts, 2), 0);
+        QCOMPARE(drawPayout(facts, 3, Game::N3, TicketKind::Straight),
+                 std::optional<long long>(71700));
+        trigger("mnuFacts");  // again: nothing changes
+        QCOMPARE(bed_->messages.notices[1].text,
+                 std::string("登録済みの 2 回が付属の履歴と同じ当選数字で、そのうち 0 回の抽選日・"
+                             "配当を取り込みました。付属の履歴と当選数字が違う 1 回には取り込んで"
+                             "いません。"));
     }
 
     void anEmptyStartIsOfferedOncePerRun() {
@@ -192,9 +232,9 @@ class HistoryExchangeTest : public QObject {
         QTest::newRow("utf-8 with bom") << 0
                                         << QByteArray(
                                                "\xEF\xBB\xBF"
-                                               "draw,n3,n4\n1,");
-        QTest::newRow("cp932") << 1 << QByteArray("draw,n3,n4\n1,");
-        QTest::newRow("utf-8") << 2 << QByteArray("draw,n3,n4\n1,");
+                                               "draw,date,n3,n4\n1,");
+        QTest::newRow("cp932") << 1 << QByteArray("draw,date,n3,n4\n1,");
+        QTest::newRow("utf-8") << 2 << QByteArray("draw,date,n3,n4\n1,");
     }
 
     void exportWritesTheChosenEncoding() {

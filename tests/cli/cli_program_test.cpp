@@ -103,7 +103,8 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
     cli.write("history.csv", historyCsv(300));
     const ProgramRun imported = cli.run("import history.csv");
     EXPECT_EQ(imported.exitCode, 0) << imported.err;
-    EXPECT_EQ(imported.out, "追加 300 件、スキップ 0 件、置き換え 0 件\n");
+    EXPECT_EQ(imported.out,
+              "追加 300 件、スキップ 0 件、置き換え 0 件\n抽選日・配当 300 回分を取り込みました\n");
 
     // The same drawings typed into the registration window one by one.
     test::TempFolder byHand;
@@ -122,8 +123,8 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
 
     std::string expected;
     for (int n = 0; n <= 300; ++n) {
-        expected += n == 0 ? "draw,n3,n4\n"
-                           : decimalText(n) + "," + drawings[n - 1].substr(0, 3) + "," +
+        expected += n == 0 ? "draw,date,n3,n4\n"
+                           : decimalText(n) + ",2020-01-01," + drawings[n - 1].substr(0, 3) + "," +
                                  drawings[n - 1].substr(4) + "\n";
     }
     const ProgramRun exported = cli.run("export");
@@ -179,12 +180,14 @@ TEST(CliImport, AcceptsCp932AndBomFiles) {
         "5\x93\xFA\x81\x69\x8B\xE0\x81\x6A,073,4509\r\n"  // 2024年1月5日（金）
         "2,2024/1/6,111,2222\r\n";
     const std::string bom = "\xEF\xBB\xBF\"draw\",\"n3\",\"n4\"\r\n1,073,4509\r\n2,111,2222\r\n";
-    for (const std::string& csv : {cp932, bom}) {
+    for (const auto& [csv, exported] :
+         {std::pair{cp932, "draw,date,n3,n4\n1,2024-01-05,073,4509\n2,2024-01-06,111,2222\n"},
+          std::pair{bom, "draw,date,n3,n4\n1,,073,4509\n2,,111,2222\n"}}) {
         Cli cli;
         cli.write("in.csv", csv);
         const ProgramRun r = cli.run("import in.csv");
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(cli.run("export --encoding utf-8").out, "draw,n3,n4\n1,073,4509\n2,111,2222\n");
+        EXPECT_EQ(cli.run("export --encoding utf-8").out, exported);
     }
 }
 
@@ -287,7 +290,7 @@ TEST(CliImport, OtherDigitsNeedReplace) {
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "追加 1 件、スキップ 1 件、置き換え 1 件\n");
     EXPECT_EQ(cli.run("export --encoding utf-8").out,
-              "draw,n3,n4\n1,123,4567\n2,999,2222\n3,333,3333\n");
+              "draw,date,n3,n4\n1,,123,4567\n2,,999,2222\n3,,333,3333\n");
 }
 
 TEST(CliImport, AMissingFileIsRefused) {
@@ -617,8 +620,8 @@ std::vector<std::string> otherFiles(const Cli& cli) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(cli.folder.path())) {
         const std::string name = entry.path().filename().string();
-        if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "history.csv" &&
-            name != "out.txt" && name != "err.txt") {
+        if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "TEVFACT.csv" &&
+            name != "history.csv" && name != "out.txt" && name != "err.txt") {
             names.push_back(name);
         }
     }
@@ -1053,10 +1056,12 @@ TEST(CliAnalyze, JsonHasTheKeysScriptsRelyOn) {
     const ProgramRun n4 = cli.run("analyze --game n4 --json");
     ASSERT_EQ(n4.exitCode, 0) << n4.err;
     const nlohmann::json j = nlohmann::json::parse(n4.out);
-    EXPECT_EQ(j.size(), 10u) << n4.out;
+    EXPECT_EQ(j.size(), 12u) << n4.out;
     EXPECT_EQ(j["game"], "n4");
     EXPECT_EQ(j["from"], 1);
     EXPECT_EQ(j["to"], 3);
+    EXPECT_TRUE(j["fromDate"].is_null());  // the file gives no date, and drawing 1 has no calendar
+    EXPECT_TRUE(j["toDate"].is_null());
     EXPECT_EQ(j["drawings"], 3);
     EXPECT_EQ(j["skipped"], 0);
     ASSERT_EQ(j["frequency"].size(), 40u);

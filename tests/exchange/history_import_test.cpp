@@ -206,7 +206,7 @@ TEST(HistoryImport, FillsARecordThatNeverHeldADrawing) {
     EXPECT_TRUE(outcome.problems.empty());
     EXPECT_EQ(outcome.counts, (ImportCounts{1, 1, 0}));
     const std::string csv = exportHistory(*f.state).csv;
-    EXPECT_TRUE(csv.ends_with("\n4,444,4444\n5,555,5555\n")) << csv;
+    EXPECT_TRUE(csv.ends_with("\n4,2024-01-01,444,4444\n5,2024-01-01,555,5555\n")) << csv;
 }
 
 TEST(HistoryImport, TellsItsProgressAndLastWhenBothFilesAreWritten) {
@@ -233,9 +233,9 @@ TEST(HistoryExport, GivesTheRegisteredDrawingsBack) {
     Folder f(0);
     const std::vector<Drawing> drawings = sample(1, 30);
     ASSERT_TRUE(f.import(csvOf(drawings)).problems.empty());
-    std::string expected = "draw,n3,n4\n";
+    std::string expected = "draw,date,n3,n4\n";
     for (const Drawing& d : drawings) {
-        expected += decimalText(d.drawNo) + "," + d.n3 + "," + d.n4 + "\n";
+        expected += decimalText(d.drawNo) + ",2024-01-01," + d.n3 + "," + d.n4 + "\n";
     }
     const ExportOutcome outcome = exportHistory(*f.state);
     EXPECT_FALSE(outcome.failure);
@@ -247,12 +247,12 @@ TEST(HistoryExport, LeavesOutRecordsThatNeverHeldADrawing) {
     f.enter({4, "444", "4444"});
     const std::string csv = exportHistory(*f.state).csv;
     EXPECT_EQ(csv.find("\n3,"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n4,444,4444\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n4,,444,4444\n"), std::string::npos) << csv;
 }
 
 TEST(HistoryExport, AnEmptyFolderGivesTheHeaderAndCreatesNoFile) {
     Folder f(0);
-    EXPECT_EQ(exportHistory(*f.state).csv, "draw,n3,n4\n");
+    EXPECT_EQ(exportHistory(*f.state).csv, "draw,date,n3,n4\n");
     EXPECT_FALSE(f.has("TEVORA.dat"));
 }
 

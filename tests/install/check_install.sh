@@ -28,6 +28,7 @@ expected=(
     share/icons/hicolor/scalable/apps/tevora.svg
     share/tevora/Tevora.hlp
     share/tevora/numbers-history.csv
+    share/tevora/numbers-payouts.csv
 )
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/tevora.png")

@@ -14,8 +14,10 @@
 
 #include "app/look.h"
 #include "app/window_test_bed.h"
+#include "record/payouts.h"
 #include "record/record_window.h"
 #include "store/data_files.h"
+#include "store/draw_facts.h"
 #include "support/data_file_writer.h"
 
 using namespace tevora;
@@ -77,6 +79,37 @@ class RecordWindowTest : public QObject {
         QVERIFY(test::child<QLabel>(window, "lblhonest")->text().contains("抽選の前"));
         QVERIFY(test::child<QLabel>(window, "lblmoney")->text().contains("理論配当による試算"));
         QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // Real payouts for drawings 60..80 of 80; the earlier ones are unknown.
+    void realPayoutsWhereTheyAreKnown() {
+        const std::vector<std::string> drawings = test::sampleDrawings(80);
+        bed_->writeHistory(drawings);
+        {
+            DrawFacts facts;
+            for (int n = 60; n <= 80; ++n) {
+                DrawFact& fact = facts.at(n);
+                fact.n3 = drawings[static_cast<std::size_t>(n - 1)].substr(0, 3);
+                fact.n4 = drawings[static_cast<std::size_t>(n - 1)].substr(4);
+                fact.payouts[0] = 90000;
+            }
+            const HistoryLock lock = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive);
+            QVERIFY(!writeDrawFacts(bed_->folder.path(), facts, lock));
+        }
+        ui::RecordWindow* window = openAndWait();
+        QVERIFY(
+            test::child<QLabel>(window, "lblrealmoney")->text().contains("実際の配当による試算"));
+        QCOMPARE(test::child<QTableWidget>(window, "tblrealmoney")->rowCount(), 8);
+        // N3 straight: drawings 14..59 unknown, 60..80 counted; N3 box payouts all unknown.
+        QCOMPARE(cell(window, "tblrealmoney", 0, 1), QString("ストレート"));
+        QCOMPARE(cell(window, "tblrealmoney", 0, 7), QString("46"));
+        QCOMPARE(cell(window, "tblrealmoney", 1, 7), QString("67"));
+        // A random ticket returns 90000円 / 1000 at each counted drawing.
+        const long long tickets = cell(window, "tblrealmoney", 0, 2).toLongLong();
+        QVERIFY(tickets > 0);
+        QCOMPARE(cell(window, "tblrealmoney", 0, 6), QString::fromStdString(yenText(tickets * 90)));
+        QVERIFY(
+            test::child<QLabel>(window, "lblstatus")->text().startsWith("第14回から第80回まで"));
     }
 
     void refusedRangeIsACaution() {

@@ -191,10 +191,10 @@ TEST(ConcurrentWriters, EveryReportedDrawingIsStoredAndEveryRecordWhole) {
                 test::textOf(folder.file("out-export" + std::to_string(i) + ".txt")));
             std::string line;
             ASSERT_TRUE(std::getline(csv, line));
-            ASSERT_EQ(line, "draw,n3,n4");
+            ASSERT_EQ(line, "draw,date,n3,n4");
             while (std::getline(csv, line)) {
-                const std::size_t comma = line.find(',');
-                const int k = std::stoi(line.substr(0, comma));
+                const std::size_t comma = line.find(',', line.find(',') + 1);
+                const int k = std::stoi(line.substr(0, line.find(',')));
                 ASSERT_LE(k, static_cast<int>(records.size())) << "export " << i << ": " << line;
                 const DrawRecord& r = records[static_cast<std::size_t>(k - 1)];
                 ASSERT_EQ(line.substr(comma + 1), n3DigitText(r) + "," + n4DigitText(r))

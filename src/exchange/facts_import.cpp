@@ -1,0 +1,245 @@
+#include "exchange/facts_import.h"
+
+#include <string>
+
+#include "store/data_files.h"
+#include "store/history_report.h"
+#include "store/numbers.h"
+
+namespace tevora {
+
+namespace {
+
+bool allEqual(const std::string& digits) {
+    return !digits.empty() && digits.find_first_not_of(digits.front()) == std::string::npos;
+}
+
+// Box and set prizes need two different digits.
+bool payoutCanExist(std::size_t field, const std::string& n3, const std::string& n4) {
+    const bool n3Field = field < *payoutField(Game::N4, TicketKind::Straight);
+    const std::string& digits = n3Field ? n3 : n4;
+    const bool needsTwoDigits = field != *payoutField(Game::N3, TicketKind::Straight) &&
+                                field != *payoutField(Game::N3, TicketKind::Mini) &&
+                                field != *payoutField(Game::N4, TicketKind::Straight);
+    return !(needsTwoDigits && allEqual(digits));
+}
+
+}  // namespace
+
+int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const DrawRecord> stored) {
+    int changed = 0;
+    for (const CsvDrawing& d : csv.drawings) {
+        std::string n3 = d.n3;
+        std::string n4 = d.n4;
+        if (csv.factsOnly) {
+            const auto at = static_cast<std::size_t>(d.drawNo);
+            if (at > stored.size() || stored[at - 1] == DrawRecord{}) {
+                continue;
+            }
+            n3 = n3DigitText(stored[at - 1]);
+            n4 = n4DigitText(stored[at - 1]);
+        }
+        const auto k = static_cast<std::size_t>(d.drawNo);
+        const DrawFact before = k <= facts.drawings.size() ? facts.drawings[k - 1] : DrawFact{};
+        DrawFact after = before;
+        if ((!after.n3.empty() && after.n3 != n3) || (!after.n4.empty() && after.n4 != n4)) {
+            after = DrawFact{};
+        }
+        after.n3 = n3;
+        after.n4 = n4;
+        if (d.date != 0) {
+            after.date = d.date;
+        }
+        for (std::size_t i = 0; i < kPayoutFields; ++i) {
+            if (d.payouts[i] && payoutCanExist(i, n3, n4)) {
+                after.payouts[i] = d.payouts[i];
+            }
+        }
+        if (after != before && (after.known() || before.known())) {
+            facts.at(d.drawNo) = std::move(after);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock,
+                            const HistoryCsv& csv, std::span<const DrawRecord> stored) {
+    FactsImport outcome;
+    DrawFactsReading reading = readDrawFacts(folder, lock);
+    if (reading.failure) {
+        outcome.failure = reading.failure;
+        return outcome;
+    }
+    outcome.changed = mergeDrawFacts(reading.facts, csv, stored);
+    if (outcome.changed > 0) {
+        outcome.failure = writeDrawFacts(folder, reading.facts, lock);
+        if (outcome.failure) {
+            outcome.changed = 0;
+        }
+    }
+    return outcome;
+}
+
+BundledFactsImport importBundledFacts(AppState& state, const HistoryCsv& history,
+                                      const HistoryCsv& payouts) {
+    BundledFactsImport outcome;
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    if (!lock.held()) {
+        outcome.failure = lock.failure();
+        return outcome;
+    }
+    const HistoryReading reading = readWholeHistory(state.dataFolder);
+    if (reading.failure) {
+        outcome.failure = reading.failure;
+        return outcome;
+    }
+    const std::vector<DrawRecord>& stored = reading.records;
+    HistoryCsv agreeing;
+    std::vector<bool> agrees(stored.size() + 1, false);
+    for (const CsvDrawing& d : history.drawings) {
+        const auto k = static_cast<std::size_t>(d.drawNo);
+        if (k > stored.size() || stored[k - 1] == DrawRecord{}) {
+            continue;
+        }
+        if (n3DigitText(stored[k - 1]) == d.n3 && n4DigitText(stored[k - 1]) == d.n4) {
+            agreeing.drawings.push_back(d);
+            agrees[k] = true;
+            ++outcome.agreeing;
+        } else {
+            ++outcome.differing;
+        }
+    }
+    HistoryCsv paid;
+    paid.factsOnly = true;
+    for (const CsvDrawing& d : payouts.drawings) {
+        if (static_cast<std::size_t>(d.drawNo) < agrees.size() &&
+            agrees[static_cast<std::size_t>(d.drawNo)]) {
+            paid.drawings.push_back(d);
+        }
+    }
+    DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
+    if (facts.failure) {
+        outcome.failure = facts.failure;
+        return outcome;
+    }
+    const DrawFacts before = facts.facts;
+    mergeDrawFacts(facts.facts, agreeing);
+    mergeDrawFacts(facts.facts, paid, stored);
+    for (std::size_t i = 0; i < facts.facts.drawings.size(); ++i) {
+        const DrawFact none;
+        const DrawFact& old = i < before.drawings.size() ? before.drawings[i] : none;
+        outcome.changed += facts.facts.drawings[i] != old ? 1 : 0;
+    }
+    if (outcome.changed > 0) {
+        outcome.failure = writeDrawFacts(state.dataFolder, facts.facts, lock);
+        if (outcome.failure) {
+            outcome.changed = 0;
+        }
+    }
+    return outcome;
+}
+
+std::string bundledFactsSummary(const BundledFactsImport& outcome) {
+    std::string text = "登録済みの " + decimalText(outcome.agreeing) +
+                       " 回が付属の履歴と同じ当選数字で、そのうち " + decimalText(outcome.changed) +
+                       " 回の抽選日・配当を取り込みました。";
+    if (outcome.differing > 0) {
+        text += "付属の履歴と当選数字が違う " + decimalText(outcome.differing) +
+                " 回には取り込んでいません。";
+    }
+    return text;
+}
+
+FactsEntry factsEntryOf(const AppState& state, std::string_view drawNoText) {
+    FactsEntry entry;
+    entry.drawNo = std::string(drawNoText);
+    const std::optional<int16_t> drawNo = numberBoxValue(drawNoText);
+    if (!drawNo || !isDrawNoInRange(*drawNo)) {
+        return entry;
+    }
+    const DrawFacts facts = readFactsOrNone(state.dataFolder);
+    if (static_cast<std::size_t>(*drawNo) > facts.drawings.size()) {
+        return entry;
+    }
+    const DrawFact& fact = facts.drawings[static_cast<std::size_t>(*drawNo - 1)];
+    entry.date = isoDate(fact.date);
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        if (fact.payouts[i]) {
+            entry.payouts[i] = decimalText(*fact.payouts[i]);
+        }
+    }
+    return entry;
+}
+
+FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
+    FactsEntryOutcome outcome;
+    const std::optional<int16_t> drawNo = numberBoxValue(entry.drawNo);
+    if (!drawNo || !isDrawNoInRange(*drawNo)) {
+        outcome.notice = caution("抽選回数は1〜10000の数字で入力して下さい。");
+        return outcome;
+    }
+    CsvDrawing drawing;
+    drawing.drawNo = *drawNo;
+    if (!entry.date.empty()) {
+        const std::optional<int> date = dateOfText(entry.date);
+        if (!date) {
+            outcome.notice = caution("抽選日は YYYY-MM-DD か YYYY/MM/DD で入力して下さい。");
+            return outcome;
+        }
+        drawing.date = *date;
+    }
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        const std::optional<std::optional<long long>> yen = payoutOfText(entry.payouts[i]);
+        if (!yen) {
+            outcome.notice =
+                caution(std::string(payoutFieldNames()[i]) +
+                        " の配当を金額（円）で入力して下さい。分からなければ空にします。");
+            return outcome;
+        }
+        drawing.payouts[i] = *yen;
+    }
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
+    if (!lock.held()) {
+        outcome.notice = lock.failure();
+        return outcome;
+    }
+    const HistoryReading reading = readWholeHistory(state.dataFolder);
+    if (reading.failure) {
+        outcome.notice = reading.failure;
+        return outcome;
+    }
+    const auto k = static_cast<std::size_t>(*drawNo);
+    if (k > reading.records.size() || reading.records[k - 1] == DrawRecord{}) {
+        outcome.notice = caution("第" + decimalText(*drawNo) +
+                                 "回は登録されていません。当選数字を先に登録して下さい。");
+        return outcome;
+    }
+    const std::string n3 = n3DigitText(reading.records[k - 1]);
+    const std::string n4 = n4DigitText(reading.records[k - 1]);
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        if (drawing.payouts[i] && !payoutCanExist(i, n3, n4)) {
+            outcome.notice = caution("すべて同じ数字（" + (i < 5 ? n3 : n4) + "）には " +
+                                     std::string(payoutFieldNames()[i]) + " の配当がありません。");
+            return outcome;
+        }
+    }
+    DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
+    if (facts.failure) {
+        outcome.notice = facts.failure;
+        return outcome;
+    }
+    // What is typed is the whole truth of the drawing: an emptied box makes its payout unknown.
+    DrawFact& fact = facts.facts.at(*drawNo);
+    fact = DrawFact{drawing.date, n3, n4, drawing.payouts};
+    if (std::optional<Notice> failure = writeDrawFacts(state.dataFolder, facts.facts, lock)) {
+        outcome.notice = failure;
+        return outcome;
+    }
+    outcome.saved = true;
+    outcome.notice = Notice{NoticeIcon::Information, "配当の入力",
+                            "第" + decimalText(*drawNo) + "回の抽選日・配当を保存しました。"};
+    return outcome;
+}
+
+}  // namespace tevora

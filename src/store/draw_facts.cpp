@@ -1,0 +1,394 @@
+#include "store/draw_facts.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "store/data_files.h"
+#include "store/draw_calendar.h"
+#include "store/file_replacement.h"
+#include "store/numbers.h"
+#include "store/record_file.h"
+
+namespace tevora {
+
+namespace {
+
+constexpr std::array<std::string_view, kPayoutFields> kFieldNames{
+    "n3_straight", "n3_box", "n3_set_straight", "n3_set_box", "n3_mini",
+    "n4_straight", "n4_box", "n4_set_straight", "n4_set_box",
+};
+
+// The header is the format's version: another header is another format, not ours to read.
+constexpr std::string_view kHeader =
+    "draw,date,n3,n4,n3_straight,n3_box,n3_set_straight,n3_set_box,n3_mini,n4_straight,n4_box,"
+    "n4_set_straight,n4_set_box";
+constexpr std::size_t kFields = 4 + kPayoutFields;
+// A whole file of 10000 drawings is under 1 MB; a larger one is not this file.
+constexpr std::uintmax_t kLargestFile = 4 * 1024 * 1024;
+
+bool allDigits(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<long long> wholeNumber(std::string_view text) {
+    if (!allDigits(text) || text.size() > 10) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(
+            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+// "YYYY-MM-DD" as YYYYMMDD.
+std::optional<int> isoDateValue(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !allDigits(text.substr(0, 4)) ||
+        !allDigits(text.substr(5, 2)) || !allDigits(text.substr(8, 2))) {
+        return std::nullopt;
+    }
+    const int date =
+        static_cast<int>(*wholeNumber(text.substr(0, 4)) * 10000 +
+                         *wholeNumber(text.substr(5, 2)) * 100 + *wholeNumber(text.substr(8, 2)));
+    return isCalendarDate(date) ? std::optional<int>(date) : std::nullopt;
+}
+
+std::string twoDigits(int value) {
+    return (value < 10 ? "0" : "") + decimalText(value);
+}
+
+std::string dateWith(int date, const char* separator) {
+    if (date == 0) {
+        return {};
+    }
+    return decimalText(date / 10000) + separator + twoDigits(date / 100 % 100) + separator +
+           twoDigits(date % 100);
+}
+
+// Why a line cannot be a drawing's facts; empty when it can, and then fact and drawNo are set.
+std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
+    const std::vector<std::string_view> fields = splitFields(line);
+    if (fields.size() != kFields) {
+        return "欄の数が " + decimalText(static_cast<long long>(kFields)) + " ではありません";
+    }
+    const std::optional<long long> n = wholeNumber(fields[0]);
+    if (!n || !isDrawNoInRange(*n)) {
+        return "回号が 1〜10000 ではありません";
+    }
+    drawNo = static_cast<int>(*n);
+    if (!fields[1].empty()) {
+        const std::optional<int> date = isoDateValue(fields[1]);
+        if (!date) {
+            return "抽選日が YYYY-MM-DD の日付ではありません";
+        }
+        fact.date = *date;
+    }
+    if (!(fields[2].empty() || (fields[2].size() == 3 && allDigits(fields[2]))) ||
+        !(fields[3].empty() || (fields[3].size() == 4 && allDigits(fields[3])))) {
+        return "当選数字が 3 桁・4 桁の数字ではありません";
+    }
+    fact.n3 = std::string(fields[2]);
+    fact.n4 = std::string(fields[3]);
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        const std::string_view text = fields[4 + i];
+        if (text.empty()) {
+            continue;
+        }
+        const bool negative = text.starts_with('-');
+        const std::optional<long long> value = wholeNumber(negative ? text.substr(1) : text);
+        if (!value || *value > kLargestPayout) {
+            return std::string(kFieldNames[i]) + " が金額ではありません";
+        }
+        fact.payouts[i] = negative ? -*value : *value;
+    }
+    return {};
+}
+
+bool allEqual(std::string_view digits) {
+    return !digits.empty() && digits.find_first_not_of(digits.front()) == std::string_view::npos;
+}
+
+// The first fault of one drawing's facts against its stored record.
+std::string factFault(const DrawFact& fact, const DrawRecord& record) {
+    const bool stored = !(record == DrawRecord{});
+    if (!stored) {
+        return "履歴に登録されていない回の抽選日・配当があります";
+    }
+    if ((!fact.n3.empty() && fact.n3 != n3DigitText(record)) ||
+        (!fact.n4.empty() && fact.n4 != n4DigitText(record))) {
+        return "抽選日・配当の当選数字（" + fact.n3 + " " + fact.n4 + "）が履歴（" +
+               n3DigitText(record) + " " + n4DigitText(record) + "）と合いません";
+    }
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        if (fact.payouts[i] && *fact.payouts[i] < 0) {
+            return std::string("配当 ") + std::string(kFieldNames[i]) + " が負の金額です";
+        }
+    }
+    const std::string n3 = n3DigitText(record);
+    const std::string n4 = n4DigitText(record);
+    for (const auto& [game, digits] : {std::pair{Game::N3, n3}, std::pair{Game::N4, n4}}) {
+        if (!allEqual(digits)) {
+            continue;
+        }
+        for (const TicketKind kind :
+             {TicketKind::Box, TicketKind::SetStraight, TicketKind::SetBox}) {
+            const std::size_t field = *payoutField(game, kind);
+            if (fact.payouts[field]) {
+                return "すべて同じ数字（" + digits + "）には無い配当 " +
+                       std::string(kFieldNames[field]) + " があります";
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::span<const std::string_view> payoutFieldNames() {
+    return kFieldNames;
+}
+
+std::optional<std::size_t> payoutField(Game game, TicketKind kind) {
+    const std::size_t base = game == Game::N3 ? 0 : 5;
+    switch (kind) {
+        case TicketKind::Straight:
+            return base;
+        case TicketKind::Box:
+            return base + 1;
+        case TicketKind::SetStraight:
+            return base + 2;
+        case TicketKind::SetBox:
+            return base + 3;
+        case TicketKind::Mini:
+            return game == Game::N3 ? std::optional<std::size_t>(4) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool DrawFact::known() const {
+    if (date != 0) {
+        return true;
+    }
+    for (const auto& payout : payouts) {
+        if (payout) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DrawFact& DrawFacts::at(int drawNo) {
+    if (drawings.size() < static_cast<std::size_t>(drawNo)) {
+        drawings.resize(static_cast<std::size_t>(drawNo));
+    }
+    return drawings[static_cast<std::size_t>(drawNo - 1)];
+}
+
+int drawDate(const DrawFacts& facts, int drawNo) {
+    if (drawNo < 1 || static_cast<std::size_t>(drawNo) > facts.drawings.size()) {
+        return 0;
+    }
+    return facts.drawings[static_cast<std::size_t>(drawNo - 1)].date;
+}
+
+std::optional<long long> drawPayout(const DrawFacts& facts, int drawNo, Game game,
+                                    TicketKind kind) {
+    const std::optional<std::size_t> field = payoutField(game, kind);
+    if (!field || drawNo < 1 || static_cast<std::size_t>(drawNo) > facts.drawings.size()) {
+        return std::nullopt;
+    }
+    return facts.drawings[static_cast<std::size_t>(drawNo - 1)].payouts[*field];
+}
+
+std::string isoDate(int date) {
+    return dateWith(date, "-");
+}
+
+std::string shownDate(int date) {
+    return dateWith(date, "/");
+}
+
+std::string drawFactsText(const DrawFacts& facts) {
+    std::string text(kHeader);
+    text += '\n';
+    for (std::size_t i = 0; i < facts.drawings.size(); ++i) {
+        const DrawFact& fact = facts.drawings[i];
+        if (!fact.known()) {
+            continue;
+        }
+        text += decimalText(static_cast<long long>(i + 1)) + "," + isoDate(fact.date) + "," +
+                fact.n3 + "," + fact.n4;
+        for (const auto& payout : fact.payouts) {
+            text += ',';
+            if (payout) {
+                text += decimalText(*payout);
+            }
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+DrawFactsReading parseDrawFacts(std::string_view text) {
+    DrawFactsReading reading;
+    reading.present = true;
+    int lineNo = 0;
+    int lastDrawNo = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNo;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (lineNo == 1) {
+            if (line != kHeader) {
+                reading.faults.push_back("1行目: この版の Tevora が読める形式ではありません");
+                return reading;
+            }
+            continue;
+        }
+        if (line.empty()) {
+            continue;
+        }
+        int drawNo = 0;
+        DrawFact fact;
+        std::string fault = lineFault(line, drawNo, fact);
+        if (fault.empty() && drawNo <= lastDrawNo) {
+            fault = "回号が前の行より大きくありません";
+        }
+        if (!fault.empty()) {
+            reading.faults.push_back(decimalText(lineNo) + "行目: " + fault);
+            continue;
+        }
+        lastDrawNo = drawNo;
+        reading.facts.at(drawNo) = std::move(fact);
+    }
+    if (lineNo == 0) {
+        reading.faults.push_back("1行目: 見出しがありません");
+    }
+    return reading;
+}
+
+DrawFactsReading readDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock) {
+    static_cast<void>(lock);  // held by the caller for the whole operation
+    const std::filesystem::path path = resolveDataFile(folder, kDrawFactsFileName);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return {};
+    }
+    DrawFactsReading reading;
+    reading.present = true;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || status.type() != std::filesystem::file_type::regular) {
+        reading.failure = fileOpenFailure(path);
+        return reading;
+    }
+    if (size > kLargestFile) {
+        reading.faults.push_back("ファイルが大きすぎます（抽選日・配当のファイルではありません）");
+        return reading;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (!in || in.gcount() != static_cast<std::streamsize>(size)) {
+        reading.failure = fileReadFailure(path);
+        return reading;
+    }
+    return parseDrawFacts(text);
+}
+
+DrawFacts readFactsOrNone(const std::filesystem::path& folder) {
+    // Taking the lock creates the history file; a folder without one has no facts to read.
+    std::error_code ec;
+    if (std::filesystem::status(resolveDataFile(folder, kHistoryFileName), ec).type() ==
+        std::filesystem::file_type::not_found) {
+        return {};
+    }
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    if (!lock.held()) {
+        return {};
+    }
+    return readDrawFacts(folder, lock).facts;
+}
+
+std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const DrawFacts& facts,
+                                     const HistoryLock& lock) {
+    const std::filesystem::path path = resolveDataFile(folder, kDrawFactsFileName);
+    if (!lock.held() || lock.mode() != LockMode::Exclusive) {
+        return lockBusyNotice();
+    }
+    FileReplacement replacement(path);
+    if (replacement.failure() != FileReplacement::Failure::None) {
+        return fileWriteFailure(path);
+    }
+    {
+        std::ofstream out(replacement.partialPath(), std::ios::binary | std::ios::trunc);
+        const std::string text = drawFactsText(facts);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            return fileWriteFailure(path);
+        }
+    }
+    if (!replacement.commit()) {
+        return fileWriteFailure(path);
+    }
+    return std::nullopt;
+}
+
+std::vector<DrawingFault> checkDrawFacts(const DrawFacts& facts,
+                                         std::span<const DrawRecord> records) {
+    std::vector<DrawingFault> faults;
+    int lastDate = 0;
+    int lastDated = 0;
+    for (std::size_t i = 0; i < facts.drawings.size(); ++i) {
+        const DrawFact& fact = facts.drawings[i];
+        if (!fact.known()) {
+            continue;
+        }
+        const int drawNo = static_cast<int>(i) + 1;
+        const DrawRecord record = i < records.size() ? records[i] : DrawRecord{};
+        std::string reason = factFault(fact, record);
+        if (reason.empty() && fact.date != 0) {
+            if (fact.date < lastDate) {
+                reason = "抽選日 " + isoDate(fact.date) + " が第" + decimalText(lastDated) +
+                         "回の抽選日 " + isoDate(lastDate) + " より前です";
+            }
+        }
+        if (fact.date >= lastDate) {
+            lastDate = fact.date;
+            lastDated = drawNo;
+        }
+        if (!reason.empty()) {
+            faults.push_back({drawNo, DrawingState::Damaged, std::move(reason)});
+        }
+    }
+    return faults;
+}
+
+}  // namespace tevora

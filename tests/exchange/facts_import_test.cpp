@@ -1,0 +1,149 @@
+// The dates and payouts an import brings in, and the export that gives them back.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
+#include "store/draw_facts.h"
+#include "support/history_builder.h"
+#include "support/temp_folder.h"
+
+namespace tevora {
+namespace {
+
+struct Folder {
+    test::TempFolder folder;
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    Folder() { state->dataFolder = folder.path(); }
+
+    ImportOutcome import(const std::string& csv, bool replace = false) {
+        return importHistory(*state, parseHistoryCsv(csv), replace);
+    }
+    DrawFacts facts() const {
+        const HistoryLock lock = HistoryLock::take(folder.path(), LockMode::Shared);
+        return readDrawFacts(folder.path(), lock).facts;
+    }
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
+std::map<std::string, std::string> fieldsOf(const std::string& header, const std::string& line) {
+    std::map<std::string, std::string> fields;
+    std::istringstream names(header);
+    std::istringstream values(line + ",");
+    std::string name;
+    std::string value;
+    while (std::getline(names, name, ',') && std::getline(values, value, ',')) {
+        fields[name] = value;
+    }
+    return fields;
+}
+
+TEST(FactsImport, ImportKeepsDatesAndPayoutsAndExportGivesThemBack) {
+    Folder f;
+    const ImportOutcome outcome = f.import(
+        "draw,date,n3,n4,n3_straight,n4_box\n1,1994-10-07,191,1149,119800,\n2,,988,7921,,38400\n");
+    ASSERT_TRUE(outcome.problems.empty());
+    ASSERT_FALSE(outcome.failure);
+    EXPECT_FALSE(outcome.factsFailure);
+    EXPECT_EQ(outcome.factsChanged, 2);
+    const DrawFacts facts = f.facts();
+    EXPECT_EQ(drawDate(facts, 1), 19941007);
+    EXPECT_EQ(drawPayout(facts, 1, Game::N3, TicketKind::Straight), 119800);
+    EXPECT_EQ(drawPayout(facts, 2, Game::N4, TicketKind::Box), 38400);
+    EXPECT_EQ(exportHistory(*f.state).csv, "draw,date,n3,n4\n1,1994-10-07,191,1149\n2,,988,7921\n");
+    EXPECT_EQ(lines(exportHistory(*f.state, true).csv)[2], "2,,988,7921,,,,,,,38400,,");
+    // The same file again changes nothing and writes nothing.
+    EXPECT_EQ(f.import("draw,date,n3,n4\n1,1994-10-07,191,1149\n").factsChanged, 0);
+}
+
+TEST(FactsImport, AFileWithoutDatesOrPayoutsWritesNoFactsFile) {
+    Folder f;
+    ASSERT_TRUE(f.import("draw,n3,n4\n1,191,1149\n").problems.empty());
+    EXPECT_FALSE(std::filesystem::exists(f.folder.file(std::string(kDrawFactsFileName))));
+}
+
+TEST(FactsImport, PayoutsOnlyComeInForStoredDrawings) {
+    Folder f;
+    // Without a history there is no drawing to take them.
+    EXPECT_FALSE(f.import("draw,n3_straight\n1,500\n").problems.empty());
+    EXPECT_FALSE(std::filesystem::exists(f.folder.file("TEVORA.dat")));
+    ASSERT_TRUE(f.import("draw,n3,n4\n1,555,1149\n2,988,7921\n").problems.empty());
+    const ImportOutcome outcome =
+        f.import("draw,n3_straight,n3_box,n4_box\n1,500,100,200\n3,700,,\n");
+    ASSERT_TRUE(outcome.problems.empty());
+    EXPECT_EQ(outcome.factsChanged, 1);
+    const DrawFacts facts = f.facts();
+    EXPECT_EQ(drawPayout(facts, 1, Game::N3, TicketKind::Straight), 500);
+    // A box of 555 cannot exist and is not taken.
+    EXPECT_EQ(drawPayout(facts, 1, Game::N3, TicketKind::Box), std::nullopt);
+    EXPECT_EQ(drawPayout(facts, 1, Game::N4, TicketKind::Box), 200);
+    EXPECT_EQ(facts.drawings.size(), 1U);
+}
+
+TEST(FactsImport, AReplacedDrawingLosesTheFactsOfItsOldDigits) {
+    Folder f;
+    ASSERT_TRUE(
+        f.import("draw,date,n3,n4,n3_straight\n1,1994-10-07,191,1149,119800\n").problems.empty());
+    ASSERT_TRUE(f.import("draw,n3,n4\n1,192,1149\n", true).problems.empty());
+    const DrawFacts facts = f.facts();
+    EXPECT_EQ(drawDate(facts, 1), 0);
+    EXPECT_EQ(drawPayout(facts, 1, Game::N3, TicketKind::Straight), std::nullopt);
+}
+
+// The shipped history and payouts taken into a new folder give the payouts file back, field by
+// field, and the history's dates.
+TEST(FactsImport, BundledDataComesBackWhole) {
+    Folder f;
+    const std::string data = TEVORA_SHIPPED_DATA;
+    ASSERT_TRUE(importHistory(*f.state, readHistoryFiles({data + "/numbers-history.csv"}), false)
+                    .problems.empty());
+    const ImportOutcome payouts =
+        importHistory(*f.state, readHistoryFiles({data + "/numbers-payouts.csv"}), false);
+    ASSERT_TRUE(payouts.problems.empty());
+    ASSERT_FALSE(payouts.failure);
+    EXPECT_EQ(payouts.factsChanged, 7054);
+
+    const std::vector<std::string> exported = lines(exportHistory(*f.state, true).csv);
+    std::ifstream payoutFile(data + "/numbers-payouts.csv");
+    std::ifstream historyFile(data + "/numbers-history.csv");
+    std::string payoutHeader;
+    std::string historyHeader;
+    std::getline(payoutFile, payoutHeader);
+    std::getline(historyFile, historyHeader);
+    ASSERT_EQ(exported.size(), 7106U);
+    std::string line;
+    for (std::size_t n = 1; std::getline(historyFile, line); ++n) {
+        const auto expected = fieldsOf(historyHeader, line);
+        auto actual = fieldsOf(exported[0], exported[n]);
+        for (const auto& [name, value] : expected) {
+            ASSERT_EQ(actual[name], value) << "drawing " << n << " " << name;
+        }
+    }
+    std::size_t drawings = 0;
+    for (std::size_t n = 1; std::getline(payoutFile, line); ++n, ++drawings) {
+        const auto expected = fieldsOf(payoutHeader, line);
+        auto actual = fieldsOf(exported[0], exported[n]);
+        for (const auto& [name, value] : expected) {
+            ASSERT_EQ(actual[name], value) << "drawing " << n << " " << name;
+        }
+    }
+    EXPECT_EQ(drawings, 7054U);
+    EXPECT_EQ(fieldsOf(exported[0], exported[7105])["n3_straight"], "");
+}
+
+}  // namespace
+}  // namespace tevora
