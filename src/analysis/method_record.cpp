@@ -10,6 +10,7 @@
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 
 namespace tevora {
 
@@ -72,10 +73,7 @@ std::optional<std::vector<BacktestTarget>> predictInPieces(std::span<const DrawR
                                                            const RecordRunOptions& options) {
     const int total = last - first + 1;
     const int pieces = (total + kPiece - 1) / kPiece;
-    const int threads =
-        std::clamp(options.threads > 0 ? options.threads
-                                       : static_cast<int>(std::thread::hardware_concurrency()),
-                   1, pieces);
+    const int threads = std::clamp(workerThreadCount(options.threads), 1, pieces);
     std::vector<BacktestTarget> targets(static_cast<std::size_t>(total));
     std::atomic<int> next{0};
     std::atomic<int> done{0};
@@ -103,10 +101,7 @@ std::optional<std::vector<BacktestTarget>> predictInPieces(std::span<const DrawR
         }
         --running;
     };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back(work);
-    }
+    std::vector<std::thread> pool = startWorkers(threads, work);
     while (running > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (options.progress && running > 0) {

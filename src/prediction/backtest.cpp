@@ -19,6 +19,7 @@
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 
 namespace tevora {
 
@@ -115,9 +116,7 @@ std::vector<BacktestTarget> predictTargets(std::span<const DrawRecord> history, 
     const int total = to - from + 1;
     std::vector<BacktestTarget> targets(static_cast<std::size_t>(total));
     const int chunks = (total + kChunk - 1) / kChunk;
-    int threads = options.threads > 0 ? options.threads
-                                      : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, chunks);
+    const int threads = std::clamp(workerThreadCount(options.threads), 1, chunks);
 
     std::atomic<int> nextChunk{0};
     std::atomic<int> done{0};
@@ -149,10 +148,7 @@ std::vector<BacktestTarget> predictTargets(std::span<const DrawRecord> history, 
         finished.notify_all();
     };
 
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back(work);
-    }
+    std::vector<std::thread> pool = startWorkers(threads, work);
     {
         std::unique_lock lock(mutex);
         while (running > 0) {
