@@ -1,0 +1,208 @@
+// The core's operations as the page calls them, one function each, on the working folder the
+// page keeps in the module's file system. Results are plain JavaScript objects; the texts are the
+// core's own, so the page shows what the desktop shows. An operation added to the desktop is one
+// more function here and one line in the binding list at the end.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/predict_drawing.h"
+#include "exchange/exchange_io.h"
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
+#include "prediction/prediction_runs.h"
+#include "registration/browse.h"
+#include "registration/entry_codes.h"
+#include "registration/register_drawing.h"
+#include "registration/registration_question.h"
+#include "store/app_state.h"
+#include "store/notice.h"
+#include "version.h"
+
+using emscripten::val;
+
+namespace tevora::web {
+
+namespace {
+
+// One state for the life of the module, as the desktop program keeps one.
+AppState& state() {
+    static const std::unique_ptr<AppState> s = [] {
+        auto made = std::make_unique<AppState>();
+        made->dataFolder = "/data";
+        return made;
+    }();
+    return *s;
+}
+
+val noticeValue(const Notice& notice) {
+    val v = val::object();
+    v.set("title", notice.title);
+    v.set("text", notice.text);
+    v.set("fileFailure", notice.kind == NoticeKind::FileFailure);
+    return v;
+}
+
+val optionalNotice(const std::optional<Notice>& notice) {
+    return notice ? noticeValue(*notice) : val::null();
+}
+
+template <class Container>
+val stringArray(const Container& texts) {
+    val array = val::array();
+    for (const auto& text : texts) {
+        array.call<void>("push", std::string(text));
+    }
+    return array;
+}
+
+std::vector<std::string> stringsOf(const val& array) {
+    std::vector<std::string> out;
+    const auto length = array["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i) {
+        out.push_back(array[i].as<std::string>());
+    }
+    return out;
+}
+
+// Import of one CSV file, or an N3 and an N4 file, already in the module's file system.
+val importCsv(const val& paths, bool replace) {
+    const HistoryCsv csv = readHistoryFiles(stringsOf(paths));
+    const ImportOutcome outcome = importHistory(state(), csv, replace);
+    val v = val::object();
+    v.set("refusal", stringArray(outcome.problems.empty() ? std::vector<std::string>{}
+                                                          : refusalLines(csv, outcome)));
+    v.set("storedOtherwise",
+          outcome.problems.empty() ? 0 : drawingsStoredOtherwise(state().dataFolder, csv));
+    v.set("failure", optionalNotice(outcome.failure));
+    v.set("summary", importSummary(outcome.counts));
+    v.set("added", outcome.counts.added);
+    v.set("skipped", outcome.counts.skipped);
+    v.set("replaced", outcome.counts.replaced);
+    return v;
+}
+
+val exportCsv() {
+    const ExportOutcome outcome = exportHistory(state());
+    val v = val::object();
+    v.set("csv", outcome.csv);
+    v.set("failure", optionalNotice(outcome.failure));
+    return v;
+}
+
+bool historyEmpty() {
+    return historyIsEmpty(state().dataFolder);
+}
+
+val registrationView(const BrowseOutcome& outcome) {
+    val v = val::object();
+    if (outcome.view) {
+        v.set("txtkai", outcome.view->txtkai);
+        v.set("txtn3", outcome.view->txtn3);
+        v.set("txtn4", outcome.view->txtn4);
+    }
+    v.set("shown", outcome.view.has_value());
+    v.set("notice", optionalNotice(outcome.notice));
+    return v;
+}
+
+val openRegistration() {
+    return registrationView(loadRegistration(state()));
+}
+
+val browseRegistration(const std::string& txtkai, int step) {
+    return registrationView(browseDrawings(state(), txtkai, static_cast<BrowseStep>(step)));
+}
+
+RegistrationInput registrationInput(const std::string& txtkai, const std::string& txtn3,
+                                    const std::string& txtn4) {
+    // The window's code boxes follow its entry boxes as they are typed.
+    RegistrationInput input{txtkai, txtn3, txtn4, {}, {}};
+    input.n3CodeTexts = changeN3Entry(state(), txtn3);
+    input.n4CodeTexts = changeN4Entry(state(), txtn4);
+    return input;
+}
+
+// "登録": without confirmed, a question the window would ask comes back instead of a write.
+val registerEntry(const std::string& txtkai, const std::string& txtn3, const std::string& txtn4,
+                  bool confirmed) {
+    const RegistrationInput input = registrationInput(txtkai, txtn3, txtn4);
+    val v = val::object();
+    if (!confirmed) {
+        if (const std::optional<Notice> question = registrationQuestion(state(), input)) {
+            v.set("question", noticeValue(*question));
+            v.set("stored", false);
+            return v;
+        }
+    }
+    const RegistrationOutcome outcome = registerDrawing(state(), input);
+    v.set("question", val::null());
+    v.set("stored", outcome.stored);
+    v.set("notice", noticeValue(outcome.notice));
+    static constexpr std::array<const char*, 4> kBoxes = {"", "txtkai", "txtn3", "txtn4"};
+    v.set("markRed", std::string(kBoxes[static_cast<std::size_t>(outcome.markRed)]));
+    return v;
+}
+
+val frames() {
+    val list = val::array();
+    for (PredictionRun run : kFrameOrder) {
+        const PredictionRunInfo& info = runInfo(run);
+        val frame = val::object();
+        frame.set("frame", std::string(info.frame));
+        frame.set("method", std::string(methodCaption(info.method)));
+        val labels = val::array();
+        for (int label : info.labels) {
+            labels.call<void>("push", label);
+        }
+        frame.set("labels", labels);
+        list.call<void>("push", frame);
+    }
+    return list;
+}
+
+// "連続予想" for target, or the drawing after the last when target is 0 or less.
+val predict(int target) {
+    const PredictDrawingOutcome p =
+        predictDrawing(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
+    val v = val::object();
+    v.set("refusal", optionalNotice(p.refusal));
+    v.set("target", p.target);
+    v.set("lbln3", p.lbln3);
+    v.set("lbln4", p.lbln4);
+    v.set("predictionSet", std::string(p.predictionSet.data(), p.predictionSet.size()));
+    v.set("labels", stringArray(p.labels));
+    v.set("stored", p.stored);
+    val messages = val::array();
+    for (const Notice& n : p.messages) {
+        messages.call<void>("push", noticeValue(n));
+    }
+    v.set("messages", messages);
+    return v;
+}
+
+std::string versionText() {
+    return kVersion;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::function("importCsv", &importCsv);
+    emscripten::function("exportCsv", &exportCsv);
+    emscripten::function("historyEmpty", &historyEmpty);
+    emscripten::function("openRegistration", &openRegistration);
+    emscripten::function("browseRegistration", &browseRegistration);
+    emscripten::function("registerEntry", &registerEntry);
+    emscripten::function("frames", &frames);
+    emscripten::function("predict", &predict);
+    emscripten::function("version", &versionText);
+}
+
+}  // namespace tevora::web

@@ -1,0 +1,92 @@
+// The core module with its working folder, the same under node and in the page's worker. The
+// two data files live in the module's memory file system while an operation runs; the caller
+// puts them in before and takes them out after (the page keeps them in IndexedDB).
+
+export const FOLDER = '/data';
+export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat'];
+const INPUT = '/input';
+
+export async function openCore(createTevoraCore, moduleOptions = {}) {
+  const mod = await createTevoraCore(moduleOptions);
+  mod.FS.mkdir(FOLDER);
+  mod.FS.mkdir(INPUT);
+  return new Core(mod);
+}
+
+function exists(FS, path) {
+  try {
+    FS.stat(path);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export class Core {
+  constructor(mod) {
+    this.mod = mod;
+  }
+
+  // Replaces the working folder's data files: bytes, or null for a file that does not exist.
+  putFiles(files) {
+    const { FS } = this.mod;
+    for (const name of DATA_FILES) {
+      const path = `${FOLDER}/${name}`;
+      if (exists(FS, path)) FS.unlink(path);
+      if (files[name]) FS.writeFile(path, files[name]);
+    }
+  }
+
+  // The data files as they stand: bytes, or null when missing.
+  files() {
+    const { FS } = this.mod;
+    const out = {};
+    for (const name of DATA_FILES) {
+      const path = `${FOLDER}/${name}`;
+      out[name] = exists(FS, path) ? FS.readFile(path) : null;
+    }
+    return out;
+  }
+
+  // Puts input files (name -> bytes) where the core can read them; returns their paths.
+  putInputs(inputs) {
+    const { FS } = this.mod;
+    for (const name of FS.readdir(INPUT)) {
+      if (name !== '.' && name !== '..') FS.unlink(`${INPUT}/${name}`);
+    }
+    return inputs.map(({ name, bytes }) => {
+      // The core names the file in its messages; keep the user's name, never a path of theirs.
+      const path = `${INPUT}/${name.replace(/[/\\]/g, '_') || 'input.csv'}`;
+      FS.writeFile(path, bytes);
+      return path;
+    });
+  }
+
+  importCsv(inputs, replace = false) {
+    return this.mod.importCsv(this.putInputs(inputs), replace);
+  }
+  exportCsv() {
+    return this.mod.exportCsv();
+  }
+  historyEmpty() {
+    return this.mod.historyEmpty();
+  }
+  openRegistration() {
+    return this.mod.openRegistration();
+  }
+  browseRegistration(txtkai, step) {
+    return this.mod.browseRegistration(txtkai, step);
+  }
+  registerEntry(txtkai, txtn3, txtn4, confirmed = false) {
+    return this.mod.registerEntry(txtkai, txtn3, txtn4, confirmed);
+  }
+  frames() {
+    return this.mod.frames();
+  }
+  predict(target = 0) {
+    return this.mod.predict(target);
+  }
+  version() {
+    return this.mod.version();
+  }
+}
