@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/payouts.h"
 #include "cli/predict_drawing.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
@@ -167,6 +168,31 @@ val frames() {
     return list;
 }
 
+// The odds of each result label as its tooltip on the desktop says them.
+val oddsOf(const std::array<std::string, kResultLabelCount>& labels) {
+    val odds = val::array();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        odds.call<void>("push", resultLabelOddsText(static_cast<int>(i), labels[i]));
+    }
+    return odds;
+}
+
+// The prediction window showing drawing target (the drawing after the last when 0 or less),
+// with its stored prediction and winning numbers; nothing runs.
+val shownPrediction(int target) {
+    const ShownTarget shown =
+        showPredictionTarget(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
+    val v = val::object();
+    v.set("refusal", optionalNotice(shown.refusal));
+    v.set("txtkai", shown.view.txtkai);
+    v.set("lbln3", shown.view.lbln3);
+    v.set("lbln4", shown.view.lbln4);
+    v.set("labels", stringArray(shown.view.labels));
+    v.set("odds", oddsOf(shown.view.labels));
+    v.set("notice", optionalNotice(shown.view.notice));
+    return v;
+}
+
 // "連続予想" for target, or the drawing after the last when target is 0 or less.
 val predict(int target) {
     const PredictDrawingOutcome p =
@@ -178,6 +204,7 @@ val predict(int target) {
     v.set("lbln4", p.lbln4);
     v.set("predictionSet", std::string(p.predictionSet.data(), p.predictionSet.size()));
     v.set("labels", stringArray(p.labels));
+    v.set("odds", oddsOf(p.labels));
     v.set("stored", p.stored);
     val messages = val::array();
     for (const Notice& n : p.messages) {
@@ -202,6 +229,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("registerEntry", &registerEntry);
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
+    emscripten::function("shownPrediction", &shownPrediction);
     emscripten::function("version", &versionText);
 }
 

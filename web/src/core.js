@@ -86,6 +86,9 @@ export class Core {
   predict(target = 0) {
     return this.mod.predict(target);
   }
+  shownPrediction(target = 0) {
+    return this.mod.shownPrediction(target);
+  }
   version() {
     return this.mod.version();
   }

@@ -1,0 +1,380 @@
+// The page: five screens over the core in the worker. Every text the core decides (labels,
+// messages, confirmations) comes from the core; the page only lays them out.
+
+const worker = new Worker('worker.js');
+const pending = new Map();
+let nextId = 0;
+worker.onmessage = ({ data: { id, result, error } }) => {
+  const p = pending.get(id);
+  pending.delete(id);
+  if (error !== undefined) p.reject(new Error(error));
+  else p.resolve(result);
+};
+
+const UNEXPECTED = '処理を続けられませんでした。ページを開き直して下さい。';
+const DRAW_NO_MESSAGE = '抽選回数が正しくありません。確認の上、再入力して下さい。';
+
+// Runs an operation in the worker; a save that failed is shown and counts as no result.
+async function call(op, ...args) {
+  const id = nextId++;
+  const result = await new Promise((resolve, reject) => {
+    pending.set(id, { resolve, reject });
+    worker.postMessage({ id, op, args });
+  }).catch((e) => {
+    showNotice({ title: '注意', text: `${UNEXPECTED}\n${e.message}` });
+    throw e;
+  });
+  if (result && result.saveFailed) {
+    showNotice(result.saveFailed);
+    throw new Error(result.saveFailed.text);
+  }
+  return result;
+}
+
+const $ = (selector, root = document) => root.querySelector(selector);
+const main = $('#main');
+const noticeBox = $('#notice');
+
+function escape(text) {
+  return String(text).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+}
+
+function showNotice(notice, info = false) {
+  if (!notice) return;
+  noticeBox.className = info ? 'notice info' : 'notice';
+  noticeBox.innerHTML = `<strong>${escape(notice.title || (info ? 'お知らせ' : '注意'))}</strong>${escape(notice.text)}`;
+  noticeBox.hidden = false;
+}
+function clearNotice() {
+  noticeBox.hidden = true;
+  noticeBox.textContent = '';
+}
+
+let status = { empty: true, version: '', frames: [] };
+
+// The 12 labels in the frames the prediction window groups them in, each with its odds.
+function framesHtml(labels, odds, winning) {
+  return `<div class="frames">${status.frames
+    .map((f) => {
+      const n3 = f.frame.includes('ナンバーズ３');
+      const win = winning ? (n3 ? winning.n3 : winning.n4) : null;
+      const rows = f.labels
+        .map((i) => {
+          const text = labels[i] ?? '';
+          const marked = escape(text).replace(/\d+/g, (c) => (win && c === win ? `<span class="hit" title="当選">${c}</span>` : c));
+          return `<p class="label" data-label="${i}">${marked}</p><p class="odds">${escape(oddsLine(odds?.[i]))}</p>`;
+        })
+        .join('');
+      return `<div class="frame"><h3>${escape(f.frame)}</h3><div class="method">${escape(f.method)}</div>${rows}</div>`;
+    })
+    .join('')}</div>`;
+}
+
+// The desktop's tooltip of a label, its chances alone on one line.
+function oddsLine(text) {
+  if (!text) return '';
+  const lines = text.split('\n').filter((l) => /^(ストレート|ボックス)/.test(l));
+  return (lines.length ? lines : [text]).join('　');
+}
+
+function drawNoArgument(text) {
+  const t = text.trim();
+  if (t === '') return 0;
+  if (!/^\d{1,5}$/.test(t)) return null;
+  return Number(t);
+}
+
+async function offerBundledHistory(after) {
+  const box = document.createElement('section');
+  box.className = 'card';
+  box.id = 'first-start';
+  box.innerHTML = `<h2>はじめに</h2>
+    <p>当選数字の履歴がまだありません。このソフトに同梱の履歴（ナンバーズ３・４の過去の当選数字）を取り込みますか？</p>
+    <div class="row"><button type="button" class="action" id="import-bundled">同梱の履歴を取り込む</button></div>
+    <p class="status" id="first-status"></p>`;
+  main.prepend(box);
+  $('#import-bundled').onclick = async () => {
+    $('#import-bundled').disabled = true;
+    $('#first-status').textContent = '取り込み中…';
+    const bytes = new Uint8Array(await (await fetch('numbers-history.csv')).arrayBuffer());
+    const r = await call('importCsv', [{ name: 'numbers-history.csv', bytes }], false);
+    if (r.refusal.length || r.failure) {
+      showNotice(r.failure ?? { text: r.refusal.join('\n') });
+      $('#import-bundled').disabled = false;
+      return;
+    }
+    status = await call('status');
+    await after();
+    showNotice({ text: `同梱の履歴を取り込みました。\n${r.summary}` }, true);
+  };
+}
+
+const views = {
+  async home() {
+    main.innerHTML = `<section class="card">
+      <h2 id="title">予想</h2>
+      <p class="winning" id="winning"></p>
+      <form class="row" id="predict-form">
+        <label for="txtkai">抽選回数</label><input id="txtkai" inputmode="numeric" autocomplete="off">
+        <button type="submit" class="action" id="cmdstart">連続予想</button>
+      </form>
+      <p class="status" id="status"></p>
+    </section>
+    <section class="card"><div id="frames"></div></section>`;
+    const show = (r, target) => {
+      $('#title').textContent = `第${target}回の予想`;
+      $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
+      $('#frames').innerHTML = framesHtml(r.labels, r.odds, null);
+    };
+    if (status.empty) {
+      main.innerHTML = '';
+      await offerBundledHistory(() => open('home'));
+      return;
+    }
+    const shown = await call('shownPrediction', 0);
+    if (shown.refusal) showNotice(shown.refusal);
+    else {
+      $('#txtkai').value = shown.txtkai;
+      show(shown, shown.txtkai);
+      showNotice(shown.notice);
+    }
+    $('#predict-form').onsubmit = async (event) => {
+      event.preventDefault();
+      clearNotice();
+      const target = drawNoArgument($('#txtkai').value);
+      if (target === null) {
+        showNotice({ text: DRAW_NO_MESSAGE });
+        return;
+      }
+      $('#cmdstart').disabled = true;
+      $('#status').textContent = '予想中…';
+      try {
+        const r = await call('predict', target);
+        if (r.refusal) {
+          showNotice(r.refusal);
+          $('#status').textContent = '';
+          return;
+        }
+        $('#txtkai').value = String(r.target);
+        show(r, r.target);
+        for (const m of r.messages) showNotice(m);
+        $('#status').textContent = r.stored ? `第${r.target}回の予想を保存しました。` : '予想は保存されていません。';
+      } finally {
+        $('#cmdstart').disabled = false;
+      }
+    };
+  },
+
+  async register() {
+    main.innerHTML = `<section class="card">
+      <h2>当選数字の登録</h2>
+      <form id="reg-form">
+        <div class="row"><label for="txtkai">抽選回数</label><input id="txtkai" inputmode="numeric" autocomplete="off"></div>
+        <div class="row" style="margin-top:.5rem">
+          <label for="txtn3">ナンバーズ３</label><input id="txtn3" inputmode="numeric" autocomplete="off" maxlength="8">
+          <label for="txtn4">ナンバーズ４</label><input id="txtn4" inputmode="numeric" autocomplete="off" maxlength="8">
+        </div>
+        <div class="row" style="margin-top:.75rem">
+          <button type="button" class="plain" data-step="-10" aria-label="10回前">≪</button>
+          <button type="button" class="plain" data-step="-1" aria-label="前の回">＜</button>
+          <button type="button" class="plain" data-step="1" aria-label="次の回">＞</button>
+          <button type="button" class="plain" data-step="10" aria-label="10回後">≫</button>
+          <button type="submit" class="action" id="cmdok">登録</button>
+        </div>
+      </form>
+      <p class="status" id="status"></p>
+    </section>`;
+    const fill = (v) => {
+      if (v.shown) {
+        $('#txtkai').value = v.txtkai;
+        $('#txtn4').value = v.txtn4;
+        $('#txtn3').value = v.txtn3;
+      }
+      for (const id of ['txtkai', 'txtn3', 'txtn4']) $(`#${id}`).classList.remove('red');
+      showNotice(v.notice);
+    };
+    fill(await call('openRegistration'));
+    for (const b of main.querySelectorAll('[data-step]')) {
+      b.onclick = async () => {
+        clearNotice();
+        fill(await call('browseRegistration', $('#txtkai').value, Number(b.dataset.step)));
+      };
+    }
+    $('#reg-form').onsubmit = async (event) => {
+      event.preventDefault();
+      clearNotice();
+      const args = [$('#txtkai').value, $('#txtn3').value, $('#txtn4').value];
+      let r = await call('registerEntry', ...args, false);
+      if (r.question) {
+        if (!window.confirm(r.question.text)) return;
+        r = await call('registerEntry', ...args, true);
+      }
+      for (const id of ['txtkai', 'txtn3', 'txtn4']) $(`#${id}`).classList.toggle('red', r.markRed === id);
+      showNotice(r.notice, r.stored);
+      $('#status').textContent = r.stored ? `第${args[0].trim()}回を保存しました。` : '';
+      if (r.stored) status = await call('status');
+    };
+  },
+
+  async history() {
+    main.innerHTML = `<section class="card">
+      <h2>履歴</h2>
+      <div class="row"><label for="search">回号・数字で検索</label><input id="search" type="search" autocomplete="off"></div>
+      <div id="detail"></div>
+      <table class="list"><thead><tr><th>抽選回数</th><th>ﾅﾝﾊﾞｰｽﾞ3</th><th>ﾅﾝﾊﾞｰｽﾞ4</th></tr></thead><tbody id="rows"></tbody></table>
+      <p class="status" id="count"></p>
+    </section>`;
+    const exported = await call('exportCsv');
+    if (exported.failure) {
+      showNotice(exported.failure);
+      return;
+    }
+    const drawings = exported.csv
+      .split(/\r?\n/)
+      .slice(1)
+      .filter(Boolean)
+      .map((line) => line.split(','))
+      .reverse();
+    const render = () => {
+      const q = $('#search').value.trim();
+      const hits = drawings.filter(([k, n3, n4]) => !q || k === q || n3 === q || n4 === q || k.startsWith(q));
+      $('#rows').innerHTML = hits
+        .slice(0, 200)
+        .map(([k, n3, n4]) => `<tr><td><button type="button" data-draw="${escape(k)}">第${escape(k)}回</button></td><td>${escape(n3)}</td><td>${escape(n4)}</td></tr>`)
+        .join('');
+      $('#count').textContent = `${hits.length} 件${hits.length > 200 ? '（新しい 200 件を表示）' : ''}`;
+    };
+    $('#search').oninput = render;
+    $('#rows').onclick = async (event) => {
+      const b = event.target.closest('button[data-draw]');
+      if (!b) return;
+      clearNotice();
+      const k = Number(b.dataset.draw);
+      const [, n3, n4] = drawings.find(([d]) => d === b.dataset.draw);
+      const shown = await call('shownPrediction', k);
+      if (shown.refusal) {
+        $('#detail').innerHTML = `<p class="status">${escape(shown.refusal.text)}</p>`;
+        return;
+      }
+      $('#detail').innerHTML = `<h3>第${k}回　ﾅﾝﾊﾞｰｽﾞ3 ${escape(n3)}　ﾅﾝﾊﾞｰｽﾞ4 ${escape(n4)}</h3>
+        <p class="status">保存されている予想（当たった数字に色を付けています）</p>${framesHtml(shown.labels, shown.odds, { n3, n4 })}`;
+      $('#detail').scrollIntoView({ block: 'nearest' });
+    };
+    render();
+  },
+
+  async data() {
+    main.innerHTML = `<section class="card">
+      <h2>CSV の取り込み</h2>
+      <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイル（UTF-8、Shift_JIS）を選んで下さい。</p>
+      <div class="row"><input type="file" id="csv-files" accept=".csv,text/csv" multiple aria-label="CSV ファイル"></div>
+      <div class="row"><label><input type="checkbox" id="replace"> 登録済みの回を置き換える</label></div>
+      <div class="row"><button type="button" class="action" id="csv-import">取り込む</button></div>
+    </section>
+    <section class="card">
+      <h2>書き出し</h2>
+      <div class="row">
+        <button type="button" class="plain" id="csv-export">CSV（UTF-8）</button>
+        <button type="button" class="plain" id="dat-export-TEVORA.dat">TEVORA.dat</button>
+        <button type="button" class="plain" id="dat-export-TEVEXP.dat">TEVEXP.dat</button>
+      </div>
+    </section>
+    <section class="card">
+      <h2>データファイルの取り込み</h2>
+      <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。</p>
+      <div class="row"><input type="file" id="dat-files" accept=".dat" multiple aria-label="データファイル"></div>
+      <div class="row"><button type="button" class="action" id="dat-import">取り込む</button></div>
+    </section>`;
+    const read = async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    $('#csv-import').onclick = async () => {
+      clearNotice();
+      const files = [...$('#csv-files').files];
+      if (files.length === 0) {
+        showNotice({ text: 'ファイルを選んで下さい。' });
+        return;
+      }
+      const r = await call('importCsv', await Promise.all(files.map(read)), $('#replace').checked);
+      if (r.refusal.length) {
+        const hint = r.storedOtherwise > 0 && !$('#replace').checked ? '\n登録済みの回を置き換えるには「登録済みの回を置き換える」を選んで下さい。' : '';
+        showNotice({ text: `${r.refusal.join('\n')}${hint}\n取り込みを中止しました。データは変更していません。` });
+      } else if (r.failure) showNotice(r.failure);
+      else {
+        status = await call('status');
+        showNotice({ text: r.summary }, true);
+      }
+    };
+    const download = (name, bytes, type) => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob([bytes], { type }));
+      a.download = name;
+      document.body.append(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+    };
+    $('#csv-export').onclick = async () => {
+      const r = await call('exportCsv');
+      if (r.failure) showNotice(r.failure);
+      else download('numbers-history.csv', new Blob(['\ufeff', r.csv]), 'text/csv');
+    };
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+      $(`[id="dat-export-${name}"]`).onclick = async () => {
+        const files = await call('exportFiles');
+        if (!files[name]) showNotice({ text: `${name} はまだありません。` });
+        else download(name, files[name], 'application/octet-stream');
+      };
+    }
+    $('#dat-import').onclick = async () => {
+      clearNotice();
+      const picked = await Promise.all([...$('#dat-files').files].map(read));
+      const files = {};
+      for (const want of ['TEVORA.dat', 'TEVEXP.dat']) {
+        const f = picked.find((p) => p.name.toUpperCase() === want.toUpperCase());
+        if (!f) {
+          showNotice({ text: 'TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。' });
+          return;
+        }
+        files[want] = f.bytes;
+      }
+      if (!window.confirm('今のデータを、選んだデータファイルで置き換えます。よろしいですか？')) return;
+      await call('importFiles', files);
+      status = await call('status');
+      showNotice({ text: 'データファイルを取り込みました。' }, true);
+    };
+  },
+
+  async help() {
+    main.innerHTML = `<section class="card help"><h2>ヘルプ</h2><iframe src="help.html" title="Tevora ヘルプ"></iframe></section>`;
+  },
+};
+
+async function open(name) {
+  clearNotice();
+  for (const b of document.querySelectorAll('.tabs button')) {
+    if (b.dataset.view === name) b.setAttribute('aria-current', 'page');
+    else b.removeAttribute('aria-current');
+  }
+  document.body.dataset.view = name;
+  await views[name]();
+  document.body.dataset.ready = name;
+}
+
+for (const b of document.querySelectorAll('.tabs button')) {
+  b.onclick = () => open(b.dataset.view);
+}
+
+async function start() {
+  navigator.storage?.persist?.().catch(() => {});
+  if ('serviceWorker' in navigator) {
+    const updating = Boolean(navigator.serviceWorker.controller);
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (updating) showNotice({ text: '新しい版を取り込みました。次に開いたときから使われます。' }, true);
+    });
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+  status = await call('status');
+  $('#version').textContent = `Web 版 ${status.version}`;
+  await open('home');
+}
+
+start();
