@@ -77,6 +77,12 @@ function oddsLine(text) {
   return (lines.length ? lines : [text]).join('　');
 }
 
+// A file input behind a Japanese button: the browser's own says its words in its own language.
+function filePicker(id, accept, caption) {
+  return `<input type="file" id="${id}" accept="${accept}" multiple class="file">
+    <label for="${id}" class="plain picker">${caption}</label><span class="status" id="${id}-names">選ばれていません</span>`;
+}
+
 function drawNoArgument(text) {
   const t = text.trim();
   if (t === '') return 0;
@@ -169,8 +175,8 @@ const views = {
     main.innerHTML = `<section class="card">
       <h2>当選数字の登録</h2>
       <form id="reg-form">
-        <div class="row"><label for="txtkai">抽選回数</label><input id="txtkai" inputmode="numeric" autocomplete="off"></div>
-        <div class="row" style="margin-top:.5rem">
+        <div class="fields">
+          <label for="txtkai">抽選回数</label><input id="txtkai" inputmode="numeric" autocomplete="off">
           <label for="txtn3">ナンバーズ３</label><input id="txtn3" inputmode="numeric" autocomplete="off" maxlength="8">
           <label for="txtn4">ナンバーズ４</label><input id="txtn4" inputmode="numeric" autocomplete="off" maxlength="8">
         </div>
@@ -239,10 +245,10 @@ const views = {
       const q = $('#search').value.trim();
       const hits = drawings.filter(([k, n3, n4]) => !q || k === q || n3 === q || n4 === q || k.startsWith(q));
       $('#rows').innerHTML = hits
-        .slice(0, 200)
+        .slice(0, 100)
         .map(([k, n3, n4]) => `<tr><td><button type="button" data-draw="${escape(k)}">第${escape(k)}回</button></td><td>${escape(n3)}</td><td>${escape(n4)}</td></tr>`)
         .join('');
-      $('#count').textContent = `${hits.length} 件${hits.length > 200 ? '（新しい 200 件を表示）' : ''}`;
+      $('#count').textContent = `${hits.length} 件${hits.length > 100 ? '（新しい 100 件を表示）' : ''}`;
     };
     $('#search').oninput = render;
     $('#rows').onclick = async (event) => {
@@ -267,7 +273,7 @@ const views = {
     main.innerHTML = `<section class="card">
       <h2>CSV の取り込み</h2>
       <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイル（UTF-8、Shift_JIS）を選んで下さい。</p>
-      <div class="row"><input type="file" id="csv-files" accept=".csv,text/csv" multiple aria-label="CSV ファイル"></div>
+      <div class="row">${filePicker('csv-files', '.csv,text/csv', 'CSV ファイルを選ぶ')}</div>
       <div class="row"><label><input type="checkbox" id="replace"> 登録済みの回を置き換える</label></div>
       <div class="row"><button type="button" class="action" id="csv-import">取り込む</button></div>
     </section>
@@ -282,9 +288,14 @@ const views = {
     <section class="card">
       <h2>データファイルの取り込み</h2>
       <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。</p>
-      <div class="row"><input type="file" id="dat-files" accept=".dat" multiple aria-label="データファイル"></div>
+      <div class="row">${filePicker('dat-files', '.dat', 'データファイルを選ぶ')}</div>
       <div class="row"><button type="button" class="action" id="dat-import">取り込む</button></div>
     </section>`;
+    for (const input of main.querySelectorAll('input[type="file"]')) {
+      input.onchange = () => {
+        $(`#${input.id}-names`).textContent = [...input.files].map((f) => f.name).join('、') || '選ばれていません';
+      };
+    }
     const read = async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
     $('#csv-import').onclick = async () => {
       clearNotice();

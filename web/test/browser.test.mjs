@@ -141,7 +141,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
         }
         const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         assert.ok(wide <= 0, `${view} at ${size} is ${wide}px wider than the screen`);
-        await page.screenshot({ path: path.join(shots, `${view}-${size}.png`), fullPage: view !== 'help' });
+        await page.screenshot({ path: path.join(shots, `${view}-${size}.png`), fullPage: view === 'home' });
       }
     }
     assert.deepEqual(page.errors, []);
