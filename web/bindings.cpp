@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analyses.h"
+#include "analysis/analysis_view.h"
+#include "analysis/drawings.h"
 #include "analysis/payouts.h"
 #include "cli/predict_drawing.h"
 #include "exchange/exchange_io.h"
@@ -214,6 +217,158 @@ val predict(int target) {
     return v;
 }
 
+val optionalValue(const std::optional<double>& v) {
+    return v ? val(*v) : val::null();
+}
+
+val optionalValue(const std::optional<int>& v) {
+    return v ? val(*v) : val::null();
+}
+
+void putChance(val& row, const Chance& chance) {
+    row.set("expected", chance.expected);
+    row.set("low", chance.band.low);
+    row.set("high", chance.band.high);
+}
+
+// The figures under the names the command line's analyze --json gives them.
+val analysisFigures(const Analysis& a) {
+    const int columns = gameColumns(a.game);
+    val v = val::object();
+    v.set("game", std::string(a.game == Game::N3 ? "n3" : "n4"));
+    v.set("from", a.from);
+    v.set("to", a.to);
+    v.set("drawings", a.drawings);
+    v.set("skipped", a.skipped);
+    val frequency = val::array();
+    val gaps = val::array();
+    for (int c = 0; c < columns; ++c) {
+        for (int d = 0; d < 10; ++d) {
+            val row = val::object();
+            row.set("column", columnKey(a.game, c));
+            row.set("digit", d);
+            row.set("count", a.frequency.counts[c][d]);
+            putChance(row, a.frequency.perColumn);
+            frequency.call<void>("push", row);
+            const DigitGap& g = a.gaps.digits[c][d];
+            val gap = val::object();
+            gap.set("column", columnKey(a.game, c));
+            gap.set("digit", d);
+            gap.set("current", g.current);
+            gap.set("mean", optionalValue(g.mean));
+            gap.set("longest", optionalValue(g.longest));
+            gap.set("pAtLeastCurrent", g.pAtLeastCurrent);
+            gaps.call<void>("push", gap);
+        }
+    }
+    v.set("frequency", frequency);
+    v.set("gaps", gaps);
+    val sums = val::array();
+    for (const SumRow& s : a.sums) {
+        val row = val::object();
+        row.set("sum", s.sum);
+        row.set("count", s.count);
+        putChance(row, s.chance);
+        sums.call<void>("push", row);
+    }
+    v.set("sums", sums);
+    val sameColumn = val::array();
+    for (int c = 0; c < columns; ++c) {
+        val row = val::object();
+        row.set("column", columnKey(a.game, c));
+        row.set("count", a.repeats.sameColumn[c]);
+        row.set("expected", a.repeats.sameColumnChance.expected);
+        sameColumn.call<void>("push", row);
+    }
+    val anyDigit = val::object();
+    anyDigit.set("count", a.repeats.anyDigit);
+    anyDigit.set("expected", a.repeats.anyDigitChance.expected);
+    val repeats = val::object();
+    repeats.set("sameColumn", sameColumn);
+    repeats.set("anyDigit", anyDigit);
+    v.set("repeats", repeats);
+    val shapes = val::array();
+    for (const ShapeRow& s : a.shapes) {
+        val row = val::object();
+        row.set("shape", shapeKey(s.shape));
+        row.set("count", s.count);
+        row.set("expected", s.chance.expected);
+        shapes.call<void>("push", row);
+    }
+    v.set("shapes", shapes);
+    return v;
+}
+
+val chartValue(const ChartFigures& f) {
+    val v = val::object();
+    v.set("title", f.title);
+    v.set("valueCaption", f.valueCaption);
+    v.set("categories", stringArray(f.categories));
+    val values = val::array();
+    val expected = val::array();
+    val low = val::array();
+    val high = val::array();
+    for (std::size_t i = 0; i < f.values.size(); ++i) {
+        values.call<void>("push", f.values[i]);
+        expected.call<void>("push", i < f.expected.size() ? val(f.expected[i]) : val::null());
+        low.call<void>("push", i < f.bands.size() ? val(f.bands[i].low) : val::null());
+        high.call<void>("push", i < f.bands.size() ? val(f.bands[i].high) : val::null());
+    }
+    v.set("values", values);
+    v.set("expected", expected);
+    v.set("low", low);
+    v.set("high", high);
+    return v;
+}
+
+std::optional<int> rangeEnd(int value) {
+    return value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// The analysis window for game ("n3" or "n4") over from..to (0: the default end): its tabs as
+// tables and charts, and the figures as analyze --json names them.
+val analyze(const std::string& gameName, int from, int to) {
+    const Game game = gameName == "n4" ? Game::N4 : Game::N3;
+    const DrawingsOutcome read = readDrawings(
+        state().dataFolder, game, RangeChoice{rangeEnd(from), rangeEnd(to), std::nullopt});
+    val v = val::object();
+    v.set("notice", optionalNotice(read.notice));
+    if (!read.drawings) {
+        return v;
+    }
+    const Analysis analysis = analyse(*read.drawings);
+    v.set("summary", rangeSummary(analysis));
+    v.set("figures", analysisFigures(analysis));
+    val tabs = val::array();
+    for (AnalysisTab tab : kAnalysisTabs) {
+        val t = val::object();
+        t.set("caption", tabCaption(tab));
+        t.set("note", tabNote(tab));
+        const AnalysisTable table = analysisTable(analysis, tab);
+        t.set("headers", stringArray(table.headers));
+        val rows = val::array();
+        for (const auto& row : table.rows) {
+            val cells = val::array();
+            for (const TableCell& cell : row) {
+                cells.call<void>("push", cell.text);
+            }
+            rows.call<void>("push", cells);
+        }
+        t.set("rows", rows);
+        val charts = val::array();
+        const int choices = chartHasColumnChoice(tab)
+                                ? gameColumns(game) + (tab == AnalysisTab::Frequency ? 1 : 0)
+                                : 1;
+        for (int c = 0; c < choices; ++c) {
+            charts.call<void>("push", chartValue(chartFigures(analysis, tab, c)));
+        }
+        t.set("charts", charts);
+        tabs.call<void>("push", t);
+    }
+    v.set("tabs", tabs);
+    return v;
+}
+
 std::string versionText() {
     return kVersion;
 }
@@ -230,6 +385,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
     emscripten::function("shownPrediction", &shownPrediction);
+    emscripten::function("analyze", &analyze);
     emscripten::function("version", &versionText);
 }
 

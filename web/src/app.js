@@ -1,4 +1,7 @@
-// The page: five screens over the core in the worker. Every text the core decides (labels,
+import uPlot from 'uplot';
+import 'uplot/dist/uPlot.min.css';
+
+// The page: six screens over the core in the worker. Every text the core decides (labels,
 // messages, confirmations) comes from the core; the page only lays them out.
 
 const worker = new Worker('worker.js');
@@ -352,6 +355,94 @@ const views = {
       status = await call('status');
       showNotice({ text: 'データファイルを取り込みました。' }, true);
     };
+  },
+
+  async analysis() {
+    main.innerHTML = `<section class="card">
+      <h2>分析</h2>
+      <form class="row" id="analysis-form">
+        <div class="row" style="flex-basis:100%"><label><input type="radio" name="game" value="n3" checked> ナンバーズ３</label>
+        <label><input type="radio" name="game" value="n4"> ナンバーズ４</label></div>
+        <label for="from">第</label><input id="from" inputmode="numeric" autocomplete="off" placeholder="1" style="width:5.5rem">
+        <label for="to">回〜第</label><input id="to" inputmode="numeric" autocomplete="off" placeholder="最終回" style="width:5.5rem"><span>回</span>
+        <button type="submit" class="action" id="cmdanalyze">分析</button>
+      </form>
+      <p class="status" id="summary"></p>
+      <div class="row" id="analysis-tabs" role="tablist"></div>
+      <div id="analysis-body"></div>
+    </section>`;
+    let result = null;
+    let tabIndex = 0;
+    let chart = null;
+    const drawChart = (figures) => {
+      chart?.destroy();
+      const box = $('#chart');
+      const n = figures.values.length;
+      const xs = figures.values.map((_, i) => i);
+      chart = new uPlot(
+        {
+          width: Math.max(280, box.clientWidth),
+          height: 240,
+          title: figures.title,
+          legend: { show: true },
+          // Bars stand on zero, or the chart would exaggerate small differences.
+          scales: { x: { time: false, range: [-0.5, n - 0.5] }, y: { range: (u, min, max) => [0, Math.max(1, max) * 1.08] } },
+          axes: [
+            { values: (u, splits) => splits.map((i) => figures.categories[i] ?? ''), space: 18, incrs: [1, 2, 5, 10] },
+            { size: 50 },
+          ],
+          series: [
+            { label: '区分', value: (u, i) => (i == null ? '' : figures.categories[i] ?? '') },
+            { label: figures.valueCaption, fill: 'rgba(31,78,121,.55)', stroke: '#1f4e79', paths: uPlot.paths.bars({ size: [0.6] }), points: { show: false } },
+            { label: '期待値', stroke: '#c0392b', width: 2, points: { show: false } },
+            { label: '範囲の下限', stroke: '#888', dash: [6, 4], points: { show: false } },
+            { label: '範囲の上限', stroke: '#888', dash: [6, 4], points: { show: false } },
+          ],
+        },
+        [xs, figures.values, figures.expected, figures.low, figures.high],
+        box,
+      );
+    };
+    const showTab = (i) => {
+      tabIndex = i;
+      const tab = result.tabs[i];
+      for (const [j, b] of [...$('#analysis-tabs').children].entries()) b.setAttribute('aria-selected', String(j === i));
+      const choice = tab.charts.length > 1
+        ? `<div class="row"><label for="chart-column">グラフの桁</label><select id="chart-column">${tab.charts
+            .map((c, k) => `<option value="${k}">${escape(c.title)}</option>`)
+            .join('')}</select></div>`
+        : '';
+      $('#analysis-body').innerHTML = `<p class="status">${escape(tab.note)}</p>${choice}<div id="chart" class="chart"></div>
+        <div class="table-wrap"><table class="list"><thead><tr>${tab.headers.map((h) => `<th>${escape(h)}</th>`).join('')}</tr></thead>
+        <tbody>${tab.rows.map((r) => `<tr>${r.map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</tbody></table></div>`;
+      drawChart(tab.charts[0]);
+      $('#chart-column')?.addEventListener('change', (e) => drawChart(tab.charts[Number(e.target.value)]));
+    };
+    const run = async () => {
+      clearNotice();
+      const from = drawNoArgument($('#from').value);
+      const to = drawNoArgument($('#to').value);
+      if (from === null || to === null) {
+        showNotice({ text: DRAW_NO_MESSAGE });
+        return;
+      }
+      const game = main.querySelector('input[name="game"]:checked').value;
+      const r = await call('analyze', game, from, to);
+      if (r.notice) showNotice(r.notice);
+      if (!r.tabs) return;
+      result = r;
+      $('#summary').textContent = r.summary;
+      $('#analysis-tabs').innerHTML = r.tabs
+        .map((t, i) => `<button type="button" class="plain" role="tab" data-tab="${i}">${escape(t.caption)}</button>`)
+        .join('');
+      for (const b of $('#analysis-tabs').children) b.onclick = () => showTab(Number(b.dataset.tab));
+      showTab(Math.min(tabIndex, r.tabs.length - 1));
+    };
+    $('#analysis-form').onsubmit = (e) => {
+      e.preventDefault();
+      run();
+    };
+    if (!status.empty) await run();
   },
 
   async help() {

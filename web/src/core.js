@@ -89,6 +89,9 @@ export class Core {
   shownPrediction(target = 0) {
     return this.mod.shownPrediction(target);
   }
+  analyze(game, from = 0, to = 0) {
+    return this.mod.analyze(game, from, to);
+  }
   version() {
     return this.mod.version();
   }

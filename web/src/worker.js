@@ -33,6 +33,7 @@ const operations = {
   browseRegistration: [false, (core, txtkai, step) => core.browseRegistration(txtkai, step)],
   registerEntry: [true, (core, ...args) => core.registerEntry(...args)],
   predict: [true, (core, target) => core.predict(target)],
+  analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],
 };
 

@@ -132,7 +132,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     await page.waitForSelector('#cmdstart');
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'analysis', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {

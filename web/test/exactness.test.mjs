@@ -1,11 +1,11 @@
 // The module under node gives the native command line's bytes and labels for the same scenario.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { nodeCore } from './node-load.mjs';
-import { compareStep, moduleDir, sha256, steps } from './scenario.mjs';
+import { HISTORY_CSV, compareStep, moduleDir, runCli, sha256, steps } from './scenario.mjs';
 
 test('the module and tevora-cli write the same files and show the same labels', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
@@ -30,4 +30,28 @@ test('the registration refuses full-width digits with the window message and wri
   assert.equal(r.markRed, 'txtn3');
   assert.match(r.notice.text, /ナンバーズ３の当選数字が正しくありません。[\s\S]*全角/);
   assert.deepEqual(core.files(), before);
+});
+
+test('the analysis figures equal analyze --json for the same ranges', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    for (const [game, from, to] of [['n3', 0, 0], ['n4', 0, 0], ['n3', 100, 2000], ['n4', 7000, 7105]]) {
+      const args = ['analyze', '--game', game, '--json'];
+      if (from) args.push('--from', String(from));
+      if (to) args.push('--to', String(to));
+      const native = runCli(folder, args);
+      assert.equal(native.code, 0, native.err);
+      const web = core.analyze(game, from, to);
+      assert.equal(web.notice, null);
+      assert.deepEqual(web.figures, JSON.parse(native.out), `${game} ${from}..${to}`);
+    }
+    // A range the window refuses is refused with the command line's words.
+    const native = runCli(folder, ['analyze', '--game', 'n3', '--from', '9000']);
+    assert.equal(core.analyze('n3', 9000, 0).notice.text, native.err.trim());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
