@@ -6,15 +6,19 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
+#include "analysis/live_record.h"
+#include "analysis/method_record.h"
 #include "analysis/payouts.h"
 #include "cli/predict_drawing.h"
 #include "exchange/exchange_io.h"
@@ -369,6 +373,116 @@ val analyze(const std::string& gameName, int from, int to) {
     return v;
 }
 
+val hitFigures(int hits, double expected, int targets, std::optional<double> pValue) {
+    val v = val::object();
+    v.set("hits", hits);
+    v.set("rate", targets == 0 ? val::null() : val(hits / static_cast<double>(targets)));
+    v.set("expected", expected);
+    v.set("randomRate", targets == 0 ? val::null() : val(expected / targets));
+    if (pValue) {
+        v.set("pValue", *pValue);
+    }
+    return v;
+}
+
+val moneyValue(const MoneyFigures& money) {
+    val v = val::object();
+    // Yen as JavaScript numbers: exact, far below 2^53.
+    v.set("tickets", static_cast<double>(money.tickets));
+    v.set("stake", static_cast<double>(money.stake));
+    v.set("theoreticalReturn", static_cast<double>(money.theoreticalReturn));
+    v.set("randomReturn", static_cast<double>(money.randomReturn));
+    return v;
+}
+
+// The record's figures under the names of the command line's backtest --json, each method's
+// heading, and its straight hits over chance after each target for the chart.
+val reportValue(const RecordReport& report, std::span<const DrawRecord> history) {
+    static constexpr std::array<const char*, 4> kColumnNames = {"千", "百", "十", "一"};
+    val figures = val::object();
+    figures.set("from", report.from);
+    figures.set("to", report.to);
+    val methods = val::array();
+    val headings = val::array();
+    val charts = val::array();
+    for (const MethodRecord& r : report.methods) {
+        const MethodSummary& m = r.summary;
+        val method = val::object();
+        method.set("method", std::string(runInfo(m.method).key));
+        method.set("targets", m.targets);
+        method.set("straight",
+                   hitFigures(m.straightHits, m.expectedStraight, m.targets, m.straightPValue));
+        method.set("box", hitFigures(m.boxHits, m.expectedBox, m.targets, m.boxPValue));
+        val columns = val::array();
+        for (int c = 0; c < m.columns; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            val column =
+                hitFigures(m.columnHits[i], m.expectedColumn[i], m.targets, m.columnPValue[i]);
+            column.set("column", std::string(kColumnNames[i + (m.columns == 3 ? 1 : 0)]));
+            columns.call<void>("push", column);
+        }
+        method.set("columns", columns);
+        val money = val::object();
+        money.set("straight", moneyValue(r.money.straight));
+        money.set("box", moneyValue(r.money.box));
+        method.set("money", money);
+        methods.call<void>("push", method);
+        headings.call<void>("push", runHeading(m.method));
+        if (!history.empty()) {
+            val chart = val::object();
+            val targets = val::array();
+            val excess = val::array();
+            val low = val::array();
+            val high = val::array();
+            for (const ExcessPoint& p :
+                 excessSeries(m.method, HitKind::Box, report.targets, history)) {
+                targets.call<void>("push", p.target);
+                excess.call<void>("push", p.excess);
+                low.call<void>("push", p.low);
+                high.call<void>("push", p.high);
+            }
+            chart.set("targets", targets);
+            chart.set("excess", excess);
+            chart.set("low", low);
+            chart.set("high", high);
+            charts.call<void>("push", chart);
+        }
+    }
+    figures.set("methods", methods);
+    val targets = val::array();
+    for (const BacktestTarget& t : report.targets) {
+        std::string set(t.candidates.begin(), t.candidates.end());
+        std::replace(set.begin(), set.end(), '\0', ' ');
+        val target = val::object();
+        target.set("target", t.target);
+        target.set("predictionSet", set);
+        targets.call<void>("push", target);
+    }
+    figures.set("targets", targets);
+    val v = val::object();
+    v.set("figures", figures);
+    v.set("headings", headings);
+    v.set("charts", charts);
+    return v;
+}
+
+// The record window: the backtest of from..to, or with live the stored predictions (0: the
+// default ends).
+val record(int from, int to, bool live) {
+    const RecordOutcome outcome =
+        live ? runLiveRecord(state().dataFolder, rangeEnd(from), rangeEnd(to))
+             : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to));
+    if (!outcome.report) {
+        val v = val::object();
+        v.set("notice", optionalNotice(outcome.notice));
+        return v;
+    }
+    const RecordInputs inputs = readRecordInputs(state().dataFolder);
+    val v = reportValue(*outcome.report, inputs.history);
+    v.set("notice", optionalNotice(outcome.notice));
+    return v;
+}
+
 std::string versionText() {
     return kVersion;
 }
@@ -386,6 +500,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("predict", &predict);
     emscripten::function("shownPrediction", &shownPrediction);
     emscripten::function("analyze", &analyze);
+    emscripten::function("record", &record);
     emscripten::function("version", &versionText);
 }
 

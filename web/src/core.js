@@ -92,6 +92,9 @@ export class Core {
   analyze(game, from = 0, to = 0) {
     return this.mod.analyze(game, from, to);
   }
+  record(from = 0, to = 0, live = false) {
+    return this.mod.record(from, to, live);
+  }
   version() {
     return this.mod.version();
   }

@@ -34,6 +34,7 @@ const operations = {
   registerEntry: [true, (core, ...args) => core.registerEntry(...args)],
   predict: [true, (core, target) => core.predict(target)],
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
+  record: [false, (core, from, to, live) => core.record(from, to, live)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],
 };
 

@@ -55,3 +55,32 @@ test('the analysis figures equal analyze --json for the same ranges', async () =
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+test('the record figures equal backtest --json, before the drawings and live', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    // Stored predictions for the live record: some past drawings and the next.
+    for (const target of [7100, 7101, 7105]) {
+      core.predict(target);
+      runCli(folder, ['predict', '--target', String(target)]);
+    }
+    for (const [from, to, live] of [[6900, 7105, false], [14, 300, false], [0, 0, true]]) {
+      const args = ['backtest', '--json'];
+      if (from) args.push('--from', String(from));
+      if (to) args.push('--to', String(to));
+      if (live) args.push('--live');
+      const native = runCli(folder, args);
+      assert.equal(native.code, 0, native.err);
+      const web = core.record(from, to, live);
+      assert.equal(web.notice, null);
+      assert.deepEqual(web.figures, JSON.parse(native.out), `${from}..${to}${live ? ' live' : ''}`);
+    }
+    const native = runCli(folder, ['backtest', '--from', '5']);
+    assert.equal(core.record(5, 0, false).notice.text, native.err.trim());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
