@@ -1,18 +1,32 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 
-// The page: six screens over the core in the worker. Every text the core decides (labels,
+// The page: seven screens over the core in the worker. Every text the core decides (labels,
 // messages, confirmations) comes from the core; the page only lays them out.
 
-const worker = new Worker('worker.js');
 const pending = new Map();
 let nextId = 0;
-worker.onmessage = ({ data: { id, result, error } }) => {
-  const p = pending.get(id);
-  pending.delete(id);
-  if (error !== undefined) p.reject(new Error(error));
-  else p.resolve(result);
-};
+let worker = null;
+function startWorker() {
+  worker = new Worker('worker.js');
+  worker.onmessage = ({ data: { id, result, error } }) => {
+    const p = pending.get(id);
+    pending.delete(id);
+    if (error !== undefined) p.reject(new Error(error));
+    else p.resolve(result);
+  };
+}
+startWorker();
+
+class Cancelled extends Error {}
+
+// Stops a long computation: the worker goes, with it the Web Lock it held; readers write nothing.
+function cancelWork() {
+  worker.terminate();
+  for (const p of pending.values()) p.reject(new Cancelled('中止しました。'));
+  pending.clear();
+  startWorker();
+}
 
 const UNEXPECTED = '処理を続けられませんでした。ページを開き直して下さい。';
 const DRAW_NO_MESSAGE = '抽選回数が正しくありません。確認の上、再入力して下さい。';
@@ -24,7 +38,7 @@ async function call(op, ...args) {
     pending.set(id, { resolve, reject });
     worker.postMessage({ id, op, args });
   }).catch((e) => {
-    showNotice({ title: '注意', text: `${UNEXPECTED}\n${e.message}` });
+    if (!(e instanceof Cancelled)) showNotice({ title: '注意', text: `${UNEXPECTED}\n${e.message}` });
     throw e;
   });
   if (result && result.saveFailed) {
@@ -443,6 +457,93 @@ const views = {
       run();
     };
     if (!status.empty) await run();
+  },
+
+  async record() {
+    main.innerHTML = `<section class="card">
+      <h2>成績</h2>
+      <form class="row" id="record-form">
+        <div class="row" style="flex-basis:100%"><label><input type="radio" name="kind" value="backtest" checked> バックテスト</label>
+        <label><input type="radio" name="kind" value="live"> 実績（保存された予想）</label></div>
+        <label for="from">第</label><input id="from" inputmode="numeric" autocomplete="off" style="width:5.5rem">
+        <label for="to">回〜第</label><input id="to" inputmode="numeric" autocomplete="off" placeholder="最終回" style="width:5.5rem"><span>回</span>
+        <button type="submit" class="action" id="cmdrecord">計算</button>
+        <button type="button" class="plain" id="cmdcancel" hidden>中止</button>
+      </form>
+      <p class="status" id="record-status"></p>
+      <div id="record-body"></div>
+    </section>`;
+    const last = Number((await call('shownPrediction', 0)).txtkai) - 1;
+    $('#from').value = String(Math.max(14, last - 99));
+    let charts = [];
+    const yen = (n) => `${Math.round(n).toLocaleString('ja-JP')}円`;
+    const pct = (r) => (r == null ? '-' : `${(r * 100).toFixed(3)}%`);
+    const pv = (p) => (p == null ? '' : p < 0.0001 ? p.toExponential(2) : p.toFixed(4));
+    const row = (name, f) => `<tr><td>${name}</td><td>${f.hits}</td><td>${pct(f.rate)}</td><td>${f.expected.toFixed(2)}</td><td>${pct(f.randomRate)}</td><td>${pv(f.pValue)}</td></tr>`;
+    const money = (name, m) => `<tr><td>${name}</td><td>${m.tickets}</td><td>${yen(m.stake)}</td><td>${yen(m.theoreticalReturn)}</td><td>${yen(m.randomReturn)}</td></tr>`;
+    $('#record-form').onsubmit = async (event) => {
+      event.preventDefault();
+      clearNotice();
+      const from = drawNoArgument($('#from').value);
+      const to = drawNoArgument($('#to').value);
+      if (from === null || to === null) {
+        showNotice({ text: DRAW_NO_MESSAGE });
+        return;
+      }
+      const live = main.querySelector('input[name="kind"]:checked').value === 'live';
+      $('#cmdrecord').disabled = true;
+      $('#cmdcancel').hidden = false;
+      $('#record-status').textContent = '計算中…（中止できます）';
+      let r;
+      try {
+        r = await call('record', from, to, live);
+      } catch (e) {
+        if (e instanceof Cancelled) $('#record-status').textContent = '中止しました。';
+        return;
+      } finally {
+        $('#cmdrecord').disabled = false;
+        $('#cmdcancel').hidden = true;
+      }
+      if (r.notice) showNotice(r.notice);
+      if (!r.figures) {
+        $('#record-status').textContent = '';
+        return;
+      }
+      const f = r.figures;
+      $('#record-status').textContent = live
+        ? `実績（予想ファイルに保存された予想）　第${f.from}回から第${f.to}回まで　数える回 ${f.targets.length}回`
+        : `バックテスト　第${f.from}回から第${f.to}回まで`;
+      for (const c of charts) c.destroy();
+      charts = [];
+      $('#record-body').innerHTML = f.methods
+        .map((m, i) => `<div class="frame" style="margin-bottom:.75rem"><h3>${escape(r.headings[i])}　対象 ${m.targets}回</h3>
+          <div class="chart" id="record-chart-${i}"></div>
+          <div class="table-wrap"><table class="list"><thead><tr><th></th><th>的中数</th><th>的中率</th><th>期待数</th><th>期待率</th><th>p値</th></tr></thead><tbody>
+          ${row('ストレート', m.straight)}${row('ボックス', m.box)}${m.columns.map((c) => row(`${c.column}の位`, c)).join('')}</tbody></table>
+          <table class="list"><thead><tr><th>理論配当</th><th>枚数</th><th>購入額</th><th>理論払戻額</th><th>ランダム期待</th></tr></thead><tbody>
+          ${money('ストレート', m.money.straight)}${money('ボックス', m.money.box)}</tbody></table></div></div>`)
+        .join('') +
+        `<p class="status">期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。p値: そのランダムな的中に対する両側の正確検定。
+理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}</p>`;
+      r.charts.forEach((c, i) => {
+        if (c.targets.length < 2) return;
+        const box = $(`#record-chart-${i}`);
+        charts.push(new uPlot({
+          width: Math.max(260, box.clientWidth),
+          height: 180,
+          title: 'ボックスの的中 − 偶然の期待（帯は偶然の 95% の範囲）',
+          scales: { x: { time: false } },
+          axes: [{ space: 60, values: (u, splits) => splits.map((v) => String(v)) }, { size: 44 }],
+          series: [
+            { label: '抽選回数' },
+            { label: '的中 − 期待', stroke: '#1f4e79', width: 2, points: { show: false } },
+            { label: '下限', stroke: '#888', dash: [6, 4], points: { show: false } },
+            { label: '上限', stroke: '#888', dash: [6, 4], points: { show: false } },
+          ],
+        }, [c.targets, c.excess, c.low, c.high], box));
+      });
+    };
+    $('#cmdcancel').onclick = () => cancelWork();
   },
 
   async help() {

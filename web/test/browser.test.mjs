@@ -132,12 +132,16 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     await page.waitForSelector('#cmdstart');
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'analysis', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'analysis', 'record', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
           await page.click('button[data-draw="7105"]');
           await page.waitForSelector('#detail .frames');
+        }
+        if (view === 'record') {
+          await page.click('#cmdrecord');
+          await page.waitForSelector('#record-body .uplot');
         }
         const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         assert.ok(wide <= 0, `${view} at ${size} is ${wide}px wider than the screen`);
