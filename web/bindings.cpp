@@ -30,6 +30,9 @@
 #include "registration/register_drawing.h"
 #include "registration/registration_question.h"
 #include "store/app_state.h"
+#include "store/history_check.h"
+#include "store/history_repair.h"
+#include "store/history_report.h"
 #include "store/notice.h"
 #include "version.h"
 
@@ -96,11 +99,51 @@ val importCsv(const val& paths, bool replace) {
     return v;
 }
 
-val exportCsv() {
+// The history as CSV in the encoding named as --encoding names it; the bytes as a string of
+// bytes (latin1) would lose nothing, but a typed array says what it is.
+val exportCsv(const std::string& encodingName) {
     const ExportOutcome outcome = exportHistory(state());
     val v = val::object();
     v.set("csv", outcome.csv);
     v.set("failure", optionalNotice(outcome.failure));
+    const std::optional<CsvEncoding> encoding = csvEncodingNamed(encodingName);
+    const std::optional<std::string> bytes =
+        outcome.failure || !encoding ? std::nullopt : encodeCsv(outcome.csv, *encoding);
+    v.set("bytes",
+          bytes ? val::global("Uint8Array")
+                      .new_(emscripten::typed_memory_view(
+                          bytes->size(), reinterpret_cast<const unsigned char*>(bytes->data())))
+                : val::null());
+    return v;
+}
+
+// 点検: the faults of the history, one line each, and the summary; with repair, what the repair
+// rewrote and left alone.
+val checkData(bool repair) {
+    val v = val::object();
+    if (repair) {
+        const RepairOutcome outcome = repairHistory(state().dataFolder);
+        v.set("failure", optionalNotice(outcome.failure));
+        v.set("lines",
+              stringArray(outcome.failure ? std::vector<std::string>{} : repairLines(outcome)));
+        v.set("damaged", outcome.failure ? 0 : static_cast<int>(outcome.leftAlone.size()));
+        return v;
+    }
+    const HistoryReading reading = readWholeHistory(state().dataFolder);
+    v.set("failure", optionalNotice(reading.failure));
+    if (reading.failure) {
+        v.set("lines", val::array());
+        v.set("damaged", 0);
+        return v;
+    }
+    const HistoryCheck result = checkHistory(reading.records);
+    std::vector<std::string> lines;
+    for (const DrawingFault& fault : result.faults) {
+        lines.push_back(faultLine(fault));
+    }
+    lines.push_back(checkSummary(result, reading.recordCount));
+    v.set("lines", stringArray(lines));
+    v.set("damaged", static_cast<int>(result.damaged));
     return v;
 }
 
@@ -492,6 +535,7 @@ std::string versionText() {
 EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("importCsv", &importCsv);
     emscripten::function("exportCsv", &exportCsv);
+    emscripten::function("checkData", &checkData);
     emscripten::function("historyEmpty", &historyEmpty);
     emscripten::function("openRegistration", &openRegistration);
     emscripten::function("browseRegistration", &browseRegistration);

@@ -289,7 +289,7 @@ const views = {
   async data() {
     main.innerHTML = `<section class="card">
       <h2>CSV の取り込み</h2>
-      <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイル（UTF-8、Shift_JIS）を選んで下さい。</p>
+      <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイル（UTF-8 か UTF-16。Shift_JIS のファイルはデスクトップ版で取り込んで下さい）を選んで下さい。</p>
       <div class="row">${filePicker('csv-files', '.csv,text/csv', 'CSV ファイルを選ぶ')}</div>
       <div class="row"><label><input type="checkbox" id="replace"> 登録済みの回を置き換える</label></div>
       <div class="row"><button type="button" class="action" id="csv-import">取り込む</button></div>
@@ -297,10 +297,23 @@ const views = {
     <section class="card">
       <h2>書き出し</h2>
       <div class="row">
-        <button type="button" class="plain" id="csv-export">CSV（UTF-8）</button>
+        <label for="csv-encoding">CSV の文字コード</label>
+        <select id="csv-encoding"><option value="utf-8-bom">UTF-8（BOM 付き、Excel 向け）</option><option value="utf-8">UTF-8（BOM なし）</option></select>
+        <button type="button" class="plain" id="csv-export">CSV を書き出す</button>
+      </div>
+      <div class="row" style="margin-top:.5rem">
         <button type="button" class="plain" id="dat-export-TEVORA.dat">TEVORA.dat</button>
         <button type="button" class="plain" id="dat-export-TEVEXP.dat">TEVEXP.dat</button>
       </div>
+    </section>
+    <section class="card">
+      <h2>点検と修復</h2>
+      <p>TEVORA.dat の記録を一回ずつ確かめます。修復は、数字を正として桁コード・印・遷移を計算し直し、変わる記録だけを書き直します。</p>
+      <div class="row">
+        <button type="button" class="plain" id="check">点検する</button>
+        <button type="button" class="plain" id="repair">修復する</button>
+      </div>
+      <pre class="status" id="check-lines"></pre>
     </section>
     <section class="card">
       <h2>データファイルの取り込み</h2>
@@ -341,10 +354,20 @@ const views = {
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
     };
     $('#csv-export').onclick = async () => {
-      const r = await call('exportCsv');
+      clearNotice();
+      const r = await call('exportCsv', $('#csv-encoding').value);
       if (r.failure) showNotice(r.failure);
-      else download('numbers-history.csv', new Blob(['\ufeff', r.csv]), 'text/csv');
+      else download('numbers-history.csv', r.bytes, 'text/csv');
     };
+    for (const [id, op] of [['check', 'checkData'], ['repair', 'repairData']]) {
+      $(`#${id}`).onclick = async () => {
+        clearNotice();
+        if (op === 'repairData' && !window.confirm('壊れた回の桁コード・印・遷移を数字から計算し直します。よろしいですか？')) return;
+        const r = await call(op);
+        if (r.failure) showNotice(r.failure);
+        $('#check-lines').textContent = r.lines.join('\n');
+      };
+    }
     for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
       $(`[id="dat-export-${name}"]`).onclick = async () => {
         const files = await call('exportFiles');

@@ -65,8 +65,14 @@ export class Core {
   importCsv(inputs, replace = false) {
     return this.mod.importCsv(this.putInputs(inputs), replace);
   }
-  exportCsv() {
-    return this.mod.exportCsv();
+  // The bytes come as a view of the module's memory: copied before the next call can move it.
+  exportCsv(encoding = 'utf-8-bom') {
+    const r = this.mod.exportCsv(encoding);
+    if (r.bytes) r.bytes = new Uint8Array(r.bytes);
+    return r;
+  }
+  checkData(repair = false) {
+    return this.mod.checkData(repair);
   }
   historyEmpty() {
     return this.mod.historyEmpty();

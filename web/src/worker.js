@@ -23,7 +23,9 @@ function same(a, b) {
 const operations = {
   status: [false, (core) => ({ empty: core.historyEmpty(), version: core.version(), frames: core.frames() })],
   importCsv: [true, (core, inputs, replace) => core.importCsv(inputs, replace)],
-  exportCsv: [false, (core) => core.exportCsv()],
+  exportCsv: [false, (core, encoding) => core.exportCsv(encoding)],
+  checkData: [false, (core) => core.checkData(false)],
+  repairData: [true, (core) => core.checkData(true)],
   exportFiles: [false, (core) => core.files()],
   importFiles: [true, (core, files) => {
     core.putFiles(files);

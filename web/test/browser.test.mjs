@@ -139,6 +139,10 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
           await page.click('button[data-draw="7105"]');
           await page.waitForSelector('#detail .frames');
         }
+        if (view === 'data') {
+          await page.click('#check');
+          await page.waitForFunction(() => document.querySelector('#check-lines').textContent.length > 0);
+        }
         if (view === 'record') {
           await page.click('#cmdrecord');
           await page.waitForSelector('#record-body .uplot');

@@ -1,6 +1,6 @@
 // The module under node gives the native command line's bytes and labels for the same scenario.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -80,6 +80,37 @@ test('the record figures equal backtest --json, before the drawings and live', a
     }
     const native = runCli(folder, ['backtest', '--from', '5']);
     assert.equal(core.record(5, 0, false).notice.text, native.err.trim());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('export, check and repair give the command line\'s bytes and lines', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    // CP932 is left out: the module's C library has no CP932 converter (see the page's export).
+    for (const encoding of ['utf-8-bom', 'utf-8']) {
+      const file = path.join(folder, `out-${encoding}.csv`);
+      assert.equal(runCli(folder, ['export', file, '--encoding', encoding]).code, 0);
+      assert.equal(Buffer.compare(Buffer.from(core.exportCsv(encoding).bytes), readFileSync(file)), 0, encoding);
+      rmSync(file);
+    }
+    const lines = (out) => out.split('\n').filter(Boolean);
+    assert.deepEqual(core.checkData(false).lines, lines(runCli(folder, ['check']).out));
+    // One code byte of drawing 100 damaged on both sides, then found and repaired alike.
+    const history = path.join(folder, 'TEVORA.dat');
+    const bytes = readFileSync(history);
+    bytes[99 * 73 + 20] ^= 0x01;
+    writeFileSync(history, bytes);
+    core.putFiles({ ...core.files(), 'TEVORA.dat': new Uint8Array(bytes) });
+    const check = core.checkData(false);
+    assert.ok(check.damaged > 0);
+    assert.deepEqual(check.lines, lines(runCli(folder, ['check']).out));
+    assert.deepEqual(core.checkData(true).lines, lines(runCli(folder, ['check', '--repair']).out));
+    assert.equal(sha256(core.files()['TEVORA.dat']), sha256(readFileSync(history)));
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
