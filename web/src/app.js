@@ -289,7 +289,7 @@ const views = {
   async data() {
     main.innerHTML = `<section class="card">
       <h2>CSV の取り込み</h2>
-      <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイル（UTF-8 か UTF-16。Shift_JIS のファイルはデスクトップ版で取り込んで下さい）を選んで下さい。</p>
+      <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイルを選んで下さい。文字コードは UTF-8 か UTF-16 です（Shift_JIS のファイルはデスクトップ版で取り込めます）。</p>
       <div class="row">${filePicker('csv-files', '.csv,text/csv', 'CSV ファイルを選ぶ')}</div>
       <div class="row"><label><input type="checkbox" id="replace"> 登録済みの回を置き換える</label></div>
       <div class="row"><button type="button" class="action" id="csv-import">取り込む</button></div>

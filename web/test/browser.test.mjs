@@ -223,3 +223,30 @@ test('a killed tab loses nothing it reported stored, and two tabs writing at onc
     await context.close();
   }
 });
+
+test('a long backtest runs in the worker, the page answers meanwhile, and 中止 stops it', async () => {
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('#cmdstart');
+    await page.click('nav button[data-view="record"]');
+    await page.waitForSelector('body[data-ready="record"]');
+    // Every drawing: long enough that the clicks below come well before it ends.
+    await page.$eval('#from', (i) => { i.value = '14'; });
+    await page.click('#cmdrecord');
+    await page.waitForSelector('#cmdcancel:not([hidden])');
+    // The page's own thread is free: it answers at once.
+    assert.equal(await page.evaluate(() => document.querySelector('#record-status').textContent), '計算中…（中止できます）');
+    await page.click('#cmdcancel');
+    await page.waitForFunction(() => document.querySelector('#record-status').textContent === '中止しました。');
+    // A new worker takes the lock the old one held: 連続予想 runs and stores.
+    await page.click('nav button[data-view="home"]');
+    await page.waitForSelector('body[data-ready="home"]');
+    await page.click('#cmdstart');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
