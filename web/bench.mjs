@@ -30,7 +30,7 @@ const first = performance.now();
 const page = await openPage(site, context, PHONE);
 const firstVisit = performance.now() - first;
 await page.click('#import-bundled');
-await page.waitForSelector('#cmdstart');
+await page.waitForSelector('body[data-ready="home"] #cmdstart');
 await page.evaluate(() => navigator.serviceWorker.ready);
 const again = performance.now();
 await page.reload();

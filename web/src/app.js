@@ -154,13 +154,6 @@ const views = {
       await offerBundledHistory(() => open('home'));
       return;
     }
-    const shown = await call('shownPrediction', 0);
-    if (shown.refusal) showNotice(shown.refusal);
-    else {
-      $('#txtkai').value = shown.txtkai;
-      show(shown, shown.txtkai);
-      showNotice(shown.notice);
-    }
     $('#predict-form').onsubmit = async (event) => {
       event.preventDefault();
       clearNotice();
@@ -186,6 +179,13 @@ const views = {
         $('#cmdstart').disabled = false;
       }
     };
+    const shown = await call('shownPrediction', 0);
+    if (shown.refusal) showNotice(shown.refusal);
+    else {
+      $('#txtkai').value = shown.txtkai;
+      show(shown, shown.txtkai);
+      showNotice(shown.notice);
+    }
   },
 
   async register() {
@@ -216,7 +216,6 @@ const views = {
       for (const id of ['txtkai', 'txtn3', 'txtn4']) $(`#${id}`).classList.remove('red');
       showNotice(v.notice);
     };
-    fill(await call('openRegistration'));
     for (const b of main.querySelectorAll('[data-step]')) {
       b.onclick = async () => {
         clearNotice();
@@ -237,6 +236,7 @@ const views = {
       $('#status').textContent = r.stored ? `第${args[0].trim()}回を保存しました。` : '';
       if (r.stored) status = await call('status');
     };
+    fill(await call('openRegistration'));
   },
 
   async history() {
@@ -581,6 +581,8 @@ async function open(name) {
     else b.removeAttribute('aria-current');
   }
   document.body.dataset.view = name;
+  // Set once the screen is filled and answers its controls; tests wait for it.
+  delete document.body.dataset.ready;
   await views[name]();
   document.body.dataset.ready = name;
 }

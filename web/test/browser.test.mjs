@@ -75,8 +75,8 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.screenshot({ path: path.join(shots, 'first-start-phone.png') });
     await page.focus('#import-bundled');
     await page.keyboard.press('Enter');
-    await page.waitForSelector('#cmdstart');
-    assert.match(await page.$eval('#notice', (n) => n.textContent), /同梱の履歴を取り込みました。/);
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('同梱の履歴を取り込みました。'));
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
 
     await page.focus('#txtkai');
     await page.keyboard.press('Enter');
@@ -129,7 +129,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
   try {
     const page = await openPage(site, context, PHONE);
     await page.click('#import-bundled');
-    await page.waitForSelector('#cmdstart');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
       for (const view of ['home', 'register', 'history', 'analysis', 'record', 'data', 'help']) {
@@ -167,7 +167,7 @@ test('after the first visit the page works without a network', async () => {
       await navigator.serviceWorker.ready;
     });
     await page.click('#import-bundled');
-    await page.waitForSelector('#cmdstart');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
     await page.setOfflineMode(true);
     await page.reload();
     await page.waitForSelector('body[data-ready="home"]');
@@ -229,7 +229,7 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
   try {
     const page = await openPage(site, context, PHONE);
     await page.click('#import-bundled');
-    await page.waitForSelector('#cmdstart');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
     await page.click('nav button[data-view="record"]');
     await page.waitForSelector('body[data-ready="record"]');
     // Every drawing: long enough that the clicks below come well before it ends.
