@@ -10,6 +10,8 @@ export async function openCore(createTevoraCore, moduleOptions = {}) {
   const mod = await createTevoraCore(moduleOptions);
   mod.FS.mkdir(FOLDER);
   mod.FS.mkdir(INPUT);
+  // Input files are named relative to here, so messages name them as the user chose them.
+  mod.FS.chdir(INPUT);
   return new Core(mod);
 }
 
@@ -55,10 +57,11 @@ export class Core {
       if (name !== '.' && name !== '..') FS.unlink(`${INPUT}/${name}`);
     }
     return inputs.map(({ name, bytes }) => {
-      // The core names the file in its messages; keep the user's name, never a path of theirs.
-      const path = `${INPUT}/${name.replace(/[/\\]/g, '_') || 'input.csv'}`;
-      FS.writeFile(path, bytes);
-      return path;
+      // The core names the file in its messages: the user's own name, never a path.
+      let file = String(name).replace(/[/\\]/g, '_');
+      if (file === '' || file === '.' || file === '..') file = 'input.csv';
+      FS.writeFile(`${INPUT}/${file}`, bytes);
+      return file;
     });
   }
 

@@ -115,3 +115,13 @@ test('export, check and repair give the command line\'s bytes and lines', async 
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+test('a Shift_JIS file, which the module cannot decode, is refused by its name and writes nothing', async () => {
+  const core = await nodeCore(moduleDir);
+  // 回号,当選数字 in Shift_JIS, then one drawing.
+  const header = Buffer.from([0x89, 0xf1, 0x8d, 0x86, 0x2c, 0x93, 0x96, 0x91, 0x49, 0x90, 0x94, 0x8e, 0x9a, 0x0a]);
+  const r = core.importCsv([{ name: '../n3.csv', bytes: Buffer.concat([header, Buffer.from('1,191\n')]) }]);
+  assert.equal(r.refusal.length, 1);
+  assert.match(r.refusal[0], /^\.\._n3\.csv: .*CP932/);
+  assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null });
+});
