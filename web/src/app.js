@@ -388,9 +388,15 @@ const views = {
         files[want] = f.bytes;
       }
       if (!window.confirm('今のデータを、選んだデータファイルで置き換えます。よろしいですか？')) return;
-      await call('importFiles', files);
+      const r = await call('importFiles', files);
+      if (r.failure) {
+        showNotice({ ...r.failure, text: `${r.failure.text}\n取り込みを中止しました。データは変更していません。` });
+        return;
+      }
       status = await call('status');
-      showNotice({ text: 'データファイルを取り込みました。' }, true);
+      $('#check-lines').textContent = r.lines.join('\n');
+      if (r.damaged > 0) showNotice({ text: `データファイルを取り込みました。壊れた回があります。「修復する」で直せます。` });
+      else showNotice({ text: 'データファイルを取り込みました。' }, true);
     };
   },
 

@@ -27,9 +27,22 @@ const operations = {
   checkData: [false, (core) => core.checkData(false)],
   repairData: [true, (core) => core.checkData(true)],
   exportFiles: [false, (core) => core.files()],
+  // The desktop's two files, taken only when the history in them can be read; a damaged
+  // drawing is taken too, with the check's lines, for 修復 to mend.
   importFiles: [true, (core, files) => {
+    // Whole records, and a history that holds a drawing: anything else is some other file, and
+    // taking it would put the player's data aside for nothing.
+    for (const [name, size] of [['TEVORA.dat', 73], ['TEVEXP.dat', 59]]) {
+      const bytes = files[name];
+      if (!bytes || bytes.length % size !== 0 || (name === 'TEVORA.dat' && bytes.length === 0)) {
+        return { failure: { title: '注意', text: `選んだ ${name} は Tevora のデータファイルではありません。`, fileFailure: false }, lines: [] };
+      }
+    }
+    const before = core.files();
     core.putFiles(files);
-    return { ok: true };
+    const check = core.checkData(false);
+    if (check.failure) core.putFiles(before);
+    return check;
   }],
   openRegistration: [false, (core) => core.openRegistration()],
   browseRegistration: [false, (core, txtkai, step) => core.browseRegistration(txtkai, step)],

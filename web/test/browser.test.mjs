@@ -2,12 +2,12 @@
 // phone and a desktop size, the keyboard alone, offline use, and storage that survives a killed
 // tab and two tabs writing at once.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
-import { HISTORY_CSV, compareStep, nativeHashes, root, runCli, steps } from './scenario.mjs';
+import { HISTORY_CSV, compareStep, nativeHashes, root, runCli, sha256, steps } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
 let site;
@@ -248,5 +248,66 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
+  }
+});
+
+test('the two data files go out and come in byte for byte, as the desktop keeps them', async () => {
+  const folder = nativeFolder();
+  const downloads = mkdtempSync(path.join(tmpdir(), 'tevora-downloads-'));
+  const context = await site.browser.createBrowserContext();
+  const other = await site.browser.createBrowserContext();
+  try {
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['predict']);
+    // Into a fresh browser through the data screen's file picker.
+    const page = await openPage(site, context, PHONE);
+    await page.click('nav button[data-view="data"]');
+    await page.waitForSelector('body[data-ready="data"]');
+    const picker = await page.$('#dat-files');
+    await picker.uploadFile(path.join(folder, 'TEVORA.dat'), path.join(folder, 'TEVEXP.dat'));
+    await page.click('#dat-import');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('データファイルを取り込みました。'));
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    // Out again by the download buttons.
+    const session = await site.browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {
+      behavior: 'allow',
+      downloadPath: downloads,
+      browserContextId: context.id,
+      eventsEnabled: true,
+    });
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+      const done = new Promise((resolve, reject) => {
+        session.on('Browser.downloadProgress', (e) => {
+          if (e.state === 'completed') resolve();
+          if (e.state === 'canceled') reject(new Error(`${name}: the download was cancelled`));
+        });
+      });
+      await page.click(`[id="dat-export-${name}"]`);
+      await done;
+      assert.equal(sha256(readFileSync(path.join(downloads, name))), nativeHashes(folder)[name], name);
+    }
+
+    // A file that is no history is refused and changes nothing.
+    const junk = path.join(downloads, 'junk');
+    mkdirSync(junk);
+    writeFileSync(path.join(junk, 'TEVORA.dat'), 'これは履歴ではありません');
+    writeFileSync(path.join(junk, 'TEVEXP.dat'), '');
+    const fresh = await openPage(site, other, PHONE);
+    await importBundled(fresh);
+    const before = await storedHashes(fresh);
+    assert.ok(before['TEVORA.dat']);
+    await fresh.click('nav button[data-view="data"]');
+    await fresh.waitForSelector('body[data-ready="data"]');
+    await (await fresh.$('#dat-files')).uploadFile(path.join(junk, 'TEVORA.dat'), path.join(junk, 'TEVEXP.dat'));
+    await fresh.click('#dat-import');
+    await fresh.waitForFunction(() => document.querySelector('#notice').textContent.includes('取り込みを中止しました。'));
+    assert.deepEqual(await storedHashes(fresh), before);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(downloads, { recursive: true, force: true });
+    await context.close();
+    await other.close();
   }
 });
