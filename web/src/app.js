@@ -78,7 +78,13 @@ function framesHtml(labels, odds, winning) {
       const rows = f.labels
         .map((i) => {
           const text = labels[i] ?? '';
-          const marked = escape(text).replace(/\d+/g, (c) => (win && c === win ? `<span class="hit" title="当選">${c}</span>` : c));
+          const sorted = (t) => [...t].sort().join('');
+          const marked = escape(text).replace(/\d+/g, (c) => {
+            if (!win) return c;
+            if (c === win) return `<span class="hit" title="ストレートで当選">${c}</span>`;
+            if (sorted(c) === sorted(win)) return `<span class="box-hit" title="ボックスで当選">${c}</span>`;
+            return c;
+          });
           return `<p class="label" data-label="${i}">${marked}</p><p class="odds">${escape(oddsLine(odds?.[i]))}</p>`;
         })
         .join('');
@@ -280,7 +286,7 @@ const views = {
         return;
       }
       $('#detail').innerHTML = `<h3>第${k}回　ﾅﾝﾊﾞｰｽﾞ3 ${escape(n3)}　ﾅﾝﾊﾞｰｽﾞ4 ${escape(n4)}</h3>
-        <p class="status">保存されている予想（当たった数字に色を付けています）</p>${framesHtml(shown.labels, shown.odds, { n3, n4 })}`;
+        <p class="status">保存されている予想（ストレートの当たりは濃い黄、ボックスの当たりは薄い黄）</p>${framesHtml(shown.labels, shown.odds, { n3, n4 })}`;
       $('#detail').scrollIntoView({ block: 'nearest' });
     };
     render();

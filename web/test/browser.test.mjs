@@ -130,6 +130,8 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     const page = await openPage(site, context, PHONE);
     await page.click('#import-bundled');
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    // A stored prediction for the last drawing, for 履歴 to show with its hits.
+    assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
       for (const view of ['home', 'register', 'history', 'analysis', 'record', 'data', 'help']) {
