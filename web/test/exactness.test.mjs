@@ -125,3 +125,18 @@ test('a Shift_JIS file, which the module cannot decode, is refused by its name a
   assert.match(r.refusal[0], /^\.\._n3\.csv: .*CP932/);
   assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null });
 });
+
+test('registering over a stored drawing or past a gap asks first, as the window does', async () => {
+  const core = await nodeCore(moduleDir);
+  core.importCsv([{ name: 'h.csv', bytes: Buffer.from('draw,n3,n4\n1,191,1149\n2,988,7921\n') }]);
+  const before = core.files();
+  for (const [drawNo, n3, n4] of [['2', '123', '4567'], ['5', '123', '4567']]) {
+    const asked = core.registerEntry(drawNo, n3, n4, false);
+    assert.equal(asked.stored, false, drawNo);
+    assert.ok(asked.question?.text, `第${drawNo}回: no question`);
+    assert.deepEqual(core.files(), before, `第${drawNo}回: written before the answer`);
+  }
+  const replaced = core.registerEntry('2', '123', '4567', true);
+  assert.equal(replaced.stored, true, replaced.notice.text);
+  assert.equal(core.openRegistration().txtn3, '123');
+});
