@@ -25,9 +25,12 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // Opening a cache creates it: a worker of the old version, still serving a page after the new
+  // one has dropped its cache, would make it again, empty, and leave it behind.
   event.respondWith(
-    caches.open(CACHE).then((cache) =>
-      cache.match(event.request, { ignoreSearch: true }).then((hit) => hit ?? fetch(event.request)),
-    ),
+    caches
+      .has(CACHE)
+      .then((kept) => (kept ? caches.open(CACHE).then((c) => c.match(event.request, { ignoreSearch: true })) : undefined))
+      .then((hit) => hit ?? fetch(event.request)),
   );
 });

@@ -12,8 +12,8 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-export async function startSite() {
-  const server = await serve(siteDir, 0);
+export async function startSite(dir = siteDir) {
+  const server = await serve(dir, 0);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const args = ['--lang=ja-JP'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');

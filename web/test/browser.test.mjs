@@ -2,12 +2,12 @@
 // phone and a desktop size, the keyboard alone, offline use, and storage that survives a killed
 // tab and two tabs writing at once.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
-import { HISTORY_CSV, compareStep, nativeHashes, root, runCli, sha256, steps } from './scenario.mjs';
+import { HISTORY_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
 let site;
@@ -311,5 +311,30 @@ test('the two data files go out and come in byte for byte, as the desktop keeps 
     rmSync(downloads, { recursive: true, force: true });
     await context.close();
     await other.close();
+  }
+});
+
+test('a new version is taken on the next start, which says so, and the data stay', async () => {
+  const copy = mkdtempSync(path.join(tmpdir(), 'tevora-site-'));
+  cpSync(siteDir, copy, { recursive: true });
+  const own = await startSite(copy);
+  try {
+    const context = await own.browser.createBrowserContext();
+    const page = await openPage(own, context, PHONE);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    const before = await storedHashes(page);
+    // A new build: another version name in the service worker.
+    const sw = path.join(copy, 'sw.js');
+    writeFileSync(sw, readFileSync(sw, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('新しい版を取り込みました。'));
+    assert.deepEqual(await storedHashes(page), before);
+    // The old version's files go once the new one is active.
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'tevora-next');
+  } finally {
+    await own.close();
+    rmSync(copy, { recursive: true, force: true });
   }
 });
