@@ -208,6 +208,7 @@ val frames() {
         val frame = val::object();
         frame.set("frame", std::string(info.frame));
         frame.set("method", std::string(methodCaption(info.method)));
+        frame.set("key", std::string(info.key));
         val labels = val::array();
         for (int label : info.labels) {
             labels.call<void>("push", label);

@@ -70,9 +70,15 @@ function clearNotice() {
 let status = { empty: true, version: '', frames: [] };
 
 // The 12 labels in the frames the prediction window groups them in, each with its odds.
-function framesHtml(labels, odds, winning) {
+function framesHtml(labels, odds, winning, records = null) {
   return `<div class="frames">${status.frames
     .map((f) => {
+      const m = records?.find((r) => r.method === f.key);
+      const record = !records
+        ? ''
+        : m && m.targets > 0
+          ? `<p class="odds record-line">保存された予想の実績 ${m.targets}回: ストレート ${m.straight.hits}回（偶然なら ${m.straight.expected.toFixed(2)}回）、ボックス ${m.box.hits}回（偶然なら ${m.box.expected.toFixed(2)}回）</p>`
+          : '<p class="odds record-line">保存された予想の実績はまだありません。</p>';
       const n3 = f.frame.includes('ナンバーズ３');
       const win = winning ? (n3 ? winning.n3 : winning.n4) : null;
       const rows = f.labels
@@ -88,7 +94,7 @@ function framesHtml(labels, odds, winning) {
           return `<p class="label" data-label="${i}">${marked}</p><p class="odds">${escape(oddsLine(odds?.[i]))}</p>`;
         })
         .join('');
-      return `<div class="frame"><h3>${escape(f.frame)}</h3><div class="method">${escape(f.method)}</div>${rows}</div>`;
+      return `<div class="frame"><h3>${escape(f.frame)}</h3><div class="method">${escape(f.method)}</div>${record}${rows}</div>`;
     })
     .join('')}</div>`;
 }
@@ -150,10 +156,11 @@ const views = {
       <p class="status" id="status"></p>
     </section>
     <section class="card"><div id="frames"></div></section>`;
+    let records = null;
     const show = (r, target) => {
       $('#title').textContent = `第${target}回の予想`;
       $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
-      $('#frames').innerHTML = framesHtml(r.labels, r.odds, null);
+      $('#frames').innerHTML = framesHtml(r.labels, r.odds, null, records);
     };
     if (status.empty) {
       main.innerHTML = '';
@@ -185,6 +192,9 @@ const views = {
         $('#cmdstart').disabled = false;
       }
     };
+    // Each method's record of the predictions stored before their drawings, beside chance.
+    const live = await call('record', 0, 0, true);
+    records = live.figures?.methods ?? [];
     const shown = await call('shownPrediction', 0);
     if (shown.refusal) showNotice(shown.refusal);
     else {
