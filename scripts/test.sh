@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tevora and runs every test: first a normal build with
-# warnings as errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the Debian package is built and its contents checked, then every fuzz target for 20 seconds.
+# warnings as errors, then Tevora Web against it (the module under node, the page in chromium),
+# then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the Debian
+# package is built and its contents checked, then every fuzz target for 20 seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -24,6 +25,9 @@ build() {
 
 echo "== 通常ビルドとテスト =="
 build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== Tevora Web: WebAssembly の核とページ（node と chromium） =="
+bash scripts/web-test.sh build/release
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DTEVORA_SANITIZE=ON -DTEVORA_BUILD_BENCH=OFF

@@ -8,7 +8,6 @@
 #include <thread>
 
 #if defined(__linux__)
-#include <sched.h>
 #endif
 
 #include "analysis/count_distribution.h"
@@ -22,6 +21,7 @@
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 
 namespace tevora {
 
@@ -29,18 +29,6 @@ namespace {
 
 // Targets one worker predicts in a row, between two looks at the cancel flag.
 constexpr int kPiece = 64;
-
-// The processors this process may run on, not the machine's.
-int usableProcessors() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return std::max(1, CPU_COUNT(&set));
-    }
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // What every target's searches share: the stretches of the seven columns over the whole history,
 // read by every worker.
@@ -136,8 +124,7 @@ std::vector<char> wholeTargets(std::span<const DrawRecord> history, int from, in
 bool predictTargets(const Run& run, int to, const BacktestOptions& options) {
     const int total = to - run.from + 1;
     const int pieces = (total + kPiece - 1) / kPiece;
-    const int threads =
-        std::clamp(options.threads > 0 ? options.threads : usableProcessors(), 1, pieces);
+    const int threads = std::clamp(workerThreadCount(options.threads), 1, pieces);
     auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
 
     std::mutex mutex;

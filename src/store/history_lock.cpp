@@ -157,10 +157,4 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
     return lock;
 }
 
-Notice lockBusyNotice() {
-    return fileCaution(
-        "ほかの Tevora "
-        "がデータファイルに書き込み中です。しばらくしてから、もう一度実行して下さい。");
-}
-
 }  // namespace tevora

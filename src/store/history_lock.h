@@ -47,6 +47,10 @@ class HistoryLock {
 };
 
 // The "注意" for a writer that found another one at work.
-Notice lockBusyNotice();
+inline Notice lockBusyNotice() {
+    return fileCaution(
+        "ほかの Tevora "
+        "がデータファイルに書き込み中です。しばらくしてから、もう一度実行して下さい。");
+}
 
 }  // namespace tevora

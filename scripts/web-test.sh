@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Tevora Web and runs its tests: the module under node and the page in Debian's headless
+# chromium, each against the native tevora-cli of BUILD (default build/release), which must be
+# built already.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build/release"}
+
+bash "$root/scripts/web-build.sh"
+cd "$root/web"
+TEVORA_CLI="$build/src/cli/tevora-cli" TEVORA_WEB_MODULE="$root/build/wasm/web" \
+    TEVORA_WEB_SITE="$root/build/web" TEVORA_WEB_SHOTS="$root/build/web-shots" npm test

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tevora {
+
+// Where the core meets the system it runs on, beyond the files and their lock: natively
+// (platform.cpp) or in a browser without threads (platform_browser.cpp, chosen by the build).
+// Nothing else in the core asks which.
+
+// The threads a long computation uses, the calling thread among them: requested when positive,
+// else one per processor this process may use; always one in the browser, where the long work
+// runs in a worker of its own and no thread is started.
+int workerThreadCount(int requested);
+
+}  // namespace tevora

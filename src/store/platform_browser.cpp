@@ -1,0 +1,9 @@
+#include "store/platform.h"
+
+namespace tevora {
+
+int workerThreadCount(int /*requested*/) {
+    return 1;
+}
+
+}  // namespace tevora

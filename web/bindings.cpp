@@ -1,0 +1,552 @@
+// The core's operations as the page calls them, one function each, on the working folder the
+// page keeps in the module's file system. Results are plain JavaScript objects; the texts are the
+// core's own, so the page shows what the desktop shows. An operation added to the desktop is one
+// more function here and one line in the binding list at the end.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/analyses.h"
+#include "analysis/analysis_view.h"
+#include "analysis/drawings.h"
+#include "analysis/live_record.h"
+#include "analysis/method_record.h"
+#include "analysis/payouts.h"
+#include "cli/predict_drawing.h"
+#include "exchange/exchange_io.h"
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
+#include "prediction/prediction_runs.h"
+#include "registration/browse.h"
+#include "registration/entry_codes.h"
+#include "registration/register_drawing.h"
+#include "registration/registration_question.h"
+#include "store/app_state.h"
+#include "store/history_check.h"
+#include "store/history_repair.h"
+#include "store/history_report.h"
+#include "store/notice.h"
+#include "version.h"
+
+using emscripten::val;
+
+namespace tevora::web {
+
+namespace {
+
+// One state for the life of the module, as the desktop program keeps one.
+AppState& state() {
+    static const std::unique_ptr<AppState> s = [] {
+        auto made = std::make_unique<AppState>();
+        made->dataFolder = "/data";
+        return made;
+    }();
+    return *s;
+}
+
+val noticeValue(const Notice& notice) {
+    val v = val::object();
+    v.set("title", notice.title);
+    v.set("text", notice.text);
+    v.set("fileFailure", notice.kind == NoticeKind::FileFailure);
+    return v;
+}
+
+val optionalNotice(const std::optional<Notice>& notice) {
+    return notice ? noticeValue(*notice) : val::null();
+}
+
+template <class Container>
+val stringArray(const Container& texts) {
+    val array = val::array();
+    for (const auto& text : texts) {
+        array.call<void>("push", std::string(text));
+    }
+    return array;
+}
+
+std::vector<std::string> stringsOf(const val& array) {
+    std::vector<std::string> out;
+    const auto length = array["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i) {
+        out.push_back(array[i].as<std::string>());
+    }
+    return out;
+}
+
+// Import of one CSV file, or an N3 and an N4 file, already in the module's file system.
+val importCsv(const val& paths, bool replace) {
+    const HistoryCsv csv = readHistoryFiles(stringsOf(paths));
+    const ImportOutcome outcome = importHistory(state(), csv, replace);
+    val v = val::object();
+    v.set("refusal", stringArray(outcome.problems.empty() ? std::vector<std::string>{}
+                                                          : refusalLines(csv, outcome)));
+    v.set("storedOtherwise",
+          outcome.problems.empty() ? 0 : drawingsStoredOtherwise(state().dataFolder, csv));
+    v.set("failure", optionalNotice(outcome.failure));
+    v.set("summary", importSummary(outcome.counts));
+    v.set("added", outcome.counts.added);
+    v.set("skipped", outcome.counts.skipped);
+    v.set("replaced", outcome.counts.replaced);
+    return v;
+}
+
+// The history as CSV in the encoding named as --encoding names it; the bytes as a string of
+// bytes (latin1) would lose nothing, but a typed array says what it is.
+val exportCsv(const std::string& encodingName) {
+    const ExportOutcome outcome = exportHistory(state());
+    val v = val::object();
+    v.set("csv", outcome.csv);
+    v.set("failure", optionalNotice(outcome.failure));
+    const std::optional<CsvEncoding> encoding = csvEncodingNamed(encodingName);
+    const std::optional<std::string> bytes =
+        outcome.failure || !encoding ? std::nullopt : encodeCsv(outcome.csv, *encoding);
+    v.set("bytes",
+          bytes ? val::global("Uint8Array")
+                      .new_(emscripten::typed_memory_view(
+                          bytes->size(), reinterpret_cast<const unsigned char*>(bytes->data())))
+                : val::null());
+    return v;
+}
+
+// 点検: the faults of the history, one line each, and the summary; with repair, what the repair
+// rewrote and left alone.
+val checkData(bool repair) {
+    val v = val::object();
+    if (repair) {
+        const RepairOutcome outcome = repairHistory(state().dataFolder);
+        v.set("failure", optionalNotice(outcome.failure));
+        v.set("lines",
+              stringArray(outcome.failure ? std::vector<std::string>{} : repairLines(outcome)));
+        v.set("damaged", outcome.failure ? 0 : static_cast<int>(outcome.leftAlone.size()));
+        return v;
+    }
+    const HistoryReading reading = readWholeHistory(state().dataFolder);
+    v.set("failure", optionalNotice(reading.failure));
+    if (reading.failure) {
+        v.set("lines", val::array());
+        v.set("damaged", 0);
+        return v;
+    }
+    const HistoryCheck result = checkHistory(reading.records);
+    std::vector<std::string> lines;
+    for (const DrawingFault& fault : result.faults) {
+        lines.push_back(faultLine(fault));
+    }
+    lines.push_back(checkSummary(result, reading.recordCount));
+    v.set("lines", stringArray(lines));
+    v.set("damaged", static_cast<int>(result.damaged));
+    return v;
+}
+
+bool historyEmpty() {
+    return historyIsEmpty(state().dataFolder);
+}
+
+val registrationView(const BrowseOutcome& outcome) {
+    val v = val::object();
+    if (outcome.view) {
+        v.set("txtkai", outcome.view->txtkai);
+        v.set("txtn3", outcome.view->txtn3);
+        v.set("txtn4", outcome.view->txtn4);
+    }
+    v.set("shown", outcome.view.has_value());
+    v.set("notice", optionalNotice(outcome.notice));
+    return v;
+}
+
+val openRegistration() {
+    return registrationView(loadRegistration(state()));
+}
+
+val browseRegistration(const std::string& txtkai, int step) {
+    return registrationView(browseDrawings(state(), txtkai, static_cast<BrowseStep>(step)));
+}
+
+RegistrationInput registrationInput(const std::string& txtkai, const std::string& txtn3,
+                                    const std::string& txtn4) {
+    // The window's code boxes follow its entry boxes as they are typed.
+    RegistrationInput input{txtkai, txtn3, txtn4, {}, {}};
+    input.n3CodeTexts = changeN3Entry(state(), txtn3);
+    input.n4CodeTexts = changeN4Entry(state(), txtn4);
+    return input;
+}
+
+// "登録": without confirmed, a question the window would ask comes back instead of a write.
+val registerEntry(const std::string& txtkai, const std::string& txtn3, const std::string& txtn4,
+                  bool confirmed) {
+    const RegistrationInput input = registrationInput(txtkai, txtn3, txtn4);
+    val v = val::object();
+    if (!confirmed) {
+        if (const std::optional<Notice> question = registrationQuestion(state(), input)) {
+            v.set("question", noticeValue(*question));
+            v.set("stored", false);
+            return v;
+        }
+    }
+    const RegistrationOutcome outcome = registerDrawing(state(), input);
+    v.set("question", val::null());
+    v.set("stored", outcome.stored);
+    v.set("notice", noticeValue(outcome.notice));
+    static constexpr std::array<const char*, 4> kBoxes = {"", "txtkai", "txtn3", "txtn4"};
+    v.set("markRed", std::string(kBoxes[static_cast<std::size_t>(outcome.markRed)]));
+    return v;
+}
+
+val frames() {
+    val list = val::array();
+    for (PredictionRun run : kFrameOrder) {
+        const PredictionRunInfo& info = runInfo(run);
+        val frame = val::object();
+        frame.set("frame", std::string(info.frame));
+        frame.set("method", std::string(methodCaption(info.method)));
+        frame.set("key", std::string(info.key));
+        val labels = val::array();
+        for (int label : info.labels) {
+            labels.call<void>("push", label);
+        }
+        frame.set("labels", labels);
+        list.call<void>("push", frame);
+    }
+    return list;
+}
+
+// The odds of each result label as its tooltip on the desktop says them.
+val oddsOf(const std::array<std::string, kResultLabelCount>& labels) {
+    val odds = val::array();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        odds.call<void>("push", resultLabelOddsText(static_cast<int>(i), labels[i]));
+    }
+    return odds;
+}
+
+// The prediction window showing drawing target (the drawing after the last when 0 or less),
+// with its stored prediction and winning numbers; nothing runs.
+val shownPrediction(int target) {
+    const ShownTarget shown =
+        showPredictionTarget(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
+    val v = val::object();
+    v.set("refusal", optionalNotice(shown.refusal));
+    v.set("txtkai", shown.view.txtkai);
+    v.set("lbln3", shown.view.lbln3);
+    v.set("lbln4", shown.view.lbln4);
+    v.set("labels", stringArray(shown.view.labels));
+    v.set("odds", oddsOf(shown.view.labels));
+    v.set("notice", optionalNotice(shown.view.notice));
+    return v;
+}
+
+// "連続予想" for target, or the drawing after the last when target is 0 or less.
+val predict(int target) {
+    const PredictDrawingOutcome p =
+        predictDrawing(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
+    val v = val::object();
+    v.set("refusal", optionalNotice(p.refusal));
+    v.set("target", p.target);
+    v.set("lbln3", p.lbln3);
+    v.set("lbln4", p.lbln4);
+    v.set("predictionSet", std::string(p.predictionSet.data(), p.predictionSet.size()));
+    v.set("labels", stringArray(p.labels));
+    v.set("odds", oddsOf(p.labels));
+    v.set("stored", p.stored);
+    val messages = val::array();
+    for (const Notice& n : p.messages) {
+        messages.call<void>("push", noticeValue(n));
+    }
+    v.set("messages", messages);
+    return v;
+}
+
+val optionalValue(const std::optional<double>& v) {
+    return v ? val(*v) : val::null();
+}
+
+val optionalValue(const std::optional<int>& v) {
+    return v ? val(*v) : val::null();
+}
+
+void putChance(val& row, const Chance& chance) {
+    row.set("expected", chance.expected);
+    row.set("low", chance.band.low);
+    row.set("high", chance.band.high);
+}
+
+// The figures under the names the command line's analyze --json gives them.
+val analysisFigures(const Analysis& a) {
+    const int columns = gameColumns(a.game);
+    val v = val::object();
+    v.set("game", std::string(a.game == Game::N3 ? "n3" : "n4"));
+    v.set("from", a.from);
+    v.set("to", a.to);
+    v.set("drawings", a.drawings);
+    v.set("skipped", a.skipped);
+    val frequency = val::array();
+    val gaps = val::array();
+    for (int c = 0; c < columns; ++c) {
+        for (int d = 0; d < 10; ++d) {
+            val row = val::object();
+            row.set("column", columnKey(a.game, c));
+            row.set("digit", d);
+            row.set("count", a.frequency.counts[c][d]);
+            putChance(row, a.frequency.perColumn);
+            frequency.call<void>("push", row);
+            const DigitGap& g = a.gaps.digits[c][d];
+            val gap = val::object();
+            gap.set("column", columnKey(a.game, c));
+            gap.set("digit", d);
+            gap.set("current", g.current);
+            gap.set("mean", optionalValue(g.mean));
+            gap.set("longest", optionalValue(g.longest));
+            gap.set("pAtLeastCurrent", g.pAtLeastCurrent);
+            gaps.call<void>("push", gap);
+        }
+    }
+    v.set("frequency", frequency);
+    v.set("gaps", gaps);
+    val sums = val::array();
+    for (const SumRow& s : a.sums) {
+        val row = val::object();
+        row.set("sum", s.sum);
+        row.set("count", s.count);
+        putChance(row, s.chance);
+        sums.call<void>("push", row);
+    }
+    v.set("sums", sums);
+    val sameColumn = val::array();
+    for (int c = 0; c < columns; ++c) {
+        val row = val::object();
+        row.set("column", columnKey(a.game, c));
+        row.set("count", a.repeats.sameColumn[c]);
+        row.set("expected", a.repeats.sameColumnChance.expected);
+        sameColumn.call<void>("push", row);
+    }
+    val anyDigit = val::object();
+    anyDigit.set("count", a.repeats.anyDigit);
+    anyDigit.set("expected", a.repeats.anyDigitChance.expected);
+    val repeats = val::object();
+    repeats.set("sameColumn", sameColumn);
+    repeats.set("anyDigit", anyDigit);
+    v.set("repeats", repeats);
+    val shapes = val::array();
+    for (const ShapeRow& s : a.shapes) {
+        val row = val::object();
+        row.set("shape", shapeKey(s.shape));
+        row.set("count", s.count);
+        row.set("expected", s.chance.expected);
+        shapes.call<void>("push", row);
+    }
+    v.set("shapes", shapes);
+    return v;
+}
+
+val chartValue(const ChartFigures& f) {
+    val v = val::object();
+    v.set("title", f.title);
+    v.set("valueCaption", f.valueCaption);
+    v.set("categories", stringArray(f.categories));
+    val values = val::array();
+    val expected = val::array();
+    val low = val::array();
+    val high = val::array();
+    for (std::size_t i = 0; i < f.values.size(); ++i) {
+        values.call<void>("push", f.values[i]);
+        expected.call<void>("push", i < f.expected.size() ? val(f.expected[i]) : val::null());
+        low.call<void>("push", i < f.bands.size() ? val(f.bands[i].low) : val::null());
+        high.call<void>("push", i < f.bands.size() ? val(f.bands[i].high) : val::null());
+    }
+    v.set("values", values);
+    v.set("expected", expected);
+    v.set("low", low);
+    v.set("high", high);
+    return v;
+}
+
+std::optional<int> rangeEnd(int value) {
+    return value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// The analysis window for game ("n3" or "n4") over from..to (0: the default end): its tabs as
+// tables and charts, and the figures as analyze --json names them.
+val analyze(const std::string& gameName, int from, int to) {
+    const Game game = gameName == "n4" ? Game::N4 : Game::N3;
+    const DrawingsOutcome read = readDrawings(
+        state().dataFolder, game, RangeChoice{rangeEnd(from), rangeEnd(to), std::nullopt});
+    val v = val::object();
+    v.set("notice", optionalNotice(read.notice));
+    if (!read.drawings) {
+        return v;
+    }
+    const Analysis analysis = analyse(*read.drawings);
+    v.set("summary", rangeSummary(analysis));
+    v.set("figures", analysisFigures(analysis));
+    val tabs = val::array();
+    for (AnalysisTab tab : kAnalysisTabs) {
+        val t = val::object();
+        t.set("caption", tabCaption(tab));
+        t.set("note", tabNote(tab));
+        const AnalysisTable table = analysisTable(analysis, tab);
+        t.set("headers", stringArray(table.headers));
+        val rows = val::array();
+        for (const auto& row : table.rows) {
+            val cells = val::array();
+            for (const TableCell& cell : row) {
+                cells.call<void>("push", cell.text);
+            }
+            rows.call<void>("push", cells);
+        }
+        t.set("rows", rows);
+        val charts = val::array();
+        const int choices = chartHasColumnChoice(tab)
+                                ? gameColumns(game) + (tab == AnalysisTab::Frequency ? 1 : 0)
+                                : 1;
+        for (int c = 0; c < choices; ++c) {
+            charts.call<void>("push", chartValue(chartFigures(analysis, tab, c)));
+        }
+        t.set("charts", charts);
+        tabs.call<void>("push", t);
+    }
+    v.set("tabs", tabs);
+    return v;
+}
+
+val hitFigures(int hits, double expected, int targets, std::optional<double> pValue) {
+    val v = val::object();
+    v.set("hits", hits);
+    v.set("rate", targets == 0 ? val::null() : val(hits / static_cast<double>(targets)));
+    v.set("expected", expected);
+    v.set("randomRate", targets == 0 ? val::null() : val(expected / targets));
+    if (pValue) {
+        v.set("pValue", *pValue);
+    }
+    return v;
+}
+
+val moneyValue(const MoneyFigures& money) {
+    val v = val::object();
+    // Yen as JavaScript numbers: exact, far below 2^53.
+    v.set("tickets", static_cast<double>(money.tickets));
+    v.set("stake", static_cast<double>(money.stake));
+    v.set("theoreticalReturn", static_cast<double>(money.theoreticalReturn));
+    v.set("randomReturn", static_cast<double>(money.randomReturn));
+    return v;
+}
+
+// The record's figures under the names of the command line's backtest --json, each method's
+// heading, and its straight hits over chance after each target for the chart.
+val reportValue(const RecordReport& report, std::span<const DrawRecord> history) {
+    static constexpr std::array<const char*, 4> kColumnNames = {"千", "百", "十", "一"};
+    val figures = val::object();
+    figures.set("from", report.from);
+    figures.set("to", report.to);
+    val methods = val::array();
+    val headings = val::array();
+    val charts = val::array();
+    for (const MethodRecord& r : report.methods) {
+        const MethodSummary& m = r.summary;
+        val method = val::object();
+        method.set("method", std::string(runInfo(m.method).key));
+        method.set("targets", m.targets);
+        method.set("straight",
+                   hitFigures(m.straightHits, m.expectedStraight, m.targets, m.straightPValue));
+        method.set("box", hitFigures(m.boxHits, m.expectedBox, m.targets, m.boxPValue));
+        val columns = val::array();
+        for (int c = 0; c < m.columns; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            val column =
+                hitFigures(m.columnHits[i], m.expectedColumn[i], m.targets, m.columnPValue[i]);
+            column.set("column", std::string(kColumnNames[i + (m.columns == 3 ? 1 : 0)]));
+            columns.call<void>("push", column);
+        }
+        method.set("columns", columns);
+        val money = val::object();
+        money.set("straight", moneyValue(r.money.straight));
+        money.set("box", moneyValue(r.money.box));
+        method.set("money", money);
+        methods.call<void>("push", method);
+        headings.call<void>("push", runHeading(m.method));
+        if (!history.empty()) {
+            val chart = val::object();
+            val targets = val::array();
+            val excess = val::array();
+            val low = val::array();
+            val high = val::array();
+            for (const ExcessPoint& p :
+                 excessSeries(m.method, HitKind::Box, report.targets, history)) {
+                targets.call<void>("push", p.target);
+                excess.call<void>("push", p.excess);
+                low.call<void>("push", p.low);
+                high.call<void>("push", p.high);
+            }
+            chart.set("targets", targets);
+            chart.set("excess", excess);
+            chart.set("low", low);
+            chart.set("high", high);
+            charts.call<void>("push", chart);
+        }
+    }
+    figures.set("methods", methods);
+    val targets = val::array();
+    for (const BacktestTarget& t : report.targets) {
+        std::string set(t.candidates.begin(), t.candidates.end());
+        std::replace(set.begin(), set.end(), '\0', ' ');
+        val target = val::object();
+        target.set("target", t.target);
+        target.set("predictionSet", set);
+        targets.call<void>("push", target);
+    }
+    figures.set("targets", targets);
+    val v = val::object();
+    v.set("figures", figures);
+    v.set("headings", headings);
+    v.set("charts", charts);
+    return v;
+}
+
+// The record window: the backtest of from..to, or with live the stored predictions (0: the
+// default ends).
+val record(int from, int to, bool live) {
+    const RecordOutcome outcome =
+        live ? runLiveRecord(state().dataFolder, rangeEnd(from), rangeEnd(to))
+             : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to));
+    if (!outcome.report) {
+        val v = val::object();
+        v.set("notice", optionalNotice(outcome.notice));
+        return v;
+    }
+    const RecordInputs inputs = readRecordInputs(state().dataFolder);
+    val v = reportValue(*outcome.report, inputs.history);
+    v.set("notice", optionalNotice(outcome.notice));
+    return v;
+}
+
+std::string versionText() {
+    return kVersion;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::function("importCsv", &importCsv);
+    emscripten::function("exportCsv", &exportCsv);
+    emscripten::function("checkData", &checkData);
+    emscripten::function("historyEmpty", &historyEmpty);
+    emscripten::function("openRegistration", &openRegistration);
+    emscripten::function("browseRegistration", &browseRegistration);
+    emscripten::function("registerEntry", &registerEntry);
+    emscripten::function("frames", &frames);
+    emscripten::function("predict", &predict);
+    emscripten::function("shownPrediction", &shownPrediction);
+    emscripten::function("analyze", &analyze);
+    emscripten::function("record", &record);
+    emscripten::function("version", &versionText);
+}
+
+}  // namespace tevora::web

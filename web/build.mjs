@@ -1,0 +1,63 @@
+// Builds the site: node build.mjs MODULE_DIR OUT_DIR. MODULE_DIR holds tevora-core.js and .wasm
+// as emcmake built them; OUT_DIR receives every file the page serves, and nothing else.
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..');
+const moduleDir = path.resolve(process.argv[2] ?? path.join(root, 'build/wasm/web'));
+const out = path.resolve(process.argv[3] ?? path.join(root, 'build/web'));
+
+rmSync(out, { recursive: true, force: true });
+mkdirSync(path.join(out, 'icons'), { recursive: true });
+
+await build({
+  entryPoints: [path.join(here, 'src/app.js')],
+  outfile: path.join(out, 'app.js'),
+  bundle: true,
+  format: 'esm',
+  minify: true,
+  target: 'es2020',
+  legalComments: 'none',
+});
+await build({
+  entryPoints: [path.join(here, 'src/worker.js')],
+  outfile: path.join(out, 'worker.js'),
+  bundle: true,
+  format: 'iife',
+  minify: true,
+  target: 'es2020',
+  legalComments: 'none',
+});
+
+const copies = [
+  [path.join(moduleDir, 'tevora-core.js'), 'tevora-core.js'],
+  [path.join(moduleDir, 'tevora-core.wasm'), 'tevora-core.wasm'],
+  [path.join(here, 'src/index.html'), 'index.html'],
+  [path.join(here, 'src/style.css'), 'style.css'],
+  [path.join(here, 'src/manifest.webmanifest'), 'manifest.webmanifest'],
+  [path.join(root, 'data/numbers-history.csv'), 'numbers-history.csv'],
+  [path.join(root, 'data/Tevora.hlp'), 'help.html'],
+  [path.join(root, 'data/icons/tevora.svg'), 'icons/tevora.svg'],
+  [path.join(root, 'data/icons/tevora-128.png'), 'icons/tevora-128.png'],
+  [path.join(root, 'data/icons/tevora-256.png'), 'icons/tevora-256.png'],
+];
+for (const [from, to] of copies) copyFileSync(from, path.join(out, to));
+
+// The service worker lists every file and is named by their contents, so any change is a new
+// version.
+const files = ['./', ...readdirSync(out, { recursive: true, withFileTypes: true })
+  .filter((e) => e.isFile())
+  .map((e) => path.relative(out, path.join(e.parentPath ?? e.path, e.name)))
+  .sort()];
+const hash = createHash('sha256');
+for (const f of files.slice(1)) hash.update(f).update(readFileSync(path.join(out, f)));
+const version = hash.digest('hex').slice(0, 12);
+const sw = readFileSync(path.join(here, 'src/sw.js'), 'utf8')
+  .replace('__VERSION__', version)
+  .replace('__FILES__', JSON.stringify(files));
+writeFileSync(path.join(out, 'sw.js'), sw);
+console.log(`build/web: ${files.length - 1} files, version ${version}`);

@@ -1,0 +1,110 @@
+// The core module with its working folder, the same under node and in the page's worker. The
+// two data files live in the module's memory file system while an operation runs; the caller
+// puts them in before and takes them out after (the page keeps them in IndexedDB).
+
+export const FOLDER = '/data';
+export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat'];
+const INPUT = '/input';
+
+export async function openCore(createTevoraCore, moduleOptions = {}) {
+  const mod = await createTevoraCore(moduleOptions);
+  mod.FS.mkdir(FOLDER);
+  mod.FS.mkdir(INPUT);
+  // Input files are named relative to here, so messages name them as the user chose them.
+  mod.FS.chdir(INPUT);
+  return new Core(mod);
+}
+
+function exists(FS, path) {
+  try {
+    FS.stat(path);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export class Core {
+  constructor(mod) {
+    this.mod = mod;
+  }
+
+  // Replaces the working folder's data files: bytes, or null for a file that does not exist.
+  putFiles(files) {
+    const { FS } = this.mod;
+    for (const name of DATA_FILES) {
+      const path = `${FOLDER}/${name}`;
+      if (exists(FS, path)) FS.unlink(path);
+      if (files[name]) FS.writeFile(path, files[name]);
+    }
+  }
+
+  // The data files as they stand: bytes, or null when missing.
+  files() {
+    const { FS } = this.mod;
+    const out = {};
+    for (const name of DATA_FILES) {
+      const path = `${FOLDER}/${name}`;
+      out[name] = exists(FS, path) ? FS.readFile(path) : null;
+    }
+    return out;
+  }
+
+  // Puts input files (name -> bytes) where the core can read them; returns their paths.
+  putInputs(inputs) {
+    const { FS } = this.mod;
+    for (const name of FS.readdir(INPUT)) {
+      if (name !== '.' && name !== '..') FS.unlink(`${INPUT}/${name}`);
+    }
+    return inputs.map(({ name, bytes }) => {
+      // The core names the file in its messages: the user's own name, never a path.
+      let file = String(name).replace(/[/\\]/g, '_');
+      if (file === '' || file === '.' || file === '..') file = 'input.csv';
+      FS.writeFile(`${INPUT}/${file}`, bytes);
+      return file;
+    });
+  }
+
+  importCsv(inputs, replace = false) {
+    return this.mod.importCsv(this.putInputs(inputs), replace);
+  }
+  // The bytes come as a view of the module's memory: copied before the next call can move it.
+  exportCsv(encoding = 'utf-8-bom') {
+    const r = this.mod.exportCsv(encoding);
+    if (r.bytes) r.bytes = new Uint8Array(r.bytes);
+    return r;
+  }
+  checkData(repair = false) {
+    return this.mod.checkData(repair);
+  }
+  historyEmpty() {
+    return this.mod.historyEmpty();
+  }
+  openRegistration() {
+    return this.mod.openRegistration();
+  }
+  browseRegistration(txtkai, step) {
+    return this.mod.browseRegistration(txtkai, step);
+  }
+  registerEntry(txtkai, txtn3, txtn4, confirmed = false) {
+    return this.mod.registerEntry(txtkai, txtn3, txtn4, confirmed);
+  }
+  frames() {
+    return this.mod.frames();
+  }
+  predict(target = 0) {
+    return this.mod.predict(target);
+  }
+  shownPrediction(target = 0) {
+    return this.mod.shownPrediction(target);
+  }
+  analyze(game, from = 0, to = 0) {
+    return this.mod.analyze(game, from, to);
+  }
+  record(from = 0, to = 0, live = false) {
+    return this.mod.record(from, to, live);
+  }
+  version() {
+    return this.mod.version();
+  }
+}

@@ -1,0 +1,36 @@
+// Keeps every file of the page, so it starts and works without a network. The build replaces
+// the file list and the version; a new version fills a cache of its own and drops the old one.
+const VERSION = '__VERSION__';
+const FILES = __FILES__;
+const CACHE = `tevora-${VERSION}`;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(
+    caches
+      .open(CACHE)
+      .then((cache) => cache.addAll(FILES))
+      .then(() => self.skipWaiting()),
+  );
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches
+      .keys()
+      .then((keys) => Promise.all(keys.filter((k) => k.startsWith('tevora-') && k !== CACHE).map((k) => caches.delete(k))))
+      .then(() => self.clients.claim()),
+  );
+});
+
+self.addEventListener('fetch', (event) => {
+  const url = new URL(event.request.url);
+  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // Opening a cache creates it: a worker of the old version, still serving a page after the new
+  // one has dropped its cache, would make it again, empty, and leave it behind.
+  event.respondWith(
+    caches
+      .has(CACHE)
+      .then((kept) => (kept ? caches.open(CACHE).then((c) => c.match(event.request, { ignoreSearch: true })) : undefined))
+      .then((hit) => hit ?? fetch(event.request)),
+  );
+});

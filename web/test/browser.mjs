@@ -1,0 +1,98 @@
+// Debian's chromium driven by puppeteer-core: no browser is downloaded. CHROMIUM names another
+// binary; --no-sandbox only when running as root, where chromium refuses its sandbox.
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+import { siteDir } from './scenario.mjs';
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  if (existsSync('/usr/bin/chromium')) return '/usr/bin/chromium';
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+export async function startSite(dir = siteDir) {
+  const server = await serve(dir, 0);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const args = ['--lang=ja-JP'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+  return {
+    origin,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 1 };
+export const DESKTOP = { width: 1280, height: 860, deviceScaleFactor: 1 };
+
+// A page of its own origin's storage (a fresh browser context), with every request and error
+// recorded.
+export async function openPage(site, context, viewport = PHONE) {
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.requests = [];
+  page.errors = [];
+  page.on('request', (r) => page.requests.push(r.url()));
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('dialog', (d) => d.accept());
+  await page.goto(`${site.origin}/`);
+  await page.waitForSelector('body[data-ready]');
+  return page;
+}
+
+// Runs an operation in a worker of the page's own, as the page's screens do.
+export async function workerOp(page, op, ...args) {
+  return page.evaluate(
+    async (op, args) => {
+      if (!window.__testWorker) {
+        window.__testWorker = new Worker('worker.js');
+        window.__testCalls = new Map();
+        window.__testId = 0;
+        window.__testWorker.onmessage = ({ data }) => window.__testCalls.get(data.id)(data);
+      }
+      const id = window.__testId++;
+      const reply = await new Promise((resolve) => {
+        window.__testCalls.set(id, resolve);
+        window.__testWorker.postMessage({ id, op, args });
+      });
+      if (reply.error) throw new Error(reply.error);
+      return reply.result;
+    },
+    op,
+    args,
+  );
+}
+
+// The data files as the page stores them, as SHA-256 hex.
+export async function storedHashes(page) {
+  const files = await page.evaluate(async () => {
+    const db = await new Promise((resolve, reject) => {
+      const r = indexedDB.open('tevora', 1);
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    const store = db.transaction('files').objectStore('files');
+    const out = {};
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+      const v = await new Promise((resolve) => {
+        const r = store.get(name);
+        r.onsuccess = () => resolve(r.result);
+      });
+      if (!v) {
+        out[name] = null;
+        continue;
+      }
+      const digest = await crypto.subtle.digest('SHA-256', v);
+      out[name] = [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+    }
+    db.close();
+    return out;
+  });
+  return files;
+}

@@ -1,0 +1,340 @@
+// The page in Debian's headless chromium: the same bytes as the command line, each screen at a
+// phone and a desktop size, the keyboard alone, offline use, and storage that survives a killed
+// tab and two tabs writing at once.
+import assert from 'node:assert/strict';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
+import { HISTORY_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps } from './scenario.mjs';
+
+const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
+let site;
+
+before(async () => {
+  site = await startSite();
+  mkdirSync(shots, { recursive: true });
+});
+after(async () => site?.close());
+
+function nativeFolder() {
+  return mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+}
+
+function nativeRegister(folder, drawNo, n3, n4) {
+  const csv = path.join(folder, 'one.csv');
+  writeFileSync(csv, `draw,n3,n4\n${drawNo},${n3},${n4}\n`);
+  const r = runCli(folder, ['import', csv]);
+  rmSync(csv);
+  assert.equal(r.code, 0, r.err);
+}
+
+// The page's worker imports the bundled copy of the history, the same file the native side reads.
+async function importBundled(page) {
+  return page.evaluate(async () => {
+    const bytes = new Uint8Array(await (await fetch('numbers-history.csv')).arrayBuffer());
+    const w = new Worker('worker.js');
+    const reply = await new Promise((resolve) => {
+      w.onmessage = ({ data }) => resolve(data);
+      w.postMessage({ id: 0, op: 'importCsv', args: [[{ name: 'numbers-history.csv', bytes }], false] });
+    });
+    w.terminate();
+    return reply.result;
+  });
+}
+
+function ownRequestsOnly(page) {
+  const foreign = page.requests.filter((u) => !u.startsWith(`${site.origin}/`) && !u.startsWith('blob:'));
+  assert.deepEqual(foreign, [], 'the page asked for something beyond its own files');
+}
+
+test('the page stores the command line\'s bytes and shows its labels', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  try {
+    const page = await openPage(site, context);
+    const api = {
+      op: async (name, ...args) => (name === 'importCsv' ? importBundled(page) : workerOp(page, name, ...args)),
+      hashes: () => storedHashes(page),
+    };
+    for (const step of steps) await compareStep(folder, step, api);
+    assert.deepEqual(page.errors, []);
+    ownRequestsOnly(page);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test('first start, 連続予想 and a registration by keyboard at phone size, kept over a reload', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.screenshot({ path: path.join(shots, 'first-start-phone.png') });
+    await page.focus('#import-bundled');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('同梱の履歴を取り込みました。'));
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+
+    await page.focus('#txtkai');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    runCli(folder, ['import', HISTORY_CSV]);
+    const expected = JSON.parse(runCli(folder, ['predict', '--json']).out);
+    const labels = await page.$$eval('.label', (ps) => ps.map((p) => [Number(p.dataset.label), p.textContent]));
+    assert.equal(labels.length, 12);
+    for (const [i, text] of labels) assert.equal(text, expected.labels[i], `lbly(${i})`);
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    await page.focus('nav button[data-view="register"]');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7105');
+    for (const [box, text] of [['#txtkai', '7106'], ['#txtn3', '123'], ['#txtn4', '4567']]) {
+      await page.click(box, { clickCount: 3 });
+      await page.keyboard.type(text);
+    }
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    assert.match(await page.$eval('#notice', (n) => n.textContent), /当選数字を登録しました。/);
+    nativeRegister(folder, 7106, '123', '4567');
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    await page.reload();
+    await page.waitForSelector('body[data-ready="home"]');
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7107');
+    await page.click('nav button[data-view="register"]');
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.deepEqual(await page.$$eval('#txtkai, #txtn3, #txtn4', (is) => is.map((i) => i.value)), ['7106', '123', '4567']);
+
+    // A full-width entry is refused with the registration's message and its box marked.
+    await page.click('#txtn3', { clickCount: 3 });
+    await page.keyboard.type('１２３');
+    await page.click('#cmdok');
+    await page.waitForSelector('#txtn3.red');
+    assert.match(await page.$eval('#notice', (n) => n.textContent), /注意ナンバーズ３の当選数字が正しくありません。[\s\S]*全角/);
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+    assert.deepEqual(page.errors, []);
+    ownRequestsOnly(page);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test('every screen at phone and desktop size, nothing wider than the screen', async () => {
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    // A stored prediction for the last drawing, for 履歴 to show with its hits.
+    assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
+    for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
+      await page.setViewport(viewport);
+      for (const view of ['home', 'register', 'history', 'analysis', 'record', 'data', 'help']) {
+        await page.click(`nav button[data-view="${view}"]`);
+        await page.waitForSelector(`body[data-ready="${view}"]`);
+        if (view === 'history') {
+          await page.click('button[data-draw="7105"]');
+          await page.waitForSelector('#detail .frames');
+        }
+        if (view === 'data') {
+          await page.click('#check');
+          await page.waitForFunction(() => document.querySelector('#check-lines').textContent.length > 0);
+        }
+        if (view === 'record') {
+          await page.click('#cmdrecord');
+          await page.waitForSelector('#record-body .uplot');
+        }
+        const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+        assert.ok(wide <= 0, `${view} at ${size} is ${wide}px wider than the screen`);
+        await page.screenshot({ path: path.join(shots, `${view}-${size}.png`), fullPage: view === 'home' });
+      }
+    }
+    assert.deepEqual(page.errors, []);
+    ownRequestsOnly(page);
+  } finally {
+    await context.close();
+  }
+});
+
+test('after the first visit the page works without a network', async () => {
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="home"]');
+    await page.click('#cmdstart');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    await page.click('nav button[data-view="help"]');
+    await page.waitForSelector('body[data-ready="help"]');
+    const helpTitle = await page.$eval('iframe', (f) => new Promise((resolve) => {
+      const done = () => resolve(f.contentDocument?.title ?? '');
+      if (f.contentDocument?.readyState === 'complete' && f.contentDocument.title) done();
+      else f.onload = done;
+    }));
+    assert.equal(helpTitle, 'Tevora ヘルプ');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a killed tab loses nothing it reported stored, and two tabs writing at once mix nothing', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  try {
+    const first = await openPage(site, context);
+    await importBundled(first);
+    const registered = await workerOp(first, 'registerEntry', '7106', '123', '4567', false);
+    assert.equal(registered.stored, true);
+    // The tab's renderer dies, as a killed tab's does; the crash never answers its command.
+    const session = await first.createCDPSession();
+    const crashed = new Promise((resolve) => first.once('error', resolve));
+    session.send('Page.crash').catch(() => {});
+    await crashed;
+    runCli(folder, ['import', HISTORY_CSV]);
+    nativeRegister(folder, 7106, '123', '4567');
+
+    const a = await openPage(site, context);
+    const b = await openPage(site, context);
+    assert.deepEqual(await storedHashes(a), nativeHashes(folder));
+    const [predicted, second] = await Promise.all([
+      workerOp(a, 'predict', 7000),
+      workerOp(b, 'registerEntry', '7107', '234', '5678', false),
+    ]);
+    assert.equal(predicted.stored, true);
+    assert.equal(second.stored, true, second.notice?.text);
+    runCli(folder, ['predict', '--target', '7000']);
+    nativeRegister(folder, 7107, '234', '5678');
+    assert.deepEqual(await storedHashes(a), nativeHashes(folder));
+    await b.reload();
+    await b.waitForSelector('body[data-ready="home"]');
+    assert.equal(await b.$eval('#txtkai', (i) => i.value), '7108');
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test('a long backtest runs in the worker, the page answers meanwhile, and 中止 stops it', async () => {
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    await page.click('nav button[data-view="record"]');
+    await page.waitForSelector('body[data-ready="record"]');
+    // Every drawing: long enough that the clicks below come well before it ends.
+    await page.$eval('#from', (i) => { i.value = '14'; });
+    await page.click('#cmdrecord');
+    await page.waitForSelector('#cmdcancel:not([hidden])');
+    // The page's own thread is free: it answers at once.
+    assert.equal(await page.evaluate(() => document.querySelector('#record-status').textContent), '計算中…（中止できます）');
+    await page.click('#cmdcancel');
+    await page.waitForFunction(() => document.querySelector('#record-status').textContent === '中止しました。');
+    // A new worker takes the lock the old one held: 連続予想 runs and stores.
+    await page.click('nav button[data-view="home"]');
+    await page.waitForSelector('body[data-ready="home"]');
+    await page.click('#cmdstart');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the two data files go out and come in byte for byte, as the desktop keeps them', async () => {
+  const folder = nativeFolder();
+  const downloads = mkdtempSync(path.join(tmpdir(), 'tevora-downloads-'));
+  const context = await site.browser.createBrowserContext();
+  const other = await site.browser.createBrowserContext();
+  try {
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['predict']);
+    // Into a fresh browser through the data screen's file picker.
+    const page = await openPage(site, context, PHONE);
+    await page.click('nav button[data-view="data"]');
+    await page.waitForSelector('body[data-ready="data"]');
+    const picker = await page.$('#dat-files');
+    await picker.uploadFile(path.join(folder, 'TEVORA.dat'), path.join(folder, 'TEVEXP.dat'));
+    await page.click('#dat-import');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('データファイルを取り込みました。'));
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    // Out again by the download buttons.
+    const session = await site.browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {
+      behavior: 'allow',
+      downloadPath: downloads,
+      browserContextId: context.id,
+      eventsEnabled: true,
+    });
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+      const done = new Promise((resolve, reject) => {
+        session.on('Browser.downloadProgress', (e) => {
+          if (e.state === 'completed') resolve();
+          if (e.state === 'canceled') reject(new Error(`${name}: the download was cancelled`));
+        });
+      });
+      await page.click(`[id="dat-export-${name}"]`);
+      await done;
+      assert.equal(sha256(readFileSync(path.join(downloads, name))), nativeHashes(folder)[name], name);
+    }
+
+    // A file that is no history is refused and changes nothing.
+    const junk = path.join(downloads, 'junk');
+    mkdirSync(junk);
+    writeFileSync(path.join(junk, 'TEVORA.dat'), 'これは履歴ではありません');
+    writeFileSync(path.join(junk, 'TEVEXP.dat'), '');
+    const fresh = await openPage(site, other, PHONE);
+    await importBundled(fresh);
+    const before = await storedHashes(fresh);
+    assert.ok(before['TEVORA.dat']);
+    await fresh.click('nav button[data-view="data"]');
+    await fresh.waitForSelector('body[data-ready="data"]');
+    await (await fresh.$('#dat-files')).uploadFile(path.join(junk, 'TEVORA.dat'), path.join(junk, 'TEVEXP.dat'));
+    await fresh.click('#dat-import');
+    await fresh.waitForFunction(() => document.querySelector('#notice').textContent.includes('取り込みを中止しました。'));
+    assert.deepEqual(await storedHashes(fresh), before);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(downloads, { recursive: true, force: true });
+    await context.close();
+    await other.close();
+  }
+});
+
+test('a new version is taken on the next start, which says so, and the data stay', async () => {
+  const copy = mkdtempSync(path.join(tmpdir(), 'tevora-site-'));
+  cpSync(siteDir, copy, { recursive: true });
+  const own = await startSite(copy);
+  try {
+    const context = await own.browser.createBrowserContext();
+    const page = await openPage(own, context, PHONE);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    const before = await storedHashes(page);
+    // A new build: another version name in the service worker.
+    const sw = path.join(copy, 'sw.js');
+    writeFileSync(sw, readFileSync(sw, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('新しい版を取り込みました。'));
+    assert.deepEqual(await storedHashes(page), before);
+    // The old version's files go once the new one is active.
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'tevora-next');
+  } finally {
+    await own.close();
+    rmSync(copy, { recursive: true, force: true });
+  }
+});

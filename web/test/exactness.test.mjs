@@ -1,0 +1,142 @@
+// The module under node gives the native command line's bytes and labels for the same scenario.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { nodeCore } from './node-load.mjs';
+import { HISTORY_CSV, compareStep, moduleDir, runCli, sha256, steps } from './scenario.mjs';
+
+test('the module and tevora-cli write the same files and show the same labels', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    const api = {
+      op: async (name, ...args) => core[name](...args),
+      hashes: async () => Object.fromEntries(Object.entries(core.files()).map(([k, v]) => [k, sha256(v)])),
+    };
+    for (const step of steps) await compareStep(folder, step, api);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('the registration refuses full-width digits with the window message and writes nothing', async () => {
+  const core = await nodeCore(moduleDir);
+  core.importCsv([{ name: 'h.csv', bytes: Buffer.from('draw,n3,n4\n1,191,1149\n') }]);
+  const before = core.files();
+  const r = core.registerEntry('2', '１２３', '4567', true);
+  assert.equal(r.stored, false);
+  assert.equal(r.markRed, 'txtn3');
+  assert.match(r.notice.text, /ナンバーズ３の当選数字が正しくありません。[\s\S]*全角/);
+  assert.deepEqual(core.files(), before);
+});
+
+test('the analysis figures equal analyze --json for the same ranges', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    for (const [game, from, to] of [['n3', 0, 0], ['n4', 0, 0], ['n3', 100, 2000], ['n4', 7000, 7105]]) {
+      const args = ['analyze', '--game', game, '--json'];
+      if (from) args.push('--from', String(from));
+      if (to) args.push('--to', String(to));
+      const native = runCli(folder, args);
+      assert.equal(native.code, 0, native.err);
+      const web = core.analyze(game, from, to);
+      assert.equal(web.notice, null);
+      assert.deepEqual(web.figures, JSON.parse(native.out), `${game} ${from}..${to}`);
+    }
+    // A range the window refuses is refused with the command line's words.
+    const native = runCli(folder, ['analyze', '--game', 'n3', '--from', '9000']);
+    assert.equal(core.analyze('n3', 9000, 0).notice.text, native.err.trim());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('the record figures equal backtest --json, before the drawings and live', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    // Stored predictions for the live record: some past drawings and the next.
+    for (const target of [7100, 7101, 7105]) {
+      core.predict(target);
+      runCli(folder, ['predict', '--target', String(target)]);
+    }
+    for (const [from, to, live] of [[6900, 7105, false], [14, 300, false], [0, 0, true]]) {
+      const args = ['backtest', '--json'];
+      if (from) args.push('--from', String(from));
+      if (to) args.push('--to', String(to));
+      if (live) args.push('--live');
+      const native = runCli(folder, args);
+      assert.equal(native.code, 0, native.err);
+      const web = core.record(from, to, live);
+      assert.equal(web.notice, null);
+      assert.deepEqual(web.figures, JSON.parse(native.out), `${from}..${to}${live ? ' live' : ''}`);
+    }
+    const native = runCli(folder, ['backtest', '--from', '5']);
+    assert.equal(core.record(5, 0, false).notice.text, native.err.trim());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('export, check and repair give the command line\'s bytes and lines', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    // CP932 is left out: the module's C library has no CP932 converter (see the page's export).
+    for (const encoding of ['utf-8-bom', 'utf-8']) {
+      const file = path.join(folder, `out-${encoding}.csv`);
+      assert.equal(runCli(folder, ['export', file, '--encoding', encoding]).code, 0);
+      assert.equal(Buffer.compare(Buffer.from(core.exportCsv(encoding).bytes), readFileSync(file)), 0, encoding);
+      rmSync(file);
+    }
+    const lines = (out) => out.split('\n').filter(Boolean);
+    assert.deepEqual(core.checkData(false).lines, lines(runCli(folder, ['check']).out));
+    // One code byte of drawing 100 damaged on both sides, then found and repaired alike.
+    const history = path.join(folder, 'TEVORA.dat');
+    const bytes = readFileSync(history);
+    bytes[99 * 73 + 20] ^= 0x01;
+    writeFileSync(history, bytes);
+    core.putFiles({ ...core.files(), 'TEVORA.dat': new Uint8Array(bytes) });
+    const check = core.checkData(false);
+    assert.ok(check.damaged > 0);
+    assert.deepEqual(check.lines, lines(runCli(folder, ['check']).out));
+    assert.deepEqual(core.checkData(true).lines, lines(runCli(folder, ['check', '--repair']).out));
+    assert.equal(sha256(core.files()['TEVORA.dat']), sha256(readFileSync(history)));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('a Shift_JIS file, which the module cannot decode, is refused by its name and writes nothing', async () => {
+  const core = await nodeCore(moduleDir);
+  // 回号,当選数字 in Shift_JIS, then one drawing.
+  const header = Buffer.from([0x89, 0xf1, 0x8d, 0x86, 0x2c, 0x93, 0x96, 0x91, 0x49, 0x90, 0x94, 0x8e, 0x9a, 0x0a]);
+  const r = core.importCsv([{ name: '../n3.csv', bytes: Buffer.concat([header, Buffer.from('1,191\n')]) }]);
+  assert.equal(r.refusal.length, 1);
+  assert.match(r.refusal[0], /^\.\._n3\.csv: .*CP932/);
+  assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null });
+});
+
+test('registering over a stored drawing or past a gap asks first, as the window does', async () => {
+  const core = await nodeCore(moduleDir);
+  core.importCsv([{ name: 'h.csv', bytes: Buffer.from('draw,n3,n4\n1,191,1149\n2,988,7921\n') }]);
+  const before = core.files();
+  for (const [drawNo, n3, n4] of [['2', '123', '4567'], ['5', '123', '4567']]) {
+    const asked = core.registerEntry(drawNo, n3, n4, false);
+    assert.equal(asked.stored, false, drawNo);
+    assert.ok(asked.question?.text, `第${drawNo}回: no question`);
+    assert.deepEqual(core.files(), before, `第${drawNo}回: written before the answer`);
+  }
+  const replaced = core.registerEntry('2', '123', '4567', true);
+  assert.equal(replaced.stored, true, replaced.notice.text);
+  assert.equal(core.openRegistration().txtn3, '123');
+});

@@ -1,0 +1,12 @@
+// Loads the built module under node: the loader's fetch cannot read files there, so the binary
+// is handed in.
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { openCore } from '../src/core.js';
+
+export async function nodeCore(moduleDir) {
+  const createTevoraCore = createRequire(import.meta.url)(path.join(moduleDir, 'tevora-core.js'));
+  const wasmBinary = await readFile(path.join(moduleDir, 'tevora-core.wasm'));
+  return openCore(createTevoraCore, { wasmBinary });
+}

@@ -1,0 +1,96 @@
+// The scenario both sides run, step by step: the native command line in a folder of its own, and
+// the module (under node, or in the page's worker in chromium) through the same operations the
+// page calls. The tests compare the labels, the messages and the data files after every step.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const cli = process.env.TEVORA_CLI ?? path.join(root, 'build/release/src/cli/tevora-cli');
+export const moduleDir = process.env.TEVORA_WEB_MODULE ?? path.join(root, 'build/wasm/web');
+export const siteDir = process.env.TEVORA_WEB_SITE ?? path.join(root, 'build/web');
+export const HISTORY_CSV = path.join(root, 'data/numbers-history.csv');
+
+// A drawing registered after the shipped history, typed as the registration screen takes it.
+export const REGISTERED = { drawNo: 7106, n3: '123', n4: '4567' };
+
+export const steps = [
+  { name: '取り込み', kind: 'import' },
+  { name: '次回の連続予想（登録前）', kind: 'predict', target: 0 },
+  { name: '当選数字の登録', kind: 'register' },
+  { name: '次回の連続予想', kind: 'predict', target: 0 },
+  { name: '過去の回の連続予想', kind: 'predict', target: 7000 },
+  { name: '最初の回の連続予想', kind: 'predict', target: 1 },
+  { name: '予想できない回', kind: 'predict', target: 9000 },
+];
+
+export function runCli(folder, args) {
+  try {
+    const out = execFileSync(cli, args, { cwd: folder, encoding: 'utf8', stdio: 'pipe' });
+    return { code: 0, out, err: '' };
+  } catch (e) {
+    return { code: e.status, out: e.stdout, err: e.stderr };
+  }
+}
+
+export function sha256(bytes) {
+  return bytes ? createHash('sha256').update(bytes).digest('hex') : null;
+}
+
+export function nativeHashes(folder) {
+  const out = {};
+  for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+    const file = path.join(folder, name);
+    out[name] = existsSync(file) ? sha256(readFileSync(file)) : null;
+  }
+  return out;
+}
+
+// Runs one step natively and through api (async op(name, ...args), and async hashes()), and
+// checks that both sides agree.
+export async function compareStep(folder, step, api) {
+  if (step.kind === 'import') {
+    const native = runCli(folder, ['import', HISTORY_CSV]);
+    assert.equal(native.code, 0, native.err);
+    const web = await api.op('importCsv', [{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }], false);
+    assert.deepEqual(web.refusal, [], step.name);
+    assert.equal(web.failure, null, step.name);
+    assert.equal(web.added, 7105, step.name);
+  } else if (step.kind === 'register') {
+    // The command line registers through its import, which stores what the registration does.
+    const csv = path.join(folder, 'one.csv');
+    writeFileSync(csv, `draw,n3,n4\n${REGISTERED.drawNo},${REGISTERED.n3},${REGISTERED.n4}\n`);
+    const native = runCli(folder, ['import', csv]);
+    rmSync(csv);
+    assert.equal(native.code, 0, native.err);
+    const web = await api.op('registerEntry', String(REGISTERED.drawNo), REGISTERED.n3, REGISTERED.n4, false);
+    assert.equal(web.question, null, step.name);
+    assert.equal(web.stored, true, web.notice?.text);
+    assert.equal(web.notice.text, '当選数字を登録しました。');
+  } else {
+    const args = ['predict', '--json'];
+    if (step.target > 0) args.push('--target', String(step.target));
+    const native = runCli(folder, args);
+    const web = await api.op('predict', step.target);
+    if (native.code !== 0) {
+      assert.ok(web.refusal, `${step.name}: the module ran what the command line refused`);
+      assert.equal(native.err.trim(), web.refusal.text, step.name);
+    } else {
+      const expected = JSON.parse(native.out);
+      assert.equal(web.refusal, null, step.name);
+      assert.equal(web.target, expected.target, step.name);
+      assert.deepEqual(web.labels, expected.labels, step.name);
+      assert.equal(web.stored, expected.stored, step.name);
+      assert.deepEqual(web.messages.map((m) => m.text), expected.messages, step.name);
+    }
+  }
+  const want = nativeHashes(folder);
+  const got = await api.hashes();
+  for (const name of Object.keys(want)) {
+    assert.ok(want[name], `${step.name}: no native ${name}`);
+    assert.equal(got[name], want[name], `${step.name}: ${name} differs from the command line's`);
+  }
+}
