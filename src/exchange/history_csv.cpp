@@ -511,8 +511,8 @@ class TableReader {
     // first that fits are titles or a header of unknown names.
     bool recognize(const std::vector<CsvRecord>& lines) {
         for (std::size_t start = 0; start + 2 <= lines.size(); ++start) {
-            const std::span<const CsvRecord> data(lines.begin() + static_cast<long>(start),
-                                                  lines.end());
+            const std::span<const CsvRecord> data =
+                std::span<const CsvRecord>(lines).subspan(start);
             const std::optional<std::array<std::optional<std::size_t>, kColumns>> found =
                 columnsByContent(data);
             if (!found) {
