@@ -251,8 +251,8 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
     return writeMarks(folder, writer, current.marks);
 }
 
-std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder,
-                                     const HistoryLock& writer, std::span<const int> drawings) {
+std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder, const HistoryLock& writer,
+                                     std::span<const int> drawings) {
     StoreMarks current = readStoreMarks(folder);
     if (!current.present || current.foreign || current.failure) {
         return std::nullopt;
@@ -332,9 +332,9 @@ StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder,
         return out;
     }
     if (foreign) {
-        out.failure = fileCaution(
-            "ファイル" + markFileName() +
-            "はこの版の Tevora では読めない形式なので、直さずにそのままにします。");
+        out.failure =
+            fileCaution("ファイル" + markFileName() +
+                        "はこの版の Tevora では読めない形式なので、直さずにそのままにします。");
         return out;
     }
     if (check.faults.empty()) {
@@ -357,6 +357,11 @@ std::string storeMarkFaultLine(const StoreMarkFault& fault) {
         where += " 第" + std::to_string(fault.drawNo) + "回の印";
     }
     return where + "：" + fault.reason;
+}
+
+std::string storeMarkSummary(const StoreMarkCheck& check) {
+    return markFileName() + "：保存時期の印 " + std::to_string(check.marks) + " 件、おかしな印 " +
+           std::to_string(check.faults.size()) + " 件";
 }
 
 }  // namespace tevora

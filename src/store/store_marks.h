@@ -54,7 +54,7 @@ uint64_t predictionDigest(const PredictionRecord& record);
 // One line of the file that is not a mark (or the file as a whole, line 0).
 struct StoreMarkFault {
     int line = 0;
-    int drawNo = 0;  // 0 when the line names none
+    int drawNo = 0;      // 0 when the line names none
     std::string reason;  // Japanese
 
     bool operator==(const StoreMarkFault&) const = default;
@@ -62,8 +62,8 @@ struct StoreMarkFault {
 
 // The marks of a folder as read.
 struct StoreMarks {
-    bool present = false;     // the file exists
-    bool foreign = false;     // written by a later version: read as no marks, and left alone
+    bool present = false;  // the file exists
+    bool foreign = false;  // written by a later version: read as no marks, and left alone
     std::map<int, StoreMark> marks;
     std::vector<StoreMarkFault> faults;  // lines dropped on reading
     std::optional<Notice> failure;       // the file could not be read: no marks
@@ -93,15 +93,15 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
                                  std::span<const StoredPrediction> stores);
 
 // Drops the marks of drawings whose predictions were reset, under the same rules.
-std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder,
-                                     const HistoryLock& writer, std::span<const int> drawings);
+std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder, const HistoryLock& writer,
+                                     std::span<const int> drawings);
 
 // What check finds in the marks: faults of the file, and marks that vouch for no stored
 // prediction (a drawing beyond the prediction file, a reset or empty record, other bytes).
 struct StoreMarkCheck {
     bool present = false;
     std::vector<StoreMarkFault> faults;
-    int marks = 0;  // marks that hold
+    int marks = 0;                  // marks that hold
     std::optional<Notice> failure;  // the files could not be read, or the lock was not had
 };
 
@@ -121,5 +121,8 @@ StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder,
 
 // One line of a check's list, as the history's faults are listed.
 std::string storeMarkFaultLine(const StoreMarkFault& fault);
+
+// The closing line of a check of the marks: how many hold and how many do not.
+std::string storeMarkSummary(const StoreMarkCheck& check);
 
 }  // namespace tevora
