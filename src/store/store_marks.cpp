@@ -172,6 +172,15 @@ StoreTiming StoreMarks::timing(int n, const PredictionRecord& record) const {
     return it->second.honest ? StoreTiming::Honest : StoreTiming::Later;
 }
 
+std::vector<StoreTiming> storeTimings(const StoreMarks& marks,
+                                      std::span<const PredictionRecord> predictions) {
+    std::vector<StoreTiming> out(predictions.size(), StoreTiming::Unknown);
+    for (std::size_t i = 0; i < predictions.size(); ++i) {
+        out[i] = marks.timing(static_cast<int>(i) + 1, predictions[i]);
+    }
+    return out;
+}
+
 StoreMarks readStoreMarks(const std::filesystem::path& folder) {
     StoreMarks out;
     const std::filesystem::path path = resolveDataFile(folder, kStoreMarkFileName);

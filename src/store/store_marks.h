@@ -72,6 +72,11 @@ struct StoreMarks {
     StoreTiming timing(int n, const PredictionRecord& record) const;
 };
 
+// The timing of every drawing of a prediction file read whole (predictions[0] is drawing 1), for
+// the live record, which counts only Honest ones: read with the records under one shared lock.
+std::vector<StoreTiming> storeTimings(const StoreMarks& marks,
+                                      std::span<const PredictionRecord> predictions);
+
 // Reads the marks of folder under the lock the caller holds (shared or exclusive). Reading
 // creates nothing; a missing file is no marks and no fault.
 StoreMarks readStoreMarks(const std::filesystem::path& folder);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,14 @@ TEST(StoreMarks, FollowEachStoreResetAndRegistration) {
     ASSERT_TRUE(f.store(20, '2'));  // drawing 20 is
     EXPECT_EQ(f.timing(31), StoreTiming::Honest);
     EXPECT_EQ(f.timing(20), StoreTiming::Later);
+    std::vector<PredictionRecord> all;
+    for (int n = 1; n <= 31; ++n) {
+        all.push_back(f.record(n));
+    }
+    const std::vector<StoreTiming> timings = storeTimings(readStoreMarks(f.folder.path()), all);
+    EXPECT_EQ(timings[30], StoreTiming::Honest);
+    EXPECT_EQ(timings[19], StoreTiming::Later);
+    EXPECT_EQ(std::count(timings.begin(), timings.end(), StoreTiming::Unknown), 29);
     EXPECT_EQ(f.marks(), "TEVMARK 1\n20 L " + hex(predictionDigest(f.record(20))) + "\n31 H " +
                              hex(predictionDigest(f.record(31))) + "\n");
 
