@@ -12,6 +12,7 @@
 #include "store/history_repair.h"
 #include "store/history_report.h"
 #include "store/printable_text.h"
+#include "store/store_marks.h"
 
 namespace tevora::cli {
 
@@ -82,6 +83,14 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
         for (const std::string& line : repairLines(outcome)) {
             io.out << line << '\n';
         }
+        const StoreMarkRepair marks = repairStoreMarks(state.dataFolder);
+        if (marks.failure) {
+            io.out.flush();
+            return tell(io.err, *marks.failure);
+        }
+        for (const StoreMarkFault& fault : marks.dropped) {
+            io.out << storeMarkFaultLine(fault) << " → 取り除きました\n";
+        }
         io.out.flush();
         return !io.out ? kExitFileFailure : outcome.leftAlone.empty() ? kExitOk : kExitFileFailure;
     }
@@ -96,9 +105,23 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
     io.out << checkSummary(result, reading.recordCount) << '\n';
     const bool ticketsWhole = checkTicketLog(state, io);
     const int factFaults = checkFactsFile(state, reading, io);
+    // The marks of when predictions were stored are never required; when present, each must
+    // vouch for a stored prediction.
+    const StoreMarkCheck marks = checkStoreMarks(state.dataFolder);
+    if (marks.failure) {
+        io.out.flush();
+        return tell(io.err, *marks.failure);
+    }
+    for (const StoreMarkFault& fault : marks.faults) {
+        io.out << storeMarkFaultLine(fault) << '\n';
+    }
+    if (marks.present) {
+        io.out << storeMarkSummary(marks) << '\n';
+    }
     io.out.flush();
-    return !io.out || result.damaged > 0 || !ticketsWhole || factFaults > 0 ? kExitFileFailure
-                                                                            : kExitOk;
+    const bool whole =
+        result.damaged == 0 && ticketsWhole && factFaults == 0 && marks.faults.empty();
+    return !io.out || !whole ? kExitFileFailure : kExitOk;
 }
 
 }  // namespace
@@ -109,7 +132,8 @@ void addCheckCommand(CommandRegistry& commands) {
         "check", "当選数字の履歴を点検します",
         "TEVORA.dat の記録を一回ずつ確かめ、壊れた回（数字が 0〜9 でない、桁コード・奇数と大小の"
         "印・\n遷移が数字や前回と合わない）と未登録の回（すべて 0 の記録）を、何が違うかとともに"
-        "示します。\n壊れた回があれば終了コード 1、なければ 0 です。\n"
+        "示します。\n予想を保存した時期の印（TEVMARK.txt）があれば、各印が保存された予想と合うかも"
+        "確かめます。\n壊れた回かおかしな印があれば終了コード 1、なければ 0 です。\n"
         "--repair を付けると、数字を正として桁コード・印・遷移を計算し直し、変わる記録だけを"
         "書き直します。\n数字が 0〜9 でない回は示すだけで、そのままにします。\n",
         [options](Invocation& run) { return runCheck(run.state, *options, run.io); });

@@ -13,6 +13,7 @@
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/record_file.h"
+#include "store/store_marks.h"
 
 namespace tevora {
 
@@ -161,6 +162,15 @@ class ImportImage {
     bool predictionsChanged() const { return !predictionRange_.empty(); }
     int firstDrawing() const { return historyRange_.first; }
     int firstPrediction() const { return predictionRange_.first; }
+    std::vector<int> resetDrawings() const {
+        std::vector<int> out;
+        for (int n = predictionRange_.first; n <= predictionRange_.last; ++n) {
+            if (resets_[static_cast<std::size_t>(n)]) {
+                out.push_back(n);
+            }
+        }
+        return out;
+    }
 
     std::span<const DrawRecord> changedDrawings() const {
         return std::span<const DrawRecord>(history_).subspan(
@@ -314,6 +324,8 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         outcome.failure = std::move(failure);
         return outcome;
     }
+    // Reset predictions lose their marks last; one left behind never counts (see store_marks.h).
+    static_cast<void>(dropStoreMarks(state.dataFolder, lock, image.resetDrawings()));
     state.recordCount = image.recordCount();
     state.predictionCount = image.predictionCount();
     outcome.counts = counts;

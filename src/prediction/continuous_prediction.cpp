@@ -17,6 +17,7 @@
 #include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+#include "store/store_marks.h"
 
 namespace tevora {
 
@@ -195,13 +196,23 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
     if (state.predictionCount == 0) {
         return std::nullopt;
     }
-    for (int n : stores) {
-        if (!file.write(n, *state.predictionTable.slot(n))) {
+    std::vector<StoredPrediction> stored;
+    std::vector<WriteUndo> undo(stores.size());
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        stored.push_back({stores[i], *state.predictionTable.slot(stores[i])});
+        if (!file.write(stores[i], stored.back().record, &undo[i])) {
             return fileWriteFailure(file.path());
         }
     }
     if (!file.sync()) {
         return fileWriteFailure(file.path());
+    }
+    // The marks follow the records: a kill between leaves predictions without a known time.
+    if (std::optional<Notice> failure = markStores(state.dataFolder, lock, stored)) {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            static_cast<void>(file.putBack(*it));
+        }
+        return failure;
     }
     return std::nullopt;
 }

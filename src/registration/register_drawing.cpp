@@ -10,6 +10,7 @@
 #include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+#include "store/store_marks.h"
 
 namespace tevora {
 
@@ -132,6 +133,12 @@ RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry
         }
         static_cast<void>(predictions.putBack(predictionUndo));
         return refused(fileWriteFailure(history.path()));
+    }
+    // The reset prediction loses its mark last: a mark left behind vouches for other bytes than
+    // the reset record's, so it never counts, and check names it.
+    if (writes.resetsNext) {
+        const int next = k + 1;
+        static_cast<void>(dropStoreMarks(state.dataFolder, lock, std::span<const int>(&next, 1)));
     }
     return {true, Notice{NoticeIcon::None, "登録", kRegisteredMessage}, RegistrationBox::None};
 }

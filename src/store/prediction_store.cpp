@@ -1,6 +1,9 @@
 #include "store/prediction_store.h"
 
+#include <span>
+
 #include "store/data_files.h"
+#include "store/store_marks.h"
 
 namespace tevora {
 
@@ -13,7 +16,8 @@ std::optional<Notice> notHeld(const HistoryLock& lock) {
     return lock.failure() ? *lock.failure() : lockBusyNotice();
 }
 
-PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock) {
+PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool reset,
+                          const HistoryLock& lock) {
     PredictionWrite result;
     PredictionFile file(state.dataFolder, lock);
     if (!file.isOpen()) {
@@ -24,19 +28,33 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, const Hist
     if (state.predictionCount == 0 && !intoEmptyFile) {
         return result;
     }
-    if (!file.write(n, *state.predictionTable.slot(n)) || !file.sync()) {
+    const PredictionRecord& record = *state.predictionTable.slot(n);
+    WriteUndo undo;
+    if (!file.write(n, record, &undo) || !file.sync()) {
         result.failure = fileWriteFailure(file.path());
+        return result;
+    }
+    // The mark follows the record, so that a kill between the two leaves a prediction without a
+    // mark (no known time), never a mark that vouches for a record not yet written.
+    const StoredPrediction stored{n, record};
+    std::optional<Notice> marked =
+        reset ? dropStoreMarks(state.dataFolder, lock, std::span<const int>(&n, 1))
+              : markStores(state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1));
+    if (marked) {
+        static_cast<void>(file.putBack(undo));
+        result.failure = std::move(marked);
         return result;
     }
     result.written = true;
     return result;
 }
 
-PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, const HistoryLock& lock) {
+PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, bool reset,
+                            const HistoryLock& lock) {
     if (std::optional<Notice> failure = notHeld(lock)) {
         return {false, std::move(failure)};
     }
-    return writeSlot(state, n, intoEmptyFile, lock);
+    return writeSlot(state, n, intoEmptyFile, reset, lock);
 }
 
 }  // namespace
@@ -47,7 +65,7 @@ PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock
     }
     state.predictionTable.keep(
         n, storedPredictionRecord(n, state.predictionSet, state.scaledTransitions()));
-    return writeLocked(state, n, false, lock);
+    return writeLocked(state, n, false, false, lock);
 }
 
 PredictionWrite storePredictions(AppState& state, int n) {
@@ -64,7 +82,7 @@ PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile) {
     }
     state.predictionTable.keep(n, resetPredictionRecord(n));
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Exclusive);
-    return writeLocked(state, n, intoEmptyFile, lock);
+    return writeLocked(state, n, intoEmptyFile, true, lock);
 }
 
 std::optional<Notice> loadPredictions(AppState& state, int n) {

@@ -19,7 +19,9 @@ struct PredictionWrite {
 // Stores the predictions of drawing n: slot n of predictionTable becomes the current set with
 // the seven scaled transitions, and is written as record n when the prediction file already
 // holds a record (counted afresh under the writer lock, which it takes). A drawing number without
-// a slot stores nothing. Written means on disk.
+// a slot stores nothing. Written means on disk, with the mark of whether drawing n was still
+// unregistered (store_marks.h) written after it; a mark that cannot be written puts the record
+// back.
 PredictionWrite storePredictions(AppState& state, int n);
 
 // The same for a caller that already holds the writer lock of state.dataFolder exclusive (a run
@@ -27,7 +29,8 @@ PredictionWrite storePredictions(AppState& state, int n);
 PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock);
 
 // Writes the reset record of drawing n under the same rule. With intoEmptyFile it is also written
-// when the file holds no whole record yet (the records before it come into being as zeros).
+// when the file holds no whole record yet (the records before it come into being as zeros). The
+// mark of drawing n goes with its prediction.
 PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile = false);
 
 // Reads record n into slot n and loads the current set from it; the caller holds the lock shared.

@@ -621,7 +621,8 @@ std::vector<std::string> otherFiles(const Cli& cli) {
     for (const auto& entry : std::filesystem::directory_iterator(cli.folder.path())) {
         const std::string name = entry.path().filename().string();
         if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "TEVFACT.csv" &&
-            name != "history.csv" && name != "out.txt" && name != "err.txt") {
+            name != "TEVMARK.txt" && name != "history.csv" && name != "out.txt" &&
+            name != "err.txt") {
             names.push_back(name);
         }
     }
@@ -789,6 +790,35 @@ TEST(CliCheck, ListsDamagedAndMissingDrawingsAndRepairsFromTheDigits) {
     EXPECT_EQ(
         gap.out,
         "第2回: 未登録です（すべて 0 の記録）\n全 3 回のうち、壊れた回 0、未登録の回 1 です。\n");
+}
+
+// The marks of when predictions were stored: predict writes one, check names a bad one and
+// --repair drops it.
+TEST(CliCheck, NamesAndDropsMarksThatVouchForNoStoredPrediction) {
+    Cli cli;
+    importSample(cli, 30);
+    ASSERT_EQ(cli.run("predict").exitCode, 0);
+    const Bytes marks = cli.bytes("TEVMARK.txt");
+    const std::string good(marks.begin(), marks.end());
+    ASSERT_EQ(good.substr(0, 13), "TEVMARK 1\n31 ");
+    EXPECT_EQ(good[13], 'H');
+
+    cli.write("TEVMARK.txt", good + "40 H 0000000000000000\n");
+    const ProgramRun check = cli.run("check");
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    EXPECT_NE(check.out.find("「TEVMARK.txt」 第40回の印：この回には保存された予想がありません。\n"
+                             "「TEVMARK.txt」：保存時期の印 1 件、おかしな印 1 件\n"),
+              std::string::npos)
+        << check.out;
+
+    const ProgramRun repair = cli.run("check --repair");
+    EXPECT_EQ(repair.exitCode, 0) << repair.err;
+    EXPECT_NE(
+        repair.out.find("第40回の印：この回には保存された予想がありません。 → 取り除きました"),
+        std::string::npos)
+        << repair.out;
+    EXPECT_EQ(cli.bytes("TEVMARK.txt"), marks);
+    EXPECT_EQ(cli.run("check").exitCode, 0);
 }
 
 TEST(CliHistoryLimit, EveryCommandRefusesAHistoryBeyondTenThousandRecords) {
