@@ -7,6 +7,8 @@
 #include "registration/entry_codes.h"
 #include "store/column_code.h"
 #include "store/data_files.h"
+#include "store/draw_calendar.h"
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
@@ -74,6 +76,33 @@ DrawingEntry enteredDrawing(const AppState& state, const RegistrationInput& inpu
 // whole. Were it killed between the two, the drawing is not stored and registering it again
 // writes the same bytes; the other order would leave a stored drawing whose following prediction
 // record is missing. A failure puts back what was written.
+// The facts kept beside the history follow a drawing just registered: its date stays, or comes
+// from the draw calendar, and payouts kept for other digits belonged to the drawing it replaced.
+// Only a folder that keeps facts is written, and only a whole file; the facts are never required,
+// so the registration stands whatever happens here.
+void noteRegistered(const std::filesystem::path& folder, const HistoryLock& lock, int k,
+                    const DrawRecord& record) {
+    DrawFactsReading reading = readDrawFacts(folder, lock);
+    if (!reading.present || reading.failure || !reading.faults.empty()) {
+        return;
+    }
+    DrawFact& fact = reading.facts.at(k);
+    const DrawFact before = fact;
+    const std::string n3 = n3DigitText(record);
+    const std::string n4 = n4DigitText(record);
+    if ((!fact.n3.empty() && fact.n3 != n3) || (!fact.n4.empty() && fact.n4 != n4)) {
+        fact.payouts = {};
+    }
+    fact.n3 = n3;
+    fact.n4 = n4;
+    if (fact.date == 0) {
+        fact.date = expectedDrawDate(reading.facts, k);
+    }
+    if (!(fact == before)) {
+        static_cast<void>(writeDrawFacts(folder, reading.facts, lock));
+    }
+}
+
 RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry& entry,
                                       const HistoryLock& lock) {
     // Both files must take writes before either is touched.
@@ -140,6 +169,7 @@ RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry
         const int next = k + 1;
         static_cast<void>(dropStoreMarks(state.dataFolder, lock, std::span<const int>(&next, 1)));
     }
+    noteRegistered(state.dataFolder, lock, k, writes.records[0]);
     return {true, Notice{NoticeIcon::None, "登録", kRegisteredMessage}, RegistrationBox::None};
 }
 

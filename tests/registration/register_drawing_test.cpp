@@ -7,6 +7,7 @@
 #include "registration/entry_codes.h"
 #include "store/column_code.h"
 #include "store/data_files.h"
+#include "store/draw_facts.h"
 #include "store/prediction_record.h"
 #include "support/data_file_writer.h"
 #include "support/history_builder.h"
@@ -387,6 +388,36 @@ TEST(RegisterDrawing, AFileThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
             EXPECT_TRUE(std::filesystem::is_directory(path)) << c.name;
         }
     }
+}
+
+TEST(RegisterDrawing, TheFactsBesideTheHistoryFollowARegistration) {
+    // 1339 was 2004-06-30, a Wednesday: 1341 fell on Friday 07-02 and 1342 on Monday 07-05.
+    Fixture f(1341);
+    EXPECT_TRUE(f.enter("1342", "123", "4567").stored);
+    EXPECT_FALSE(std::filesystem::exists(f.folder.file(std::string(kDrawFactsFileName))))
+        << "a folder that keeps no facts gets none";
+
+    DrawFacts kept;
+    DrawFact& known = kept.at(1341);
+    known.date = 20040702;
+    known.n3 = f.drawings[1340].substr(0, 3);
+    known.n4 = f.drawings[1340].substr(4, 4);
+    known.payouts[0] = 90000;
+    {
+        const HistoryLock lock = HistoryLock::take(f.folder.path(), LockMode::Exclusive);
+        ASSERT_FALSE(writeDrawFacts(f.folder.path(), kept, lock));
+    }
+    const auto facts = [&f] { return readFactsOrNone(f.folder.path()); };
+
+    EXPECT_TRUE(f.enter("1342", "321", "7654").stored);
+    EXPECT_EQ(drawDate(facts(), 1342), 20040705) << "a new drawing takes the calendar's date";
+    EXPECT_EQ(facts().drawings[1341].n3, "321");
+    EXPECT_EQ(drawPayout(facts(), 1341, Game::N3, TicketKind::Straight), 90000);
+
+    EXPECT_TRUE(f.enter("1341", "999", "9999").stored);
+    EXPECT_EQ(drawDate(facts(), 1341), 20040702) << "the date stays";
+    EXPECT_EQ(drawPayout(facts(), 1341, Game::N3, TicketKind::Straight), std::nullopt)
+        << "the payouts were those of the digits replaced";
 }
 
 }  // namespace
