@@ -12,6 +12,7 @@
 #include "app/busy_cursor.h"
 #include "app/controls.h"
 #include "app/window_printing.h"
+#include "store/draw_calendar.h"
 
 namespace tevora::ui {
 
@@ -143,6 +144,7 @@ void StatisticsWindow::showLatest(Game game, bool opening) {
     std::optional<Notice> notice;
     {
         BusyCursor busy;
+        facts_ = readFactsOrNone(state_.dataFolder);
         const DefaultViewOutcome view = defaultView(state_);
         txtkai0_->setText(qtText(view.startText));
         txtkai1_->setText(qtText(view.endText));
@@ -191,6 +193,15 @@ void StatisticsWindow::buildRangeLine() {
     txtkai1_ = rangeBox("txtkai1", 2160);
     for (QLineEdit* box : {txtkai0_, txtkai1_}) {
         connect(box, &QLineEdit::textEdited, this, [this] { followsLatest_ = false; });
+        connect(box, &QLineEdit::textChanged, this, &StatisticsWindow::showRangeDates);
+    }
+}
+
+// The layout has no room beside the boxes: each box tells its drawing's date as its tip.
+void StatisticsWindow::showRangeDates() {
+    for (QLineEdit* box : {txtkai0_, txtkai1_}) {
+        box->setToolTip(
+            qtText(drawingDateText(facts_, box->text().toStdString(), state_.recordCount)));
     }
 }
 

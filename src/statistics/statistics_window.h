@@ -8,6 +8,7 @@
 #include "app/ui_services.h"
 #include "statistics/range_tally.h"
 #include "store/app_state.h"
+#include "store/draw_facts.h"
 
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,8 @@ class StatisticsWindow : public QWidget, public FollowsDataFiles {
     QLabel* label11_ = nullptr;
     // The range boxes hold what the window put there, not a range the user typed.
     bool followsLatest_ = true;
+    DrawFacts facts_;  // the drawings' dates, for the range boxes' tips
+    void showRangeDates();
     Game shownGame_ = Game::N4;
     std::optional<Notice> lastNotice_;
 

@@ -117,6 +117,20 @@ class StatisticsWindowTest : public QObject {
         QVERIFY(bed_->messages.notices.empty());
     }
 
+    void eachRangeBoxTellsItsDrawingsDate() {
+        // 1339 was Wednesday 2004-06-30; the calendar gives the later dates.
+        QWidget* window = open(1345);
+        auto* txtkai0 = control<QLineEdit>(window, "txtkai0");
+        QCOMPARE(txtkai0->text(), QString("1316"));
+        QCOMPARE(txtkai0->toolTip(), QString());  // before the calendar, no date is known
+        QTest::mouseClick(txtkai0, Qt::LeftButton);
+        QTest::keyClicks(txtkai0, "1341");
+        QCOMPARE(txtkai0->toolTip(), QString::fromUtf8("2004/07/02(金)"));
+        auto* txtkai1 = control<QLineEdit>(window, "txtkai1");
+        QTest::keyClicks(txtkai1, "1346");
+        QCOMPARE(txtkai1->toolTip(), QString::fromUtf8("2004/07/09(金) 予定"));
+    }
+
     void n4RightAfterOpeningFindsTheRangeNotEntered() {
         QWidget* window = open(100);
         const QString before = cellText(window, "lbl4", 3);
