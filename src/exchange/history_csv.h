@@ -1,5 +1,8 @@
 #pragma once
 
+// History CSV files as the import reads them: the drawings and the problems found, the accepted
+// header names and the help that lists them.
+
 #include <cstddef>
 #include <optional>
 #include <span>

@@ -18,13 +18,9 @@ bool isCp932Pair(char lead, char trail) {
            t != 0x7F;
 }
 
-// Converts the whole of pending to UTF-8 onto out. A byte that is no character becomes U+FFFD, and
-// the conversion goes on after unit bytes; firstBad, when given, gets the offset in pending of the
-// first such byte.
-void convertAll(iconv_t converter, std::string& pending, std::size_t unit, std::string& out,
-                std::optional<std::size_t>* firstBad = nullptr) {
-    char* in = pending.data();
-    std::size_t inLeft = pending.size();
+// Converts from in onto out until all of it is converted (true) or the converter stops at a byte
+// it cannot take (false, with in at that byte).
+bool convertUntilBad(iconv_t converter, char*& in, std::size_t& inLeft, std::string& out) {
     char buffer[4096];
     while (inLeft > 0) {
         char* to = buffer;
@@ -33,11 +29,23 @@ void convertAll(iconv_t converter, std::string& pending, std::size_t unit, std::
         const int error = errno;
         out.append(buffer, static_cast<std::size_t>(to - buffer));
         if (done != static_cast<std::size_t>(-1)) {
-            break;
+            return true;
         }
-        if (error == E2BIG) {
-            continue;
+        if (error != E2BIG) {
+            return false;
         }
+    }
+    return true;
+}
+
+// Converts the whole of pending to UTF-8 onto out. A byte that is no character becomes U+FFFD, and
+// the conversion goes on after unit bytes; firstBad, when given, gets the offset in pending of the
+// first such byte.
+void convertAll(iconv_t converter, std::string& pending, std::size_t unit, std::string& out,
+                std::optional<std::size_t>* firstBad = nullptr) {
+    char* in = pending.data();
+    std::size_t inLeft = pending.size();
+    while (!convertUntilBad(converter, in, inLeft, out)) {
         if (firstBad != nullptr && !*firstBad) {
             *firstBad = static_cast<std::size_t>(in - pending.data());
         }
@@ -256,19 +264,7 @@ std::optional<std::string> convertText(std::string_view bytes, const char* from,
     std::string out;
     char* in = source.data();
     std::size_t inLeft = source.size();
-    char buffer[4096];
-    bool ok = true;
-    while (inLeft > 0) {
-        char* target = buffer;
-        std::size_t targetLeft = sizeof buffer;
-        const std::size_t done = iconv(cd, &in, &inLeft, &target, &targetLeft);
-        const int error = errno;
-        out.append(buffer, static_cast<std::size_t>(target - buffer));
-        if (done == static_cast<std::size_t>(-1) && error != E2BIG) {
-            ok = false;
-            break;
-        }
-    }
+    const bool ok = convertUntilBad(cd, in, inLeft, out);
     iconv_close(cd);
     return ok ? std::optional<std::string>(std::move(out)) : std::nullopt;
 }

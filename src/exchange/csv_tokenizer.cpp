@@ -1,0 +1,165 @@
+#include "exchange/csv_tokenizer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "exchange/csv_fields.h"
+#include "exchange/history_csv.h"
+#include "store/numbers.h"
+
+namespace tevora::csv {
+
+bool isBlankRecord(const CsvRecord& record) {
+    return std::all_of(record.fields.begin(), record.fields.end(),
+                       [](const std::string& f) { return trimmed(f).empty(); });
+}
+
+namespace {
+
+// Splits UTF-8 text into records. Commas, quotes and line ends are ASCII, so the split works on
+// bytes.
+class RecordSplitter {
+  public:
+    explicit RecordSplitter(RecordSink& reader) : reader_(reader) {}
+
+    // The reading stops with reason when it reaches line, unless it stopped before.
+    void stopAt(int line, std::string reason) {
+        if (line != 0 && (stopLine_ == 0 || line < stopLine_)) {
+            stopLine_ = line;
+            stopReason_ = std::move(reason);
+        }
+    }
+
+    void feed(std::string_view text) {
+        for (const char c : text) {
+            if (reader_.stopped()) {
+                return;
+            }
+            put(c);
+        }
+    }
+
+    void finish() {
+        if (reader_.stopped()) {
+            return;
+        }
+        if (state_ == State::Quoted) {
+            reader_.problem(record_.line, "引用符が閉じていません。");
+        } else if (state_ != State::SkipLine && (bytes_ > 0 || !record_.fields.empty())) {
+            endRecord();
+        }
+        if (stopLine_ != 0) {
+            reader_.fail(stopLine_, stopReason_);
+        }
+        reader_.finish();
+    }
+
+  private:
+    enum class State { FieldStart, Plain, Quoted, QuoteInQuoted, AfterQuote, SkipLine };
+
+    void put(char c) {
+        if (skipLineFeed_) {
+            skipLineFeed_ = false;
+            if (c == '\n') {
+                return;
+            }
+        }
+        if (stopLine_ != 0 && line_ >= stopLine_) {
+            reader_.fail(stopLine_, stopReason_);
+            return;
+        }
+        ++bytes_;
+        switch (state_) {
+            case State::Quoted:
+                if (c == '"') {
+                    state_ = State::QuoteInQuoted;
+                } else {
+                    if (c == '\r' || (c == '\n' && !crInQuote_)) {
+                        lineEnd('\n');
+                    }
+                    crInQuote_ = c == '\r';
+                    field_.push_back(c);
+                }
+                return;
+            case State::QuoteInQuoted:
+                if (c == '"') {
+                    field_.push_back('"');
+                    state_ = State::Quoted;
+                    return;
+                }
+                state_ = State::AfterQuote;
+                break;
+            case State::SkipLine:
+                if (c == '\r' || c == '\n') {
+                    lineEnd(c);
+                    record_ = CsvRecord{line_, {}};
+                    bytes_ = 0;
+                    state_ = State::FieldStart;
+                }
+                return;
+            default:
+                break;
+        }
+        if (c == ',') {
+            record_.fields.push_back(std::move(field_));
+            field_.clear();
+            state_ = State::FieldStart;
+        } else if (c == '\r' || c == '\n') {
+            lineEnd(c);
+            endRecord();
+        } else if (state_ == State::AfterQuote) {
+            if (c != ' ' && c != '\t') {
+                reader_.problem(record_.line, "引用符で囲んだ欄の後に余分な文字があります。");
+                state_ = State::SkipLine;
+            }
+        } else if (c == '"' && state_ == State::FieldStart) {
+            state_ = State::Quoted;
+            crInQuote_ = false;
+        } else {
+            field_.push_back(c);
+            state_ = State::Plain;
+        }
+    }
+
+    void lineEnd(char c) {
+        ++line_;
+        skipLineFeed_ = c == '\r';
+        if (line_ > kMaxCsvLines) {
+            reader_.fail(line_, "行の数が" + decimalText(kMaxCsvLines) +
+                                    "行を超えています。当選数字の CSV ではないようです。");
+        }
+    }
+
+    void endRecord() {
+        record_.fields.push_back(std::move(field_));
+        field_.clear();
+        reader_.record(std::move(record_));
+        record_ = CsvRecord{line_, {}};
+        bytes_ = 0;
+        state_ = State::FieldStart;
+    }
+
+    RecordSink& reader_;
+    CsvRecord record_{1, {}};
+    std::string field_;
+    State state_ = State::FieldStart;
+    std::size_t bytes_ = 0;
+    int line_ = 1;
+    bool skipLineFeed_ = false;
+    bool crInQuote_ = false;
+    int stopLine_ = 0;
+    std::string stopReason_;
+};
+
+}  // namespace
+
+void splitRecords(std::string_view text, const std::vector<LineStop>& stops, RecordSink& sink) {
+    RecordSplitter splitter(sink);
+    for (const LineStop& stop : stops) {
+        splitter.stopAt(stop.line, stop.reason);
+    }
+    splitter.feed(text);
+    splitter.finish();
+}
+
+}  // namespace tevora::csv
