@@ -17,24 +17,31 @@
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
+#include "exchange/exchange_io.h"
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
+#include "exchange/text_decoder.h"
+#include "prediction/predict_drawing.h"
+#include "prediction/prediction_runs.h"
 #include "record/live_record.h"
 #include "record/method_record.h"
 #include "record/payouts.h"
-#include "prediction/predict_drawing.h"
-#include "exchange/exchange_io.h"
-#include "exchange/history_csv.h"
-#include "exchange/text_decoder.h"
-#include "exchange/history_import.h"
-#include "prediction/prediction_runs.h"
+#include "record/real_money.h"
+#include "record/ticket_log.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "registration/registration_question.h"
 #include "store/app_state.h"
+#include "store/draw_calendar.h"
+#include "store/draw_facts.h"
 #include "store/history_check.h"
+#include "store/history_lock.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
 #include "store/notice.h"
+#include "store/numbers.h"
+#include "store/printable_text.h"
 #include "version.h"
 
 using emscripten::val;
@@ -118,8 +125,61 @@ val exportCsv(const std::string& encodingName) {
     return v;
 }
 
-// 点検: the faults of the history, one line each, and the summary; with repair, what the repair
-// rewrote and left alone.
+// The ticket log's lines of the check, as the command line's check prints them; false when the log
+// has a damaged line or cannot be read.
+bool checkTicketLog(std::vector<std::string>& lines) {
+    const TicketLogReading log = readTicketLog(state().dataFolder);
+    const std::string name = log.path.filename().string();
+    for (const std::string& fault : log.faults) {
+        lines.push_back(name + " " + printableText(fault));
+    }
+    if (log.failure && log.faults.empty()) {
+        lines.push_back(log.failure->text);
+        return false;
+    }
+    if (log.failure) {
+        lines.push_back("購入記録（" + name + "）が壊れています。");
+        return false;
+    }
+    if (!log.log.tickets.empty()) {
+        lines.push_back("購入記録: " + std::to_string(log.log.tickets.size()) +
+                        "枚、壊れた行はありません。");
+    }
+    return true;
+}
+
+// The dates and payouts kept beside the history, checked against it; how many faults.
+int checkFactsFile(const HistoryReading& history, std::vector<std::string>& lines) {
+    const HistoryLock lock = HistoryLock::take(state().dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        lines.push_back(lock.failure()->text);
+        return 1;
+    }
+    const DrawFactsReading reading = readDrawFacts(state().dataFolder, lock);
+    if (!reading.present) {
+        return 0;
+    }
+    if (reading.failure) {
+        lines.push_back(reading.failure->text);
+        return 1;
+    }
+    int faults = 0;
+    for (const std::string& fault : reading.faults) {
+        lines.push_back(std::string(kDrawFactsFileName) + " " + fault);
+        ++faults;
+    }
+    for (const DrawingFault& fault : checkDrawFacts(reading.facts, history.records)) {
+        lines.push_back(std::string(kDrawFactsFileName) + " " + faultLine(fault));
+        ++faults;
+    }
+    lines.push_back(
+        std::string("抽選日・配当: ") +
+        (faults == 0 ? "異常はありません" : decimalText(faults) + " 件の異常があります"));
+    return faults;
+}
+
+// 点検: the faults of the history, one line each, and the summary, then those of the ticket log
+// and of the dates and payouts; with repair, what the repair rewrote and left alone.
 val checkData(bool repair) {
     val v = val::object();
     if (repair) {
@@ -143,8 +203,11 @@ val checkData(bool repair) {
         lines.push_back(faultLine(fault));
     }
     lines.push_back(checkSummary(result, reading.recordCount));
+    const bool ticketsWhole = checkTicketLog(lines);
+    const int factFaults = checkFactsFile(reading, lines);
     v.set("lines", stringArray(lines));
     v.set("damaged", static_cast<int>(result.damaged));
+    v.set("sideFaults", (ticketsWhole ? 0 : 1) + factFaults);
     return v;
 }
 
@@ -281,12 +344,19 @@ void putChance(val& row, const Chance& chance) {
 }
 
 // The figures under the names the command line's analyze --json gives them.
-val analysisFigures(const Analysis& a) {
+// A date as "YYYY-MM-DD", null when unknown.
+val dateValue(int date) {
+    return date == 0 ? val::null() : val(isoDate(date));
+}
+
+val analysisFigures(const Analysis& a, const DrawFacts& facts) {
     const int columns = gameColumns(a.game);
     val v = val::object();
     v.set("game", std::string(a.game == Game::N3 ? "n3" : "n4"));
     v.set("from", a.from);
     v.set("to", a.to);
+    v.set("fromDate", dateValue(expectedDrawDate(facts, a.from)));
+    v.set("toDate", dateValue(expectedDrawDate(facts, a.to)));
     v.set("drawings", a.drawings);
     v.set("skipped", a.skipped);
     val frequency = val::array();
@@ -387,7 +457,7 @@ val analyze(const std::string& gameName, int from, int to) {
     }
     const Analysis analysis = analyse(*read.drawings);
     v.set("summary", rangeSummary(analysis));
-    v.set("figures", analysisFigures(analysis));
+    v.set("figures", analysisFigures(analysis, readFactsOrNone(state().dataFolder)));
     val tabs = val::array();
     for (AnalysisTab tab : kAnalysisTabs) {
         val t = val::object();
@@ -442,11 +512,25 @@ val moneyValue(const MoneyFigures& money) {
 
 // The record's figures under the names of the command line's backtest --json, each method's
 // heading, and its straight hits over chance after each target for the chart.
-val reportValue(const RecordReport& report, std::span<const DrawRecord> history) {
+val realMoneyValue(const RealMoneyFigures& money) {
+    val v = val::object();
+    v.set("tickets", static_cast<double>(money.tickets));
+    v.set("stake", static_cast<double>(money.stake));
+    v.set("realReturn", static_cast<double>(money.realReturn));
+    v.set("randomReturn", money.randomReturn);
+    v.set("drawings", money.drawings);
+    v.set("unknownDrawings", money.unknownDrawings);
+    return v;
+}
+
+val reportValue(const RecordReport& report, std::span<const DrawRecord> history,
+                const std::array<RealMethodMoney, 4>& real, const DrawFacts& facts) {
     static constexpr std::array<const char*, 4> kColumnNames = {"千", "百", "十", "一"};
     val figures = val::object();
     figures.set("from", report.from);
     figures.set("to", report.to);
+    figures.set("fromDate", dateValue(expectedDrawDate(facts, report.from)));
+    figures.set("toDate", dateValue(expectedDrawDate(facts, report.to)));
     val methods = val::array();
     val headings = val::array();
     val charts = val::array();
@@ -471,6 +555,12 @@ val reportValue(const RecordReport& report, std::span<const DrawRecord> history)
         money.set("straight", moneyValue(r.money.straight));
         money.set("box", moneyValue(r.money.box));
         method.set("money", money);
+        const RealMethodMoney& realMoney =
+            real[static_cast<std::size_t>(&r - report.methods.data())];
+        val realMoneyFigures = val::object();
+        realMoneyFigures.set("straight", realMoneyValue(realMoney.straight));
+        realMoneyFigures.set("box", realMoneyValue(realMoney.box));
+        method.set("realMoney", realMoneyFigures);
         methods.call<void>("push", method);
         headings.call<void>("push", runHeading(m.method));
         if (!history.empty()) {
@@ -500,10 +590,14 @@ val reportValue(const RecordReport& report, std::span<const DrawRecord> history)
         std::replace(set.begin(), set.end(), '\0', ' ');
         val target = val::object();
         target.set("target", t.target);
+        target.set("date", dateValue(expectedDrawDate(facts, t.target)));
         target.set("predictionSet", set);
         targets.call<void>("push", target);
     }
     figures.set("targets", targets);
+    if (report.skipped > 0) {
+        figures.set("skipped", report.skipped);
+    }
     val v = val::object();
     v.set("figures", figures);
     v.set("headings", headings);
@@ -523,7 +617,13 @@ val record(int from, int to, bool live) {
         return v;
     }
     const RecordInputs inputs = readRecordInputs(state().dataFolder);
-    val v = reportValue(*outcome.report, inputs.history);
+    // The real payouts are kept beside the history and may be missing: then every drawing's
+    // payout is unknown.
+    const HistoryReading history = readWholeHistory(state().dataFolder);
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    const std::array<RealMethodMoney, 4> real =
+        realMoneyOfTargets(outcome.report->targets, history.records, facts);
+    val v = reportValue(*outcome.report, inputs.history, real, facts);
     v.set("notice", optionalNotice(outcome.notice));
     return v;
 }

@@ -1,5 +1,6 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
+import { DATA_FILES } from './core.js';
 
 // The page: seven screens over the core in the worker. Every text the core decides (labels,
 // messages, confirmations) comes from the core; the page only lays them out.
@@ -320,6 +321,8 @@ const views = {
       <div class="row" style="margin-top:.5rem">
         <button type="button" class="plain" id="dat-export-TEVORA.dat">TEVORA.dat</button>
         <button type="button" class="plain" id="dat-export-TEVEXP.dat">TEVEXP.dat</button>
+        <button type="button" class="plain" id="dat-export-TEVFACT.csv">TEVFACT.csv</button>
+        <button type="button" class="plain" id="dat-export-TEVTICKET.txt">TEVTICKET.txt</button>
       </div>
     </section>
     <section class="card">
@@ -333,8 +336,8 @@ const views = {
     </section>
     <section class="card">
       <h2>データファイルの取り込み</h2>
-      <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。</p>
-      <div class="row">${filePicker('dat-files', '.dat', 'データファイルを選ぶ')}</div>
+      <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。抽選日・配当の TEVFACT.csv と購入記録の TEVTICKET.txt も選べば、それも置き換わります（選ばなければ今のまま）。</p>
+      <div class="row">${filePicker('dat-files', '.dat,.csv,.txt', 'データファイルを選ぶ')}</div>
       <div class="row"><button type="button" class="action" id="dat-import">取り込む</button></div>
     </section>`;
     for (const input of main.querySelectorAll('input[type="file"]')) {
@@ -384,7 +387,7 @@ const views = {
         $('#check-lines').textContent = r.lines.join('\n');
       };
     }
-    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+    for (const name of DATA_FILES) {
       $(`[id="dat-export-${name}"]`).onclick = async () => {
         const files = await call('exportFiles');
         if (!files[name]) showNotice({ text: `${name} はまだありません。` });
@@ -402,6 +405,11 @@ const views = {
           return;
         }
         files[want] = f.bytes;
+      }
+      // The side files are taken when chosen; the ones not chosen stay as they are.
+      for (const side of DATA_FILES.slice(2)) {
+        const f = picked.find((p) => p.name.toUpperCase() === side.toUpperCase());
+        if (f) files[side] = f.bytes;
       }
       if (!window.confirm('今のデータを、選んだデータファイルで置き換えます。よろしいですか？')) return;
       const r = await call('importFiles', files);

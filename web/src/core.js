@@ -1,9 +1,10 @@
 // The core module with its working folder, the same under node and in the page's worker. The
-// two data files live in the module's memory file system while an operation runs; the caller
-// puts them in before and takes them out after (the page keeps them in IndexedDB).
+// data files live in the module's memory file system while an operation runs; the caller puts
+// them in before and takes them out after (the page keeps them in IndexedDB).
 
 export const FOLDER = '/data';
-export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat'];
+// The desktop's two data files, then the dates and payouts and the ticket log kept beside them.
+export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt'];
 const INPUT = '/input';
 
 export async function openCore(createTevoraCore, moduleOptions = {}) {
@@ -29,10 +30,12 @@ export class Core {
     this.mod = mod;
   }
 
-  // Replaces the working folder's data files: bytes, or null for a file that does not exist.
+  // Replaces the working folder's data files: bytes, or null for a file that does not exist; a
+  // file files does not name stays as it is.
   putFiles(files) {
     const { FS } = this.mod;
     for (const name of DATA_FILES) {
+      if (files[name] === undefined) continue;
       const path = `${FOLDER}/${name}`;
       if (exists(FS, path)) FS.unlink(path);
       if (files[name]) FS.writeFile(path, files[name]);

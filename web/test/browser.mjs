@@ -69,7 +69,7 @@ export async function workerOp(page, op, ...args) {
   );
 }
 
-// The data files as the page stores them, as SHA-256 hex.
+// The data files and the side files as the page stores them, as SHA-256 hex.
 export async function storedHashes(page) {
   const files = await page.evaluate(async () => {
     const db = await new Promise((resolve, reject) => {
@@ -79,7 +79,7 @@ export async function storedHashes(page) {
     });
     const store = db.transaction('files').objectStore('files');
     const out = {};
-    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt']) {
       const v = await new Promise((resolve) => {
         const r = store.get(name);
         r.onsuccess = () => resolve(r.result);

@@ -253,7 +253,7 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
   }
 });
 
-test('the two data files go out and come in byte for byte, as the desktop keeps them', async () => {
+test('the data files go out and come in byte for byte, as the desktop keeps them', async () => {
   const folder = nativeFolder();
   const downloads = mkdtempSync(path.join(tmpdir(), 'tevora-downloads-'));
   const context = await site.browser.createBrowserContext();
@@ -266,7 +266,8 @@ test('the two data files go out and come in byte for byte, as the desktop keeps 
     await page.click('nav button[data-view="data"]');
     await page.waitForSelector('body[data-ready="data"]');
     const picker = await page.$('#dat-files');
-    await picker.uploadFile(path.join(folder, 'TEVORA.dat'), path.join(folder, 'TEVEXP.dat'));
+    // The dates and payouts beside them come along when chosen.
+    await picker.uploadFile(path.join(folder, 'TEVORA.dat'), path.join(folder, 'TEVEXP.dat'), path.join(folder, 'TEVFACT.csv'));
     await page.click('#dat-import');
     await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('データファイルを取り込みました。'));
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
@@ -279,7 +280,7 @@ test('the two data files go out and come in byte for byte, as the desktop keeps 
       browserContextId: context.id,
       eventsEnabled: true,
     });
-    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv']) {
       const done = new Promise((resolve, reject) => {
         session.on('Browser.downloadProgress', (e) => {
           if (e.state === 'completed') resolve();

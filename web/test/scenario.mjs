@@ -42,7 +42,7 @@ export function sha256(bytes) {
 
 export function nativeHashes(folder) {
   const out = {};
-  for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+  for (const name of ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt']) {
     const file = path.join(folder, name);
     out[name] = existsSync(file) ? sha256(readFileSync(file)) : null;
   }
@@ -90,7 +90,8 @@ export async function compareStep(folder, step, api) {
   const want = nativeHashes(folder);
   const got = await api.hashes();
   for (const name of Object.keys(want)) {
-    assert.ok(want[name], `${step.name}: no native ${name}`);
+    // The side files exist only once something is kept in them; the two data files always.
+    if (name.endsWith('.dat')) assert.ok(want[name], `${step.name}: no native ${name}`);
     assert.equal(got[name], want[name], `${step.name}: ${name} differs from the command line's`);
   }
 }
