@@ -18,6 +18,7 @@
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
 #include "exchange/exchange_io.h"
+#include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
@@ -27,6 +28,7 @@
 #include "record/method_record.h"
 #include "record/payouts.h"
 #include "record/real_money.h"
+#include "record/real_money_view.h"
 #include "record/ticket_log.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
@@ -209,6 +211,38 @@ val checkData(bool repair) {
     v.set("damaged", static_cast<int>(result.damaged));
     v.set("sideFaults", (ticketsWhole ? 0 : 1) + factFaults);
     return v;
+}
+
+// The dates of the bundled history and its payouts, brought in for the drawings stored with the
+// same digits after the first start's import, as the desktop does; registers nothing.
+val importBundledFacts(const std::string& historyPath, const std::string& payoutsPath) {
+    const HistoryCsv history = readHistoryFiles({historyPath});
+    const HistoryCsv payouts = readHistoryFiles({payoutsPath});
+    const BundledFactsImport outcome = tevora::importBundledFacts(
+        state(), history, payouts.problemCount == 0 ? payouts : HistoryCsv{});
+    val v = val::object();
+    v.set("failure", optionalNotice(outcome.failure));
+    v.set("changed", outcome.changed);
+    v.set("summary", bundledFactsSummary(outcome));
+    return v;
+}
+
+// The drawing after the last and its date by the calendar, as the command line's next tells it.
+val nextDrawingValue() {
+    const NextDrawing next = nextDrawing(state().dataFolder);
+    val v = val::object();
+    v.set("failure", optionalNotice(next.failure));
+    v.set("draw", next.drawNo);
+    v.set("date", next.date == 0 ? val::null() : val(isoDate(next.date)));
+    v.set("dateText", dateWithWeekday(next.date));
+    return v;
+}
+
+// What the windows show beside a drawing box holding txtkai: the date with its day of the week,
+// " 予定" for a drawing not stored yet; "" when unknown.
+std::string drawingDate(const std::string& txtkai) {
+    const NextDrawing next = nextDrawing(state().dataFolder);
+    return drawingDateText(readFactsOrNone(state().dataFolder), txtkai, next.drawNo - 1);
 }
 
 bool historyEmpty() {
@@ -624,6 +658,17 @@ val record(int from, int to, bool live) {
     const std::array<RealMethodMoney, 4> real =
         realMoneyOfTargets(outcome.report->targets, history.records, facts);
     val v = reportValue(*outcome.report, inputs.history, real, facts);
+    // The window's table of the real payouts, two rows (straight, box) per method, and its note.
+    const RecordTable table = realMoneyTable(real);
+    val realTable = val::object();
+    realTable.set("header", stringArray(table.header));
+    val rows = val::array();
+    for (const auto& row : table.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    realTable.set("rows", rows);
+    v.set("realMoneyTable", realTable);
+    v.set("realMoneyNote", realMoneyNote());
     v.set("notice", optionalNotice(outcome.notice));
     return v;
 }
@@ -639,6 +684,9 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("exportCsv", &exportCsv);
     emscripten::function("checkData", &checkData);
     emscripten::function("historyEmpty", &historyEmpty);
+    emscripten::function("importBundledFacts", &importBundledFacts);
+    emscripten::function("nextDrawing", &nextDrawingValue);
+    emscripten::function("drawingDate", &drawingDate);
     emscripten::function("openRegistration", &openRegistration);
     emscripten::function("browseRegistration", &browseRegistration);
     emscripten::function("registerEntry", &registerEntry);

@@ -125,7 +125,7 @@ async function offerBundledHistory(after) {
   box.className = 'card';
   box.id = 'first-start';
   box.innerHTML = `<h2>はじめに</h2>
-    <p>当選数字の履歴がまだありません。このソフトに同梱の履歴（ナンバーズ３・４の過去の当選数字）を取り込みますか？</p>
+    <p>当選数字の履歴がまだありません。このソフトに同梱の履歴（ナンバーズ３・４の過去の当選数字、抽選日と配当つき）を取り込みますか？</p>
     <div class="row"><button type="button" class="action" id="import-bundled">同梱の履歴を取り込む</button></div>
     <p class="status" id="first-status"></p>`;
   main.prepend(box);
@@ -139,9 +139,13 @@ async function offerBundledHistory(after) {
       $('#import-bundled').disabled = false;
       return;
     }
+    // Then its dates and payouts, for the drawings stored as the bundled history has them.
+    const payouts = new Uint8Array(await (await fetch('numbers-payouts.csv')).arrayBuffer());
+    const facts = await call('importBundledFacts', bytes, payouts);
     status = await call('status');
     await after();
-    showNotice({ text: `同梱の履歴を取り込みました。\n${r.summary}` }, true);
+    if (facts.failure) showNotice(facts.failure);
+    else showNotice({ text: `同梱の履歴を取り込みました。\n${r.summary}` }, true);
   };
 }
 
@@ -149,6 +153,7 @@ const views = {
   async home() {
     main.innerHTML = `<section class="card">
       <h2 id="title">予想</h2>
+      <p class="status" id="draw-date"></p>
       <p class="winning" id="winning"></p>
       <form class="row" id="predict-form">
         <label for="txtkai">抽選回数</label><input id="txtkai" inputmode="numeric" autocomplete="off">
@@ -158,8 +163,9 @@ const views = {
     </section>
     <section class="card"><div id="frames"></div></section>`;
     let records = null;
-    const show = (r, target) => {
+    const show = async (r, target) => {
       $('#title').textContent = `第${target}回の予想`;
+      $('#draw-date').textContent = await call('drawingDate', String(target));
       $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
       $('#frames').innerHTML = framesHtml(r.labels, r.odds, null, records);
     };
@@ -186,7 +192,7 @@ const views = {
           return;
         }
         $('#txtkai').value = String(r.target);
-        show(r, r.target);
+        await show(r, r.target);
         for (const m of r.messages) showNotice(m);
         $('#status').textContent = r.stored ? `第${r.target}回の予想を保存しました。` : '予想は保存されていません。';
       } finally {
@@ -200,7 +206,7 @@ const views = {
     if (shown.refusal) showNotice(shown.refusal);
     else {
       $('#txtkai').value = shown.txtkai;
-      show(shown, shown.txtkai);
+      await show(shown, shown.txtkai);
       showNotice(shown.notice);
     }
   },
@@ -261,7 +267,7 @@ const views = {
       <h2>履歴</h2>
       <div class="row"><label for="search">回号・数字で検索</label><input id="search" type="search" autocomplete="off"></div>
       <div id="detail"></div>
-      <table class="list"><thead><tr><th>抽選回数</th><th>ﾅﾝﾊﾞｰｽﾞ3</th><th>ﾅﾝﾊﾞｰｽﾞ4</th></tr></thead><tbody id="rows"></tbody></table>
+      <table class="list"><thead><tr><th>抽選回数</th><th>抽選日</th><th>ﾅﾝﾊﾞｰｽﾞ3</th><th>ﾅﾝﾊﾞｰｽﾞ4</th></tr></thead><tbody id="rows"></tbody></table>
       <p class="status" id="count"></p>
     </section>`;
     const exported = await call('exportCsv');
@@ -269,18 +275,19 @@ const views = {
       showNotice(exported.failure);
       return;
     }
-    const drawings = exported.csv
-      .split(/\r?\n/)
-      .slice(1)
-      .filter(Boolean)
+    // The export's columns by their names: draw, date, n3, n4; an unknown date is empty.
+    const [head, ...lines] = exported.csv.split(/\r?\n/).filter(Boolean);
+    const at = Object.fromEntries(head.replace(/^\uFEFF/, '').split(',').map((name, i) => [name, i]));
+    const drawings = lines
       .map((line) => line.split(','))
+      .map((c) => [c[at.draw], (c[at.date] ?? '').replaceAll('-', '/'), c[at.n3], c[at.n4]])
       .reverse();
     const render = () => {
       const q = $('#search').value.trim();
-      const hits = drawings.filter(([k, n3, n4]) => !q || k === q || n3 === q || n4 === q || k.startsWith(q));
+      const hits = drawings.filter(([k, date, n3, n4]) => !q || k === q || n3 === q || n4 === q || k.startsWith(q) || (q.length >= 4 && date.startsWith(q.replaceAll('-', '/'))));
       $('#rows').innerHTML = hits
         .slice(0, 100)
-        .map(([k, n3, n4]) => `<tr><td><button type="button" data-draw="${escape(k)}">第${escape(k)}回</button></td><td>${escape(n3)}</td><td>${escape(n4)}</td></tr>`)
+        .map(([k, date, n3, n4]) => `<tr><td><button type="button" data-draw="${escape(k)}">第${escape(k)}回</button></td><td>${escape(date)}</td><td>${escape(n3)}</td><td>${escape(n4)}</td></tr>`)
         .join('');
       $('#count').textContent = `${hits.length} 件${hits.length > 100 ? '（新しい 100 件を表示）' : ''}`;
     };
@@ -290,13 +297,14 @@ const views = {
       if (!b) return;
       clearNotice();
       const k = Number(b.dataset.draw);
-      const [, n3, n4] = drawings.find(([d]) => d === b.dataset.draw);
+      const [, , n3, n4] = drawings.find(([d]) => d === b.dataset.draw);
+      const dateText = await call('drawingDate', b.dataset.draw);
       const shown = await call('shownPrediction', k);
       if (shown.refusal) {
         $('#detail').innerHTML = `<p class="status">${escape(shown.refusal.text)}</p>`;
         return;
       }
-      $('#detail').innerHTML = `<h3>第${k}回　ﾅﾝﾊﾞｰｽﾞ3 ${escape(n3)}　ﾅﾝﾊﾞｰｽﾞ4 ${escape(n4)}</h3>
+      $('#detail').innerHTML = `<h3>第${k}回 ${escape(dateText)}　ﾅﾝﾊﾞｰｽﾞ3 ${escape(n3)}　ﾅﾝﾊﾞｰｽﾞ4 ${escape(n4)}</h3>
         <p class="status">保存されている予想（ストレートの当たりは濃い黄、ボックスの当たりは薄い黄）</p>${framesHtml(shown.labels, shown.odds, { n3, n4 })}`;
       $('#detail').scrollIntoView({ block: 'nearest' });
     };
@@ -574,10 +582,12 @@ const views = {
           <div class="table-wrap"><table class="list"><thead><tr><th></th><th>的中数</th><th>的中率</th><th>期待数</th><th>期待率</th><th>p値</th></tr></thead><tbody>
           ${row('ストレート', m.straight)}${row('ボックス', m.box)}${m.columns.map((c) => row(`${c.column}の位`, c)).join('')}</tbody></table>
           <table class="list"><thead><tr><th>理論配当</th><th>枚数</th><th>購入額</th><th>理論払戻額</th><th>ランダム期待</th></tr></thead><tbody>
-          ${money('ストレート', m.money.straight)}${money('ボックス', m.money.box)}</tbody></table></div></div>`)
+          ${money('ストレート', m.money.straight)}${money('ボックス', m.money.box)}</tbody></table>
+          <table class="list real-money"><thead><tr><th>実際の配当</th>${r.realMoneyTable.header.slice(2).map((h) => `<th>${escape(h)}</th>`).join('')}</tr></thead><tbody>
+          ${r.realMoneyTable.rows.slice(2 * i, 2 * i + 2).map((cells) => `<tr>${cells.slice(1).map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</tbody></table></div></div>`)
         .join('') +
         `<p class="status">期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。p値: そのランダムな的中に対する両側の正確検定。
-理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}</p>`;
+理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${escape(r.realMoneyNote)}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}</p>`;
       r.charts.forEach((c, i) => {
         if (c.targets.length < 2) return;
         const box = $(`#record-chart-${i}`);

@@ -80,6 +80,20 @@ export class Core {
   checkData(repair = false) {
     return this.mod.checkData(repair);
   }
+  // The bundled history and payouts (bytes each), their dates and payouts brought in.
+  importBundledFacts(history, payouts) {
+    const [h, p] = this.putInputs([
+      { name: 'numbers-history.csv', bytes: history },
+      { name: 'numbers-payouts.csv', bytes: payouts },
+    ]);
+    return this.mod.importBundledFacts(h, p);
+  }
+  nextDrawing() {
+    return this.mod.nextDrawing();
+  }
+  drawingDate(txtkai) {
+    return this.mod.drawingDate(String(txtkai));
+  }
   historyEmpty() {
     return this.mod.historyEmpty();
   }

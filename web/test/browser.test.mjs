@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
-import { HISTORY_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps } from './scenario.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
 let site;
@@ -82,11 +82,25 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
     runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    // The next drawing's date beside its number, as next gives it.
+    const next = JSON.parse(runCli(folder, ['next', '--json']).out);
+    assert.match(await page.$eval('#draw-date', (p) => p.textContent), new RegExp(`^${next.date.replaceAll('-', '/')}\\(.\\) 予定$`));
     const expected = JSON.parse(runCli(folder, ['predict', '--json']).out);
     const labels = await page.$$eval('.label', (ps) => ps.map((p) => [Number(p.dataset.label), p.textContent]));
     assert.equal(labels.length, 12);
     for (const [i, text] of labels) assert.equal(text, expected.labels[i], `lbly(${i})`);
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    // 履歴 shows each drawing with its date, as the export has them.
+    await page.click('nav button[data-view="history"]');
+    await page.waitForSelector('body[data-ready="history"] #rows tr');
+    const exported = path.join(folder, 'out.csv');
+    runCli(folder, ['export', exported, '--encoding', 'utf-8']);
+    const [draw, date, n3, n4] = readFileSync(exported, 'utf8').trim().split('\n').pop().split(',');
+    rmSync(exported);
+    assert.deepEqual(await page.$$eval('#rows tr:first-child td', (tds) => tds.map((td) => td.textContent)),
+      [`第${draw}回`, date.replaceAll('-', '/'), n3, n4]);
 
     await page.focus('nav button[data-view="register"]');
     await page.keyboard.press('Enter');

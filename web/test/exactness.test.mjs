@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { nodeCore } from './node-load.mjs';
-import { HISTORY_CSV, compareStep, moduleDir, runCli, sha256, steps } from './scenario.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, steps } from './scenario.mjs';
 
 test('the module and tevora-cli write the same files and show the same labels', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
@@ -80,6 +80,37 @@ test('the record figures equal backtest --json, before the drawings and live', a
     }
     const native = runCli(folder, ['backtest', '--from', '5']);
     assert.equal(core.record(5, 0, false).notice.text, native.err.trim());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('the bundled dates and payouts, the next drawing and the real money as the command line has them', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    const history = readFileSync(HISTORY_CSV);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: history }]);
+    const facts = core.importBundledFacts(history, readFileSync(PAYOUTS_CSV));
+    assert.equal(facts.failure, null);
+    assert.ok(facts.changed > 0, facts.summary);
+    runCli(folder, ['import', HISTORY_CSV]);
+    assert.equal(runCli(folder, ['import', PAYOUTS_CSV]).code, 0);
+    assert.equal(sha256(core.files()['TEVFACT.csv']), sha256(readFileSync(path.join(folder, 'TEVFACT.csv'))));
+
+    const next = core.nextDrawing();
+    assert.deepEqual({ draw: next.draw, date: next.date }, JSON.parse(runCli(folder, ['next', '--json']).out));
+    assert.match(core.drawingDate(String(next.draw)), /^\d{4}\/\d\d\/\d\d\(.\) 予定$/);
+    assert.equal(core.drawingDate('1'), '1994/10/07(金)');
+
+    const native = runCli(folder, ['backtest', '--json', '--from', '7000']);
+    const web = core.record(7000, 0, false);
+    assert.deepEqual(web.figures, JSON.parse(native.out));
+    const realReturn = web.figures.methods.reduce((sum, m) => sum + m.realMoney.box.realReturn, 0);
+    assert.ok(realReturn > 0, 'no real payout counted');
+    // The window's table: two rows per method, the yen as the desktop writes them.
+    assert.equal(web.realMoneyTable.rows.length, 2 * web.figures.methods.length);
+    assert.match(web.realMoneyTable.rows[1][4], /^[\d,]+円$/);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

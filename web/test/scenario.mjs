@@ -13,6 +13,7 @@ export const cli = process.env.TEVORA_CLI ?? path.join(root, 'build/release/src/
 export const moduleDir = process.env.TEVORA_WEB_MODULE ?? path.join(root, 'build/wasm/web');
 export const siteDir = process.env.TEVORA_WEB_SITE ?? path.join(root, 'build/web');
 export const HISTORY_CSV = path.join(root, 'data/numbers-history.csv');
+export const PAYOUTS_CSV = path.join(root, 'data/numbers-payouts.csv');
 
 // A drawing registered after the shipped history, typed as the registration screen takes it.
 export const REGISTERED = { drawNo: 7106, n3: '123', n4: '4567' };
