@@ -24,12 +24,14 @@
 #include "exchange/text_decoder.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
+#include "record/balance.h"
 #include "record/live_record.h"
 #include "record/method_record.h"
 #include "record/payouts.h"
 #include "record/real_money.h"
 #include "record/real_money_view.h"
 #include "record/ticket_log.h"
+#include "record/ticket_view.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
@@ -673,6 +675,118 @@ val record(int from, int to, bool live) {
     return v;
 }
 
+// 購入記録: the player's tickets, each drawing's outcome, and the balance beside random tickets,
+// as the tickets window shows them; the log and the totals also under the names of the command
+// line's tickets list --json and balance --json.
+val ticketTableValue(const TicketTable& table) {
+    val v = val::object();
+    v.set("header", stringArray(table.header));
+    val rows = val::array();
+    for (const auto& row : table.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    v.set("rows", rows);
+    val ids = val::array();
+    for (int id : table.ticketIds) {
+        ids.call<void>("push", id);
+    }
+    v.set("ticketIds", ids);
+    return v;
+}
+
+val balanceFiguresValue(const BalanceFigures& f) {
+    val v = val::object();
+    v.set("spent", static_cast<double>(f.spent));
+    v.set("won", static_cast<double>(f.won));
+    v.set("balance", static_cast<double>(f.balance()));
+    v.set("returnRate", f.returnRate());
+    v.set("unknownPayouts", f.unknownPayouts);
+    v.set("randomExpected", static_cast<double>(f.randomExpected));
+    val band = val::object();
+    band.set("low", static_cast<double>(f.randomBand.low));
+    band.set("high", static_cast<double>(f.randomBand.high));
+    v.set("randomBand", band);
+    return v;
+}
+
+val tickets() {
+    const TicketBook book = readTicketBook(state().dataFolder);
+    val v = val::object();
+    v.set("failure", optionalNotice(book.failure));
+    DrawingSources sources;
+    sources.winning = winningFromHistory(book.history);
+    const Balance balance = balanceOf(book.log.tickets, sources);
+    val list = val::array();
+    for (const Ticket& t : book.log.tickets) {
+        val ticket = val::object();
+        ticket.set("id", t.id);
+        ticket.set("game", std::string(gameName(t.game)));
+        ticket.set("number", t.number);
+        ticket.set("kind", std::string(playKindName(t.kind)));
+        ticket.set("units", t.units);
+        ticket.set("from", t.firstDraw);
+        ticket.set("draws", t.draws);
+        ticket.set("price", static_cast<double>(t.price()));
+        ticket.set("note", t.note);
+        list.call<void>("push", ticket);
+    }
+    v.set("tickets", list);
+    v.set("table", ticketTableValue(ticketTable(balance.outcomes)));
+    v.set("summary", stringArray(balanceSummary(balance)));
+    val total = balanceFiguresValue(balance.total);
+    total.set("pendingSpent", static_cast<double>(balance.pendingSpent));
+    v.set("total", total);
+    v.set("years", ticketTableValue(balanceTable(balance.years)));
+    v.set("months", ticketTableValue(balanceTable(balance.months)));
+    v.set("drawings", ticketTableValue(balanceTable(balance.drawings)));
+    return v;
+}
+
+TicketForm ticketForm(const val& fields) {
+    TicketForm form;
+    form.game = fields["game"].as<std::string>() == "n4" ? Game::N4 : Game::N3;
+    form.kind = playKindNamed(fields["kind"].as<std::string>()).value_or(PlayKind::Straight);
+    form.number = fields["number"].as<std::string>();
+    form.units = fields["units"].as<std::string>();
+    form.firstDraw = fields["from"].as<std::string>();
+    form.draws = fields["draws"].as<std::string>();
+    form.note = fields["note"].as<std::string>();
+    return form;
+}
+
+// What the typed ticket costs ("3口 × 2回 = 1,200円"), empty when it is not a ticket.
+std::string ticketCost(const val& fields) {
+    return readTicketForm(ticketForm(fields)).costText;
+}
+
+// "追加": the typed ticket into the log, all or nothing; the "注意" when it is not a ticket.
+val addTicket(const val& fields) {
+    const TicketFormReading reading = readTicketForm(ticketForm(fields));
+    val v = val::object();
+    if (reading.refusal) {
+        v.set("notice", noticeValue(*reading.refusal));
+        v.set("stored", false);
+        return v;
+    }
+    const TicketChange change = addTickets(state().dataFolder, {*reading.ticket});
+    v.set("notice", optionalNotice(change.failure));
+    v.set("stored", !change.failure);
+    return v;
+}
+
+val removeTicketIds(const val& idList) {
+    std::vector<int> ids;
+    const auto length = idList["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i) {
+        ids.push_back(idList[i].as<int>());
+    }
+    const TicketChange change = removeTickets(state().dataFolder, ids);
+    val v = val::object();
+    v.set("notice", optionalNotice(change.failure));
+    v.set("removed", static_cast<int>(change.ids.size()));
+    return v;
+}
+
 std::string versionText() {
     return kVersion;
 }
@@ -695,6 +809,10 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("shownPrediction", &shownPrediction);
     emscripten::function("analyze", &analyze);
     emscripten::function("record", &record);
+    emscripten::function("tickets", &tickets);
+    emscripten::function("ticketCost", &ticketCost);
+    emscripten::function("addTicket", &addTicket);
+    emscripten::function("removeTickets", &removeTicketIds);
     emscripten::function("version", &versionText);
 }
 

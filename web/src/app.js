@@ -609,6 +609,91 @@ const views = {
     $('#cmdcancel').onclick = () => cancelWork();
   },
 
+  async tickets() {
+    main.innerHTML = `<section class="card">
+      <h2>購入記録</h2>
+      <form id="ticket-form">
+        <div class="fields">
+          <label for="tgame">ゲーム</label><select id="tgame"><option value="n3">ナンバーズ３</option><option value="n4">ナンバーズ４</option></select>
+          <label for="tkind">種類</label><select id="tkind"><option value="straight">ストレート</option><option value="box">ボックス</option><option value="set">セット</option><option value="mini">ミニ</option></select>
+          <label for="tnumber">数字</label><input id="tnumber" inputmode="numeric" autocomplete="off" maxlength="8">
+          <label for="tunits">口数</label><input id="tunits" inputmode="numeric" autocomplete="off" value="1" maxlength="4">
+          <label for="tfrom">最初の回</label><input id="tfrom" inputmode="numeric" autocomplete="off" maxlength="8">
+          <label for="tdraws">継続回数</label><input id="tdraws" inputmode="numeric" autocomplete="off" value="1" maxlength="4">
+          <label for="tnote">メモ</label><input id="tnote" autocomplete="off">
+        </div>
+        <p class="status" id="tcost"></p>
+        <div class="row"><button type="submit" class="action" id="cmdadd">追加</button>
+        <button type="button" class="plain" id="cmdremove">選んだ券を削除</button></div>
+      </form>
+    </section>
+    <section class="card">
+      <h2>収支</h2>
+      <pre class="status" id="balance-summary"></pre>
+      <div class="table-wrap" id="ticket-list"></div>
+      <h3>年ごと</h3><div class="table-wrap" id="balance-years"></div>
+      <h3>月ごと</h3><div class="table-wrap" id="balance-months"></div>
+    </section>`;
+    const next = await call('nextDrawing');
+    if (!next.failure) $('#tfrom').value = String(next.draw);
+    const fields = () => ({
+      game: $('#tgame').value,
+      kind: $('#tkind').value,
+      number: $('#tnumber').value,
+      units: $('#tunits').value,
+      from: $('#tfrom').value,
+      draws: $('#tdraws').value,
+      note: $('#tnote').value,
+    });
+    const table = (t, pick) => `<table class="list"><thead><tr>${pick ? '<th></th>' : ''}${t.header.map((h) => `<th>${escape(h)}</th>`).join('')}</tr></thead><tbody>
+      ${t.rows.map((cells, i) => `<tr>${pick ? `<td><input type="checkbox" class="pick" value="${t.ticketIds[i]}" aria-label="券 ${t.ticketIds[i]} を選ぶ"></td>` : ''}${cells.map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</tbody></table>`;
+    const reload = async () => {
+      const r = await call('tickets');
+      if (r.failure) showNotice(r.failure);
+      $('#balance-summary').textContent = r.summary.join('\n');
+      $('#ticket-list').innerHTML = r.table.rows.length ? table(r.table, true) : '<p class="status">まだ券がありません。</p>';
+      // The tables by year and month only once a ticket has been drawn.
+      for (const [id, t] of [['#balance-years', r.years], ['#balance-months', r.months]]) {
+        $(id).innerHTML = t.rows.length ? table(t, false) : '';
+        $(id).previousElementSibling.hidden = !t.rows.length;
+      }
+    };
+    for (const id of ['tgame', 'tkind', 'tnumber', 'tunits', 'tfrom', 'tdraws']) {
+      $(`#${id}`).oninput = async () => {
+        const cost = await call('ticketCost', fields());
+        $('#tcost').textContent = cost ? `金額: ${cost}` : '';
+      };
+    }
+    $('#ticket-form').onsubmit = async (event) => {
+      event.preventDefault();
+      clearNotice();
+      const r = await call('addTicket', fields());
+      if (!r.stored) {
+        showNotice(r.notice);
+        return;
+      }
+      $('#tnumber').value = '';
+      $('#tnote').value = '';
+      $('#tcost').textContent = '';
+      showNotice({ text: '券を登録しました。' }, true);
+      await reload();
+    };
+    $('#cmdremove').onclick = async () => {
+      clearNotice();
+      const ids = [...new Set([...main.querySelectorAll('.pick:checked')].map((c) => Number(c.value)))];
+      if (!ids.length) {
+        showNotice({ text: '削除する券を一覧で選んで下さい。' });
+        return;
+      }
+      if (!window.confirm(`選んだ ${ids.length} 枚の券を削除します。よろしいですか？`)) return;
+      const r = await call('removeTickets', ids);
+      if (r.notice) showNotice(r.notice);
+      else showNotice({ text: `${r.removed}枚を削除しました。` }, true);
+      await reload();
+    };
+    await reload();
+  },
+
   async help() {
     main.innerHTML = `<section class="card help"><h2>ヘルプ</h2><iframe src="help.html" title="Tevora ヘルプ"></iframe></section>`;
   },

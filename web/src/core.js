@@ -121,7 +121,34 @@ export class Core {
   record(from = 0, to = 0, live = false) {
     return this.mod.record(from, to, live);
   }
+  tickets() {
+    return this.mod.tickets();
+  }
+  // fields: game ("n3", "n4"), kind ("straight", "box", "set", "mini"), and the texts as typed:
+  // number, units, from, draws, note.
+  ticketCost(fields) {
+    return this.mod.ticketCost(ticketFields(fields));
+  }
+  addTicket(fields) {
+    return this.mod.addTicket(ticketFields(fields));
+  }
+  removeTickets(ids) {
+    return this.mod.removeTickets(ids.map(Number));
+  }
   version() {
     return this.mod.version();
   }
+}
+
+function ticketFields(f) {
+  const text = (v, d = '') => (v == null ? d : String(v));
+  return {
+    game: text(f.game, 'n3'),
+    kind: text(f.kind, 'straight'),
+    number: text(f.number),
+    units: text(f.units, '1'),
+    from: text(f.from),
+    draws: text(f.draws, '1'),
+    note: text(f.note),
+  };
 }

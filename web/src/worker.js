@@ -54,6 +54,10 @@ const operations = {
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
   record: [false, (core, from, to, live) => core.record(from, to, live)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],
+  tickets: [false, (core) => core.tickets()],
+  ticketCost: [false, (core, fields) => core.ticketCost(fields)],
+  addTicket: [true, (core, fields) => core.addTicket(fields)],
+  removeTickets: [true, (core, ids) => core.removeTickets(ids)],
 };
 
 async function run(op, args) {

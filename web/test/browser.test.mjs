@@ -148,7 +148,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'analysis', 'record', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'analysis', 'record', 'tickets', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
@@ -162,6 +162,11 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
         if (view === 'record') {
           await page.click('#cmdrecord');
           await page.waitForSelector('#record-body .uplot');
+          // Money at the real payouts of the bundled history, two rows (straight, box) per method.
+          const real = await page.$$eval('.real-money tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+          assert.equal(real.length, 8);
+          for (const cells of real) assert.match(cells[3], /^[\d,]+円$/);
+          assert.ok(real.some((cells) => cells[3] !== '0円'), 'no real payout in the record');
         }
         const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         assert.ok(wide <= 0, `${view} at ${size} is ${wide}px wider than the screen`);
@@ -171,6 +176,64 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.deepEqual(page.errors, []);
     ownRequestsOnly(page);
   } finally {
+    await context.close();
+  }
+});
+
+test('購入記録 by keyboard: a ticket added, its win and balance shown, and removed, as the command line keeps them', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    await page.focus('nav button[data-view="tickets"]');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-ready="tickets"]');
+    // The first drawing offered is the next one; a straight of drawing 7105's number wins.
+    assert.equal(await page.$eval('#tfrom', (i) => i.value), '7106');
+    await page.focus('#tnumber');
+    await page.keyboard.type('110');
+    await page.click('#tunits', { clickCount: 3 });
+    await page.keyboard.type('2');
+    await page.click('#tfrom', { clickCount: 3 });
+    await page.keyboard.type('7105');
+    await page.waitForFunction(() => document.querySelector('#tcost').textContent === '金額: 2口 × 1回 = 400円');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('券を登録しました。'));
+    await page.waitForSelector('#ticket-list tbody tr');
+    assert.equal(runCli(folder, ['tickets', 'add', '--game', 'n3', '--number', '110', '--kind', 'straight', '--units', '2', '--from', '7105']).code, 0);
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+    const row = await page.$eval('#ticket-list tbody tr', (tr) => tr.textContent);
+    assert.match(row, /110/);
+    assert.match(row, /ストレート/);
+    // Its win, in yen as balance gives it.
+    const { won } = JSON.parse(runCli(folder, ['balance', '--json']).out);
+    assert.ok(won > 0);
+    assert.ok(row.includes(`当せん${won.toLocaleString('en-US')}円`), row);
+    assert.match(await page.$eval('#balance-summary', (p) => p.textContent), /円/);
+
+    // A box of three equal digits is refused with the command line's words.
+    await page.select('#tkind', 'box');
+    await page.click('#tnumber', { clickCount: 3 });
+    await page.keyboard.type('777');
+    await page.click('#cmdadd');
+    const refused = runCli(folder, ['tickets', 'add', '--game', 'n3', '--number', '777', '--kind', 'box', '--from', '7105']);
+    await page.waitForFunction((text) => document.querySelector('#notice').textContent.includes(text), {}, refused.err.trim());
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    await page.focus('#ticket-list .pick');
+    await page.keyboard.press('Space');
+    await page.click('#cmdremove');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('1枚を削除しました。'));
+    assert.equal(runCli(folder, ['tickets', 'remove', '1']).code, 0);
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+    assert.deepEqual(page.errors, []);
+    ownRequestsOnly(page);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
     await context.close();
   }
 });

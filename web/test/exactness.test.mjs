@@ -116,6 +116,56 @@ test('the bundled dates and payouts, the next drawing and the real money as the 
   }
 });
 
+test('the ticket log: added, listed, refused, balanced and removed as the command line does', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    const csv = 'draw,n3,n4\n1,191,1149\n2,988,7921\n';
+    core.importCsv([{ name: 'h.csv', bytes: Buffer.from(csv) }]);
+    writeFileSync(path.join(folder, 'h.csv'), csv);
+    runCli(folder, ['import', 'h.csv']);
+    const log = () => sha256(readFileSync(path.join(folder, 'TEVTICKET.txt')));
+    // A ticket that wins twice, one that loses, and one of a drawing still to come.
+    for (const t of [
+      { game: 'n3', number: '191', kind: 'straight', units: '2', from: '1', draws: '2', note: '誕生日' },
+      { game: 'n4', number: '1279', kind: 'box', units: '1', from: '2', draws: '1', note: '' },
+      { game: 'n3', number: '91', kind: 'mini', units: '3', from: '3', draws: '1', note: '' },
+    ]) {
+      const args = ['tickets', 'add', '--game', t.game, '--number', t.number, '--kind', t.kind, '--units', t.units, '--from', t.from, '--draws', t.draws];
+      if (t.note) args.push('--note', t.note);
+      assert.equal(runCli(folder, args).code, 0);
+      const r = core.addTicket(t);
+      assert.equal(r.stored, true, r.notice?.text);
+      assert.equal(sha256(core.files()['TEVTICKET.txt']), log(), t.number);
+    }
+    assert.equal(core.ticketCost({ game: 'n3', number: '123', kind: 'box', units: '3', from: '4', draws: '2' }), '3口 × 2回 = 1,200円');
+    // A box of equal digits cannot be bought: refused with the command line's words, nothing written.
+    const native = runCli(folder, ['tickets', 'add', '--game', 'n3', '--number', '777', '--kind', 'box', '--from', '3']);
+    assert.notEqual(native.code, 0);
+    const refused = core.addTicket({ game: 'n3', number: '777', kind: 'box', from: '3' });
+    assert.equal(refused.stored, false);
+    assert.equal(refused.notice.text, native.err.trim());
+    assert.equal(sha256(core.files()['TEVTICKET.txt']), log());
+
+    const listed = core.tickets();
+    assert.equal(listed.failure, null);
+    assert.deepEqual(listed.tickets, JSON.parse(runCli(folder, ['tickets', 'list', '--json']).out).tickets);
+    const balance = JSON.parse(runCli(folder, ['balance', '--json']).out);
+    for (const key of Object.keys(listed.total)) assert.deepEqual(listed.total[key], balance[key], key);
+    assert.ok(listed.total.won > 0 && listed.total.pendingSpent > 0);
+    // One row per ticket and drawing.
+    assert.deepEqual(listed.table.ticketIds, [1, 1, 2, 3]);
+    const lines = (out) => out.split('\n').filter(Boolean);
+    assert.deepEqual(core.checkData(false).lines, lines(runCli(folder, ['check']).out));
+
+    assert.equal(runCli(folder, ['tickets', 'remove', '1']).code, 0);
+    assert.equal(core.removeTickets([1]).removed, 1);
+    assert.equal(sha256(core.files()['TEVTICKET.txt']), log());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test('export, check and repair give the command line\'s bytes and lines', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
   try {
