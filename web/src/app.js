@@ -327,10 +327,7 @@ const views = {
         <button type="button" class="plain" id="csv-export">CSV を書き出す</button>
       </div>
       <div class="row" style="margin-top:.5rem">
-        <button type="button" class="plain" id="dat-export-TEVORA.dat">TEVORA.dat</button>
-        <button type="button" class="plain" id="dat-export-TEVEXP.dat">TEVEXP.dat</button>
-        <button type="button" class="plain" id="dat-export-TEVFACT.csv">TEVFACT.csv</button>
-        <button type="button" class="plain" id="dat-export-TEVTICKET.txt">TEVTICKET.txt</button>
+        ${DATA_FILES.map((name) => `<button type="button" class="plain" id="dat-export-${name}">${name}</button>`).join('\n')}
       </div>
     </section>
     <section class="card">
