@@ -220,6 +220,7 @@ const views = {
           <label for="txtn3">ナンバーズ３</label><input id="txtn3" inputmode="numeric" autocomplete="off" maxlength="8">
           <label for="txtn4">ナンバーズ４</label><input id="txtn4" inputmode="numeric" autocomplete="off" maxlength="8">
         </div>
+        <p class="status" id="reg-date"></p>
         <div class="row" style="margin-top:.75rem">
           <button type="button" class="plain" data-step="-10" aria-label="10回前">≪</button>
           <button type="button" class="plain" data-step="-1" aria-label="前の回">＜</button>
@@ -230,12 +231,18 @@ const views = {
       </form>
       <p class="status" id="status"></p>
     </section>`;
+    // The date beside the drawing box, as the registration window shows it.
+    const showDate = async () => {
+      $('#reg-date').textContent = await call('drawingDate', $('#txtkai').value);
+    };
+    $('#txtkai').oninput = showDate;
     const fill = (v) => {
       if (v.shown) {
         $('#txtkai').value = v.txtkai;
         $('#txtn4').value = v.txtn4;
         $('#txtn3').value = v.txtn3;
       }
+      showDate();
       for (const id of ['txtkai', 'txtn3', 'txtn4']) $(`#${id}`).classList.remove('red');
       showNotice(v.notice);
     };
@@ -257,7 +264,10 @@ const views = {
       for (const id of ['txtkai', 'txtn3', 'txtn4']) $(`#${id}`).classList.toggle('red', r.markRed === id);
       showNotice(r.notice, r.stored);
       $('#status').textContent = r.stored ? `第${args[0].trim()}回を保存しました。` : '';
-      if (r.stored) status = await call('status');
+      if (r.stored) {
+        status = await call('status');
+        await showDate();
+      }
     };
     fill(await call('openRegistration'));
   },

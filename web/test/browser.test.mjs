@@ -106,6 +106,7 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.keyboard.press('Enter');
     await page.waitForSelector('body[data-ready="register"]');
     assert.equal(await page.$eval('#txtkai', (i) => i.value), '7105');
+    await page.waitForFunction((d) => document.querySelector('#reg-date').textContent === d, {}, `${date.replaceAll('-', '/')}(${'日月火水木金土'[new Date(`${date}T00:00:00Z`).getUTCDay()]})`);
     for (const [box, text] of [['#txtkai', '7106'], ['#txtn3', '123'], ['#txtn4', '4567']]) {
       await page.click(box, { clickCount: 3 });
       await page.keyboard.type(text);
