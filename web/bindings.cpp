@@ -30,6 +30,7 @@
 #include "record/payouts.h"
 #include "record/real_money.h"
 #include "record/real_money_view.h"
+#include "record/record_view.h"
 #include "record/ticket_log.h"
 #include "record/ticket_view.h"
 #include "registration/browse.h"
@@ -670,6 +671,9 @@ val record(int from, int to, bool live) {
     }
     realTable.set("rows", rows);
     v.set("realMoneyTable", realTable);
+    // Beside the range, as the record window says it: its dates and the drawings left out.
+    v.set("rangeDates", rangeDatesText(facts, outcome.report->from, outcome.report->to));
+    v.set("skippedText", skippedDrawingsText(outcome.report->skipped));
     v.set("realMoneyNote", realMoneyNote());
     v.set("notice", optionalNotice(outcome.notice));
     return v;

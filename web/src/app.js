@@ -580,7 +580,7 @@ const views = {
       const f = r.figures;
       $('#record-status').textContent = live
         ? `実績（予想ファイルに保存された予想）　第${f.from}回から第${f.to}回まで　数える回 ${f.targets.length}回`
-        : `バックテスト　第${f.from}回から第${f.to}回まで`;
+        : `バックテスト　第${f.from}回から第${f.to}回まで${r.rangeDates}${r.skippedText}`;
       for (const c of charts) c.destroy();
       charts = [];
       $('#record-body').innerHTML = f.methods

@@ -106,6 +106,9 @@ test('the bundled dates and payouts, the next drawing and the real money as the 
     const native = runCli(folder, ['backtest', '--json', '--from', '7000']);
     const web = core.record(7000, 0, false);
     assert.deepEqual(web.figures, JSON.parse(native.out));
+    const slash = (date) => date.replaceAll('-', '/');
+    assert.equal(web.rangeDates, `（${slash(web.figures.fromDate)}〜${slash(web.figures.toDate)}）`);
+    assert.equal(web.skippedText, '');
     const realReturn = web.figures.methods.reduce((sum, m) => sum + m.realMoney.box.realReturn, 0);
     assert.ok(realReturn > 0, 'no real payout counted');
     // The window's table: two rows per method, the yen as the desktop writes them.
