@@ -109,6 +109,10 @@ val importCsv(const val& paths, bool replace) {
     v.set("added", outcome.counts.added);
     v.set("skipped", outcome.counts.skipped);
     v.set("replaced", outcome.counts.replaced);
+    // The dates and payouts the files held; the drawings stay registered when their write fails.
+    v.set("factsOnly", csv.factsOnly);
+    v.set("factsChanged", outcome.factsChanged);
+    v.set("factsFailure", optionalNotice(outcome.factsFailure));
     return v;
 }
 

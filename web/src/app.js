@@ -373,9 +373,13 @@ const views = {
         const hint = r.storedOtherwise > 0 && !$('#replace').checked ? '\n登録済みの回を置き換えるには「登録済みの回を置き換える」を選んで下さい。' : '';
         showNotice({ text: `${r.refusal.join('\n')}${hint}\n取り込みを中止しました。データは変更していません。` });
       } else if (r.failure) showNotice(r.failure);
-      else {
+      else if (r.factsFailure) {
         status = await call('status');
-        showNotice({ text: r.summary }, true);
+        showNotice({ ...r.factsFailure, text: `当選数字は登録しましたが、抽選日・配当を保存できませんでした。\n${r.factsFailure.text}` });
+      } else {
+        status = await call('status');
+        const facts = r.factsChanged > 0 || r.factsOnly ? `抽選日・配当 ${r.factsChanged} 回分を取り込みました。` : '';
+        showNotice({ text: r.factsOnly ? facts : [r.summary, facts].filter(Boolean).join('\n') }, true);
       }
     };
     const download = (name, bytes, type) => {

@@ -95,8 +95,19 @@ test('the bundled dates and payouts, the next drawing and the real money as the 
     assert.equal(facts.failure, null);
     assert.ok(facts.changed > 0, facts.summary);
     runCli(folder, ['import', HISTORY_CSV]);
-    assert.equal(runCli(folder, ['import', PAYOUTS_CSV]).code, 0);
-    assert.equal(sha256(core.files()['TEVFACT.csv']), sha256(readFileSync(path.join(folder, 'TEVFACT.csv'))));
+    const paid = runCli(folder, ['import', PAYOUTS_CSV]);
+    assert.equal(paid.code, 0);
+    const nativeFacts = sha256(readFileSync(path.join(folder, 'TEVFACT.csv')));
+    assert.equal(sha256(core.files()['TEVFACT.csv']), nativeFacts);
+
+    // The payouts file picked in the data screen's import instead: the same file, the same count.
+    const other = await nodeCore(moduleDir);
+    other.importCsv([{ name: 'numbers-history.csv', bytes: history }]);
+    const imported = other.importCsv([{ name: 'numbers-payouts.csv', bytes: readFileSync(PAYOUTS_CSV) }]);
+    assert.deepEqual([imported.factsOnly, imported.failure, imported.factsFailure], [true, null, null]);
+    assert.ok(imported.factsChanged > 0);
+    assert.equal(paid.out, `抽選日・配当 ${imported.factsChanged} 回分を取り込みました\n`);
+    assert.equal(sha256(other.files()['TEVFACT.csv']), nativeFacts);
 
     const next = core.nextDrawing();
     assert.deepEqual({ draw: next.draw, date: next.date }, JSON.parse(runCli(folder, ['next', '--json']).out));
