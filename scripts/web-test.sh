@@ -4,7 +4,8 @@
 # built already.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build/release"}
+# Made absolute: the tests run the command line from folders of their own.
+build=$(cd "${1:-"$root/build/release"}" && pwd)
 
 bash "$root/scripts/web-build.sh"
 cd "$root/web"

@@ -17,24 +17,36 @@
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
+#include "exchange/exchange_io.h"
+#include "exchange/facts_import.h"
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
+#include "exchange/text_decoder.h"
+#include "prediction/predict_drawing.h"
+#include "prediction/prediction_runs.h"
+#include "record/balance.h"
 #include "record/live_record.h"
 #include "record/method_record.h"
 #include "record/payouts.h"
-#include "prediction/predict_drawing.h"
-#include "exchange/exchange_io.h"
-#include "exchange/history_csv.h"
-#include "exchange/text_decoder.h"
-#include "exchange/history_import.h"
-#include "prediction/prediction_runs.h"
+#include "record/real_money.h"
+#include "record/real_money_view.h"
+#include "record/record_view.h"
+#include "record/ticket_log.h"
+#include "record/ticket_view.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "registration/registration_question.h"
 #include "store/app_state.h"
+#include "store/draw_calendar.h"
+#include "store/draw_facts.h"
 #include "store/history_check.h"
+#include "store/history_lock.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
 #include "store/notice.h"
+#include "store/numbers.h"
+#include "store/printable_text.h"
 #include "version.h"
 
 using emscripten::val;
@@ -97,6 +109,10 @@ val importCsv(const val& paths, bool replace) {
     v.set("added", outcome.counts.added);
     v.set("skipped", outcome.counts.skipped);
     v.set("replaced", outcome.counts.replaced);
+    // The dates and payouts the files held; the drawings stay registered when their write fails.
+    v.set("factsOnly", csv.factsOnly);
+    v.set("factsChanged", outcome.factsChanged);
+    v.set("factsFailure", optionalNotice(outcome.factsFailure));
     return v;
 }
 
@@ -118,8 +134,61 @@ val exportCsv(const std::string& encodingName) {
     return v;
 }
 
-// 点検: the faults of the history, one line each, and the summary; with repair, what the repair
-// rewrote and left alone.
+// The ticket log's lines of the check, as the command line's check prints them; false when the log
+// has a damaged line or cannot be read.
+bool checkTicketLog(std::vector<std::string>& lines) {
+    const TicketLogReading log = readTicketLog(state().dataFolder);
+    const std::string name = log.path.filename().string();
+    for (const std::string& fault : log.faults) {
+        lines.push_back(name + " " + printableText(fault));
+    }
+    if (log.failure && log.faults.empty()) {
+        lines.push_back(log.failure->text);
+        return false;
+    }
+    if (log.failure) {
+        lines.push_back("購入記録（" + name + "）が壊れています。");
+        return false;
+    }
+    if (!log.log.tickets.empty()) {
+        lines.push_back("購入記録: " + std::to_string(log.log.tickets.size()) +
+                        "枚、壊れた行はありません。");
+    }
+    return true;
+}
+
+// The dates and payouts kept beside the history, checked against it; how many faults.
+int checkFactsFile(const HistoryReading& history, std::vector<std::string>& lines) {
+    const HistoryLock lock = HistoryLock::take(state().dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        lines.push_back(lock.failure()->text);
+        return 1;
+    }
+    const DrawFactsReading reading = readDrawFacts(state().dataFolder, lock);
+    if (!reading.present) {
+        return 0;
+    }
+    if (reading.failure) {
+        lines.push_back(reading.failure->text);
+        return 1;
+    }
+    int faults = 0;
+    for (const std::string& fault : reading.faults) {
+        lines.push_back(std::string(kDrawFactsFileName) + " " + fault);
+        ++faults;
+    }
+    for (const DrawingFault& fault : checkDrawFacts(reading.facts, history.records)) {
+        lines.push_back(std::string(kDrawFactsFileName) + " " + faultLine(fault));
+        ++faults;
+    }
+    lines.push_back(
+        std::string("抽選日・配当: ") +
+        (faults == 0 ? "異常はありません" : decimalText(faults) + " 件の異常があります"));
+    return faults;
+}
+
+// 点検: the faults of the history, one line each, and the summary, then those of the ticket log
+// and of the dates and payouts; with repair, what the repair rewrote and left alone.
 val checkData(bool repair) {
     val v = val::object();
     if (repair) {
@@ -143,9 +212,44 @@ val checkData(bool repair) {
         lines.push_back(faultLine(fault));
     }
     lines.push_back(checkSummary(result, reading.recordCount));
+    const bool ticketsWhole = checkTicketLog(lines);
+    const int factFaults = checkFactsFile(reading, lines);
     v.set("lines", stringArray(lines));
     v.set("damaged", static_cast<int>(result.damaged));
+    v.set("sideFaults", (ticketsWhole ? 0 : 1) + factFaults);
     return v;
+}
+
+// The dates of the bundled history and its payouts, brought in for the drawings stored with the
+// same digits after the first start's import, as the desktop does; registers nothing.
+val importBundledFacts(const std::string& historyPath, const std::string& payoutsPath) {
+    const HistoryCsv history = readHistoryFiles({historyPath});
+    const HistoryCsv payouts = readHistoryFiles({payoutsPath});
+    const BundledFactsImport outcome = tevora::importBundledFacts(
+        state(), history, payouts.problemCount == 0 ? payouts : HistoryCsv{});
+    val v = val::object();
+    v.set("failure", optionalNotice(outcome.failure));
+    v.set("changed", outcome.changed);
+    v.set("summary", bundledFactsSummary(outcome));
+    return v;
+}
+
+// The drawing after the last and its date by the calendar, as the command line's next tells it.
+val nextDrawingValue() {
+    const NextDrawing next = nextDrawing(state().dataFolder);
+    val v = val::object();
+    v.set("failure", optionalNotice(next.failure));
+    v.set("draw", next.drawNo);
+    v.set("date", next.date == 0 ? val::null() : val(isoDate(next.date)));
+    v.set("dateText", dateWithWeekday(next.date));
+    return v;
+}
+
+// What the windows show beside a drawing box holding txtkai: the date with its day of the week,
+// " 予定" for a drawing not stored yet; "" when unknown.
+std::string drawingDate(const std::string& txtkai) {
+    const NextDrawing next = nextDrawing(state().dataFolder);
+    return drawingDateText(readFactsOrNone(state().dataFolder), txtkai, next.drawNo - 1);
 }
 
 bool historyEmpty() {
@@ -281,12 +385,19 @@ void putChance(val& row, const Chance& chance) {
 }
 
 // The figures under the names the command line's analyze --json gives them.
-val analysisFigures(const Analysis& a) {
+// A date as "YYYY-MM-DD", null when unknown.
+val dateValue(int date) {
+    return date == 0 ? val::null() : val(isoDate(date));
+}
+
+val analysisFigures(const Analysis& a, const DrawFacts& facts) {
     const int columns = gameColumns(a.game);
     val v = val::object();
     v.set("game", std::string(a.game == Game::N3 ? "n3" : "n4"));
     v.set("from", a.from);
     v.set("to", a.to);
+    v.set("fromDate", dateValue(expectedDrawDate(facts, a.from)));
+    v.set("toDate", dateValue(expectedDrawDate(facts, a.to)));
     v.set("drawings", a.drawings);
     v.set("skipped", a.skipped);
     val frequency = val::array();
@@ -387,7 +498,7 @@ val analyze(const std::string& gameName, int from, int to) {
     }
     const Analysis analysis = analyse(*read.drawings);
     v.set("summary", rangeSummary(analysis));
-    v.set("figures", analysisFigures(analysis));
+    v.set("figures", analysisFigures(analysis, readFactsOrNone(state().dataFolder)));
     val tabs = val::array();
     for (AnalysisTab tab : kAnalysisTabs) {
         val t = val::object();
@@ -442,11 +553,25 @@ val moneyValue(const MoneyFigures& money) {
 
 // The record's figures under the names of the command line's backtest --json, each method's
 // heading, and its straight hits over chance after each target for the chart.
-val reportValue(const RecordReport& report, std::span<const DrawRecord> history) {
+val realMoneyValue(const RealMoneyFigures& money) {
+    val v = val::object();
+    v.set("tickets", static_cast<double>(money.tickets));
+    v.set("stake", static_cast<double>(money.stake));
+    v.set("realReturn", static_cast<double>(money.realReturn));
+    v.set("randomReturn", money.randomReturn);
+    v.set("drawings", money.drawings);
+    v.set("unknownDrawings", money.unknownDrawings);
+    return v;
+}
+
+val reportValue(const RecordReport& report, std::span<const DrawRecord> history,
+                const std::array<RealMethodMoney, 4>& real, const DrawFacts& facts) {
     static constexpr std::array<const char*, 4> kColumnNames = {"千", "百", "十", "一"};
     val figures = val::object();
     figures.set("from", report.from);
     figures.set("to", report.to);
+    figures.set("fromDate", dateValue(expectedDrawDate(facts, report.from)));
+    figures.set("toDate", dateValue(expectedDrawDate(facts, report.to)));
     val methods = val::array();
     val headings = val::array();
     val charts = val::array();
@@ -471,6 +596,12 @@ val reportValue(const RecordReport& report, std::span<const DrawRecord> history)
         money.set("straight", moneyValue(r.money.straight));
         money.set("box", moneyValue(r.money.box));
         method.set("money", money);
+        const RealMethodMoney& realMoney =
+            real[static_cast<std::size_t>(&r - report.methods.data())];
+        val realMoneyFigures = val::object();
+        realMoneyFigures.set("straight", realMoneyValue(realMoney.straight));
+        realMoneyFigures.set("box", realMoneyValue(realMoney.box));
+        method.set("realMoney", realMoneyFigures);
         methods.call<void>("push", method);
         headings.call<void>("push", runHeading(m.method));
         if (!history.empty()) {
@@ -500,10 +631,14 @@ val reportValue(const RecordReport& report, std::span<const DrawRecord> history)
         std::replace(set.begin(), set.end(), '\0', ' ');
         val target = val::object();
         target.set("target", t.target);
+        target.set("date", dateValue(expectedDrawDate(facts, t.target)));
         target.set("predictionSet", set);
         targets.call<void>("push", target);
     }
     figures.set("targets", targets);
+    if (report.skipped > 0) {
+        figures.set("skipped", report.skipped);
+    }
     val v = val::object();
     v.set("figures", figures);
     v.set("headings", headings);
@@ -523,8 +658,140 @@ val record(int from, int to, bool live) {
         return v;
     }
     const RecordInputs inputs = readRecordInputs(state().dataFolder);
-    val v = reportValue(*outcome.report, inputs.history);
+    // The real payouts are kept beside the history and may be missing: then every drawing's
+    // payout is unknown.
+    const HistoryReading history = readWholeHistory(state().dataFolder);
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    const std::array<RealMethodMoney, 4> real =
+        realMoneyOfTargets(outcome.report->targets, history.records, facts);
+    val v = reportValue(*outcome.report, inputs.history, real, facts);
+    // The window's table of the real payouts, two rows (straight, box) per method, and its note.
+    const RecordTable table = realMoneyTable(real);
+    val realTable = val::object();
+    realTable.set("header", stringArray(table.header));
+    val rows = val::array();
+    for (const auto& row : table.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    realTable.set("rows", rows);
+    v.set("realMoneyTable", realTable);
+    // Beside the range, as the record window says it: its dates and the drawings left out.
+    v.set("rangeDates", rangeDatesText(facts, outcome.report->from, outcome.report->to));
+    v.set("skippedText", skippedDrawingsText(outcome.report->skipped));
+    v.set("realMoneyNote", realMoneyNote());
     v.set("notice", optionalNotice(outcome.notice));
+    return v;
+}
+
+// 購入記録: the player's tickets, each drawing's outcome, and the balance beside random tickets,
+// as the tickets window shows them; the log and the totals also under the names of the command
+// line's tickets list --json and balance --json.
+val ticketTableValue(const TicketTable& table) {
+    val v = val::object();
+    v.set("header", stringArray(table.header));
+    val rows = val::array();
+    for (const auto& row : table.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    v.set("rows", rows);
+    val ids = val::array();
+    for (int id : table.ticketIds) {
+        ids.call<void>("push", id);
+    }
+    v.set("ticketIds", ids);
+    return v;
+}
+
+val balanceFiguresValue(const BalanceFigures& f) {
+    val v = val::object();
+    v.set("spent", static_cast<double>(f.spent));
+    v.set("won", static_cast<double>(f.won));
+    v.set("balance", static_cast<double>(f.balance()));
+    v.set("returnRate", f.returnRate());
+    v.set("unknownPayouts", f.unknownPayouts);
+    v.set("randomExpected", static_cast<double>(f.randomExpected));
+    val band = val::object();
+    band.set("low", static_cast<double>(f.randomBand.low));
+    band.set("high", static_cast<double>(f.randomBand.high));
+    v.set("randomBand", band);
+    return v;
+}
+
+val tickets() {
+    const TicketBook book = readTicketBook(state().dataFolder);
+    val v = val::object();
+    v.set("failure", optionalNotice(book.failure));
+    DrawingSources sources;
+    sources.winning = winningFromHistory(book.history);
+    const Balance balance = balanceOf(book.log.tickets, sources);
+    val list = val::array();
+    for (const Ticket& t : book.log.tickets) {
+        val ticket = val::object();
+        ticket.set("id", t.id);
+        ticket.set("game", std::string(gameName(t.game)));
+        ticket.set("number", t.number);
+        ticket.set("kind", std::string(playKindName(t.kind)));
+        ticket.set("units", t.units);
+        ticket.set("from", t.firstDraw);
+        ticket.set("draws", t.draws);
+        ticket.set("price", static_cast<double>(t.price()));
+        ticket.set("note", t.note);
+        list.call<void>("push", ticket);
+    }
+    v.set("tickets", list);
+    v.set("table", ticketTableValue(ticketTable(balance.outcomes)));
+    v.set("summary", stringArray(balanceSummary(balance)));
+    val total = balanceFiguresValue(balance.total);
+    total.set("pendingSpent", static_cast<double>(balance.pendingSpent));
+    v.set("total", total);
+    v.set("years", ticketTableValue(balanceTable(balance.years)));
+    v.set("months", ticketTableValue(balanceTable(balance.months)));
+    v.set("drawings", ticketTableValue(balanceTable(balance.drawings)));
+    return v;
+}
+
+TicketForm ticketForm(const val& fields) {
+    TicketForm form;
+    form.game = fields["game"].as<std::string>() == "n4" ? Game::N4 : Game::N3;
+    form.kind = playKindNamed(fields["kind"].as<std::string>()).value_or(PlayKind::Straight);
+    form.number = fields["number"].as<std::string>();
+    form.units = fields["units"].as<std::string>();
+    form.firstDraw = fields["from"].as<std::string>();
+    form.draws = fields["draws"].as<std::string>();
+    form.note = fields["note"].as<std::string>();
+    return form;
+}
+
+// What the typed ticket costs ("3口 × 2回 = 1,200円"), empty when it is not a ticket.
+std::string ticketCost(const val& fields) {
+    return readTicketForm(ticketForm(fields)).costText;
+}
+
+// "追加": the typed ticket into the log, all or nothing; the "注意" when it is not a ticket.
+val addTicket(const val& fields) {
+    const TicketFormReading reading = readTicketForm(ticketForm(fields));
+    val v = val::object();
+    if (reading.refusal) {
+        v.set("notice", noticeValue(*reading.refusal));
+        v.set("stored", false);
+        return v;
+    }
+    const TicketChange change = addTickets(state().dataFolder, {*reading.ticket});
+    v.set("notice", optionalNotice(change.failure));
+    v.set("stored", !change.failure);
+    return v;
+}
+
+val removeTicketIds(const val& idList) {
+    std::vector<int> ids;
+    const auto length = idList["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i) {
+        ids.push_back(idList[i].as<int>());
+    }
+    const TicketChange change = removeTickets(state().dataFolder, ids);
+    val v = val::object();
+    v.set("notice", optionalNotice(change.failure));
+    v.set("removed", static_cast<int>(change.ids.size()));
     return v;
 }
 
@@ -539,6 +806,9 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("exportCsv", &exportCsv);
     emscripten::function("checkData", &checkData);
     emscripten::function("historyEmpty", &historyEmpty);
+    emscripten::function("importBundledFacts", &importBundledFacts);
+    emscripten::function("nextDrawing", &nextDrawingValue);
+    emscripten::function("drawingDate", &drawingDate);
     emscripten::function("openRegistration", &openRegistration);
     emscripten::function("browseRegistration", &browseRegistration);
     emscripten::function("registerEntry", &registerEntry);
@@ -547,6 +817,10 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("shownPrediction", &shownPrediction);
     emscripten::function("analyze", &analyze);
     emscripten::function("record", &record);
+    emscripten::function("tickets", &tickets);
+    emscripten::function("ticketCost", &ticketCost);
+    emscripten::function("addTicket", &addTicket);
+    emscripten::function("removeTickets", &removeTicketIds);
     emscripten::function("version", &versionText);
 }
 

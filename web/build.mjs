@@ -40,6 +40,7 @@ const copies = [
   [path.join(here, 'src/style.css'), 'style.css'],
   [path.join(here, 'src/manifest.webmanifest'), 'manifest.webmanifest'],
   [path.join(root, 'data/numbers-history.csv'), 'numbers-history.csv'],
+  [path.join(root, 'data/numbers-payouts.csv'), 'numbers-payouts.csv'],
   [path.join(root, 'data/Tevora.hlp'), 'help.html'],
   [path.join(root, 'data/icons/tevora.svg'), 'icons/tevora.svg'],
   [path.join(root, 'data/icons/tevora-128.png'), 'icons/tevora-128.png'],

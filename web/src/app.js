@@ -1,5 +1,6 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
+import { DATA_FILES } from './core.js';
 
 // The page: seven screens over the core in the worker. Every text the core decides (labels,
 // messages, confirmations) comes from the core; the page only lays them out.
@@ -124,7 +125,7 @@ async function offerBundledHistory(after) {
   box.className = 'card';
   box.id = 'first-start';
   box.innerHTML = `<h2>はじめに</h2>
-    <p>当選数字の履歴がまだありません。このソフトに同梱の履歴（ナンバーズ３・４の過去の当選数字）を取り込みますか？</p>
+    <p>当選数字の履歴がまだありません。このソフトに同梱の履歴（ナンバーズ３・４の過去の当選数字、抽選日と配当つき）を取り込みますか？</p>
     <div class="row"><button type="button" class="action" id="import-bundled">同梱の履歴を取り込む</button></div>
     <p class="status" id="first-status"></p>`;
   main.prepend(box);
@@ -138,9 +139,13 @@ async function offerBundledHistory(after) {
       $('#import-bundled').disabled = false;
       return;
     }
+    // Then its dates and payouts, for the drawings stored as the bundled history has them.
+    const payouts = new Uint8Array(await (await fetch('numbers-payouts.csv')).arrayBuffer());
+    const facts = await call('importBundledFacts', bytes, payouts);
     status = await call('status');
     await after();
-    showNotice({ text: `同梱の履歴を取り込みました。\n${r.summary}` }, true);
+    if (facts.failure) showNotice(facts.failure);
+    else showNotice({ text: `同梱の履歴を取り込みました。\n${r.summary}` }, true);
   };
 }
 
@@ -148,6 +153,7 @@ const views = {
   async home() {
     main.innerHTML = `<section class="card">
       <h2 id="title">予想</h2>
+      <p class="status" id="draw-date"></p>
       <p class="winning" id="winning"></p>
       <form class="row" id="predict-form">
         <label for="txtkai">抽選回数</label><input id="txtkai" inputmode="numeric" autocomplete="off">
@@ -157,8 +163,9 @@ const views = {
     </section>
     <section class="card"><div id="frames"></div></section>`;
     let records = null;
-    const show = (r, target) => {
+    const show = async (r, target) => {
       $('#title').textContent = `第${target}回の予想`;
+      $('#draw-date').textContent = await call('drawingDate', String(target));
       $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
       $('#frames').innerHTML = framesHtml(r.labels, r.odds, null, records);
     };
@@ -185,7 +192,7 @@ const views = {
           return;
         }
         $('#txtkai').value = String(r.target);
-        show(r, r.target);
+        await show(r, r.target);
         for (const m of r.messages) showNotice(m);
         $('#status').textContent = r.stored ? `第${r.target}回の予想を保存しました。` : '予想は保存されていません。';
       } finally {
@@ -199,7 +206,7 @@ const views = {
     if (shown.refusal) showNotice(shown.refusal);
     else {
       $('#txtkai').value = shown.txtkai;
-      show(shown, shown.txtkai);
+      await show(shown, shown.txtkai);
       showNotice(shown.notice);
     }
   },
@@ -213,6 +220,7 @@ const views = {
           <label for="txtn3">ナンバーズ３</label><input id="txtn3" inputmode="numeric" autocomplete="off" maxlength="8">
           <label for="txtn4">ナンバーズ４</label><input id="txtn4" inputmode="numeric" autocomplete="off" maxlength="8">
         </div>
+        <p class="status" id="reg-date"></p>
         <div class="row" style="margin-top:.75rem">
           <button type="button" class="plain" data-step="-10" aria-label="10回前">≪</button>
           <button type="button" class="plain" data-step="-1" aria-label="前の回">＜</button>
@@ -223,12 +231,18 @@ const views = {
       </form>
       <p class="status" id="status"></p>
     </section>`;
+    // The date beside the drawing box, as the registration window shows it.
+    const showDate = async () => {
+      $('#reg-date').textContent = await call('drawingDate', $('#txtkai').value);
+    };
+    $('#txtkai').oninput = showDate;
     const fill = (v) => {
       if (v.shown) {
         $('#txtkai').value = v.txtkai;
         $('#txtn4').value = v.txtn4;
         $('#txtn3').value = v.txtn3;
       }
+      showDate();
       for (const id of ['txtkai', 'txtn3', 'txtn4']) $(`#${id}`).classList.remove('red');
       showNotice(v.notice);
     };
@@ -250,7 +264,10 @@ const views = {
       for (const id of ['txtkai', 'txtn3', 'txtn4']) $(`#${id}`).classList.toggle('red', r.markRed === id);
       showNotice(r.notice, r.stored);
       $('#status').textContent = r.stored ? `第${args[0].trim()}回を保存しました。` : '';
-      if (r.stored) status = await call('status');
+      if (r.stored) {
+        status = await call('status');
+        await showDate();
+      }
     };
     fill(await call('openRegistration'));
   },
@@ -260,7 +277,7 @@ const views = {
       <h2>履歴</h2>
       <div class="row"><label for="search">回号・数字で検索</label><input id="search" type="search" autocomplete="off"></div>
       <div id="detail"></div>
-      <table class="list"><thead><tr><th>抽選回数</th><th>ﾅﾝﾊﾞｰｽﾞ3</th><th>ﾅﾝﾊﾞｰｽﾞ4</th></tr></thead><tbody id="rows"></tbody></table>
+      <table class="list"><thead><tr><th>抽選回数</th><th>抽選日</th><th>ﾅﾝﾊﾞｰｽﾞ3</th><th>ﾅﾝﾊﾞｰｽﾞ4</th></tr></thead><tbody id="rows"></tbody></table>
       <p class="status" id="count"></p>
     </section>`;
     const exported = await call('exportCsv');
@@ -268,18 +285,19 @@ const views = {
       showNotice(exported.failure);
       return;
     }
-    const drawings = exported.csv
-      .split(/\r?\n/)
-      .slice(1)
-      .filter(Boolean)
+    // The export's columns by their names: draw, date, n3, n4; an unknown date is empty.
+    const [head, ...lines] = exported.csv.split(/\r?\n/).filter(Boolean);
+    const at = Object.fromEntries(head.replace(/^\uFEFF/, '').split(',').map((name, i) => [name, i]));
+    const drawings = lines
       .map((line) => line.split(','))
+      .map((c) => [c[at.draw], (c[at.date] ?? '').replaceAll('-', '/'), c[at.n3], c[at.n4]])
       .reverse();
     const render = () => {
       const q = $('#search').value.trim();
-      const hits = drawings.filter(([k, n3, n4]) => !q || k === q || n3 === q || n4 === q || k.startsWith(q));
+      const hits = drawings.filter(([k, date, n3, n4]) => !q || k === q || n3 === q || n4 === q || k.startsWith(q) || (q.length >= 4 && date.startsWith(q.replaceAll('-', '/'))));
       $('#rows').innerHTML = hits
         .slice(0, 100)
-        .map(([k, n3, n4]) => `<tr><td><button type="button" data-draw="${escape(k)}">第${escape(k)}回</button></td><td>${escape(n3)}</td><td>${escape(n4)}</td></tr>`)
+        .map(([k, date, n3, n4]) => `<tr><td><button type="button" data-draw="${escape(k)}">第${escape(k)}回</button></td><td>${escape(date)}</td><td>${escape(n3)}</td><td>${escape(n4)}</td></tr>`)
         .join('');
       $('#count').textContent = `${hits.length} 件${hits.length > 100 ? '（新しい 100 件を表示）' : ''}`;
     };
@@ -289,13 +307,14 @@ const views = {
       if (!b) return;
       clearNotice();
       const k = Number(b.dataset.draw);
-      const [, n3, n4] = drawings.find(([d]) => d === b.dataset.draw);
+      const [, , n3, n4] = drawings.find(([d]) => d === b.dataset.draw);
+      const dateText = await call('drawingDate', b.dataset.draw);
       const shown = await call('shownPrediction', k);
       if (shown.refusal) {
         $('#detail').innerHTML = `<p class="status">${escape(shown.refusal.text)}</p>`;
         return;
       }
-      $('#detail').innerHTML = `<h3>第${k}回　ﾅﾝﾊﾞｰｽﾞ3 ${escape(n3)}　ﾅﾝﾊﾞｰｽﾞ4 ${escape(n4)}</h3>
+      $('#detail').innerHTML = `<h3>第${k}回 ${escape(dateText)}　ﾅﾝﾊﾞｰｽﾞ3 ${escape(n3)}　ﾅﾝﾊﾞｰｽﾞ4 ${escape(n4)}</h3>
         <p class="status">保存されている予想（ストレートの当たりは濃い黄、ボックスの当たりは薄い黄）</p>${framesHtml(shown.labels, shown.odds, { n3, n4 })}`;
       $('#detail').scrollIntoView({ block: 'nearest' });
     };
@@ -318,8 +337,7 @@ const views = {
         <button type="button" class="plain" id="csv-export">CSV を書き出す</button>
       </div>
       <div class="row" style="margin-top:.5rem">
-        <button type="button" class="plain" id="dat-export-TEVORA.dat">TEVORA.dat</button>
-        <button type="button" class="plain" id="dat-export-TEVEXP.dat">TEVEXP.dat</button>
+        ${DATA_FILES.map((name) => `<button type="button" class="plain" id="dat-export-${name}">${name}</button>`).join('\n')}
       </div>
     </section>
     <section class="card">
@@ -333,8 +351,8 @@ const views = {
     </section>
     <section class="card">
       <h2>データファイルの取り込み</h2>
-      <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。</p>
-      <div class="row">${filePicker('dat-files', '.dat', 'データファイルを選ぶ')}</div>
+      <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。抽選日・配当の TEVFACT.csv と購入記録の TEVTICKET.txt も選べば、それも置き換わります（選ばなければ今のまま）。</p>
+      <div class="row">${filePicker('dat-files', '.dat,.csv,.txt', 'データファイルを選ぶ')}</div>
       <div class="row"><button type="button" class="action" id="dat-import">取り込む</button></div>
     </section>`;
     for (const input of main.querySelectorAll('input[type="file"]')) {
@@ -355,9 +373,13 @@ const views = {
         const hint = r.storedOtherwise > 0 && !$('#replace').checked ? '\n登録済みの回を置き換えるには「登録済みの回を置き換える」を選んで下さい。' : '';
         showNotice({ text: `${r.refusal.join('\n')}${hint}\n取り込みを中止しました。データは変更していません。` });
       } else if (r.failure) showNotice(r.failure);
-      else {
+      else if (r.factsFailure) {
         status = await call('status');
-        showNotice({ text: r.summary }, true);
+        showNotice({ ...r.factsFailure, text: `当選数字は登録しましたが、抽選日・配当を保存できませんでした。\n${r.factsFailure.text}` });
+      } else {
+        status = await call('status');
+        const facts = r.factsChanged > 0 || r.factsOnly ? `抽選日・配当 ${r.factsChanged} 回分を取り込みました。` : '';
+        showNotice({ text: r.factsOnly ? facts : [r.summary, facts].filter(Boolean).join('\n') }, true);
       }
     };
     const download = (name, bytes, type) => {
@@ -384,7 +406,7 @@ const views = {
         $('#check-lines').textContent = r.lines.join('\n');
       };
     }
-    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+    for (const name of DATA_FILES) {
       $(`[id="dat-export-${name}"]`).onclick = async () => {
         const files = await call('exportFiles');
         if (!files[name]) showNotice({ text: `${name} はまだありません。` });
@@ -402,6 +424,11 @@ const views = {
           return;
         }
         files[want] = f.bytes;
+      }
+      // The side files are taken when chosen; the ones not chosen stay as they are.
+      for (const side of DATA_FILES.slice(2)) {
+        const f = picked.find((p) => p.name.toUpperCase() === side.toUpperCase());
+        if (f) files[side] = f.bytes;
       }
       if (!window.confirm('今のデータを、選んだデータファイルで置き換えます。よろしいですか？')) return;
       const r = await call('importFiles', files);
@@ -557,7 +584,7 @@ const views = {
       const f = r.figures;
       $('#record-status').textContent = live
         ? `実績（予想ファイルに保存された予想）　第${f.from}回から第${f.to}回まで　数える回 ${f.targets.length}回`
-        : `バックテスト　第${f.from}回から第${f.to}回まで`;
+        : `バックテスト　第${f.from}回から第${f.to}回まで${r.rangeDates}${r.skippedText}`;
       for (const c of charts) c.destroy();
       charts = [];
       $('#record-body').innerHTML = f.methods
@@ -566,10 +593,12 @@ const views = {
           <div class="table-wrap"><table class="list"><thead><tr><th></th><th>的中数</th><th>的中率</th><th>期待数</th><th>期待率</th><th>p値</th></tr></thead><tbody>
           ${row('ストレート', m.straight)}${row('ボックス', m.box)}${m.columns.map((c) => row(`${c.column}の位`, c)).join('')}</tbody></table>
           <table class="list"><thead><tr><th>理論配当</th><th>枚数</th><th>購入額</th><th>理論払戻額</th><th>ランダム期待</th></tr></thead><tbody>
-          ${money('ストレート', m.money.straight)}${money('ボックス', m.money.box)}</tbody></table></div></div>`)
+          ${money('ストレート', m.money.straight)}${money('ボックス', m.money.box)}</tbody></table>
+          <table class="list real-money"><thead><tr><th>実際の配当</th>${r.realMoneyTable.header.slice(2).map((h) => `<th>${escape(h)}</th>`).join('')}</tr></thead><tbody>
+          ${r.realMoneyTable.rows.slice(2 * i, 2 * i + 2).map((cells) => `<tr>${cells.slice(1).map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</tbody></table></div></div>`)
         .join('') +
         `<p class="status">期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。p値: そのランダムな的中に対する両側の正確検定。
-理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}</p>`;
+理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${escape(r.realMoneyNote)}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}</p>`;
       r.charts.forEach((c, i) => {
         if (c.targets.length < 2) return;
         const box = $(`#record-chart-${i}`);
@@ -589,6 +618,91 @@ const views = {
       });
     };
     $('#cmdcancel').onclick = () => cancelWork();
+  },
+
+  async tickets() {
+    main.innerHTML = `<section class="card">
+      <h2>購入記録</h2>
+      <form id="ticket-form">
+        <div class="fields">
+          <label for="tgame">ゲーム</label><select id="tgame"><option value="n3">ナンバーズ３</option><option value="n4">ナンバーズ４</option></select>
+          <label for="tkind">種類</label><select id="tkind"><option value="straight">ストレート</option><option value="box">ボックス</option><option value="set">セット</option><option value="mini">ミニ</option></select>
+          <label for="tnumber">数字</label><input id="tnumber" inputmode="numeric" autocomplete="off" maxlength="8">
+          <label for="tunits">口数</label><input id="tunits" inputmode="numeric" autocomplete="off" value="1" maxlength="4">
+          <label for="tfrom">最初の回</label><input id="tfrom" inputmode="numeric" autocomplete="off" maxlength="8">
+          <label for="tdraws">継続回数</label><input id="tdraws" inputmode="numeric" autocomplete="off" value="1" maxlength="4">
+          <label for="tnote">メモ</label><input id="tnote" autocomplete="off">
+        </div>
+        <p class="status" id="tcost"></p>
+        <div class="row"><button type="submit" class="action" id="cmdadd">追加</button>
+        <button type="button" class="plain" id="cmdremove">選んだ券を削除</button></div>
+      </form>
+    </section>
+    <section class="card">
+      <h2>収支</h2>
+      <pre class="status" id="balance-summary"></pre>
+      <div class="table-wrap" id="ticket-list"></div>
+      <h3>年ごと</h3><div class="table-wrap" id="balance-years"></div>
+      <h3>月ごと</h3><div class="table-wrap" id="balance-months"></div>
+    </section>`;
+    const next = await call('nextDrawing');
+    if (!next.failure) $('#tfrom').value = String(next.draw);
+    const fields = () => ({
+      game: $('#tgame').value,
+      kind: $('#tkind').value,
+      number: $('#tnumber').value,
+      units: $('#tunits').value,
+      from: $('#tfrom').value,
+      draws: $('#tdraws').value,
+      note: $('#tnote').value,
+    });
+    const table = (t, pick) => `<table class="list"><thead><tr>${pick ? '<th></th>' : ''}${t.header.map((h) => `<th>${escape(h)}</th>`).join('')}</tr></thead><tbody>
+      ${t.rows.map((cells, i) => `<tr>${pick ? `<td><input type="checkbox" class="pick" value="${t.ticketIds[i]}" aria-label="券 ${t.ticketIds[i]} を選ぶ"></td>` : ''}${cells.map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</tbody></table>`;
+    const reload = async () => {
+      const r = await call('tickets');
+      if (r.failure) showNotice(r.failure);
+      $('#balance-summary').textContent = r.summary.join('\n');
+      $('#ticket-list').innerHTML = r.table.rows.length ? table(r.table, true) : '<p class="status">まだ券がありません。</p>';
+      // The tables by year and month only once a ticket has been drawn.
+      for (const [id, t] of [['#balance-years', r.years], ['#balance-months', r.months]]) {
+        $(id).innerHTML = t.rows.length ? table(t, false) : '';
+        $(id).previousElementSibling.hidden = !t.rows.length;
+      }
+    };
+    for (const id of ['tgame', 'tkind', 'tnumber', 'tunits', 'tfrom', 'tdraws']) {
+      $(`#${id}`).oninput = async () => {
+        const cost = await call('ticketCost', fields());
+        $('#tcost').textContent = cost ? `金額: ${cost}` : '';
+      };
+    }
+    $('#ticket-form').onsubmit = async (event) => {
+      event.preventDefault();
+      clearNotice();
+      const r = await call('addTicket', fields());
+      if (!r.stored) {
+        showNotice(r.notice);
+        return;
+      }
+      $('#tnumber').value = '';
+      $('#tnote').value = '';
+      $('#tcost').textContent = '';
+      showNotice({ text: '券を登録しました。' }, true);
+      await reload();
+    };
+    $('#cmdremove').onclick = async () => {
+      clearNotice();
+      const ids = [...new Set([...main.querySelectorAll('.pick:checked')].map((c) => Number(c.value)))];
+      if (!ids.length) {
+        showNotice({ text: '削除する券を一覧で選んで下さい。' });
+        return;
+      }
+      if (!window.confirm(`選んだ ${ids.length} 枚の券を削除します。よろしいですか？`)) return;
+      const r = await call('removeTickets', ids);
+      if (r.notice) showNotice(r.notice);
+      else showNotice({ text: `${r.removed}枚を削除しました。` }, true);
+      await reload();
+    };
+    await reload();
   },
 
   async help() {

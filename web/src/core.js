@@ -1,9 +1,10 @@
 // The core module with its working folder, the same under node and in the page's worker. The
-// two data files live in the module's memory file system while an operation runs; the caller
-// puts them in before and takes them out after (the page keeps them in IndexedDB).
+// data files live in the module's memory file system while an operation runs; the caller puts
+// them in before and takes them out after (the page keeps them in IndexedDB).
 
 export const FOLDER = '/data';
-export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat'];
+// The desktop's two data files, then the dates and payouts and the ticket log kept beside them.
+export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt'];
 const INPUT = '/input';
 
 export async function openCore(createTevoraCore, moduleOptions = {}) {
@@ -29,10 +30,12 @@ export class Core {
     this.mod = mod;
   }
 
-  // Replaces the working folder's data files: bytes, or null for a file that does not exist.
+  // Replaces the working folder's data files: bytes, or null for a file that does not exist; a
+  // file files does not name stays as it is.
   putFiles(files) {
     const { FS } = this.mod;
     for (const name of DATA_FILES) {
+      if (files[name] === undefined) continue;
       const path = `${FOLDER}/${name}`;
       if (exists(FS, path)) FS.unlink(path);
       if (files[name]) FS.writeFile(path, files[name]);
@@ -77,6 +80,20 @@ export class Core {
   checkData(repair = false) {
     return this.mod.checkData(repair);
   }
+  // The bundled history and payouts (bytes each), their dates and payouts brought in.
+  importBundledFacts(history, payouts) {
+    const [h, p] = this.putInputs([
+      { name: 'numbers-history.csv', bytes: history },
+      { name: 'numbers-payouts.csv', bytes: payouts },
+    ]);
+    return this.mod.importBundledFacts(h, p);
+  }
+  nextDrawing() {
+    return this.mod.nextDrawing();
+  }
+  drawingDate(txtkai) {
+    return this.mod.drawingDate(String(txtkai));
+  }
   historyEmpty() {
     return this.mod.historyEmpty();
   }
@@ -104,7 +121,34 @@ export class Core {
   record(from = 0, to = 0, live = false) {
     return this.mod.record(from, to, live);
   }
+  tickets() {
+    return this.mod.tickets();
+  }
+  // fields: game ("n3", "n4"), kind ("straight", "box", "set", "mini"), and the texts as typed:
+  // number, units, from, draws, note.
+  ticketCost(fields) {
+    return this.mod.ticketCost(ticketFields(fields));
+  }
+  addTicket(fields) {
+    return this.mod.addTicket(ticketFields(fields));
+  }
+  removeTickets(ids) {
+    return this.mod.removeTickets(ids.map(Number));
+  }
   version() {
     return this.mod.version();
   }
+}
+
+function ticketFields(f) {
+  const text = (v, d = '') => (v == null ? d : String(v));
+  return {
+    game: text(f.game, 'n3'),
+    kind: text(f.kind, 'straight'),
+    number: text(f.number),
+    units: text(f.units, '1'),
+    from: text(f.from),
+    draws: text(f.draws, '1'),
+    note: text(f.note),
+  };
 }

@@ -24,6 +24,9 @@ const operations = {
   status: [false, (core) => ({ empty: core.historyEmpty(), version: core.version(), frames: core.frames() })],
   importCsv: [true, (core, inputs, replace) => core.importCsv(inputs, replace)],
   exportCsv: [false, (core, encoding) => core.exportCsv(encoding)],
+  importBundledFacts: [true, (core, history, payouts) => core.importBundledFacts(history, payouts)],
+  nextDrawing: [false, (core) => core.nextDrawing()],
+  drawingDate: [false, (core, txtkai) => core.drawingDate(txtkai)],
   checkData: [false, (core) => core.checkData(false)],
   repairData: [true, (core) => core.checkData(true)],
   exportFiles: [false, (core) => core.files()],
@@ -51,6 +54,10 @@ const operations = {
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
   record: [false, (core, from, to, live) => core.record(from, to, live)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],
+  tickets: [false, (core) => core.tickets()],
+  ticketCost: [false, (core, fields) => core.ticketCost(fields)],
+  addTicket: [true, (core, fields) => core.addTicket(fields)],
+  removeTickets: [true, (core, ids) => core.removeTickets(ids)],
 };
 
 async function run(op, args) {

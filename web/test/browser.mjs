@@ -4,6 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
+import { DATA_FILES } from '../src/core.js';
 import { siteDir } from './scenario.mjs';
 
 function chromiumPath() {
@@ -69,9 +70,9 @@ export async function workerOp(page, op, ...args) {
   );
 }
 
-// The data files as the page stores them, as SHA-256 hex.
+// The data files and the side files as the page stores them, as SHA-256 hex.
 export async function storedHashes(page) {
-  const files = await page.evaluate(async () => {
+  const files = await page.evaluate(async (names) => {
     const db = await new Promise((resolve, reject) => {
       const r = indexedDB.open('tevora', 1);
       r.onsuccess = () => resolve(r.result);
@@ -79,7 +80,7 @@ export async function storedHashes(page) {
     });
     const store = db.transaction('files').objectStore('files');
     const out = {};
-    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+    for (const name of names) {
       const v = await new Promise((resolve) => {
         const r = store.get(name);
         r.onsuccess = () => resolve(r.result);
@@ -93,6 +94,6 @@ export async function storedHashes(page) {
     }
     db.close();
     return out;
-  });
+  }, DATA_FILES);
   return files;
 }

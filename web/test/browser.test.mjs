@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
-import { HISTORY_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps } from './scenario.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
 let site;
@@ -82,16 +82,31 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
     runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    // The next drawing's date beside its number, as next gives it.
+    const next = JSON.parse(runCli(folder, ['next', '--json']).out);
+    assert.match(await page.$eval('#draw-date', (p) => p.textContent), new RegExp(`^${next.date.replaceAll('-', '/')}\\(.\\) 予定$`));
     const expected = JSON.parse(runCli(folder, ['predict', '--json']).out);
     const labels = await page.$$eval('.label', (ps) => ps.map((p) => [Number(p.dataset.label), p.textContent]));
     assert.equal(labels.length, 12);
     for (const [i, text] of labels) assert.equal(text, expected.labels[i], `lbly(${i})`);
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
 
+    // 履歴 shows each drawing with its date, as the export has them.
+    await page.click('nav button[data-view="history"]');
+    await page.waitForSelector('body[data-ready="history"] #rows tr');
+    const exported = path.join(folder, 'out.csv');
+    runCli(folder, ['export', exported, '--encoding', 'utf-8']);
+    const [draw, date, n3, n4] = readFileSync(exported, 'utf8').trim().split('\n').pop().split(',');
+    rmSync(exported);
+    assert.deepEqual(await page.$$eval('#rows tr:first-child td', (tds) => tds.map((td) => td.textContent)),
+      [`第${draw}回`, date.replaceAll('-', '/'), n3, n4]);
+
     await page.focus('nav button[data-view="register"]');
     await page.keyboard.press('Enter');
     await page.waitForSelector('body[data-ready="register"]');
     assert.equal(await page.$eval('#txtkai', (i) => i.value), '7105');
+    await page.waitForFunction((d) => document.querySelector('#reg-date').textContent === d, {}, `${date.replaceAll('-', '/')}(${'日月火水木金土'[new Date(`${date}T00:00:00Z`).getUTCDay()]})`);
     for (const [box, text] of [['#txtkai', '7106'], ['#txtn3', '123'], ['#txtn4', '4567']]) {
       await page.click(box, { clickCount: 3 });
       await page.keyboard.type(text);
@@ -134,7 +149,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'analysis', 'record', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'analysis', 'record', 'tickets', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
@@ -148,6 +163,11 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
         if (view === 'record') {
           await page.click('#cmdrecord');
           await page.waitForSelector('#record-body .uplot');
+          // Money at the real payouts of the bundled history, two rows (straight, box) per method.
+          const real = await page.$$eval('.real-money tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+          assert.equal(real.length, 8);
+          for (const cells of real) assert.match(cells[3], /^[\d,]+円$/);
+          assert.ok(real.some((cells) => cells[3] !== '0円'), 'no real payout in the record');
         }
         const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         assert.ok(wide <= 0, `${view} at ${size} is ${wide}px wider than the screen`);
@@ -157,6 +177,64 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.deepEqual(page.errors, []);
     ownRequestsOnly(page);
   } finally {
+    await context.close();
+  }
+});
+
+test('購入記録 by keyboard: a ticket added, its win and balance shown, and removed, as the command line keeps them', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    await page.focus('nav button[data-view="tickets"]');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-ready="tickets"]');
+    // The first drawing offered is the next one; a straight of drawing 7105's number wins.
+    assert.equal(await page.$eval('#tfrom', (i) => i.value), '7106');
+    await page.focus('#tnumber');
+    await page.keyboard.type('110');
+    await page.click('#tunits', { clickCount: 3 });
+    await page.keyboard.type('2');
+    await page.click('#tfrom', { clickCount: 3 });
+    await page.keyboard.type('7105');
+    await page.waitForFunction(() => document.querySelector('#tcost').textContent === '金額: 2口 × 1回 = 400円');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('券を登録しました。'));
+    await page.waitForSelector('#ticket-list tbody tr');
+    assert.equal(runCli(folder, ['tickets', 'add', '--game', 'n3', '--number', '110', '--kind', 'straight', '--units', '2', '--from', '7105']).code, 0);
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+    const row = await page.$eval('#ticket-list tbody tr', (tr) => tr.textContent);
+    assert.match(row, /110/);
+    assert.match(row, /ストレート/);
+    // Its win, in yen as balance gives it.
+    const { won } = JSON.parse(runCli(folder, ['balance', '--json']).out);
+    assert.ok(won > 0);
+    assert.ok(row.includes(`当せん${won.toLocaleString('en-US')}円`), row);
+    assert.match(await page.$eval('#balance-summary', (p) => p.textContent), /円/);
+
+    // A box of three equal digits is refused with the command line's words.
+    await page.select('#tkind', 'box');
+    await page.click('#tnumber', { clickCount: 3 });
+    await page.keyboard.type('777');
+    await page.click('#cmdadd');
+    const refused = runCli(folder, ['tickets', 'add', '--game', 'n3', '--number', '777', '--kind', 'box', '--from', '7105']);
+    await page.waitForFunction((text) => document.querySelector('#notice').textContent.includes(text), {}, refused.err.trim());
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    await page.focus('#ticket-list .pick');
+    await page.keyboard.press('Space');
+    await page.click('#cmdremove');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('1枚を削除しました。'));
+    assert.equal(runCli(folder, ['tickets', 'remove', '1']).code, 0);
+    assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+    assert.deepEqual(page.errors, []);
+    ownRequestsOnly(page);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
     await context.close();
   }
 });
@@ -253,7 +331,7 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
   }
 });
 
-test('the two data files go out and come in byte for byte, as the desktop keeps them', async () => {
+test('the data files go out and come in byte for byte, as the desktop keeps them', async () => {
   const folder = nativeFolder();
   const downloads = mkdtempSync(path.join(tmpdir(), 'tevora-downloads-'));
   const context = await site.browser.createBrowserContext();
@@ -266,7 +344,8 @@ test('the two data files go out and come in byte for byte, as the desktop keeps 
     await page.click('nav button[data-view="data"]');
     await page.waitForSelector('body[data-ready="data"]');
     const picker = await page.$('#dat-files');
-    await picker.uploadFile(path.join(folder, 'TEVORA.dat'), path.join(folder, 'TEVEXP.dat'));
+    // The dates and payouts beside them come along when chosen.
+    await picker.uploadFile(path.join(folder, 'TEVORA.dat'), path.join(folder, 'TEVEXP.dat'), path.join(folder, 'TEVFACT.csv'));
     await page.click('#dat-import');
     await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('データファイルを取り込みました。'));
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
@@ -279,7 +358,7 @@ test('the two data files go out and come in byte for byte, as the desktop keeps 
       browserContextId: context.id,
       eventsEnabled: true,
     });
-    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv']) {
       const done = new Promise((resolve, reject) => {
         session.on('Browser.downloadProgress', (e) => {
           if (e.state === 'completed') resolve();

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { nodeCore } from './node-load.mjs';
-import { HISTORY_CSV, compareStep, moduleDir, runCli, sha256, steps } from './scenario.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, steps } from './scenario.mjs';
 
 test('the module and tevora-cli write the same files and show the same labels', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
@@ -85,6 +85,101 @@ test('the record figures equal backtest --json, before the drawings and live', a
   }
 });
 
+test('the bundled dates and payouts, the next drawing and the real money as the command line has them', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    const history = readFileSync(HISTORY_CSV);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: history }]);
+    const facts = core.importBundledFacts(history, readFileSync(PAYOUTS_CSV));
+    assert.equal(facts.failure, null);
+    assert.ok(facts.changed > 0, facts.summary);
+    runCli(folder, ['import', HISTORY_CSV]);
+    const paid = runCli(folder, ['import', PAYOUTS_CSV]);
+    assert.equal(paid.code, 0);
+    const nativeFacts = sha256(readFileSync(path.join(folder, 'TEVFACT.csv')));
+    assert.equal(sha256(core.files()['TEVFACT.csv']), nativeFacts);
+
+    // The payouts file picked in the data screen's import instead: the same file, the same count.
+    const other = await nodeCore(moduleDir);
+    other.importCsv([{ name: 'numbers-history.csv', bytes: history }]);
+    const imported = other.importCsv([{ name: 'numbers-payouts.csv', bytes: readFileSync(PAYOUTS_CSV) }]);
+    assert.deepEqual([imported.factsOnly, imported.failure, imported.factsFailure], [true, null, null]);
+    assert.ok(imported.factsChanged > 0);
+    assert.equal(paid.out, `抽選日・配当 ${imported.factsChanged} 回分を取り込みました\n`);
+    assert.equal(sha256(other.files()['TEVFACT.csv']), nativeFacts);
+
+    const next = core.nextDrawing();
+    assert.deepEqual({ draw: next.draw, date: next.date }, JSON.parse(runCli(folder, ['next', '--json']).out));
+    assert.match(core.drawingDate(String(next.draw)), /^\d{4}\/\d\d\/\d\d\(.\) 予定$/);
+    assert.equal(core.drawingDate('1'), '1994/10/07(金)');
+
+    const native = runCli(folder, ['backtest', '--json', '--from', '7000']);
+    const web = core.record(7000, 0, false);
+    assert.deepEqual(web.figures, JSON.parse(native.out));
+    const slash = (date) => date.replaceAll('-', '/');
+    assert.equal(web.rangeDates, `（${slash(web.figures.fromDate)}〜${slash(web.figures.toDate)}）`);
+    assert.equal(web.skippedText, '');
+    const realReturn = web.figures.methods.reduce((sum, m) => sum + m.realMoney.box.realReturn, 0);
+    assert.ok(realReturn > 0, 'no real payout counted');
+    // The window's table: two rows per method, the yen as the desktop writes them.
+    assert.equal(web.realMoneyTable.rows.length, 2 * web.figures.methods.length);
+    assert.match(web.realMoneyTable.rows[1][4], /^[\d,]+円$/);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('the ticket log: added, listed, refused, balanced and removed as the command line does', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    const csv = 'draw,n3,n4\n1,191,1149\n2,988,7921\n';
+    core.importCsv([{ name: 'h.csv', bytes: Buffer.from(csv) }]);
+    writeFileSync(path.join(folder, 'h.csv'), csv);
+    runCli(folder, ['import', 'h.csv']);
+    const log = () => sha256(readFileSync(path.join(folder, 'TEVTICKET.txt')));
+    // A ticket that wins twice, one that loses, and one of a drawing still to come.
+    for (const t of [
+      { game: 'n3', number: '191', kind: 'straight', units: '2', from: '1', draws: '2', note: '誕生日' },
+      { game: 'n4', number: '1279', kind: 'box', units: '1', from: '2', draws: '1', note: '' },
+      { game: 'n3', number: '91', kind: 'mini', units: '3', from: '3', draws: '1', note: '' },
+    ]) {
+      const args = ['tickets', 'add', '--game', t.game, '--number', t.number, '--kind', t.kind, '--units', t.units, '--from', t.from, '--draws', t.draws];
+      if (t.note) args.push('--note', t.note);
+      assert.equal(runCli(folder, args).code, 0);
+      const r = core.addTicket(t);
+      assert.equal(r.stored, true, r.notice?.text);
+      assert.equal(sha256(core.files()['TEVTICKET.txt']), log(), t.number);
+    }
+    assert.equal(core.ticketCost({ game: 'n3', number: '123', kind: 'box', units: '3', from: '4', draws: '2' }), '3口 × 2回 = 1,200円');
+    // A box of equal digits cannot be bought: refused with the command line's words, nothing written.
+    const native = runCli(folder, ['tickets', 'add', '--game', 'n3', '--number', '777', '--kind', 'box', '--from', '3']);
+    assert.notEqual(native.code, 0);
+    const refused = core.addTicket({ game: 'n3', number: '777', kind: 'box', from: '3' });
+    assert.equal(refused.stored, false);
+    assert.equal(refused.notice.text, native.err.trim());
+    assert.equal(sha256(core.files()['TEVTICKET.txt']), log());
+
+    const listed = core.tickets();
+    assert.equal(listed.failure, null);
+    assert.deepEqual(listed.tickets, JSON.parse(runCli(folder, ['tickets', 'list', '--json']).out).tickets);
+    const balance = JSON.parse(runCli(folder, ['balance', '--json']).out);
+    for (const key of Object.keys(listed.total)) assert.deepEqual(listed.total[key], balance[key], key);
+    assert.ok(listed.total.won > 0 && listed.total.pendingSpent > 0);
+    // One row per ticket and drawing.
+    assert.deepEqual(listed.table.ticketIds, [1, 1, 2, 3]);
+    const lines = (out) => out.split('\n').filter(Boolean);
+    assert.deepEqual(core.checkData(false).lines, lines(runCli(folder, ['check']).out));
+
+    assert.equal(runCli(folder, ['tickets', 'remove', '1']).code, 0);
+    assert.equal(core.removeTickets([1]).removed, 1);
+    assert.equal(sha256(core.files()['TEVTICKET.txt']), log());
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test('export, check and repair give the command line\'s bytes and lines', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
   try {
@@ -123,7 +218,7 @@ test('a Shift_JIS file, which the module cannot decode, is refused by its name a
   const r = core.importCsv([{ name: '../n3.csv', bytes: Buffer.concat([header, Buffer.from('1,191\n')]) }]);
   assert.equal(r.refusal.length, 1);
   assert.match(r.refusal[0], /^\.\._n3\.csv: .*CP932/);
-  assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null });
+  assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null, 'TEVFACT.csv': null, 'TEVTICKET.txt': null });
 });
 
 test('registering over a stored drawing or past a gap asks first, as the window does', async () => {

@@ -4,15 +4,17 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { DATA_FILES } from '../src/core.js';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const cli = process.env.TEVORA_CLI ?? path.join(root, 'build/release/src/cli/tevora-cli');
 export const moduleDir = process.env.TEVORA_WEB_MODULE ?? path.join(root, 'build/wasm/web');
 export const siteDir = process.env.TEVORA_WEB_SITE ?? path.join(root, 'build/web');
 export const HISTORY_CSV = path.join(root, 'data/numbers-history.csv');
+export const PAYOUTS_CSV = path.join(root, 'data/numbers-payouts.csv');
 
 // A drawing registered after the shipped history, typed as the registration screen takes it.
 export const REGISTERED = { drawNo: 7106, n3: '123', n4: '4567' };
@@ -40,11 +42,13 @@ export function sha256(bytes) {
   return bytes ? createHash('sha256').update(bytes).digest('hex') : null;
 }
 
+// Every file the command line keeps in its folder, and the page's files that it does not have as
+// null: a file the desktop adds beside its data and the page does not keep shows as a difference.
 export function nativeHashes(folder) {
   const out = {};
-  for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
-    const file = path.join(folder, name);
-    out[name] = existsSync(file) ? sha256(readFileSync(file)) : null;
+  for (const name of DATA_FILES) out[name] = null;
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    if (entry.isFile()) out[entry.name] = sha256(readFileSync(path.join(folder, entry.name)));
   }
   return out;
 }
@@ -89,8 +93,8 @@ export async function compareStep(folder, step, api) {
   }
   const want = nativeHashes(folder);
   const got = await api.hashes();
+  for (const name of ['TEVORA.dat', 'TEVEXP.dat']) assert.ok(want[name], `${step.name}: no native ${name}`);
   for (const name of Object.keys(want)) {
-    assert.ok(want[name], `${step.name}: no native ${name}`);
     assert.equal(got[name], want[name], `${step.name}: ${name} differs from the command line's`);
   }
 }
