@@ -19,6 +19,7 @@
 #include "analysis/drawings.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
+#include "exchange/folder_check.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
@@ -135,88 +136,26 @@ val exportCsv(const std::string& encodingName) {
 }
 
 // The ticket log's lines of the check, as the command line's check prints them; false when the log
-// has a damaged line or cannot be read.
-bool checkTicketLog(std::vector<std::string>& lines) {
-    const TicketLogReading log = readTicketLog(state().dataFolder);
-    const std::string name = log.path.filename().string();
-    for (const std::string& fault : log.faults) {
-        lines.push_back(name + " " + printableText(fault));
-    }
-    if (log.failure && log.faults.empty()) {
-        lines.push_back(log.failure->text);
-        return false;
-    }
-    if (log.failure) {
-        lines.push_back("購入記録（" + name + "）が壊れています。");
-        return false;
-    }
-    if (!log.log.tickets.empty()) {
-        lines.push_back("購入記録: " + std::to_string(log.log.tickets.size()) +
-                        "枚、壊れた行はありません。");
-    }
-    return true;
-}
-
-// The dates and payouts kept beside the history, checked against it; how many faults.
-int checkFactsFile(const HistoryReading& history, std::vector<std::string>& lines) {
-    const HistoryLock lock = HistoryLock::take(state().dataFolder, LockMode::Shared);
-    if (!lock.held()) {
-        lines.push_back(lock.failure()->text);
-        return 1;
-    }
-    const DrawFactsReading reading = readDrawFacts(state().dataFolder, lock);
-    if (!reading.present) {
-        return 0;
-    }
-    if (reading.failure) {
-        lines.push_back(reading.failure->text);
-        return 1;
-    }
-    int faults = 0;
-    for (const std::string& fault : reading.faults) {
-        lines.push_back(std::string(kDrawFactsFileName) + " " + fault);
-        ++faults;
-    }
-    for (const DrawingFault& fault : checkDrawFacts(reading.facts, history.records)) {
-        lines.push_back(std::string(kDrawFactsFileName) + " " + faultLine(fault));
-        ++faults;
-    }
-    lines.push_back(
-        std::string("抽選日・配当: ") +
-        (faults == 0 ? "異常はありません" : decimalText(faults) + " 件の異常があります"));
-    return faults;
-}
-
-// 点検: the faults of the history, one line each, and the summary, then those of the ticket log
-// and of the dates and payouts; with repair, what the repair rewrote and left alone.
+// 点検: the report of the command line's check, line by line; with repair, what the repair
+// rewrote, left alone and dropped.
 val checkData(bool repair) {
     val v = val::object();
     if (repair) {
-        const RepairOutcome outcome = repairHistory(state().dataFolder);
+        const FolderRepair outcome = repairFolder(state().dataFolder);
         v.set("failure", optionalNotice(outcome.failure));
-        v.set("lines",
-              stringArray(outcome.failure ? std::vector<std::string>{} : repairLines(outcome)));
-        v.set("damaged", outcome.failure ? 0 : static_cast<int>(outcome.leftAlone.size()));
+        v.set("lines", stringArray(outcome.lines));
+        v.set("damaged", outcome.leftAlone);
         return v;
     }
-    const HistoryReading reading = readWholeHistory(state().dataFolder);
-    v.set("failure", optionalNotice(reading.failure));
-    if (reading.failure) {
-        v.set("lines", val::array());
-        v.set("damaged", 0);
-        return v;
+    const FolderCheck check = checkFolder(state().dataFolder);
+    v.set("failure", optionalNotice(check.failure));
+    std::vector<std::string> lines = check.lines;
+    for (const Notice& failure : check.sideFailures) {
+        lines.push_back(failure.text);
     }
-    const HistoryCheck result = checkHistory(reading.records);
-    std::vector<std::string> lines;
-    for (const DrawingFault& fault : result.faults) {
-        lines.push_back(faultLine(fault));
-    }
-    lines.push_back(checkSummary(result, reading.recordCount));
-    const bool ticketsWhole = checkTicketLog(lines);
-    const int factFaults = checkFactsFile(reading, lines);
     v.set("lines", stringArray(lines));
-    v.set("damaged", static_cast<int>(result.damaged));
-    v.set("sideFaults", (ticketsWhole ? 0 : 1) + factFaults);
+    v.set("damaged", check.damaged);
+    v.set("sideFaults", check.sideFaults + static_cast<int>(check.sideFailures.size()));
     return v;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "store/data_files.h"
+#include "store/draw_calendar.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 
@@ -42,8 +43,9 @@ int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const Draw
         const auto k = static_cast<std::size_t>(d.drawNo);
         const DrawFact before = k <= facts.drawings.size() ? facts.drawings[k - 1] : DrawFact{};
         DrawFact after = before;
+        // Payouts of other digits belonged to the drawing these replace; its date stays.
         if ((!after.n3.empty() && after.n3 != n3) || (!after.n4.empty() && after.n4 != n4)) {
-            after = DrawFact{};
+            after.payouts = {};
         }
         after.n3 = n3;
         after.n4 = n4;
@@ -72,6 +74,18 @@ FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLo
         return outcome;
     }
     outcome.changed = mergeDrawFacts(reading.facts, csv, stored);
+    if (reading.present && !csv.factsOnly) {
+        // As a registration does: a drawing the file gives no date takes the calendar's.
+        for (const CsvDrawing& d : csv.drawings) {
+            DrawFact& fact = reading.facts.at(d.drawNo);
+            if (fact.date == 0) {
+                fact.date = expectedDrawDate(reading.facts, d.drawNo);
+                fact.n3 = d.n3;
+                fact.n4 = d.n4;
+                outcome.changed += fact.date != 0 ? 1 : 0;
+            }
+        }
+    }
     if (outcome.changed > 0) {
         outcome.failure = writeDrawFacts(folder, reading.facts, lock);
         if (outcome.failure) {

@@ -94,13 +94,13 @@ TEST(FactsImport, PayoutsOnlyComeInForStoredDrawings) {
     EXPECT_EQ(facts.drawings.size(), 1U);
 }
 
-TEST(FactsImport, AReplacedDrawingLosesTheFactsOfItsOldDigits) {
+TEST(FactsImport, AReplacedDrawingLosesThePayoutsOfItsOldDigitsAndKeepsItsDate) {
     Folder f;
     ASSERT_TRUE(
         f.import("draw,date,n3,n4,n3_straight\n1,1994-10-07,191,1149,119800\n").problems.empty());
     ASSERT_TRUE(f.import("draw,n3,n4\n1,192,1149\n", true).problems.empty());
     const DrawFacts facts = f.facts();
-    EXPECT_EQ(drawDate(facts, 1), 0);
+    EXPECT_EQ(drawDate(facts, 1), 19941007) << "a drawing's date is not its digits'";
     EXPECT_EQ(drawPayout(facts, 1, Game::N3, TicketKind::Straight), std::nullopt);
 }
 

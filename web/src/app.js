@@ -351,7 +351,7 @@ const views = {
     </section>
     <section class="card">
       <h2>データファイルの取り込み</h2>
-      <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。抽選日・配当の TEVFACT.csv と購入記録の TEVTICKET.txt も選べば、それも置き換わります（選ばなければ今のまま）。</p>
+      <p>デスクトップ版の TEVORA.dat と TEVEXP.dat を2つとも選んで下さい。今のデータは置き換わります。抽選日・配当の TEVFACT.csv、購入記録の TEVTICKET.txt、予想を保存した時期の印の TEVMARK.txt も選べば、それも置き換わります（選ばなければ今のまま）。</p>
       <div class="row">${filePicker('dat-files', '.dat,.csv,.txt', 'データファイルを選ぶ')}</div>
       <div class="row"><button type="button" class="action" id="dat-import">取り込む</button></div>
     </section>`;

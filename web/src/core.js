@@ -4,7 +4,7 @@
 
 export const FOLDER = '/data';
 // The desktop's two data files, then the dates and payouts and the ticket log kept beside them.
-export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt'];
+export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt', 'TEVMARK.txt'];
 const INPUT = '/input';
 
 export async function openCore(createTevoraCore, moduleOptions = {}) {

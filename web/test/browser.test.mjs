@@ -344,8 +344,13 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
     await page.click('nav button[data-view="data"]');
     await page.waitForSelector('body[data-ready="data"]');
     const picker = await page.$('#dat-files');
-    // The dates and payouts beside them come along when chosen.
-    await picker.uploadFile(path.join(folder, 'TEVORA.dat'), path.join(folder, 'TEVEXP.dat'), path.join(folder, 'TEVFACT.csv'));
+    // The dates and payouts and the marks of when predictions were stored come along when chosen.
+    await picker.uploadFile(
+      path.join(folder, 'TEVORA.dat'),
+      path.join(folder, 'TEVEXP.dat'),
+      path.join(folder, 'TEVFACT.csv'),
+      path.join(folder, 'TEVMARK.txt'),
+    );
     await page.click('#dat-import');
     await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('データファイルを取り込みました。'));
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
@@ -358,7 +363,7 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
       browserContextId: context.id,
       eventsEnabled: true,
     });
-    for (const name of ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv']) {
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVMARK.txt']) {
       const done = new Promise((resolve, reject) => {
         session.on('Browser.downloadProgress', (e) => {
           if (e.state === 'completed') resolve();

@@ -218,7 +218,7 @@ test('a Shift_JIS file, which the module cannot decode, is refused by its name a
   const r = core.importCsv([{ name: '../n3.csv', bytes: Buffer.concat([header, Buffer.from('1,191\n')]) }]);
   assert.equal(r.refusal.length, 1);
   assert.match(r.refusal[0], /^\.\._n3\.csv: .*CP932/);
-  assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null, 'TEVFACT.csv': null, 'TEVTICKET.txt': null });
+  assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null, 'TEVFACT.csv': null, 'TEVTICKET.txt': null, 'TEVMARK.txt': null });
 });
 
 test('registering over a stored drawing or past a gap asks first, as the window does', async () => {
