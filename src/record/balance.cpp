@@ -735,6 +735,9 @@ TicketBook readTicketBook(const std::filesystem::path& folder) {
     if (!history.failure) {
         book.history = std::move(history.records);
     }
+    if (lock && lock->held()) {
+        book.facts = readDrawFacts(folder, *lock).facts;
+    }
     return book;
 }
 
