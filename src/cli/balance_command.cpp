@@ -119,8 +119,8 @@ int runBalance(AppState& state, const BalanceOptions& options, Output io) {
     }
     // A folder whose dates and payouts cannot be read counts every win at the theoretical payout.
     const DrawFacts facts = readDrawFacts(state.dataFolder, lock).facts;
-    const Balance balance =
-        balanceOf(log.log.tickets, drawingSources(history.records, facts), options.from, options.to);
+    const Balance balance = balanceOf(log.log.tickets, drawingSources(history.records, facts),
+                                      options.from, options.to);
     if (options.json) {
         io.out << jsonText(balanceJson(balance)) << '\n';
         return kExitOk;
