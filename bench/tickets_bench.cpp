@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,41 @@ void BM_BalanceOfPredictionTickets(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BalanceOfPredictionTickets)->Unit(benchmark::kMillisecond);
+
+// A log of 3000 tickets of every game, kind and units, one to four drawings each, spread over
+// 300 drawings: almost no two drawings have alike box and set tickets.
+std::vector<Ticket> variedTickets() {
+    std::mt19937 random(26);
+    std::vector<Ticket> tickets;
+    for (int id = 1; id <= 3000; ++id) {
+        const Game game = random() % 2 == 0 ? Game::N3 : Game::N4;
+        const int kinds = game == Game::N3 ? 4 : 3;
+        const auto kind = static_cast<PlayKind>(random() % kinds);
+        std::string number;
+        do {
+            number.clear();
+            for (int p = 0; p < digitCount(game); ++p) {
+                number += static_cast<char>('0' + random() % 10);
+            }
+        } while (kind != PlayKind::Straight && kind != PlayKind::Mini &&
+                 number.find_first_not_of(number[0]) == std::string::npos);
+        const int units = 1 + static_cast<int>(random() % 10);
+        const int first = 6800 + static_cast<int>(random() % 300);
+        const int draws = 1 + static_cast<int>(random() % 4);
+        tickets.push_back(Ticket{id, game, number, kind, units, first, draws, ""});
+    }
+    return tickets;
+}
+
+// The balance of 3000 varied tickets, every band exact: well under 1 s.
+void BM_BalanceOfVariedTickets(benchmark::State& state) {
+    const std::vector<Ticket> tickets = variedTickets();
+    DrawingSources sources = someDrawings();
+    sources.date = [](int d) { return 20230101 + (d - 6800) / 25 * 100 % 1200; };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(balanceOf(tickets, sources));
+    }
+}
+BENCHMARK(BM_BalanceOfVariedTickets)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/version_window.h"
 #include "exchange/exchange_io.h"
 #include "prediction/prediction_window.h"
+#include "record/drawing_sources.h"
 #include "record/record_window.h"
 #include "record/tickets_window.h"
 #include "registration/registration_window.h"
@@ -253,15 +254,13 @@ void MainWindow::openTickets() {
 
 void MainWindow::primeTicketWins() {
     const TicketBook book = readTicketBook(state_.dataFolder);
-    DrawingSources sources;
-    sources.winning = winningFromHistory(book.history);
+    const DrawingSources sources = drawingSources(book.history, book.facts);
     winWatch_.prime(ticketOutcomes(book.log.tickets, sources));
 }
 
 void MainWindow::tellTicketWins() {
     const TicketBook book = readTicketBook(state_.dataFolder);
-    DrawingSources sources;
-    sources.winning = winningFromHistory(book.history);
+    const DrawingSources sources = drawingSources(book.history, book.facts);
     const std::vector<std::string> lines =
         winWatch_.news(ticketOutcomes(book.log.tickets, sources));
     if (lines.empty()) {

@@ -10,7 +10,9 @@
 #include "cli/json_text.h"
 #include "cli/table_text.h"
 #include "record/balance.h"
+#include "record/drawing_sources.h"
 #include "record/ticket_log.h"
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
@@ -115,9 +117,10 @@ int runBalance(AppState& state, const BalanceOptions& options, Output io) {
     if (history.failure) {
         return tell(io.err, *history.failure);
     }
-    DrawingSources sources;
-    sources.winning = winningFromHistory(history.records);
-    const Balance balance = balanceOf(log.log.tickets, sources, options.from, options.to);
+    // A folder whose dates and payouts cannot be read counts every win at the theoretical payout.
+    const DrawFacts facts = readDrawFacts(state.dataFolder, lock).facts;
+    const Balance balance = balanceOf(log.log.tickets, drawingSources(history.records, facts),
+                                      options.from, options.to);
     if (options.json) {
         io.out << jsonText(balanceJson(balance)) << '\n';
         return kExitOk;

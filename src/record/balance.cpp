@@ -1,6 +1,7 @@
 #include "record/balance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -221,9 +222,10 @@ void addAmounts(const TicketOutcome& t, long long& unit) {
 
 using Complex = std::complex<double>;
 
-// The discrete Fourier transform in place, roots[m] being exp(-2 pi i m / n) for the size n of
-// a (a power of two); its inverse when asked, not yet divided by n.
-void fourier(std::vector<Complex>& a, const std::vector<Complex>& roots, bool inverse) {
+// The discrete Fourier transform in place for the size n of a (a power of two); its inverse
+// when asked, not yet divided by n. twiddles[h + k] is exp(-2 pi i k / 2h) for each half
+// length h of a stage, so that a stage reads its roots in a row.
+void fourier(std::vector<Complex>& a, const std::vector<Complex>& twiddles, bool inverse) {
     const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
@@ -235,18 +237,38 @@ void fourier(std::vector<Complex>& a, const std::vector<Complex>& roots, bool in
             std::swap(a[i], a[j]);
         }
     }
-    for (std::size_t length = 2; length <= n; length <<= 1) {
-        const std::size_t stride = n / length;
-        for (std::size_t start = 0; start < n; start += length) {
-            for (std::size_t k = 0; k < length / 2; ++k) {
-                const Complex w = inverse ? std::conj(roots[k * stride]) : roots[k * stride];
-                const Complex u = a[start + k];
-                const Complex v = a[start + k + length / 2] * w;
-                a[start + k] = u + v;
-                a[start + k + length / 2] = u - v;
+    const double sign = inverse ? -1.0 : 1.0;
+    for (std::size_t half = 1; half < n; half <<= 1) {
+        const Complex* w = twiddles.data() + half;
+        for (std::size_t start = 0; start < n; start += 2 * half) {
+            Complex* low = a.data() + start;
+            Complex* high = low + half;
+            for (std::size_t k = 0; k < half; ++k) {
+                // Written out: the library's product checks every result for infinities.
+                const double wr = w[k].real();
+                const double wi = sign * w[k].imag();
+                const double hr = high[k].real();
+                const double hi = high[k].imag();
+                const double vr = hr * wr - hi * wi;
+                const double vi = hr * wi + hi * wr;
+                const double ur = low[k].real();
+                const double ui = low[k].imag();
+                low[k] = Complex(ur + vr, ui + vi);
+                high[k] = Complex(ur - vr, ui - vi);
             }
         }
     }
+}
+
+std::vector<Complex> twiddlesOf(const std::vector<Complex>& roots) {
+    const std::size_t n = roots.size();
+    std::vector<Complex> twiddles(std::max<std::size_t>(n, 1));
+    for (std::size_t half = 1; half < n; half <<= 1) {
+        for (std::size_t k = 0; k < half; ++k) {
+            twiddles[half + k] = roots[k * (n / (2 * half))];
+        }
+    }
+    return twiddles;
 }
 
 // Independent parts of a total, each as its amounts and chances, with how many times each
@@ -260,10 +282,10 @@ void countParts(Counted& counted, const Parts& parts) {
     }
 }
 
-// An amount that the total exceeds with less than kTailBeyond chance, by the bound
+// An amount that the total exceeds with less than beyond chance, by the bound
 // P(S >= b) <= exp(-tb) E[exp(tS)] at the best of a range of t; never more than the most the
 // parts can return together.
-long long tailBound(const Counted& parts) {
+long long tailBound(const Counted& parts, double beyond = kTailBeyond) {
     long long most = 0;
     long long largest = 1;
     for (const auto& [part, count] : parts) {
@@ -282,7 +304,7 @@ long long tailBound(const Counted& parts) {
             }
             logMoment += static_cast<double>(count) * (top + std::log(sum));
         }
-        best = std::min(best, (logMoment - std::log(kTailBeyond)) / t);
+        best = std::min(best, (logMoment - std::log(beyond)) / t);
     }
     return std::min(most, static_cast<long long>(std::ceil(best)));
 }
@@ -296,6 +318,32 @@ std::size_t transformSize(std::size_t length) {
     return size;
 }
 
+// a * b written out: the library's product checks every result for infinities.
+inline Complex times(Complex a, Complex b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+void multiplyPower(std::vector<Complex>& product, const std::vector<Complex>& wave,
+                   long long count) {
+    if (count == 1) {
+        for (std::size_t f = 0; f < product.size(); ++f) {
+            product[f] = times(product[f], wave[f]);
+        }
+        return;
+    }
+    for (std::size_t f = 0; f < product.size(); ++f) {
+        Complex power(1.0);
+        Complex base = wave[f];
+        for (long long n = count; n > 0; n >>= 1) {
+            if ((n & 1) != 0) {
+                power = times(power, base);
+            }
+            base = times(base, base);
+        }
+        product[f] = times(product[f], power);
+    }
+}
+
 // Transforms of parts on size multiples of unit. A part has few amounts, so its transform is
 // summed from a table of the roots of unity rather than by a whole FFT. Amounts far beyond the
 // bound only fold a negligible chance onto small ones.
@@ -307,9 +355,10 @@ class Transforms {
             roots_[m] =
                 std::polar(1.0, -2 * pi * static_cast<double>(m) / static_cast<double>(size));
         }
+        twiddles_ = twiddlesOf(roots_);
     }
     std::size_t size() const { return roots_.size(); }
-    const std::vector<Complex>& roots() const { return roots_; }
+    const std::vector<Complex>& twiddles() const { return twiddles_; }
     std::vector<Complex> of(const PartKey& part) const {
         const std::size_t mask = roots_.size() - 1;
         std::vector<Complex> wave(roots_.size());
@@ -317,7 +366,7 @@ class Transforms {
             for (const auto& [amount, chance] : part) {
                 wave[static_cast<std::size_t>(amount / unit_) & mask] += chance;
             }
-            fourier(wave, roots_, false);
+            fourier(wave, twiddles_, false);
             return wave;
         }
         for (const auto& [amount, chance] : part) {
@@ -331,32 +380,19 @@ class Transforms {
         return wave;
     }
 
-  private:
     // Beyond this many amounts a whole FFT is the faster way.
     static constexpr std::size_t kFewAmounts = 12;
+
+  private:
     long long unit_;
     std::vector<Complex> roots_;
+    std::vector<Complex> twiddles_;
 };
-
-void multiplyPower(std::vector<Complex>& product, const std::vector<Complex>& wave,
-                   long long count) {
-    for (std::size_t f = 0; f < product.size(); ++f) {
-        Complex power(1.0);
-        Complex base = wave[f];
-        for (long long n = count; n > 0; n >>= 1) {
-            if ((n & 1) != 0) {
-                power *= base;
-            }
-            base *= base;
-        }
-        product[f] *= power;
-    }
-}
 
 // The chances of amounts 0 .. length - 1 units from a product of transforms.
 ReturnDistribution fromProduct(std::vector<Complex> product, const Transforms& transforms,
                                long long unit, std::size_t length) {
-    fourier(product, transforms.roots(), true);
+    fourier(product, transforms.twiddles(), true);
     ReturnDistribution sum;
     sum.unit = unit;
     sum.chance.resize(length);
@@ -381,60 +417,97 @@ ReturnDistribution sumOf(const Counted& parts, long long unit) {
     return fromProduct(std::move(product), transforms, unit, length);
 }
 
-// The sum drawing by drawing: the parts of the drawings since the last band multiply into one
-// running transform, which is turned back into chances only where the chart needs a band.
-class RunningSum {
+// The sum of the parts of a group of drawings (all so far, a month, a year) as the product of
+// their transforms. Parts with few amounts, alike over many drawings, wait with their counts
+// until the band is asked; the others are multiplied in as they come, each transformed once for
+// every group it belongs to.
+struct GroupSum {
+    std::vector<Complex> product;
+    Counted few;
+};
+
+class GroupSums {
   public:
-    RunningSum(const Counted& all, long long unit)
+    GroupSums(const Counted& all, long long unit)
         : length_(all.empty() ? 1 : static_cast<std::size_t>(tailBound(all) / unit) + 1),
           transforms_(unit, transformSize(length_)),
-          product_(transforms_.size(), Complex(1.0)),
           unit_(unit) {}
 
-    void add(const Parts& parts) { countParts(pending_, parts); }
-    ReturnBand band() {
-        for (const auto& [part, count] : pending_) {
-            multiplyPower(product_, transforms_.of(part), count);
+    GroupSum group() const { return GroupSum{std::vector<Complex>(transforms_.size(), 1.0), {}}; }
+
+    // Adds a drawing's parts to each of the groups.
+    void add(const Parts& parts, std::initializer_list<GroupSum*> groups) const {
+        for (const Sparse& part : parts) {
+            PartKey key(part.begin(), part.end());
+            if (key.size() <= Transforms::kFewAmounts) {
+                for (GroupSum* group : groups) {
+                    ++group->few[key];
+                }
+                continue;
+            }
+            const std::vector<Complex> wave = transforms_.of(key);
+            for (GroupSum* group : groups) {
+                multiplyPower(group->product, wave, 1);
+            }
         }
-        pending_.clear();
-        return fromProduct(product_, transforms_, unit_, length_).band();
+    }
+
+    // The band of the group's sum, or of the sum of it and of the groups whose product is
+    // before.
+    ReturnBand band(GroupSum& group, const std::vector<Complex>* before = nullptr) const {
+        for (const auto& [part, count] : group.few) {
+            multiplyPower(group.product, transforms_.of(part), count);
+        }
+        group.few.clear();
+        std::vector<Complex> product = group.product;
+        if (before != nullptr) {
+            multiplyPower(product, *before, 1);
+        }
+        return fromProduct(std::move(product), transforms_, unit_, length_).band();
     }
 
   private:
     std::size_t length_;
     Transforms transforms_;
-    std::vector<Complex> product_;
     long long unit_;
-    Counted pending_;
 };
 
-// The band of one drawing, whose few amounts are convolved as they are.
-ReturnBand drawingBand(const Parts& parts) {
-    Sparse sum{{0, 1.0}};
+// The band of one drawing. Amounts are never negative, so the chances up to an amount follow
+// from the parts' amounts up to it alone: the sum is convolved only up to a bound on its upper
+// quantile, which a drawing of dozens of tickets keeps to a short list instead of every
+// combination of their prizes.
+ReturnBand drawingBand(const Parts& parts, long long unit) {
+    Counted counted;
+    countParts(counted, parts);
+    if (counted.empty()) {
+        return {};
+    }
+    // A margin of a unit keeps the bound's own rounding from cutting the quantile off.
+    const long long cap = tailBound(counted, 0.025 * (1 - 1e-9)) / unit + 1;
+    std::vector<double> sum(static_cast<std::size_t>(cap) + 1, 0.0);
+    sum[0] = 1.0;
+    std::size_t reach = 0;  // the last amount with any chance yet
     for (const Sparse& part : parts) {
-        Sparse next;
-        for (const auto& [x, p] : sum) {
-            for (const auto& [y, q] : part) {
-                next[x + y] += p * q;
+        const std::size_t top =
+            std::min(sum.size() - 1, reach + static_cast<std::size_t>(part.rbegin()->first / unit));
+        for (std::size_t i = reach + 1; i-- > 0;) {
+            const double was = sum[i];
+            sum[i] = 0.0;
+            if (was == 0.0) {
+                continue;
+            }
+            for (const auto& [amount, chance] : part) {
+                const std::size_t at = i + static_cast<std::size_t>(amount / unit);
+                if (at >= sum.size()) {
+                    break;
+                }
+                sum[at] += was * chance;
             }
         }
-        sum = std::move(next);
+        reach = top;
     }
-    ReturnBand band;
-    double below = 0.0;
-    bool lowFound = false;
-    for (const auto& [amount, chance] : sum) {
-        below += chance;
-        if (!lowFound && below >= 0.025 - kQuantileSlack) {
-            band.low = amount;
-            lowFound = true;
-        }
-        if (below >= 0.975 - kQuantileSlack) {
-            band.high = amount;
-            break;
-        }
-    }
-    return band;
+    ReturnDistribution distribution{unit, std::move(sum)};
+    return distribution.band();
 }
 
 // The drawings' outcomes that were registered, grouped by drawing in drawing order.
@@ -617,9 +690,32 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         parts.push_back(drawingReturn(drawing));
         countParts(all, parts.back());
     }
-    RunningSum running(all, unit);
-    std::map<std::string, std::pair<BalanceFigures, Counted>> months;
-    std::map<std::string, std::pair<BalanceFigures, Counted>> years;
+    const GroupSums sums(all, unit);
+    GroupSum running = sums.group();
+    // A month or a year is summed while its drawings come and let go after its last one.
+    std::map<std::string, std::size_t> lastOfMonth;
+    std::map<std::string, std::size_t> lastOfYear;
+    std::size_t monthRuns = 0;
+    std::size_t yearRuns = 0;
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+        const int date = drawings[d].front().date;
+        const int before = d == 0 ? -1 : drawings[d - 1].front().date;
+        monthRuns += d == 0 || monthKey(date) != monthKey(before) ? 1 : 0;
+        yearRuns += d == 0 || yearKey(date) != yearKey(before) ? 1 : 0;
+        lastOfMonth[monthKey(date)] = d;
+        lastOfYear[yearKey(date)] = d;
+    }
+    // When months follow each other in drawing order and years are whole months, as they do
+    // with dates in order, a part is multiplied into its month alone: the sum so far is the
+    // months before times this one, and a year the product of its months.
+    const bool nested = monthRuns == lastOfMonth.size() && yearRuns == lastOfYear.size();
+    GroupSum month = sums.group();
+    GroupSum monthsYear = sums.group();
+    std::vector<Complex> monthsBefore = sums.group().product;
+    std::map<std::string, GroupSum> liveMonths;
+    std::map<std::string, GroupSum> liveYears;
+    std::map<std::string, std::pair<BalanceFigures, ReturnBand>> months;
+    std::map<std::string, std::pair<BalanceFigures, ReturnBand>> years;
     const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
     for (std::size_t d = 0; d < drawings.size(); ++d) {
         const std::vector<TicketOutcome>& drawing = drawings[d];
@@ -631,10 +727,23 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             addMoney(row.figures, t);
             addMoney(balance.total, t);
         }
-        row.figures.randomBand = drawingBand(drawn);
-        running.add(drawn);
+        row.figures.randomBand = drawingBand(drawn, unit);
+        const int date = drawing.front().date;
+        const std::string monthName = monthKey(date);
+        const std::string yearName = yearKey(date);
+        if (nested) {
+            sums.add(drawn, {&month});
+        } else {
+            if (!liveMonths.contains(monthName)) {
+                liveMonths.emplace(monthName, sums.group());
+            }
+            if (!liveYears.contains(yearName)) {
+                liveYears.emplace(yearName, sums.group());
+            }
+            sums.add(drawn, {&running, &liveMonths.at(monthName), &liveYears.at(yearName)});
+        }
         if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
-            const ReturnBand sofar = running.band();
+            const ReturnBand sofar = nested ? sums.band(month, &monthsBefore) : sums.band(running);
             CumulativePoint point;
             point.drawNo = drawing.front().drawNo;
             point.balance = balance.total.balance();
@@ -646,14 +755,29 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
                 balance.total.randomBand = sofar;
             }
         }
-        const int date = drawing.front().date;
-        for (auto* group : {&months, &years}) {
-            const std::string key = group == &months ? monthKey(date) : yearKey(date);
-            auto& [figures, parts] = (*group)[key];
-            for (const TicketOutcome& t : drawing) {
-                addMoney(figures, t);
+        for (const TicketOutcome& t : drawing) {
+            addMoney(months[monthName].first, t);
+            addMoney(years[yearName].first, t);
+        }
+        if (lastOfMonth[monthName] == d) {
+            if (nested) {
+                months[monthName].second = sums.band(month);
+                multiplyPower(monthsBefore, month.product, 1);
+                multiplyPower(monthsYear.product, month.product, 1);
+                month = sums.group();
+            } else {
+                months[monthName].second = sums.band(liveMonths.at(monthName));
+                liveMonths.erase(monthName);
             }
-            countParts(parts, drawn);
+        }
+        if (lastOfYear[yearName] == d) {
+            if (nested) {
+                years[yearName].second = sums.band(monthsYear);
+                monthsYear = sums.group();
+            } else {
+                years[yearName].second = sums.band(liveYears.at(yearName));
+                liveYears.erase(yearName);
+            }
         }
         balance.drawings.push_back(std::move(row));
     }
@@ -667,9 +791,7 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             row.key = key;
             row.label = key.empty() ? "日付不明" : key;
             row.figures = figures.first;
-            // One group of every drawing is the total, counted already.
-            row.figures.randomBand =
-                group->size() == 1 ? balance.total.randomBand : sumOf(figures.second, unit).band();
+            row.figures.randomBand = figures.second;
             rows.push_back(std::move(row));
         }
         // The empty key sorts first; a drawing without a date is listed last.
@@ -734,6 +856,9 @@ TicketBook readTicketBook(const std::filesystem::path& folder) {
     HistoryReading history = readWholeHistory(folder);
     if (!history.failure) {
         book.history = std::move(history.records);
+    }
+    if (lock && lock->held()) {
+        book.facts = readDrawFacts(folder, *lock).facts;
     }
     return book;
 }

@@ -11,6 +11,7 @@
 #include "record/payouts.h"
 #include "record/ticket_log.h"
 #include "store/app_state.h"
+#include "store/draw_facts.h"
 #include "store/draw_record.h"
 
 namespace tevora {
@@ -141,11 +142,13 @@ class WinWatch {
     std::set<std::pair<int, int>> told_;  // ticket id, drawing
 };
 
-// The log and the history of a folder, read under one shared lock. A folder without a history
-// has no drawing registered; one without a log has no ticket, and is not touched.
+// The log, the history and the dates and payouts beside it of a folder, read under one shared
+// lock. A folder without a history has no drawing registered; one without a log has no ticket,
+// and is not touched.
 struct TicketBook {
     TicketLog log;
     std::vector<DrawRecord> history;  // drawing d is history[d - 1]
+    DrawFacts facts;                  // all unknown when they cannot be read
     std::optional<Notice> failure;    // the log could not be read
 };
 TicketBook readTicketBook(const std::filesystem::path& folder);

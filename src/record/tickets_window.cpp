@@ -18,8 +18,10 @@
 #include <algorithm>
 
 #include "app/controls.h"
+#include "app/facts_entry_dialog.h"
 #include "app/printer.h"
 #include "app/window_printing.h"
+#include "record/drawing_sources.h"
 #include "record/tickets_page.h"
 #include "store/numbers.h"
 
@@ -120,11 +122,13 @@ TicketsWindow::TicketsWindow(AppState& state, UiServices& services, QWidget* par
     cmdadd_ = addButton(this, "cmdadd", qtText("追加"));
     cmdchange_ = addButton(this, "cmdchange", qtText("変更"));
     cmddelete_ = addButton(this, "cmddelete", qtText("削除"));
+    cmdpayout_ = addButton(this, "cmdpayout", qtText("配当の入力…"));
     cmdprt_ = addButton(this, "cmdprt", qtText("印刷"));
     buttons->addWidget(lblcost_, 1);
     buttons->addWidget(cmdadd_);
     buttons->addWidget(cmdchange_);
     buttons->addWidget(cmddelete_);
+    buttons->addWidget(cmdpayout_);
     buttons->addWidget(cmdprt_);
     layout->addLayout(buttons);
 
@@ -143,6 +147,12 @@ TicketsWindow::TicketsWindow(AppState& state, UiServices& services, QWidget* par
     connect(cmdadd_, &QPushButton::clicked, this, &TicketsWindow::add);
     connect(cmdchange_, &QPushButton::clicked, this, &TicketsWindow::change);
     connect(cmddelete_, &QPushButton::clicked, this, &TicketsWindow::remove);
+    connect(cmdpayout_, &QPushButton::clicked, this, [this] {
+        // The amounts marked "理論" become real ones once their payouts are in.
+        if (showFactsEntry(this, state_, services_)) {
+            reload();
+        }
+    });
     connect(cmdprt_, &QPushButton::clicked, this, &TicketsWindow::print);
     connect(tbltickets_, &QTableWidget::itemSelectionChanged, this, &TicketsWindow::pick);
     connect(cmbperiod_, &QComboBox::currentIndexChanged, this, &TicketsWindow::showBalance);
@@ -209,9 +219,8 @@ void TicketsWindow::reload() {
     }
     log_ = std::move(book.log);
     history_ = std::move(book.history);
-    DrawingSources sources;
-    sources.winning = winningFromHistory(history_);
-    balance_ = balanceOf(log_.tickets, sources);
+    facts_ = std::move(book.facts);
+    balance_ = balanceOf(log_.tickets, drawingSources(history_, facts_));
     const TicketTable table = ticketTable(balance_.outcomes);
     rowTickets_ = table.ticketIds;
     const QSignalBlocker quiet(tbltickets_);

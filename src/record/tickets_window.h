@@ -8,6 +8,7 @@
 #include "record/ticket_log.h"
 #include "record/ticket_view.h"
 #include "store/app_state.h"
+#include "store/draw_facts.h"
 #include "store/draw_record.h"
 
 class QChartView;
@@ -45,6 +46,7 @@ class TicketsWindow : public QWidget {
     UiServices& services_;
     TicketLog log_;
     std::vector<DrawRecord> history_;
+    DrawFacts facts_;
     Balance balance_;
 
     QComboBox* cmbgame_ = nullptr;
@@ -58,6 +60,7 @@ class TicketsWindow : public QWidget {
     QPushButton* cmdadd_ = nullptr;
     QPushButton* cmdchange_ = nullptr;
     QPushButton* cmddelete_ = nullptr;
+    QPushButton* cmdpayout_ = nullptr;
     QPushButton* cmdprt_ = nullptr;
     QTableWidget* tbltickets_ = nullptr;
     QLabel* lblsummary_ = nullptr;

@@ -134,6 +134,72 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
     EXPECT_NE(text.out.find("理論配当"), std::string::npos) << text.out;
 }
 
+// Three drawings with their dates and some real payouts kept beside the history; the fourth is
+// not drawn yet and has its date from the draw calendar only when it follows from it.
+const char* const kFactsFixture =
+    "draw,date,n3,n4,n3_straight,n3_box,n3_set_straight,n3_set_box,n3_mini,n4_straight,n4_box,"
+    "n4_set_straight,n4_set_box\n"
+    "1,2024-01-31,123,1234,,,60000,,,,,,\n"
+    "2,2024-02-01,321,4321,,,,8000,,,,,\n"
+    "3,2024-02-02,555,1234,,,,,,,,,\n";
+
+TEST(CliBalance, RealPayoutsAndDatesFromTheFileBesideTheHistory) {
+    Cli cli;
+    test::writeHistory(cli.folder.path(), test::historyFrom({"123 1234", "321 4321", "555 1234"}));
+    cli.write("TEVFACT.csv", kFactsFixture);
+    ASSERT_EQ(cli.run("tickets add --game n3 --number 123 --kind set --units 2 --from 1 --draws 3")
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        cli.run("tickets add --game n4 --number 1234 --kind straight --from 3 --draws 2").exitCode,
+        0);
+    const CliRun r = cli.run("balance --json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    // Counted by hand over the fixture: set-straight at 1 at the real 60,000 a unit, set-box at
+    // 2 at the real 8,000, the N4 straight at 3 at the theoretical 900,000 (not in the file).
+    struct Expected {
+        int draw;
+        const char* prize;
+        long long won;
+        bool known;
+    };
+    const std::vector<Expected> expected = {{1, "set-straight", 120000, true},
+                                            {2, "set-box", 16000, true},
+                                            {3, nullptr, 0, true},
+                                            {3, "straight", 900000, false},
+                                            {4, nullptr, 0, true}};
+    ASSERT_EQ(j["tickets"].size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const nlohmann::json& t = j["tickets"][i];
+        EXPECT_EQ(t["draw"], expected[i].draw) << i;
+        if (expected[i].prize == nullptr) {
+            EXPECT_TRUE(t["prize"].is_null()) << i;
+        } else {
+            EXPECT_EQ(t["prize"], expected[i].prize) << i;
+        }
+        EXPECT_EQ(t["won"], expected[i].won) << i;
+        EXPECT_EQ(t["payoutKnown"], expected[i].known) << i;
+    }
+    EXPECT_EQ(j["won"], 120000 + 16000 + 900000);
+    EXPECT_EQ(j["unknownPayouts"], 1);
+    ASSERT_EQ(j["months"].size(), 2u);
+    EXPECT_EQ(j["months"][0]["month"], "2024-01");
+    EXPECT_EQ(j["months"][0]["spent"], 400);
+    EXPECT_EQ(j["months"][0]["won"], 120000);
+    EXPECT_EQ(j["months"][1]["month"], "2024-02");
+    EXPECT_EQ(j["months"][1]["spent"], 2 * 400 + 200);
+    EXPECT_EQ(j["months"][1]["won"], 16000 + 900000);
+
+    // A payout kept for other numbers than the history's is not taken.
+    cli.write("TEVFACT.csv", std::string(kFactsFixture)
+                                 .replace(std::string(kFactsFixture).find("2,2024-02-01,321"), 16,
+                                          "2,2024-02-01,312"));
+    const nlohmann::json other = nlohmann::json::parse(cli.run("balance --json").out);
+    EXPECT_EQ(other["tickets"][1]["won"], 2 * 7500);
+    EXPECT_EQ(other["tickets"][1]["payoutKnown"], false);
+}
+
 TEST(CliTickets, CsvExportAndImportKeepTheTicketsInEitherEncoding) {
     Cli cli;
     ASSERT_EQ(cli.run("tickets add --game n3 --number 007 --kind box --units 3 --from 12 --draws 2 "

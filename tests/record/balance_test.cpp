@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "record/drawing_sources.h"
+#include "store/draw_calendar.h"
+#include "store/numbers.h"
 #include "support/history_builder.h"
 
 namespace tevora {
@@ -195,6 +200,25 @@ std::map<long long, double> convolve(const std::map<long long, double>& a,
     return out;
 }
 
+// Dates kept win; a drawing not kept has the calendar's date when it follows from it, the same
+// whichever drawing is asked first.
+TEST(DrawingSources, DatesFromTheFileOrElseTheCalendar) {
+    DrawFacts facts;
+    facts.at(7000).date = 20260612;
+    facts.at(7105).date = 20261102;
+    facts.at(7108).date = 20261106;  // kept, even where the calendar would say otherwise
+    const DrawingSources sources = drawingSources({}, facts);
+    const std::vector<std::pair<int, int>> cases = {
+        {7106, 20261103}, {7107, 20261104}, {7108, 20261106}, {7109, 20261109},
+        {1338, 0},        {1339, 20040630}, {7105, 20261102}, {10001, 0}};
+    for (const auto& [drawNo, date] : cases) {
+        EXPECT_EQ(sources.date(drawNo), date) << drawNo;
+    }
+    for (int drawNo = 6990; drawNo <= 7120; ++drawNo) {
+        EXPECT_EQ(sources.date(drawNo), expectedDrawDate(facts, drawNo)) << drawNo;
+    }
+}
+
 TEST(RandomReturn, TheDistributionAndBandEqualAnEnumerationOfEveryDrawingAndTicket) {
     // Two drawings of several N3 tickets each: tickets of one drawing share its winning number.
     struct Bought {
@@ -266,6 +290,57 @@ TEST(RandomReturn, TheDistributionAndBandEqualAnEnumerationOfEveryDrawingAndTick
     }
     EXPECT_EQ(distribution.band(), band);
     EXPECT_GT(band.high, 0);
+}
+
+// The band of every drawing, month and year is the band of the distribution of its own
+// tickets, with dates in order and with months that come back after others.
+TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
+    std::vector<Ticket> tickets;
+    int id = 1;
+    for (int drawNo = 1; drawNo <= 40; ++drawNo) {
+        tickets.push_back(ticket(id++, Game::N3, "123", PlayKind::Box, 1 + drawNo % 4, drawNo));
+        tickets.push_back(ticket(id++, Game::N4, "1234", PlayKind::Set, 1 + drawNo % 3, drawNo));
+        tickets.push_back(ticket(id++, Game::N3, "45", PlayKind::Mini, 2, drawNo));
+        tickets.push_back(ticket(id++, Game::N4, "5678", PlayKind::Straight, 1, drawNo));
+        for (int k = 0; k < drawNo % 7; ++k) {
+            tickets.push_back(ticket(id++, Game::N3, "789", PlayKind::Set, 1 + k, drawNo));
+        }
+    }
+    const std::vector<std::string> history(40, "987 9876");
+    const std::vector<DrawRecord> records = test::historyFrom(history);
+    const std::vector<std::function<int(int)>> calendars = {
+        [](int d) { return 20240101 + (d - 1) / 10 * 100; },
+        [](int d) { return d % 5 == 0 ? 0 : 20240101 + (d % 3) * 100 + (d > 20 ? 10000 : 0); }};
+    for (std::size_t c = 0; c < calendars.size(); ++c) {
+        DrawingSources sources;
+        sources.winning = winningFromHistory(records);
+        sources.date = calendars[c];
+        const Balance balance = balanceOf(tickets, sources);
+        const auto bandOf = [&](const std::function<bool(const TicketOutcome&)>& in) {
+            std::vector<TicketOutcome> part;
+            std::copy_if(balance.outcomes.begin(), balance.outcomes.end(), std::back_inserter(part),
+                         in);
+            return randomReturnDistribution(part).band();
+        };
+        for (const BalanceRow& row : balance.drawings) {
+            EXPECT_EQ(row.figures.randomBand, bandOf([&](const TicketOutcome& t) {
+                          return decimalText(t.drawNo) == row.key;
+                      }))
+                << c << " " << row.label;
+        }
+        for (const BalanceRow& row : balance.months) {
+            EXPECT_EQ(row.figures.randomBand,
+                      bandOf([&](const TicketOutcome& t) { return monthKey(t.date) == row.key; }))
+                << c << " " << row.label;
+        }
+        for (const BalanceRow& row : balance.years) {
+            EXPECT_EQ(row.figures.randomBand, bandOf([&](const TicketOutcome& t) {
+                          return monthKey(t.date).substr(0, 4) == row.key;
+                      }))
+                << c << " " << row.label;
+        }
+        EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(balance.outcomes).band());
+    }
 }
 
 TEST(RandomReturn, AThousandDrawingsOfManyTicketsAreCounted) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include "record/ticket_log.h"
 #include "record/ticket_pick_dialog.h"
 #include "record/tickets_window.h"
+#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -205,6 +207,38 @@ class TicketsWindowTest : public QObject {
         QCOMPARE(stored[3].firstDraw, 41);
         QCOMPARE(stored[3].units, 2);
         QVERIFY(stored[3].kind == PlayKind::Box);
+    }
+
+    // The fixture of the command line's balance test: the window shows the same amounts and
+    // months, counted by hand over the payouts beside the history.
+    void realPayoutsAndMonthsComeFromTheFileBesideTheHistory() {
+        bed_->writeHistory({"123 1234", "321 4321", "555 1234"});
+        const std::string facts =
+            "draw,date,n3,n4,n3_straight,n3_box,n3_set_straight,n3_set_box,n3_mini,n4_straight,"
+            "n4_box,n4_set_straight,n4_set_box\n"
+            "1,2024-01-31,123,1234,,,60000,,,,,,\n"
+            "2,2024-02-01,321,4321,,,,8000,,,,,\n"
+            "3,2024-02-02,555,1234,,,,,,,,,\n";
+        test::writeBytes(bed_->folder.file("TEVFACT.csv"),
+                         std::vector<uint8_t>(facts.begin(), facts.end()));
+        Ticket set = tevoraTicket("123", 1, 3);
+        set.kind = PlayKind::Set;
+        set.units = 2;
+        Ticket straight = tevoraTicket("1234", 3, 2);
+        straight.game = Game::N4;
+        ASSERT_TRUE_TICKETS(addTickets(bed_->folder.path(), {set, straight}));
+        auto* window = bed_->open<ui::TicketsWindow>();
+        QCOMPARE(cell(window, "tbltickets", 0, 8), QString("120,000円"));
+        QCOMPARE(cell(window, "tbltickets", 1, 8), QString("16,000円"));
+        QCOMPARE(cell(window, "tbltickets", 3, 8), QString("900,000円（理論）"));
+        test::child<QComboBox>(window, "cmbperiod")->setCurrentIndex(0);  // 月ごと
+        QCOMPARE(cell(window, "tblbalance", 0, 0), QString("2024-01"));
+        QCOMPARE(cell(window, "tblbalance", 0, 1), QString("400円"));
+        QCOMPARE(cell(window, "tblbalance", 0, 2), QString("120,000円"));
+        QCOMPARE(cell(window, "tblbalance", 1, 0), QString("2024-02"));
+        QCOMPARE(cell(window, "tblbalance", 1, 1), QString("1,000円"));
+        QCOMPARE(cell(window, "tblbalance", 1, 2), QString("916,000円"));
+        QVERIFY(test::child<QPushButton>(window, "cmdpayout")->isEnabled());
     }
 
     void theMainWindowTellsAWinOnceWhenItsDrawingIsRegistered() {
