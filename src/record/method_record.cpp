@@ -141,20 +141,70 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder) {
     return inputs;
 }
 
+EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
+                             std::span<const DrawRecord> history) {
+    EarlyPeriod early = earlyPeriodOf(targets, history);
+    if (early.pValue > kEarlyPeriodLevel) {
+        early.found = false;
+    }
+    return early;
+}
+
+int firstTargetAfter(const EarlyPeriod& early, int last) {
+    return early.found ? std::min(early.until + 1, last) : kFirstSearchableTarget;
+}
+
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
                              std::optional<int> to, const RecordRunOptions& options) {
     RecordOutcome outcome;
-    const BacktestRange range = backtestRange(static_cast<int>(history.size()), from, to);
+    const int last = static_cast<int>(history.size());
+    const BacktestRange range = backtestRange(last, from, to);
     if (range.notice) {
         outcome.notice = range.notice;
         return outcome;
     }
-    BacktestReport report = backtest(history, range.from, range.to, options);
-    if (report.cancelled) {
+    // Each target's predictions read only the drawings before it, so the whole run holds every
+    // range's targets as a run of that range would find them.
+    BacktestReport whole = backtest(history, kFirstSearchableTarget, last, options);
+    if (whole.cancelled) {
         outcome.cancelled = true;
         return outcome;
     }
+    const EarlyPeriod early = clearEarlyPeriod(whole.targets, history);
+    int first = range.from;
+    if (!from) {
+        const int after = firstTargetAfter(early, last);
+        first = after <= range.to ? after : kFirstSearchableTarget;
+    }
+    BacktestReport report;
+    report.from = first;
+    report.to = range.to;
+    std::vector<BacktestTarget> afterEarly;
+    for (std::size_t i = 0; i < whole.targets.size(); ++i) {
+        const int target = whole.targets[i].target;
+        if (target > range.to) {
+            break;
+        }
+        // The verdict starts at a fixed target whatever the range, so that no range chosen
+        // after looking can pick its evidence.
+        if (!early.found || target > early.until) {
+            afterEarly.push_back(whole.targets[i]);
+        }
+        if (target < first) {
+            continue;
+        }
+        report.targets.push_back(whole.targets[i]);
+        for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+            report.comparisons[m].push_back(whole.comparisons[m][i]);
+        }
+    }
+    report.skipped = range.to - first + 1 - static_cast<int>(report.targets.size());
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
+    }
     outcome.report = recordOf(std::move(report));
+    outcome.report->early = early;
+    outcome.report->evidence = backtestEvidence(afterEarly, history);
     return outcome;
 }
 

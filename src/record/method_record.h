@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "prediction/backtest.h"
+#include "record/early_period.h"
+#include "record/evidence.h"
 #include "record/payouts.h"
 #include "store/draw_record.h"
 #include "store/notice.h"
@@ -31,6 +33,14 @@ struct RecordReport {
     MethodComparisons comparisons;        // [method][i] compares targets[i]
     std::array<MethodRecord, 4> methods;  // in the order of kContinuousOrder
     int skipped = 0;                      // missing or damaged drawings of from..to
+    // Where the methods' column hits change over the whole history; only a change that chance
+    // explains poorly (found is false otherwise).
+    EarlyPeriod early;
+    // The verdict: for a backtest, over the targets from the one after the early period to the
+    // range's last, whatever its first; for the live record, over its honest predictions.
+    Evidence evidence;
+
+    bool includesEarly() const { return early.found && from <= early.until; }
 };
 
 // Scores a method's candidates in targets against their winning numbers (history[d - 1] is
@@ -90,8 +100,18 @@ struct RecordOutcome {
     bool cancelled = false;
 };
 
-// The backtest of targets from..to (defaults: kFirstSearchableTarget and the last drawing) with
-// its money.
+// The early period of a backtest of the whole history, when its change point is clear: the
+// p-value of the scan at most kEarlyPeriodLevel.
+inline constexpr double kEarlyPeriodLevel = 0.01;
+EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
+                             std::span<const DrawRecord> history);
+
+// The first target a range should start at by default: the one after the early period.
+int firstTargetAfter(const EarlyPeriod& early, int last);
+
+// The backtest of targets from..to (defaults: the first target after the early period and the
+// last drawing) with its money, its early period and its evidence. The whole history is run so
+// that the change point is found the same whatever the range.
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
                              std::optional<int> to, const RecordRunOptions& options = {});
 
