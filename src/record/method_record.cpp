@@ -155,7 +155,7 @@ int firstTargetAfter(const EarlyPeriod& early, int last) {
 }
 
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
-                             std::optional<int> to, const RecordRunOptions& options) {
+                             std::optional<int> to, const RecordRunOptions& options, int latest) {
     RecordOutcome outcome;
     const int last = static_cast<int>(history.size());
     const BacktestRange range = backtestRange(last, from, to);
@@ -173,7 +173,10 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     const EarlyPeriod early = clearEarlyPeriod(whole.targets, history);
     int first = range.from;
     if (!from) {
-        const int after = firstTargetAfter(early, last);
+        int after = firstTargetAfter(early, last);
+        if (latest > 0) {
+            after = std::max(after, range.to - latest + 1);
+        }
         first = after <= range.to ? after : kFirstSearchableTarget;
     }
     BacktestReport report;

@@ -112,8 +112,10 @@ int firstTargetAfter(const EarlyPeriod& early, int last);
 // The backtest of targets from..to (defaults: the first target after the early period and the
 // last drawing) with its money, its early period and its evidence. The whole history is run so
 // that the change point is found the same whatever the range.
+// Without from, latest above 0 keeps at most that many drawings at the end of the range.
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
-                             std::optional<int> to, const RecordRunOptions& options = {});
+                             std::optional<int> to, const RecordRunOptions& options = {},
+                             int latest = 0);
 
 // recordBacktest over the history file of folder.
 RecordOutcome runRecordBacktest(const std::filesystem::path& folder, std::optional<int> from,
