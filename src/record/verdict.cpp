@@ -75,9 +75,9 @@ std::string earlyPeriodText(const EarlyPeriod& early) {
     }
     return "初期の抽選：四つの予想方法の桁の的中率は第" + decimalText(early.until) + "回まで " +
            rateText(early.rateBefore) + "、第" + decimalText(early.until + 1) + "回から " +
-           rateText(early.rateAfter) + "（偶然なら 0.2 前後。この変わり目は的中の記録から探し、" +
-           "偶然でこれほどの差が出る確率 " + smallPText(early.pValue) +
-           "）。予想方法がこの期間の抽選に合わせて作られた可能性があるため、判定は第" +
+           rateText(early.rateAfter) + "（偶然なら 0.2。変わり目は的中の記録から探したもので、" +
+           "偶然でこの差が出る確率 " + smallPText(early.pValue) +
+           "）。予想方法がこの期間に合わせて作られた可能性があるため、判定は第" +
            decimalText(early.until + 1) + "回から数えます";
 }
 
@@ -122,11 +122,10 @@ TableAdjustment holmOfReport(const RecordReport& report) {
 }
 
 std::string pValueNote(int comparisons) {
-    return "p値: ランダムな当選数字で同じか多く当たる確率（片側の正確検定。ボックスはストレートを"
-           "除く）。比べた数 " +
-           decimalText(comparisons) + "。Holm 補正: その " + decimalText(comparisons) +
-           "のどれかが偶然で小さくなる確率を補った値。どちらも、前もって決めた範囲を一度だけ"
-           "見るときに限って成り立ちます（毎回見るなら上の証拠の強さを見て下さい）";
+    return "p値（片側）: ランダムな当選数字で同じか多く当たる確率。比べた数 " +
+           decimalText(comparisons) +
+           "、Holm 補正はそのどれかが偶然で小さくなる分を補った値。どちらも前もって決めた範囲を"
+           "一度だけ見るときに限って成り立ちます（毎回見るなら証拠の強さを見て下さい）";
 }
 
 }  // namespace tevora
