@@ -1,5 +1,6 @@
 #include "record/verdict.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -31,7 +32,7 @@ std::string evidenceValueText(double value) {
         return "1000 超";
     }
     if (value >= 100.0) {
-        return formatted("%.0f", value);
+        return formatted("%.0f", std::floor(value));  // never "1000" below 1000
     }
     if (value >= 10.0) {
         return formatted("%.1f", value);
