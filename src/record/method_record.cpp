@@ -55,7 +55,8 @@ RecordReport recordOf(BacktestReport backtest) {
 std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarget> targets,
                                       std::span<const CandidateComparison> comparisons) {
     std::vector<ExcessPoint> series;
-    CountDistribution law;
+    std::vector<DrawingTrials> trials;
+    std::vector<double> expectedSoFar;
     int hits = 0;
     double expected = 0.0;
     for (std::size_t n = 0; n < comparisons.size(); ++n) {
@@ -63,10 +64,11 @@ std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarg
         if (!c.evaluated) {
             continue;
         }
+        DrawingTrials drawing;
         auto trial = [&](bool hit, double chance) {
             hits += hit ? 1 : 0;
             expected += chance;
-            law.addTrial(chance);
+            drawing.chance[static_cast<std::size_t>(drawing.count++)] = chance;
         };
         switch (kind) {
             case HitKind::Straight:
@@ -82,9 +84,20 @@ std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarg
                 }
                 break;
         }
-        const Band band = law.centralBand();
-        series.push_back(
-            {targets[n].target, hits - expected, band.low - expected, band.high - expected});
+        trials.push_back(drawing);
+        expectedSoFar.push_back(expected);
+        series.push_back({targets[n].target, hits - expected, 0.0, 0.0});
+    }
+    // The kinds of a chart are the streams of the evidence, in the same order.
+    static_assert(static_cast<int>(HitKind::Box) == static_cast<int>(EvidenceKind::Box) &&
+                  static_cast<int>(HitKind::Columns) == static_cast<int>(EvidenceKind::Columns));
+    const std::vector<std::optional<int>> boundary =
+        evidenceBoundary(static_cast<EvidenceKind>(kind), trials);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (boundary[i]) {
+            series[i].high = *boundary[i] - expectedSoFar[i];
+            series[i].bounded = true;
+        }
     }
     return series;
 }

@@ -55,13 +55,17 @@ RecordReport recordOf(BacktestReport backtest);
 // The hits a chart follows.
 enum class HitKind { Straight, Box, Columns };
 
-// After each target: the hits so far minus what chance gives, and the band that chance alone
-// keeps the difference in with 95 % (from the 2.5 % to the 97.5 % point of its exact law).
+// After each target: the hits so far minus what chance gives, and the band that chance explains:
+// from 0 (what chance gives on average) up to the hits at which the evidence of the stream is
+// sure to have reached 20. Under fair drawings the line touches that edge anywhere along the
+// path with probability at most 5 %, however long it is watched. Before any count of hits could
+// reach it the edge is unbounded and the band stays at 0.
 struct ExcessPoint {
     int target = 0;
     double excess = 0.0;
     double low = 0.0;
     double high = 0.0;
+    bool bounded = false;
 };
 
 // The series of one method from its comparisons (comparisons[i] compares targets[i]).
