@@ -12,8 +12,10 @@
 #include "app/writer_lock_wait.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
+#include "record/live_record.h"
 #include "record/payouts.h"
 #include "record/ticket_pick_dialog.h"
+#include "record/verdict.h"
 #include "store/draw_calendar.h"
 
 namespace tevora::ui {
@@ -276,12 +278,25 @@ void PredictionWindow::showView(const PredictionView& view, bool repeatNotice) {
     for (int label : kAllLabels) {
         setLabel(label, view.labels[static_cast<std::size_t>(label)]);
     }
+    showEvidence();
     // A refresh repeats no notice the window already gave.
     const bool repeated = !repeatNotice && view.notice == lastNotice_;
     lastNotice_ = view.notice;
     if (view.notice && !repeated) {
         services_.messages.show(this, *view.notice);
     }
+}
+
+void PredictionWindow::showEvidence() {
+    // Only when the files are free at once: the window never waits for a tooltip.
+    const RecordInputs inputs = readRecordInputs(state_.dataFolder, std::chrono::milliseconds(0));
+    if (inputs.notice) {
+        return;
+    }
+    const Evidence evidence =
+        liveEvidence(inputs.history, inputs.predictions, static_cast<int>(inputs.history.size()));
+    setToolTip(qtText("保存された予想の実績: " + evidenceLine(evidence) + "\n" +
+                      evidenceMethodsText(evidence)));
 }
 
 void PredictionWindow::emptyLabels(std::span<const int> labels) {

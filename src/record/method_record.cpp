@@ -122,9 +122,10 @@ ExcessRange excessRange(std::span<const ExcessPoint> points) {
     return range;
 }
 
-RecordInputs readRecordInputs(const std::filesystem::path& folder) {
+RecordInputs readRecordInputs(const std::filesystem::path& folder,
+                              std::chrono::milliseconds lockWait) {
     RecordInputs inputs;
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared, lockWait);
     if (!lock.held()) {
         inputs.notice = lock.failure().value_or(lockBusyNotice());
         inputs.fileFailure = true;

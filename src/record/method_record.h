@@ -12,6 +12,7 @@
 #include "record/evidence.h"
 #include "record/payouts.h"
 #include "store/draw_record.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 #include "store/prediction_record.h"
 
@@ -91,7 +92,8 @@ struct RecordInputs {
     bool fileFailure = false;
 };
 
-RecordInputs readRecordInputs(const std::filesystem::path& folder);
+RecordInputs readRecordInputs(const std::filesystem::path& folder,
+                              std::chrono::milliseconds lockWait = kLockWait);
 
 // Threads, the cancel flag asked between pieces and progress on the calling thread, as the
 // backtest takes them.
