@@ -275,10 +275,10 @@ void PredictionWindow::showView(const PredictionView& view, bool repeatNotice) {
     txtkai_->setText(qtText(view.txtkai));
     lbln3_->setText(qtText(view.lbln3));
     lbln4_->setText(qtText(view.lbln4));
+    showEvidence();
     for (int label : kAllLabels) {
         setLabel(label, view.labels[static_cast<std::size_t>(label)]);
     }
-    showEvidence();
     // A refresh repeats no notice the window already gave.
     const bool repeated = !repeatNotice && view.notice == lastNotice_;
     lastNotice_ = view.notice;
@@ -293,6 +293,8 @@ void PredictionWindow::showEvidence() {
     if (inputs.notice) {
         return;
     }
+    const std::optional<int> target = numberBoxValue(txtkai_->text().toStdString());
+    targetDrawn_ = target && *target <= static_cast<int>(inputs.history.size());
     const Evidence evidence =
         liveEvidence(inputs.history, inputs.predictions, static_cast<int>(inputs.history.size()));
     setToolTip(qtText("保存された予想の実績: " + evidenceLine(evidence) + "\n" +
@@ -311,7 +313,7 @@ void PredictionWindow::emptyLabels(std::span<const int> labels) {
 void PredictionWindow::setLabel(int index, const std::string& text) {
     QLabel* label = lbly_[static_cast<std::size_t>(index)];
     label->setText(labelText(text));
-    label->setToolTip(qtText(resultLabelOddsText(index, text)));
+    label->setToolTip(qtText(resultLabelOddsText(index, text, targetDrawn_)));
 }
 
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {
