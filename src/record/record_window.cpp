@@ -293,7 +293,13 @@ void RecordWindow::cancel() {
     prgrun_->setValue(0);
     cmdrun_->setEnabled(true);
     cmdcancel_->setEnabled(false);
-    lblstatus_->setText(qtText("中止しました。"));
+    // The tables still hold the last run: the status keeps naming its range.
+    QString shown;
+    if (const auto& report = shown_.backtest.report) {
+        shown = qtText("表は") + rangeText(*report) + qtText(shown_.rangeDates) +
+                qtText("のままです。");
+    }
+    lblstatus_->setText(qtText("中止しました。") + shown);
     Q_EMIT runFinished();
 }
 
@@ -309,7 +315,7 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     cmdrun_->setEnabled(true);
     cmdcancel_->setEnabled(false);
     prgrun_->setRange(0, 1);
-    prgrun_->setValue(1);
+    prgrun_->setValue(job->view.backtest.report ? 1 : 0);  // 100 % only for a run that ran
     showView(job->view);
     Q_EMIT runFinished();
     if (std::exchange(runAgain_, false)) {
