@@ -32,8 +32,6 @@ QLabel* note(const QString& text, const char* name) {
     label->setObjectName(qtText(name));
     label->setWordWrap(true);
     label->setFont(uiFont(kGothic, 9));
-    // A wrapped sentence keeps its lines; the tables give up the room.
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
 }
 
