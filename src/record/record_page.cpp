@@ -112,7 +112,7 @@ double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double t
     return frame.bottom() + 24;
 }
 
-const std::vector<double> kHitWidths = {230, 80, 80, 80, 100, 130, 120};
+const std::vector<double> kHitWidths = {230, 210, 70, 70, 80, 110, 110, 100};
 const std::vector<double> kMoneyWidths = {230, 80, 80, 140, 140, 80, 160};
 const std::vector<double> kOddsWidths = {230, 180, 200, 200, 130};
 
@@ -149,8 +149,11 @@ void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,
     painter.setPen(Qt::black);
     double y = paragraph(painter, qtText("成績 by Tevora"), 0, 22, true);
     if (pageIndex == 0) {
+        y = paragraph(painter, content.verdict, y, 12, true);
         y = paragraph(painter, qtText("バックテスト  ") + content.range, y, 14, true);
+        y = paragraph(painter, content.early, y, 11);
         y = table(painter, content.hits, kHitWidths, y);
+        y = paragraph(painter, content.pValues, y, 11);
         y = paragraph(painter, moneyNote(), y, 11);
         y = table(painter, content.money, kMoneyWidths, y);
         y = paragraph(painter, content.chartCaption, y, 13, true);

@@ -390,8 +390,11 @@ void RecordWindow::showChart() {
 
 RecordPageContent RecordWindow::pageContent() const {
     RecordPageContent content;
+    content.verdict = lblverdict_->text();
     if (const auto& report = shown_.backtest.report) {
         content.range = rangeText(*report) + qtText(shown_.rangeDates);
+        content.early = lblearly_->text();
+        content.pValues = lblpvalues_->text();
         content.hits = hitTable(*report);
         content.money = moneyTable(*report);
     }
