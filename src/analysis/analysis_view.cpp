@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "analysis/short_ranges.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -80,7 +81,9 @@ std::string tabCaption(AnalysisTab tab) {
 
 std::string tabNote(AnalysisTab tab) {
     const std::string band =
-        "帯は、公正な抽選でも 95% の確からしさで収まる範囲（上下に外れるのは 2.5% ずつ）、"
+        "帯は、公正な抽選でも 95% 以上の確からしさで収まる範囲（上下に外れる確率はそれぞれ 2.5% "
+        "以下で、"
+        "範囲が短いとずっと小さくなります）、"
         "線はその期待値です。多くの数字を見れば、いくつかは帯の外に出るのがふつうです。";
     switch (tab) {
         case AnalysisTab::Gaps:
@@ -220,6 +223,27 @@ ChartFigures chartFigures(const Analysis& a, AnalysisTab tab, int column) {
             break;
     }
     return chart;
+}
+
+std::string rangeNote(const Analysis& a, AnalysisTab tab) {
+    switch (tab) {
+        case AnalysisTab::Frequency: {
+            const int columns = gameColumns(a.game);
+            const Trials perColumn[] = {{a.drawings, 0.1}};
+            const Trials together[] = {{a.drawings * columns, 0.1}};
+            return "この範囲の帯: 各桁の数字は " + decimalText(a.frequency.perColumn.band.low) +
+                   "〜" + decimalText(a.frequency.perColumn.band.high) + "回（" +
+                   bandTailsText(bandTails(perColumn, a.frequency.perColumn.band)) + "）、全桁は " +
+                   decimalText(a.frequency.together.band.low) + "〜" +
+                   decimalText(a.frequency.together.band.high) + "回（" +
+                   bandTailsText(bandTails(together, a.frequency.together.band)) + "）";
+        }
+        case AnalysisTab::Gaps:
+            return expectedMeanGapText(a.drawings);
+        default:
+            break;
+    }
+    return {};
 }
 
 std::string rangeSummary(const Analysis& a) {

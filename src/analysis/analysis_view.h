@@ -52,6 +52,10 @@ struct ChartFigures {
 bool chartHasColumnChoice(AnalysisTab tab);
 ChartFigures chartFigures(const Analysis& analysis, AnalysisTab tab, int column);
 
+// The exact chances of the tab's bands for the range, where one band serves the whole tab
+// (出現回数), and what the mean gap averages over the range (出現間隔); empty for the other tabs.
+std::string rangeNote(const Analysis& analysis, AnalysisTab tab);
+
 // "ナンバーズ４  第1回〜第7105回  7105回（読めない 2回を除く）".
 std::string rangeSummary(const Analysis& analysis);
 

@@ -197,6 +197,7 @@ QWidget* AnalysisWindow::buildTab(TabControls& controls) {
     note->setWordWrap(true);
     note->setFont(uiFont(kPGothic, 9));
     column->addWidget(note);
+    controls.note = note;
 
     controls.table = new QTableWidget(splitter);
     controls.table->setObjectName("table" + key);
@@ -281,6 +282,13 @@ void AnalysisWindow::showTab(TabControls& controls) {
         }
     }
     showChart(controls);
+    QString note = qtText(tabNote(controls.tab));
+    if (analysis_) {
+        if (const std::string exact = rangeNote(*analysis_, controls.tab); !exact.empty()) {
+            note += qtText("\n" + exact);
+        }
+    }
+    controls.note->setText(note);
     if (!analysis_) {
         return;
     }
@@ -381,7 +389,7 @@ void AnalysisWindow::print() {
     }
     TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
     const QString heading = qtText(tabCaption(controls.tab)) + "  " + lblsummary_->text();
-    const QString note = qtText(tabNote(controls.tab));
+    const QString note = controls.note->text();
     const auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
         return paintAnalysisTab(painter, device, heading, *controls.chart, note, *controls.table);
     };

@@ -39,6 +39,7 @@ class AnalysisWindow : public QWidget, public FollowsDataFiles {
         QComboBox* column = nullptr;
         QChartView* chart = nullptr;
         QTableWidget* table = nullptr;
+        QLabel* note = nullptr;
         bool stale = true;  // filled from an older analysis, or never
     };
 

@@ -106,10 +106,13 @@ json analysisJson(const Analysis& a, const DrawFacts& facts) {
 // Each tab of the analysis window as a table: the same rows, the same texts.
 void printTables(std::ostream& out, const Analysis& a) {
     out << rangeSummary(a) << "\n"
-        << "期待値と範囲は、公正な抽選で出る数と、その中央の 95%（上下に外れるのは 2.5% "
-           "ずつ）です。\n過去の数字は、次の回の確率を変えません。\n";
+        << "期待値と範囲は、公正な抽選で出る数と、その中央の 95% 以上（上下に外れる確率は"
+           "それぞれ 2.5% 以下）です。\n過去の数字は、次の回の確率を変えません。\n";
     for (AnalysisTab tab : kAnalysisTabs) {
         out << "\n■ " << tabCaption(tab) << "\n";
+        if (const std::string exact = rangeNote(a, tab); !exact.empty()) {
+            out << exact << "\n";
+        }
         if (tab == AnalysisTab::Gaps) {
             out << "今の間隔の期待値 " << formatted("%.2f", a.gaps.current.expected) << "、範囲 "
                 << a.gaps.current.band.low << "〜" << a.gaps.current.band.high

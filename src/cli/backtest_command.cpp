@@ -17,6 +17,7 @@
 #include "record/method_record.h"
 #include "record/real_money.h"
 #include "record/record_view.h"
+#include "record/verdict.h"
 #include "store/draw_calendar.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
@@ -48,7 +49,8 @@ std::optional<double> rate(double count, int targets) {
     return count / targets;
 }
 
-json figures(int hits, double expected, int targets, std::optional<double> pValue) {
+json figures(int hits, double expected, int targets, std::optional<double> pValue,
+             std::optional<double> holm) {
     json object;
     object["hits"] = hits;
     const std::optional<double> hitRate = rate(hits, targets);
@@ -58,6 +60,9 @@ json figures(int hits, double expected, int targets, std::optional<double> pValu
     object["randomRate"] = randomRate ? json(*randomRate) : json(nullptr);
     if (pValue) {
         object["pValue"] = *pValue;
+    }
+    if (holm) {
+        object["holmPValue"] = *holm;
     }
     return object;
 }
@@ -75,9 +80,38 @@ json realMoneyJson(const RealMoneyFigures& money) {
             {"drawings", money.drawings},     {"unknownDrawings", money.unknownDrawings}};
 }
 
+json evidenceJson(const Evidence& evidence) {
+    json streams = json::array();
+    for (const EvidenceStream& s : evidence.streams) {
+        streams.push_back({{"method", runInfo(s.method).key},
+                           {"kind", evidenceKindKey(s.kind)},
+                           {"value", s.value}});
+    }
+    return {{"value", evidence.value},
+            {"threshold", kEvidenceThreshold},
+            {"start", evidence.start},
+            {"streams", streams}};
+}
+
+json earlyPeriodJson(const EarlyPeriod& early) {
+    if (!early.found) {
+        return nullptr;
+    }
+    return {{"until", early.until},
+            {"rateBefore", early.rateBefore},
+            {"rateAfter", early.rateAfter},
+            {"pValue", early.pValue}};
+}
+
 json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
                 const DrawFacts& facts) {
     json object;
+    object["evidence"] = evidenceJson(report.evidence);
+    object["honest"] = report.evidence.counted;
+    object["earlyPeriod"] = earlyPeriodJson(report.early);
+    object["includesEarly"] = report.includesEarly();
+    const TableAdjustment holm = holmOfReport(report);
+    object["comparisons"] = holm.comparisons;
     object["from"] = report.from;
     object["to"] = report.to;
     object["fromDate"] = dateJson(expectedDrawDate(facts, report.from));
@@ -85,17 +119,19 @@ json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>
     json methods = json::array();
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
+        const AdjustedPValues& adjusted =
+            holm.methods[static_cast<std::size_t>(&r - report.methods.data())];
         json method;
         method["method"] = runInfo(m.method).key;
         method["targets"] = m.targets;
-        method["straight"] =
-            figures(m.straightHits, m.expectedStraight, m.targets, m.straightPValue);
-        method["box"] = figures(m.boxHits, m.expectedBox, m.targets, m.boxPValue);
+        method["straight"] = figures(m.straightHits, m.expectedStraight, m.targets,
+                                     m.straightPValue, adjusted.straight);
+        method["box"] = figures(m.boxHits, m.expectedBox, m.targets, m.boxPValue, adjusted.box);
         json columns = json::array();
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            json column =
-                figures(m.columnHits[i], m.expectedColumn[i], m.targets, m.columnPValue[i]);
+            json column = figures(m.columnHits[i], m.expectedColumn[i], m.targets,
+                                  m.columnPValue[i], adjusted.column[i]);
             column["column"] = columnName(m.columns, c);
             columns.push_back(column);
         }
@@ -126,10 +162,11 @@ json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>
 }
 
 void printRow(std::ostream& out, const std::string& name, int hits, double expected, int targets,
-              const std::string& pValue) {
+              double pValue, double holm) {
     out << padRight(name, 12) << padLeft(decimalText(hits), 8)
         << padLeft(percentText(hits, targets), 11) << padLeft(formatted("%.2f", expected), 11)
-        << padLeft(percentText(expected, targets), 11) << padLeft(pValue, 11) << '\n';
+        << padLeft(percentText(expected, targets), 11) << padLeft(pValueText(pValue), 11)
+        << padLeft(pValueText(holm), 11) << '\n';
 }
 
 void printMoneyRow(std::ostream& out, const std::string& name, const MoneyFigures& money) {
@@ -147,6 +184,11 @@ void printRealMoneyRow(std::ostream& out, const std::string& name, const RealMon
 
 void printReport(std::ostream& out, const RecordReport& report,
                  const std::array<RealMethodMoney, 4>& real, bool live) {
+    out << evidenceLine(report.evidence) << '\n' << evidenceMethodsText(report.evidence) << '\n';
+    if (const std::string early = earlyPeriodText(report.early); !early.empty()) {
+        out << early << '\n';
+    }
+    out << '\n';
     if (live) {
         out << "実績（予想ファイルに保存された予想）  第" << report.from << "回から第" << report.to
             << "回まで  数える回 " << report.targets.size() << "回\n";
@@ -154,18 +196,25 @@ void printReport(std::ostream& out, const RecordReport& report,
         out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで"
             << skippedDrawingsText(report.skipped) << "\n";
     }
+    if (const std::string label = includesEarlyText(report); !label.empty()) {
+        out << label << '\n';
+    }
+    const TableAdjustment holm = holmOfReport(report);
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
+        const AdjustedPValues& adjusted =
+            holm.methods[static_cast<std::size_t>(&r - report.methods.data())];
         out << '\n' << runHeading(m.method) << "  対象 " << m.targets << "回\n";
         out << padRight("", 12) << padLeft("的中数", 8) << padLeft("的中率", 11)
-            << padLeft("期待数", 11) << padLeft("期待率", 11) << padLeft("p値", 11) << '\n';
-        printRow(out, "ストレート", m.straightHits, m.expectedStraight, m.targets,
-                 pValueText(m.straightPValue));
-        printRow(out, "ボックス", m.boxHits, m.expectedBox, m.targets, pValueText(m.boxPValue));
+            << padLeft("期待数", 11) << padLeft("期待率", 11) << padLeft("p値", 11)
+            << padLeft("Holm補正", 11) << '\n';
+        printRow(out, "ストレート", m.straightHits, m.expectedStraight, m.targets, m.straightPValue,
+                 adjusted.straight);
+        printRow(out, "ボックス", m.boxHits, m.expectedBox, m.targets, m.boxPValue, adjusted.box);
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
             printRow(out, std::string(columnName(m.columns, c)) + "の位", m.columnHits[i],
-                     m.expectedColumn[i], m.targets, pValueText(m.columnPValue[i]));
+                     m.expectedColumn[i], m.targets, m.columnPValue[i], adjusted.column[i]);
         }
         out << padRight("理論配当", 12) << padLeft("枚数", 8) << padLeft("購入額", 16)
             << padLeft("理論払戻額", 16) << padLeft("ランダム期待", 16) << '\n';
@@ -181,7 +230,7 @@ void printReport(std::ostream& out, const RecordReport& report,
     }
     out << "\n期待数・期待率: 同じ候補（同じ数の異なる組み合わせ）で、当選数字が無作為なら"
            "期待される的中数と率\n"
-           "p値: そのランダムな的中に対する両側の正確検定（ボックスはストレートを除く）\n"
+        << pValueNote(holm.comparisons) << "\n"
         << "理論配当による試算: 毎回すべての組み合わせを" << ticketPriceText()
         << "で買ったとき。払戻は売上の" << payoutPercentText()
         << "を当選確率で割った理論配当で、実際の配当（パリミュチュエル方式）とは異なります\n"
@@ -244,9 +293,15 @@ void addBacktestCommand(CommandRegistry& commands) {
         "backtest", "予想方法ごとの過去の的中をランダムと比べます",
         "第 A 回から第 B 回までの各回 T について、T を表示して「連続予想」を押したときの\n"
         "四つの予想を T より前の回だけから作り（予想ファイルには保存しません）、T の当選数字と\n"
-        "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う）、桁ごとの\n"
-        "的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる組み合わせと候補で\n"
-        "ランダムに当たる期待数・率と、ストレートと桁の両側 p 値とともに示します。\n"
+        "比べます。ストレート（組み合わせのどれかと一致）、ボックス（並びだけが違う。ストレートを\n"
+        "除く）、桁ごとの的中（当選数字の桁が二つの候補のどちらか）の数と率を、同じ数の異なる\n"
+        "組み合わせと候補でランダムに当たる期待数・率と並べ、ストレート・ボックス・桁それぞれの\n"
+        "片側 p 値（ランダムで同じか多く当たる確率）と、表のすべての比較についての Holm 補正値を\n"
+        "示します。p 値は前もって決めた範囲を一度だけ見るときに限って成り立ちます。\n"
+        "最初の行は偶然と比べた証拠の強さです。毎回見ても、偶然だけで 20 以上になる確率は 5% 以下\n"
+        "です。バックテストでは初期の期間（的中の記録から変わり目を探し、偶然では説明しにくいとき）"
+        "\n"
+        "の次の回から B までを数え、--live では保存された最初の予想の回から数えます。\n"
         "毎回すべての組み合わせをストレートとボックスで" +
             ticketPriceText() +
             "ずつ買ったときの購入額と、理論配当\n"
@@ -255,17 +310,23 @@ void addBacktestCommand(CommandRegistry& commands) {
             "を当選確率で割った額。実際の配当とは異なります）による払戻額も示します。\n"
             "未登録・破損の回は対象にせず、読めない回として数えます。\n"
             "--live では、予想ファイルに保存された予想のうち当選数字が登録済みの回を\n"
-            "同じように数えます。A の既定は " +
+            "同じように数えます。A の既定は初期の期間の次の回（それがなければ " +
             decimalText(kFirstSearchableTarget) +
-            "（--live では 1）、B の既定は登録済みの最終回です。\n"
+            "、--live では 1）、\nB の既定は登録済みの最終回です。A "
+            "が初期の期間に入る範囲にはその旨を"
+            "示します。\n"
             "標準エラーが端末なら進み具合を示します。\n"
-            "JSON: {\"from\", \"to\", \"methods\": [{\"method\", \"targets\", \"straight\", "
-            "\"box\", \"columns\", \"money\"}],\n"
-            "       \"targets\": [{\"target\", \"predictionSet\"}]}（的中は {\"hits\", "
-            "\"rate\", \"expected\", \"randomRate\", \"pValue\"}、\n"
-            "       money は {\"straight\", \"box\"} ごとに {\"tickets\", \"stake\", "
-            "\"theoreticalReturn\", \"randomReturn\"}、円）。読めない回があれば \"skipped\" に"
-            "その数\n",
+            "JSON: {\"evidence\": {\"value\", \"threshold\", \"start\", \"streams\": "
+            "[{\"method\", \"kind\", \"value\"}]},\n"
+            "       \"honest\"（証拠に数えた回の数）, \"earlyPeriod\": {\"until\", "
+            "\"rateBefore\", \"rateAfter\", \"pValue\"}（なければ null）,\n"
+            "       \"includesEarly\", \"comparisons\", \"from\", \"to\", \"methods\": "
+            "[{\"method\", \"targets\", \"straight\", \"box\", \"columns\",\n"
+            "       \"money\"}], \"targets\": [{\"target\", \"predictionSet\"}]}（的中は "
+            "{\"hits\", \"rate\", \"expected\", \"randomRate\",\n"
+            "       \"pValue\", \"holmPValue\"}、money は {\"straight\", \"box\"} ごとに "
+            "{\"tickets\", \"stake\", \"theoreticalReturn\",\n"
+            "       \"randomReturn\"}、円）。読めない回があれば \"skipped\" にその数\n",
         [options](Invocation& run) {
             return runBacktest(run.state, options->from, options->to, options->json, options->live,
                                run.errIsTerminal, run.io);

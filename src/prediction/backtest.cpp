@@ -352,8 +352,10 @@ MethodSummary summarizeComparisons(PredictionRun method,
         const auto i = static_cast<std::size_t>(p);
         summary.expectedColumn[i] = static_cast<double>(candidates[i]) / 10.0;
     }
+    // One-sided: the question is whether a method hits more often than chance; fewer hits can
+    // only be chance under fair drawings.
     auto pValue = [](const std::vector<double>& chances, int hits) {
-        return CountDistribution::ofTrials(chances).twoSidedPValue(hits);
+        return CountDistribution::ofTrials(chances).atLeastPValue(hits);
     };
     summary.straightPValue = pValue(straightChances, summary.straightHits);
     summary.boxPValue = pValue(boxChances, summary.boxHits);

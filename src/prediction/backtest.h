@@ -66,7 +66,7 @@ struct MethodSummary {
     double expectedStraight = 0.0;
     double expectedBox = 0.0;
     std::array<double, 4> expectedColumn{};
-    // Two-sided exact p-values of the hit counts against those chances.
+    // One-sided exact p-values, P(as many hits or more) under those chances.
     double straightPValue = 1.0;
     double boxPValue = 1.0;
     std::array<double, 4> columnPValue{};

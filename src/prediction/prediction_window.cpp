@@ -12,8 +12,10 @@
 #include "app/writer_lock_wait.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
+#include "record/live_record.h"
 #include "record/payouts.h"
 #include "record/ticket_pick_dialog.h"
+#include "record/verdict.h"
 #include "store/draw_calendar.h"
 
 namespace tevora::ui {
@@ -273,6 +275,7 @@ void PredictionWindow::showView(const PredictionView& view, bool repeatNotice) {
     txtkai_->setText(qtText(view.txtkai));
     lbln3_->setText(qtText(view.lbln3));
     lbln4_->setText(qtText(view.lbln4));
+    showEvidence();
     for (int label : kAllLabels) {
         setLabel(label, view.labels[static_cast<std::size_t>(label)]);
     }
@@ -282,6 +285,20 @@ void PredictionWindow::showView(const PredictionView& view, bool repeatNotice) {
     if (view.notice && !repeated) {
         services_.messages.show(this, *view.notice);
     }
+}
+
+void PredictionWindow::showEvidence() {
+    // Only when the files are free at once: the window never waits for a tooltip.
+    const RecordInputs inputs = readRecordInputs(state_.dataFolder, std::chrono::milliseconds(0));
+    if (inputs.notice) {
+        return;
+    }
+    const std::optional<int> target = numberBoxValue(txtkai_->text().toStdString());
+    targetDrawn_ = target && *target <= static_cast<int>(inputs.history.size());
+    const Evidence evidence =
+        liveEvidence(inputs.history, inputs.predictions, static_cast<int>(inputs.history.size()));
+    setToolTip(qtText("保存された予想の実績: " + evidenceLine(evidence) + "\n" +
+                      evidenceMethodsText(evidence)));
 }
 
 void PredictionWindow::emptyLabels(std::span<const int> labels) {
@@ -296,7 +313,7 @@ void PredictionWindow::emptyLabels(std::span<const int> labels) {
 void PredictionWindow::setLabel(int index, const std::string& text) {
     QLabel* label = lbly_[static_cast<std::size_t>(index)];
     label->setText(labelText(text));
-    label->setToolTip(qtText(resultLabelOddsText(index, text)));
+    label->setToolTip(qtText(resultLabelOddsText(index, text, targetDrawn_)));
 }
 
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {

@@ -44,6 +44,9 @@ class PredictionWindow : public QWidget, public FollowsDataFiles, private Predic
     void showDate();
     void browse(BrowseStep step);
     void showView(const PredictionView& view, bool repeatNotice = true);
+    // The live record's evidence against chance as the window's tooltip.
+    void showEvidence();
+    bool targetDrawn_ = false;  // the shown drawing is registered: its odds are not the next's
     void emptyLabels(std::span<const int> labels);
     void setLabel(int index, const std::string& text);
 

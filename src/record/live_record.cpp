@@ -53,7 +53,36 @@ RecordReport liveRecord(std::span<const DrawRecord> history,
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
         report.methods[m] = scoreMethod(kContinuousOrder[m], byMethod[m], history);
     }
+    report.evidence = liveEvidence(history, predictions, to);
     return report;
+}
+
+Evidence liveEvidence(std::span<const DrawRecord> history,
+                      std::span<const PredictionRecord> predictions, int to) {
+    const int last =
+        std::min({to, static_cast<int>(history.size()), static_cast<int>(predictions.size())});
+    EvidenceProcess process;
+    for (int n = 1; n <= last; ++n) {
+        if (!isWhole(history, n)) {
+            continue;
+        }
+        PredictionSet set = predictions[static_cast<std::size_t>(n - 1)].candidates;
+        bool any = false;
+        for (PredictionRun method : kContinuousOrder) {
+            if (blockIsWhole(set, method)) {
+                any = true;
+                continue;
+            }
+            // A block that no run filled bets nothing.
+            const int block = runInfo(method).block;
+            const int length = 2 * digitCount(runInfo(method).game);
+            std::fill(set.begin() + block, set.begin() + block + length, '-');
+        }
+        if (any) {
+            process.add({n, set, history[static_cast<std::size_t>(n - 1)]});
+        }
+    }
+    return process.current();
 }
 
 RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<int> from,
@@ -83,6 +112,10 @@ RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<i
         return outcome;
     }
     outcome.report = liveRecord(inputs.history, inputs.predictions, first, lastTarget);
+    if (last >= kFirstSearchableTarget) {
+        const BacktestReport whole = backtest(inputs.history, kFirstSearchableTarget, last);
+        outcome.report->early = clearEarlyPeriod(whole.targets, inputs.history);
+    }
     return outcome;
 }
 

@@ -20,7 +20,13 @@ bool blockIsWhole(const PredictionSet& set, PredictionRun method);
 RecordReport liveRecord(std::span<const DrawRecord> history,
                         std::span<const PredictionRecord> predictions, int from, int to);
 
-// liveRecord over the files of folder, from drawing 1 (default) to the last registered one.
+// The evidence of the stored predictions of drawings 1..to whose winning numbers are registered
+// and whole: it starts at the first of them, whatever range the record shows.
+Evidence liveEvidence(std::span<const DrawRecord> history,
+                      std::span<const PredictionRecord> predictions, int to);
+
+// liveRecord over the files of folder, from drawing 1 (default) to the last registered one, with
+// the early period of the whole history's backtest.
 RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<int> from,
                             std::optional<int> to);
 

@@ -55,7 +55,8 @@ RecordReport recordOf(BacktestReport backtest) {
 std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarget> targets,
                                       std::span<const CandidateComparison> comparisons) {
     std::vector<ExcessPoint> series;
-    CountDistribution law;
+    std::vector<DrawingTrials> trials;
+    std::vector<double> expectedSoFar;
     int hits = 0;
     double expected = 0.0;
     for (std::size_t n = 0; n < comparisons.size(); ++n) {
@@ -63,10 +64,11 @@ std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarg
         if (!c.evaluated) {
             continue;
         }
+        DrawingTrials drawing;
         auto trial = [&](bool hit, double chance) {
             hits += hit ? 1 : 0;
             expected += chance;
-            law.addTrial(chance);
+            drawing.chance[static_cast<std::size_t>(drawing.count++)] = chance;
         };
         switch (kind) {
             case HitKind::Straight:
@@ -82,9 +84,20 @@ std::vector<ExcessPoint> excessSeries(HitKind kind, std::span<const BacktestTarg
                 }
                 break;
         }
-        const Band band = law.centralBand();
-        series.push_back(
-            {targets[n].target, hits - expected, band.low - expected, band.high - expected});
+        trials.push_back(drawing);
+        expectedSoFar.push_back(expected);
+        series.push_back({targets[n].target, hits - expected, 0.0, 0.0});
+    }
+    // The kinds of a chart are the streams of the evidence, in the same order.
+    static_assert(static_cast<int>(HitKind::Box) == static_cast<int>(EvidenceKind::Box) &&
+                  static_cast<int>(HitKind::Columns) == static_cast<int>(EvidenceKind::Columns));
+    const std::vector<std::optional<int>> boundary =
+        evidenceBoundary(static_cast<EvidenceKind>(kind), trials);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (boundary[i]) {
+            series[i].high = *boundary[i] - expectedSoFar[i];
+            series[i].bounded = true;
+        }
     }
     return series;
 }
@@ -109,9 +122,10 @@ ExcessRange excessRange(std::span<const ExcessPoint> points) {
     return range;
 }
 
-RecordInputs readRecordInputs(const std::filesystem::path& folder) {
+RecordInputs readRecordInputs(const std::filesystem::path& folder,
+                              std::chrono::milliseconds lockWait) {
     RecordInputs inputs;
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared, lockWait);
     if (!lock.held()) {
         inputs.notice = lock.failure().value_or(lockBusyNotice());
         inputs.fileFailure = true;
@@ -141,20 +155,73 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder) {
     return inputs;
 }
 
+EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
+                             std::span<const DrawRecord> history) {
+    EarlyPeriod early = earlyPeriodOf(targets, history);
+    if (early.pValue > kEarlyPeriodLevel) {
+        early.found = false;
+    }
+    return early;
+}
+
+int firstTargetAfter(const EarlyPeriod& early, int last) {
+    return early.found ? std::min(early.until + 1, last) : kFirstSearchableTarget;
+}
+
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
-                             std::optional<int> to, const RecordRunOptions& options) {
+                             std::optional<int> to, const RecordRunOptions& options, int latest) {
     RecordOutcome outcome;
-    const BacktestRange range = backtestRange(static_cast<int>(history.size()), from, to);
+    const int last = static_cast<int>(history.size());
+    const BacktestRange range = backtestRange(last, from, to);
     if (range.notice) {
         outcome.notice = range.notice;
         return outcome;
     }
-    BacktestReport report = backtest(history, range.from, range.to, options);
-    if (report.cancelled) {
+    // Each target's predictions read only the drawings before it, so the whole run holds every
+    // range's targets as a run of that range would find them.
+    BacktestReport whole = backtest(history, kFirstSearchableTarget, last, options);
+    if (whole.cancelled) {
         outcome.cancelled = true;
         return outcome;
     }
+    const EarlyPeriod early = clearEarlyPeriod(whole.targets, history);
+    int first = range.from;
+    if (!from) {
+        int after = firstTargetAfter(early, last);
+        if (latest > 0) {
+            after = std::max(after, range.to - latest + 1);
+        }
+        first = after <= range.to ? after : kFirstSearchableTarget;
+    }
+    BacktestReport report;
+    report.from = first;
+    report.to = range.to;
+    std::vector<BacktestTarget> afterEarly;
+    for (std::size_t i = 0; i < whole.targets.size(); ++i) {
+        const int target = whole.targets[i].target;
+        if (target > range.to) {
+            break;
+        }
+        // The verdict starts at a fixed target whatever the range, so that no range chosen
+        // after looking can pick its evidence.
+        if (!early.found || target > early.until) {
+            afterEarly.push_back(whole.targets[i]);
+        }
+        if (target < first) {
+            continue;
+        }
+        report.targets.push_back(whole.targets[i]);
+        for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+            report.comparisons[m].push_back(whole.comparisons[m][i]);
+        }
+    }
+    report.skipped = range.to - first + 1 - static_cast<int>(report.targets.size());
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
+    }
     outcome.report = recordOf(std::move(report));
+    outcome.report->early = early;
+    outcome.report->evidence = backtestEvidence(afterEarly, history);
     return outcome;
 }
 

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "prediction/backtest.h"
+#include "record/early_period.h"
+#include "record/evidence.h"
 #include "record/payouts.h"
 #include "store/draw_record.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 #include "store/prediction_record.h"
 
@@ -31,6 +34,14 @@ struct RecordReport {
     MethodComparisons comparisons;        // [method][i] compares targets[i]
     std::array<MethodRecord, 4> methods;  // in the order of kContinuousOrder
     int skipped = 0;                      // missing or damaged drawings of from..to
+    // Where the methods' column hits change over the whole history; only a change that chance
+    // explains poorly (found is false otherwise).
+    EarlyPeriod early;
+    // The verdict: for a backtest, over the targets from the one after the early period to the
+    // range's last, whatever its first; for the live record, over its honest predictions.
+    Evidence evidence;
+
+    bool includesEarly() const { return early.found && from <= early.until; }
 };
 
 // Scores a method's candidates in targets against their winning numbers (history[d - 1] is
@@ -45,13 +56,17 @@ RecordReport recordOf(BacktestReport backtest);
 // The hits a chart follows.
 enum class HitKind { Straight, Box, Columns };
 
-// After each target: the hits so far minus what chance gives, and the band that chance alone
-// keeps the difference in with 95 % (from the 2.5 % to the 97.5 % point of its exact law).
+// After each target: the hits so far minus what chance gives, and the band that chance explains:
+// from 0 (what chance gives on average) up to the hits at which the evidence of the stream is
+// sure to have reached 20. Under fair drawings the line touches that edge anywhere along the
+// path with probability at most 5 %, however long it is watched. Before any count of hits could
+// reach it the edge is unbounded and the band stays at 0.
 struct ExcessPoint {
     int target = 0;
     double excess = 0.0;
     double low = 0.0;
     double high = 0.0;
+    bool bounded = false;
 };
 
 // The series of one method from its comparisons (comparisons[i] compares targets[i]).
@@ -77,7 +92,8 @@ struct RecordInputs {
     bool fileFailure = false;
 };
 
-RecordInputs readRecordInputs(const std::filesystem::path& folder);
+RecordInputs readRecordInputs(const std::filesystem::path& folder,
+                              std::chrono::milliseconds lockWait = kLockWait);
 
 // Threads, the cancel flag asked between pieces and progress on the calling thread, as the
 // backtest takes them.
@@ -90,10 +106,22 @@ struct RecordOutcome {
     bool cancelled = false;
 };
 
-// The backtest of targets from..to (defaults: kFirstSearchableTarget and the last drawing) with
-// its money.
+// The early period of a backtest of the whole history, when its change point is clear: the
+// p-value of the scan at most kEarlyPeriodLevel.
+inline constexpr double kEarlyPeriodLevel = 0.01;
+EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
+                             std::span<const DrawRecord> history);
+
+// The first target a range should start at by default: the one after the early period.
+int firstTargetAfter(const EarlyPeriod& early, int last);
+
+// The backtest of targets from..to (defaults: the first target after the early period and the
+// last drawing) with its money, its early period and its evidence. The whole history is run so
+// that the change point is found the same whatever the range.
+// Without from, latest above 0 keeps at most that many drawings at the end of the range.
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
-                             std::optional<int> to, const RecordRunOptions& options = {});
+                             std::optional<int> to, const RecordRunOptions& options = {},
+                             int latest = 0);
 
 // recordBacktest over the history file of folder.
 RecordOutcome runRecordBacktest(const std::filesystem::path& folder, std::optional<int> from,

@@ -148,16 +148,20 @@ std::string payoutPercentText() {
     return std::to_string(kPayoutPercent) + "%";
 }
 
-std::string resultLabelOddsText(int label, std::string_view text) {
+std::string resultLabelOddsText(int label, std::string_view text, bool drawn) {
     const Game game = resultLabelGame(label);
     const std::vector<Digits> combinations = combinationsInText(game, text);
     if (combinations.empty()) {
         return {};
     }
     const CandidateOdds odds = oddsOf(game, combinations);
-    return "この" + std::to_string(odds.straightTickets) + "通りに次の当選数字が入る確率\n" +
+    return "この" + std::to_string(odds.straightTickets) + "通りに" +
+           (drawn ? "公正な抽選で当選数字が入る確率（この回はもう抽選済みです）\n"
+                  : "次の当選数字が入る確率\n") +
            "ストレート: " + chanceText(odds.straightNumbers, odds.numbers) + "\n" +
-           "ボックス（並びは問わない）: " + chanceText(odds.boxNumbers, odds.numbers) + "\n" +
+           "ボックス（並びは問わない。ストレートの当たりも含み、ボックスで買えないゾロ目は"
+           "数えない）: " +
+           chanceText(odds.boxNumbers, odds.numbers) + "\n" +
            "理論配当による払戻の期待値: " + yenText(kTicketPrice) + "の券1枚あたり" +
            yenText(kAverageReturnPerTicket) + "（どの数字でも同じ）";
 }

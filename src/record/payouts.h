@@ -66,7 +66,8 @@ CandidateOdds oddsOf(Game game, std::span<const Digits> combinations);
 
 // The tooltip of a result label: its odds as straight and as box and the average return of a
 // ticket; empty when the text shows no combination.
-std::string resultLabelOddsText(int label, std::string_view text);
+// A drawing already drawn (drawn) is not called the next one.
+std::string resultLabelOddsText(int label, std::string_view text, bool drawn = false);
 
 // A chance as "8/1000（0.800%）".
 std::string chanceText(int numbers, int outOf);

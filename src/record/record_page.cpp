@@ -112,7 +112,7 @@ double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double t
     return frame.bottom() + 24;
 }
 
-const std::vector<double> kHitWidths = {230, 80, 80, 80, 100, 130, 120};
+const std::vector<double> kHitWidths = {230, 210, 70, 70, 80, 110, 110, 100};
 const std::vector<double> kMoneyWidths = {230, 80, 80, 140, 140, 80, 160};
 const std::vector<double> kOddsWidths = {230, 180, 200, 200, 130};
 
@@ -136,8 +136,9 @@ QString honestTestNote() {
 
 QString chartNote() {
     return qtText(
-        "線: それまでの的中数の合計から、偶然で期待される数の合計を引いた差。帯: 偶然だけでも"
-        "95%の確率で差が収まる範囲。線が帯の中にある間は、偶然と区別できません。");
+        "線: それまでの的中数の合計から、偶然で期待される数の合計を引いた差。帯の上の縁: そこまで"
+        "当たればこの種類の証拠の強さが 20 を超える数。偶然だけなら、線が道のりのどこかで上の縁に"
+        "触れる確率は、毎回見ても 5% 以下です。線が縁の下にある間は、偶然と区別できません。");
 }
 
 void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,
@@ -148,8 +149,11 @@ void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,
     painter.setPen(Qt::black);
     double y = paragraph(painter, qtText("成績 by Tevora"), 0, 22, true);
     if (pageIndex == 0) {
+        y = paragraph(painter, content.verdict, y, 12, true);
         y = paragraph(painter, qtText("バックテスト  ") + content.range, y, 14, true);
+        y = paragraph(painter, content.early, y, 11);
         y = table(painter, content.hits, kHitWidths, y);
+        y = paragraph(painter, content.pValues, y, 11);
         y = paragraph(painter, moneyNote(), y, 11);
         y = table(painter, content.money, kMoneyWidths, y);
         y = paragraph(painter, content.chartCaption, y, 13, true);

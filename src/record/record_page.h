@@ -11,7 +11,10 @@ namespace tevora::ui {
 
 // What the printed record shows: the window's tables and its chart as it is set.
 struct RecordPageContent {
-    QString range;  // "第6106回から第7105回まで"
+    QString verdict;  // the live record's evidence against chance
+    QString range;    // "第6106回から第7105回まで"
+    QString early;    // the early-period sentence, and whether the range includes it
+    QString pValues;  // what the table's p-values hold for
     RecordTable hits;
     RecordTable money;
     QString chartCaption;

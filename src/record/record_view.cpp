@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "record/verdict.h"
 #include "store/draw_calendar.h"
 #include "store/numbers.h"
 
@@ -47,20 +48,24 @@ std::string ratioText(int hits, double expected) {
 
 RecordTable hitTable(const RecordReport& report) {
     RecordTable table;
-    table.header = {"予想方法",        "種類",       "対象回数", "的中数", "期待数",
-                    "比（的中÷期待）", "p値（両側）"};
+    table.header = {"予想方法",        "種類",        "対象回数", "的中数", "期待数",
+                    "比（的中÷期待）", "p値（片側）", "Holm 補正"};
+    const TableAdjustment holm = holmOfReport(report);
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
-        auto row = [&](std::string kind, int hits, double expected, double p) {
+        const AdjustedPValues& adjusted =
+            holm.methods[static_cast<std::size_t>(&r - report.methods.data())];
+        auto row = [&](std::string kind, int hits, double expected, double p, double holmP) {
             table.rows.push_back({runHeading(m.method), std::move(kind), decimalText(m.targets),
                                   decimalText(hits), expectationText(expected),
-                                  ratioText(hits, expected), pValueText(p)});
+                                  ratioText(hits, expected), pValueText(p), pValueText(holmP)});
         };
-        row("ストレート", m.straightHits, m.expectedStraight, m.straightPValue);
-        row("ボックス", m.boxHits, m.expectedBox, m.boxPValue);
+        row("ストレート", m.straightHits, m.expectedStraight, m.straightPValue, adjusted.straight);
+        row("ボックス（ストレートを除く）", m.boxHits, m.expectedBox, m.boxPValue, adjusted.box);
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            row(columnName(m.columns, c), m.columnHits[i], m.expectedColumn[i], m.columnPValue[i]);
+            row(columnName(m.columns, c), m.columnHits[i], m.expectedColumn[i], m.columnPValue[i],
+                adjusted.column[i]);
         }
     }
     return table;
@@ -112,10 +117,7 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
         return view;
     }
     const int last = static_cast<int>(inputs.history.size());
-    if (!from) {
-        from = std::max(kFirstSearchableTarget, last - kDefaultRecordTargets + 1);
-    }
-    view.backtest = recordBacktest(inputs.history, from, to, options);
+    view.backtest = recordBacktest(inputs.history, from, to, options, kDefaultRecordTargets);
     if (view.backtest.report) {
         for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
             for (std::size_t k = 0; k < kHitKinds.size(); ++k) {
@@ -125,6 +127,9 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
         }
     }
     view.live = liveRecord(inputs.history, inputs.predictions, 1, last);
+    if (view.backtest.report) {
+        view.live.early = view.backtest.report->early;
+    }
     const DrawFacts facts = readFactsOrNone(folder);
     if (view.backtest.report) {
         view.realMoney = realMoneyOfTargets(view.backtest.report->targets, inputs.history, facts);

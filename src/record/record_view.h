@@ -18,8 +18,8 @@ struct RecordTable {
     std::vector<std::vector<std::string>> rows;
 };
 
-// Per method: straight, box and each column; targets, hits, expectation, their ratio and the
-// two-sided p-value.
+// Per method: straight, box (without straight) and each column; targets, hits, expectation,
+// their ratio, the one-sided p-value and its Holm adjustment over the table.
 RecordTable hitTable(const RecordReport& report);
 
 // Per method, every combination bought as straight and as box: tickets, stake, theoretical
@@ -44,9 +44,9 @@ inline constexpr std::array<HitKind, 3> kHitKinds = {HitKind::Straight, HitKind:
 using ExcessCharts = std::array<std::array<std::vector<ExcessPoint>, 3>, 4>;
 
 // What the record window shows, from one reading of the files: the backtest of from..to
-// (default: the last 1000 drawings) with its charts, the live record of every stored prediction
-// and the odds of the next drawing's candidates. Without a backtest (refused or cancelled) the
-// charts are empty.
+// (default: the last 1000 drawings, after the early period) with its charts, the live record of
+// every stored prediction and the odds of the next drawing's candidates. Without a backtest
+// (refused or cancelled) the charts are empty.
 struct RecordView {
     RecordOutcome backtest;
     ExcessCharts charts;

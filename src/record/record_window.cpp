@@ -20,6 +20,7 @@
 #include "app/window_printing.h"
 #include "record/real_money_view.h"
 #include "record/record_chart.h"
+#include "record/verdict.h"
 #include "store/numbers.h"
 
 namespace tevora::ui {
@@ -99,6 +100,9 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     setFont(uiFont(kGothic, 10.5));
 
     auto* layout = new QVBoxLayout(this);
+    lblverdict_ = note(QString(), "lblverdict");
+    lblverdict_->setFont(uiFont(kGothic, 10.5, true));
+    layout->addWidget(lblverdict_);
     auto* range = new QHBoxLayout;
     auto box = [this](const char* name) {
         QLineEdit* edit = addLineBox(this, name);
@@ -127,6 +131,8 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     layout->addLayout(range);
     lblstatus_ = note(QString(), "lblstatus");
     layout->addWidget(lblstatus_);
+    lblearly_ = note(QString(), "lblearly");
+    layout->addWidget(lblearly_);
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("tabrecord");
@@ -177,7 +183,11 @@ RecordWindow::~RecordWindow() {
 QWidget* RecordWindow::buildBacktestTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
+    lblbtverdict_ = note(QString(), "lblbtverdict");
+    layout->addWidget(lblbtverdict_);
     addRecordTables(layout, "tblhits", "lblmoney", "tblmoney", tblhits_, tblmoney_);
+    lblpvalues_ = note(QString(), "lblpvalues");
+    layout->insertWidget(2, lblpvalues_);
     addRealMoneyTable(layout, "lblrealmoney", "tblrealmoney", tblrealmoney_);
     return page;
 }
@@ -218,6 +228,8 @@ QWidget* RecordWindow::buildLiveTab() {
     lbllive_ = note(QString(), "lbllive");
     layout->addWidget(lbllive_);
     addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_, tbllivemoney_);
+    lbllivepvalues_ = note(QString(), "lbllivepvalues");
+    layout->insertWidget(3, lbllivepvalues_);
     addRealMoneyTable(layout, "lblliverealmoney", "tblliverealmoney", tblliverealmoney_);
     return page;
 }
@@ -279,7 +291,13 @@ void RecordWindow::cancel() {
     prgrun_->setValue(0);
     cmdrun_->setEnabled(true);
     cmdcancel_->setEnabled(false);
-    lblstatus_->setText(qtText("中止しました。"));
+    // The tables still hold the last run: the status keeps naming its range.
+    QString shown;
+    if (const auto& report = shown_.backtest.report) {
+        shown = qtText("表は") + rangeText(*report) + qtText(shown_.rangeDates) +
+                qtText("のままです。");
+    }
+    lblstatus_->setText(qtText("中止しました。") + shown);
     Q_EMIT runFinished();
 }
 
@@ -295,7 +313,7 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     cmdrun_->setEnabled(true);
     cmdcancel_->setEnabled(false);
     prgrun_->setRange(0, 1);
-    prgrun_->setValue(1);
+    prgrun_->setValue(job->view.backtest.report ? 1 : 0);  // 100 % only for a run that ran
     showView(job->view);
     Q_EMIT runFinished();
     if (std::exchange(runAgain_, false)) {
@@ -325,13 +343,31 @@ void RecordWindow::showView(const RecordView& view) {
         lblstatus_->setText(rangeText(*report) + qtText(view.rangeDates) +
                             qtText(skippedDrawingsText(report->skipped)) +
                             qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
+        QString early = qtText(earlyPeriodText(report->early));
+        if (const std::string label = includesEarlyText(*report); !label.empty()) {
+            early += qtText("。") + qtText(label);
+        }
+        lblearly_->setText(early);
+        lblearly_->setVisible(!early.isEmpty());
+        lblbtverdict_->setText(qtText("バックテストの") + qtText(evidenceLine(report->evidence)));
+        lblbtverdict_->setToolTip(qtText(evidenceMethodsText(report->evidence)));
+        lblpvalues_->setText(qtText(pValueNote(holmOfReport(*report).comparisons)));
     } else {
         lblstatus_->setText(QString());
+        lblearly_->clear();
+        lblbtverdict_->clear();
+        lblpvalues_->clear();
         fill(tblhits_, {});
         fill(tblmoney_, {});
         fill(tblrealmoney_, {});
     }
+    lblverdict_->setText(qtText(evidenceLine(view.live.evidence)));
+    lblverdict_->setToolTip(
+        qtText("保存された予想の実績の、予想方法ごとの値（ストレート・ボックス・"
+               "桁）:\n" +
+               evidenceMethodsText(view.live.evidence)));
     lbllive_->setText(qtText("保存された予想のうち数える回: %1回").arg(view.live.targets.size()));
+    lbllivepvalues_->setText(qtText(pValueNote(holmOfReport(view.live).comparisons)));
     fill(tbllive_, hitTable(view.live));
     fill(tbllivemoney_, moneyTable(view.live));
     fill(tblliverealmoney_, realMoneyTable(view.liveRealMoney));
@@ -354,8 +390,11 @@ void RecordWindow::showChart() {
 
 RecordPageContent RecordWindow::pageContent() const {
     RecordPageContent content;
+    content.verdict = lblverdict_->text();
     if (const auto& report = shown_.backtest.report) {
         content.range = rangeText(*report) + qtText(shown_.rangeDates);
+        content.early = lblearly_->text();
+        content.pValues = lblpvalues_->text();
         content.hits = hitTable(*report);
         content.money = moneyTable(*report);
     }

@@ -87,7 +87,12 @@ class RecordWindow : public QWidget, public FollowsDataFiles {
     QPushButton* cmdcancel_ = nullptr;
     QPushButton* cmdprt_ = nullptr;
     QProgressBar* prgrun_ = nullptr;
+    QLabel* lblverdict_ = nullptr;  // the live record's evidence, its methods in the tooltip
     QLabel* lblstatus_ = nullptr;
+    QLabel* lblearly_ = nullptr;
+    QLabel* lblbtverdict_ = nullptr;
+    QLabel* lblpvalues_ = nullptr;
+    QLabel* lbllivepvalues_ = nullptr;
     QTableWidget* tblhits_ = nullptr;
     QTableWidget* tblmoney_ = nullptr;
     QTableWidget* tblrealmoney_ = nullptr;

@@ -902,6 +902,15 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     EXPECT_EQ(l["to"], 80);
     EXPECT_EQ(l["targets"], b["targets"]) << "only the drawings that count";
     EXPECT_EQ(l["methods"], b["methods"]);
+    // The live verdict starts at the first stored prediction; a method, kind and value a stream.
+    EXPECT_EQ(l["evidence"]["start"], 70);
+    EXPECT_EQ(l["evidence"]["threshold"], 20.0);
+    EXPECT_EQ(l["honest"], 6);
+    ASSERT_EQ(l["evidence"]["streams"].size(), 12u);
+    EXPECT_EQ(l["evidence"]["streams"][3]["method"], b["methods"][1]["method"]);
+    EXPECT_EQ(l["evidence"]["streams"][5]["kind"], "columns");
+    EXPECT_EQ(l["comparisons"], 22);
+    EXPECT_TRUE(l["methods"][0]["straight"].contains("holmPValue"));
     for (const nlohmann::json& method : b["methods"]) {
         for (const char* kind : {"straight", "box"}) {
             const nlohmann::json& money = method["money"][kind];
@@ -913,6 +922,8 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     }
     const ProgramRun table = cli.run("backtest --live");
     ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.out.rfind("偶然と比べた証拠の強さ ", 0), 0u) << "the verdict first";
+    EXPECT_NE(table.out.find("（出発点 70、"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("抽選の前に保存された予想だけが正直な検証です"), std::string::npos);

@@ -186,7 +186,7 @@ class PredictionWindowTest : public QObject {
             return test::child<QLabel>(window_, QString("lbly(%1)").arg(i))->toolTip();
         };
         QVERIFY(tip(4).contains("ストレート: 4/1000（0.400%）"));
-        QVERIFY(tip(4).contains("ボックス（並びは問わない）: 24/1000（2.400%）"));
+        QVERIFY(tip(4).contains("ボックスで買えないゾロ目は数えない）: 24/1000（2.400%）"));
         QVERIFY(tip(0).contains("ストレート: 4/10000（0.040%）"));
         QVERIFY(tip(0).contains("200円の券1枚あたり90円"));
         QCOMPARE(tip(6), QString());

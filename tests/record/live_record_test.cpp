@@ -7,6 +7,7 @@
 #include <string>
 
 #include "prediction/combination_text.h"
+#include "record/evidence.h"
 #include "record/method_record.h"
 #include "store/data_files.h"
 #include "support/data_file_writer.h"
@@ -82,8 +83,9 @@ TEST(MethodRecord, RefusedRanges) {
               "バックテストには14回以上の抽選結果の登録が必要です。");
 }
 
-TEST(MethodRecord, ExcessBandIsTheExactBinomialBand) {
-    // The same eight combinations every time: the count of straight hits is binomial(n, 0.008).
+TEST(MethodRecord, ExcessBandReachesUpToTheEvidenceBoundary) {
+    // The same eight combinations every time: the boundary is where the straight evidence of
+    // that many hits reaches 20, and the line touches it exactly when the evidence has.
     const std::vector<DrawRecord> history = test::historyFrom(test::sampleDrawings(400));
     PredictionSet set = resetPredictionRecord(1).candidates;
     const char* n3 = "123456";
@@ -98,32 +100,29 @@ TEST(MethodRecord, ExcessBandIsTheExactBinomialBand) {
     const MethodRecord record = scoreMethod(PredictionRun::N3Approx, targets, history);
     EXPECT_NEAR(series.back().excess, record.summary.straightHits - record.summary.expectedStraight,
                 1e-9);
+    const std::vector<DrawingTrials> trials(400, DrawingTrials{1, {0.008}});
+    const std::vector<std::optional<int>> boundary =
+        evidenceBoundary(EvidenceKind::Straight, trials);
     for (const int n : {1, 50, 400}) {
-        std::vector<double> law{1.0};
-        for (int i = 0; i < n; ++i) {
-            law.push_back(0.0);
-            for (std::size_t k = law.size() - 1; k > 0; --k) {
-                law[k] = law[k] * 0.992 + law[k - 1] * 0.008;
-            }
-            law[0] *= 0.992;
-        }
-        // The band's edges: the first count whose cumulative chance passes 2.5 %, and the first
-        // whose reaches 97.5 %.
-        auto first = [&law](auto reached) {
-            double sum = 0.0;
-            for (std::size_t k = 0; k < law.size(); ++k) {
-                if (reached(sum += law[k])) {
-                    return static_cast<double>(k);
-                }
-            }
-            return static_cast<double>(law.size() - 1);
-        };
-        const double low = first([](double sum) { return sum > 0.025; });
-        const double high = first([](double sum) { return sum >= 0.975; });
         const ExcessPoint& p = series[static_cast<std::size_t>(n - 1)];
-        EXPECT_NEAR(p.low, low - 0.008 * n, 1e-9) << n;
-        EXPECT_NEAR(p.high, high - 0.008 * n, 1e-9) << n;
+        EXPECT_EQ(p.low, 0.0);
+        ASSERT_EQ(p.bounded, boundary[static_cast<std::size_t>(n - 1)].has_value()) << n;
+        if (p.bounded) {
+            EXPECT_NEAR(p.high, *boundary[static_cast<std::size_t>(n - 1)] - 0.008 * n, 1e-9);
+            // k hits by n: the evidence of the mixture at the boundary reaches 20, one fewer not.
+            const int k = *boundary[static_cast<std::size_t>(n - 1)];
+            auto evidence = [n](int hits) {
+                double sum = 0.0;
+                for (double r : kHitBets) {
+                    sum += std::pow(r, hits) * std::pow((1 - r * 0.008) / 0.992, n - hits);
+                }
+                return sum / 4.0;
+            };
+            EXPECT_GE(evidence(k), 20.0) << n;
+            EXPECT_LT(evidence(k - 1), 20.0) << n;
+        }
     }
+    EXPECT_TRUE(series.back().bounded);
 }
 
 // A prediction file whose records 30..60 hold what "連続予想" would have stored, with the faults

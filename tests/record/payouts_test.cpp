@@ -185,8 +185,13 @@ TEST(Payouts, ResultLabelTooltip) {
     EXPECT_EQ(resultLabelOddsText(4, " 135  136  145  235"),
               "この4通りに次の当選数字が入る確率\n"
               "ストレート: 4/1000（0.400%）\n"
-              "ボックス（並びは問わない）: 24/1000（2.400%）\n"
+              "ボックス（並びは問わない。ストレートの当たりも含み、ボックスで買えないゾロ目は"
+              "数えない）: 24/1000（2.400%）\n"
               "理論配当による払戻の期待値: 200円の券1枚あたり90円（どの数字でも同じ）");
+    // A drawing already drawn is no "次の".
+    const std::string drawn = resultLabelOddsText(4, " 135  136  145  235", true);
+    EXPECT_EQ(drawn.find("次の"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("抽選済み"), std::string::npos) << drawn;
     EXPECT_NE(resultLabelOddsText(0, "1234 1235 1244 1334").find("4/10000"), std::string::npos);
     EXPECT_EQ(resultLabelOddsText(0, "---- ---- ---- ----"), "");
     EXPECT_EQ(resultLabelOddsText(4, ""), "");

@@ -46,7 +46,8 @@ QStringList expectedHitRow(const nlohmann::json& method, const nlohmann::json& f
             QString::number(hits),
             ui::qtText(expectationText(expected)),
             ui::qtText(ratioText(hits, expected)),
-            ui::qtText(pValueText(figures["pValue"].get<double>()))};
+            ui::qtText(pValueText(figures["pValue"].get<double>())),
+            ui::qtText(pValueText(figures["holmPValue"].get<double>()))};
 }
 
 // Every figure of the hit and money tables against the JSON, method by method.
@@ -61,7 +62,7 @@ void compareTables(const QTableWidget* hits, const QTableWidget* money, const nl
             QCOMPARE(row(hits, r++), expected);
         };
         check(method["straight"], "ストレート");
-        check(method["box"], "ボックス");
+        check(method["box"], "ボックス（ストレートを除く）");
         for (const nlohmann::json& column : method["columns"]) {
             check(column, ui::qtText(column["column"].get<std::string>()) + "の位");
         }

@@ -1,0 +1,107 @@
+#include "record/verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "record/live_record.h"
+#include "support/history_builder.h"
+#include "support/shipped_data.h"
+
+namespace tevora {
+namespace {
+
+TEST(Verdict, ValueTexts) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.004, "0.01 未満"}, {0.114, "0.11"},     {1.0, "1.00"},     {25.34, "25.3"},
+                 {999.7, "999"},       {1000.0, "1000 超"}, {1e300, "1000 超"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(evidenceValueText(c.value), c.text) << c.value;
+    }
+    Evidence none;
+    EXPECT_EQ(evidenceLine(none),
+              "偶然と比べた証拠の強さ 1.00（出発点 なし、20 以上で偶然では説明しにくい。毎回見ても"
+              "誤る確率は 5% 以下）：偶然と区別できません");
+    Evidence strong;
+    strong.value = 20.0;
+    strong.start = 1;
+    EXPECT_NE(evidenceLine(strong).find("（出発点 1、"), std::string::npos);
+    EXPECT_NE(evidenceLine(strong).find("：偶然では説明しにくい"), std::string::npos);
+}
+
+// On the shipped history the methods' column hits change sharply in the early drawings; the
+// default range starts after the change, and the verdict starts there whatever range is chosen.
+TEST(Verdict, TheBacktestStartsAfterTheEarlyPeriodFoundInTheData) {
+    const test::ShippedData data = test::shippedData();
+    const RecordOutcome byDefault = recordBacktest(data.history, std::nullopt, std::nullopt);
+    ASSERT_TRUE(byDefault.report);
+    const RecordReport& report = *byDefault.report;
+    ASSERT_TRUE(report.early.found);
+    EXPECT_LT(report.early.pValue, 1e-20);
+    EXPECT_GT(report.early.rateBefore, 0.25);
+    EXPECT_NEAR(report.early.rateAfter, 0.2, 0.01);
+    EXPECT_EQ(report.from, report.early.until + 1);
+    EXPECT_FALSE(report.includesEarly());
+    EXPECT_EQ(includesEarlyText(report), "");
+    EXPECT_EQ(report.evidence.start, report.from);
+    EXPECT_EQ(report.evidence.counted, static_cast<int>(report.targets.size()));
+
+    const int last = static_cast<int>(data.history.size());
+    for (int from : {kFirstSearchableTarget, last - 99}) {
+        const RecordOutcome chosen = recordBacktest(data.history, from, std::nullopt);
+        ASSERT_TRUE(chosen.report);
+        EXPECT_EQ(chosen.report->from, from);
+        EXPECT_EQ(chosen.report->includesEarly(), from <= report.early.until) << from;
+        EXPECT_EQ(chosen.report->evidence.logValue, report.evidence.logValue) << from;
+        EXPECT_EQ(chosen.report->evidence.start, report.evidence.start) << from;
+    }
+    // A range chosen by its figures alone: the same targets as a run of that range.
+    const RecordOutcome part = recordBacktest(data.history, 300, 420);
+    ASSERT_TRUE(part.report);
+    const BacktestReport direct = backtest(data.history, 300, 420);
+    ASSERT_EQ(part.report->targets.size(), direct.targets.size());
+    for (std::size_t m = 0; m < 4; ++m) {
+        EXPECT_EQ(part.report->methods[m].summary, direct.methods[m]) << m;
+    }
+    EXPECT_EQ(part.report->skipped, direct.skipped);
+
+    // The record window's range: the latest drawings, never inside the early period.
+    const RecordOutcome latest = recordBacktest(data.history, std::nullopt, 600, {}, 1000);
+    ASSERT_TRUE(latest.report);
+    EXPECT_EQ(latest.report->from, report.early.until + 1);
+}
+
+TEST(Verdict, HolmCountsEveryComparisonOfTheTable) {
+    const std::vector<DrawRecord> history = test::historyFrom(test::sampleDrawings(120));
+    const RecordOutcome outcome = recordBacktest(history, 14, 120);
+    ASSERT_TRUE(outcome.report);
+    const TableAdjustment holm = holmOfReport(*outcome.report);
+    EXPECT_EQ(holm.comparisons, 22);  // two N3 methods of 2 + 3, two N4 methods of 2 + 4
+    for (std::size_t m = 0; m < 4; ++m) {
+        const MethodSummary& s = outcome.report->methods[m].summary;
+        EXPECT_GE(holm.methods[m].straight, s.straightPValue);
+        EXPECT_LE(holm.methods[m].straight, std::min(1.0, 22 * s.straightPValue));
+    }
+}
+
+TEST(Verdict, TheLiveEvidenceStartsAtTheFirstStoredPredictionWhateverTheRange) {
+    const std::vector<DrawRecord> history = test::historyFrom(test::sampleDrawings(120));
+    const BacktestReport stored = backtest(history, 90, 110);
+    std::vector<PredictionRecord> predictions(120);
+    for (const BacktestTarget& t : stored.targets) {
+        predictions[static_cast<std::size_t>(t.target - 1)].candidates = t.candidates;
+    }
+    const RecordReport whole = liveRecord(history, predictions, 1, 120);
+    EXPECT_EQ(whole.evidence.start, 90);
+    EXPECT_EQ(whole.evidence.counted, 21);
+    const Evidence expected = backtestEvidence(stored.targets, history);
+    EXPECT_EQ(whole.evidence.logValue, expected.logValue);
+    const RecordReport part = liveRecord(history, predictions, 100, 120);
+    EXPECT_EQ(part.evidence.logValue, whole.evidence.logValue);
+    EXPECT_EQ(liveRecord(history, predictions, 1, 95).evidence.counted, 6);
+}
+
+}  // namespace
+}  // namespace tevora
