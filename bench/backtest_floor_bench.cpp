@@ -135,9 +135,10 @@ BENCHMARK(BM_LiveRecordFloor)->Unit(benchmark::kMillisecond);
 void BM_LiveRecordBesideItsFloor(benchmark::State& state) {
     const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
     const std::vector<PredictionRecord> predictions = storedPredictions(history);
+    const std::vector<StoreTiming> timings(predictions.size(), StoreTiming::Honest);
     std::size_t targets = 0;
     for (auto _ : state) {
-        const RecordReport report = liveRecord(history, predictions, 1, kDrawings);
+        const RecordReport report = liveRecord(history, predictions, timings, 1, kDrawings);
         targets = report.targets.size();
         benchmark::DoNotOptimize(report);
     }

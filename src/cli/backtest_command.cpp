@@ -104,10 +104,14 @@ json earlyPeriodJson(const EarlyPeriod& early) {
 }
 
 json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
-                const DrawFacts& facts) {
+                const DrawFacts& facts, bool live) {
     json object;
     object["evidence"] = evidenceJson(report.evidence);
     object["honest"] = report.evidence.counted;
+    if (live) {
+        object["later"] = report.later;
+        object["unknown"] = report.unknown;
+    }
     object["earlyPeriod"] = earlyPeriodJson(report.early);
     object["includesEarly"] = report.includesEarly();
     const TableAdjustment holm = holmOfReport(report);
@@ -191,7 +195,8 @@ void printReport(std::ostream& out, const RecordReport& report,
     out << '\n';
     if (live) {
         out << "実績（予想ファイルに保存された予想）  第" << report.from << "回から第" << report.to
-            << "回まで  数える回 " << report.targets.size() << "回\n";
+            << "回まで  数える回 " << report.targets.size() << "回\n"
+            << laterAndUnknownText(report) << '\n';
     } else {
         out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで"
             << skippedDrawingsText(report.skipped) << "\n";
@@ -271,7 +276,7 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
     const std::array<RealMethodMoney, 4> real =
         realMoneyOfTargets(outcome.report->targets, history.records, facts);
     if (json) {
-        io.out << jsonText(reportJson(*outcome.report, real, facts)) << '\n';
+        io.out << jsonText(reportJson(*outcome.report, real, facts, live)) << '\n';
     } else {
         printReport(io.out, *outcome.report, real, live);
     }

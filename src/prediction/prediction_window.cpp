@@ -295,8 +295,8 @@ void PredictionWindow::showEvidence() {
     }
     const std::optional<int> target = numberBoxValue(txtkai_->text().toStdString());
     targetDrawn_ = target && *target <= static_cast<int>(inputs.history.size());
-    const Evidence evidence =
-        liveEvidence(inputs.history, inputs.predictions, static_cast<int>(inputs.history.size()));
+    const Evidence evidence = liveEvidence(inputs.history, inputs.predictions, inputs.timings,
+                                           static_cast<int>(inputs.history.size()));
     setToolTip(qtText("保存された予想の実績: " + evidenceLine(evidence) + "\n" +
                       evidenceMethodsText(evidence)));
 }

@@ -15,6 +15,11 @@ bool isWhole(std::span<const DrawRecord> history, int drawNo) {
     return drawingState(history[d], previous, drawNo) == DrawingState::Whole;
 }
 
+bool storedHonestly(std::span<const StoreTiming> timings, int drawNo) {
+    const auto d = static_cast<std::size_t>(drawNo - 1);
+    return d < timings.size() && timings[d] == StoreTiming::Honest;
+}
+
 }  // namespace
 
 bool blockIsWhole(const PredictionSet& set, PredictionRun method) {
@@ -25,7 +30,9 @@ bool blockIsWhole(const PredictionSet& set, PredictionRun method) {
 }
 
 RecordReport liveRecord(std::span<const DrawRecord> history,
-                        std::span<const PredictionRecord> predictions, int from, int to) {
+                        std::span<const PredictionRecord> predictions,
+                        std::span<const StoreTiming> timings, int from, int to) {
+    RecordReport report;
     const int last =
         std::min({to, static_cast<int>(history.size()), static_cast<int>(predictions.size())});
     std::vector<BacktestTarget> targets;
@@ -35,6 +42,15 @@ RecordReport liveRecord(std::span<const DrawRecord> history,
             continue;
         }
         const PredictionSet& set = predictions[static_cast<std::size_t>(n - 1)].candidates;
+        if (!storedHonestly(timings, n)) {
+            const bool stored =
+                std::any_of(kContinuousOrder.begin(), kContinuousOrder.end(),
+                            [&set](PredictionRun method) { return blockIsWhole(set, method); });
+            const auto d = static_cast<std::size_t>(n - 1);
+            const bool later = d < timings.size() && timings[d] == StoreTiming::Later;
+            (later ? report.later : report.unknown) += stored ? 1 : 0;
+            continue;
+        }
         bool counts = false;
         for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
             if (blockIsWhole(set, kContinuousOrder[m])) {
@@ -46,25 +62,25 @@ RecordReport liveRecord(std::span<const DrawRecord> history,
             targets.push_back({n, set});
         }
     }
-    RecordReport report;
     report.from = from;
     report.to = to;
     report.targets = std::move(targets);
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
         report.methods[m] = scoreMethod(kContinuousOrder[m], byMethod[m], history);
     }
-    report.evidence = liveEvidence(history, predictions, to);
+    report.evidence = liveEvidence(history, predictions, timings, to);
     return report;
 }
 
 Evidence liveEvidence(std::span<const DrawRecord> history,
-                      std::span<const PredictionRecord> predictions, int to) {
+                      std::span<const PredictionRecord> predictions,
+                      std::span<const StoreTiming> timings, int to) {
     const int last =
         std::min({to, static_cast<int>(history.size()), static_cast<int>(predictions.size())});
     EvidenceProcess process;
     for (int n = 1; n <= last; ++n) {
-        if (!isWhole(history, n)) {
-            continue;
+        if (!isWhole(history, n) || !storedHonestly(timings, n)) {
+            continue;  // a drawing without an honest prediction bets nothing
         }
         PredictionSet set = predictions[static_cast<std::size_t>(n - 1)].candidates;
         bool any = false;
@@ -111,7 +127,8 @@ RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<i
                                  "の間で指定して下さい。");
         return outcome;
     }
-    outcome.report = liveRecord(inputs.history, inputs.predictions, first, lastTarget);
+    outcome.report =
+        liveRecord(inputs.history, inputs.predictions, inputs.timings, first, lastTarget);
     if (last >= kFirstSearchableTarget) {
         const BacktestReport whole = backtest(inputs.history, kFirstSearchableTarget, last);
         outcome.report->early = clearEarlyPeriod(whole.targets, inputs.history);

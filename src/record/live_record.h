@@ -7,6 +7,7 @@
 
 #include "record/method_record.h"
 #include "record/payouts.h"
+#include "store/store_marks.h"
 
 namespace tevora {
 
@@ -14,16 +15,20 @@ namespace tevora {
 // a reset ("-") or a never-written (NUL) one.
 bool blockIsWhole(const PredictionSet& set, PredictionRun method);
 
-// The predictions stored for drawings from..to whose winning numbers are registered and whole,
-// scored like the backtest. Each method counts only the drawings where its block is whole; the
-// targets are the drawings where any block counts.
+// The predictions stored for drawings from..to before their drawings were registered (timings[n -
+// 1] is drawing n's; one beyond the list is of unknown time), whose winning numbers are registered
+// and whole, scored like the backtest. Each method counts only the drawings where its block is
+// whole; the targets are the drawings where any block counts. One stored after its drawing or at
+// an unknown time is counted apart (later, unknown) and never scored.
 RecordReport liveRecord(std::span<const DrawRecord> history,
-                        std::span<const PredictionRecord> predictions, int from, int to);
+                        std::span<const PredictionRecord> predictions,
+                        std::span<const StoreTiming> timings, int from, int to);
 
-// The evidence of the stored predictions of drawings 1..to whose winning numbers are registered
-// and whole: it starts at the first of them, whatever range the record shows.
+// The evidence of the honest stored predictions of drawings 1..to whose winning numbers are
+// registered and whole: it starts at the first of them, whatever range the record shows.
 Evidence liveEvidence(std::span<const DrawRecord> history,
-                      std::span<const PredictionRecord> predictions, int to);
+                      std::span<const PredictionRecord> predictions,
+                      std::span<const StoreTiming> timings, int to);
 
 // liveRecord over the files of folder, from drawing 1 (default) to the last registered one, with
 // the early period of the whole history's backtest.

@@ -152,6 +152,7 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder,
             return fail(fileReadFailure(predictions.path()));
         }
     }
+    inputs.timings = storeTimings(readStoreMarks(folder), inputs.predictions);
     return inputs;
 }
 

@@ -15,6 +15,7 @@
 #include "store/history_lock.h"
 #include "store/notice.h"
 #include "store/prediction_record.h"
+#include "store/store_marks.h"
 
 namespace tevora {
 
@@ -40,6 +41,10 @@ struct RecordReport {
     // The verdict: for a backtest, over the targets from the one after the early period to the
     // range's last, whatever its first; for the live record, over its honest predictions.
     Evidence evidence;
+    // The live record's stored predictions left out: stored after their drawing ("後から保存"),
+    // or at a time no mark tells ("保存時期不明").
+    int later = 0;
+    int unknown = 0;
 
     bool includesEarly() const { return early.found && from <= early.until; }
 };
@@ -88,6 +93,7 @@ ExcessRange excessRange(std::span<const ExcessPoint> points);
 struct RecordInputs {
     std::vector<DrawRecord> history;            // drawings 1..n, at most kMaxDrawNo
     std::vector<PredictionRecord> predictions;  // records 1..m of the prediction file
+    std::vector<StoreTiming> timings;           // when each of them was stored
     std::optional<Notice> notice;
     bool fileFailure = false;
 };

@@ -126,7 +126,7 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
             }
         }
     }
-    view.live = liveRecord(inputs.history, inputs.predictions, 1, last);
+    view.live = liveRecord(inputs.history, inputs.predictions, inputs.timings, 1, last);
     if (view.backtest.report) {
         view.live.early = view.backtest.report->early;
     }
@@ -139,6 +139,21 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
     view.liveRealMoney = realMoneyOfTargets(view.live.targets, inputs.history, facts);
     view.next = nextTargetOdds(inputs.history, inputs.predictions);
     return view;
+}
+
+std::string laterAndUnknownText(const RecordReport& report) {
+    if (report.later == 0 && report.unknown == 0) {
+        return {};
+    }
+    std::string text;
+    if (report.later > 0) {
+        text = "後から保存 " + decimalText(report.later) + "回";
+    }
+    if (report.unknown > 0) {
+        text += (text.empty() ? "" : "、") + std::string("保存時期不明 ") +
+                decimalText(report.unknown) + "回";
+    }
+    return text + "は数えません（抽選の前に保存されたと分かる予想だけを数えます）";
 }
 
 }  // namespace tevora

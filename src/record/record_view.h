@@ -61,4 +61,8 @@ struct RecordView {
 RecordView recordView(const std::filesystem::path& folder, std::optional<int> from,
                       std::optional<int> to, const RecordRunOptions& options = {});
 
+// The live record's stored predictions that it does not count, by reason: "後から保存 3回、保存時期
+// 不明 2回は数えません（…）"; "" when there are none.
+std::string laterAndUnknownText(const RecordReport& report);
+
 }  // namespace tevora

@@ -366,7 +366,10 @@ void RecordWindow::showView(const RecordView& view) {
         qtText("保存された予想の実績の、予想方法ごとの値（ストレート・ボックス・"
                "桁）:\n" +
                evidenceMethodsText(view.live.evidence)));
-    lbllive_->setText(qtText("保存された予想のうち数える回: %1回").arg(view.live.targets.size()));
+    lbllive_->setText(qtText("保存された予想のうち数える回: %1回").arg(view.live.targets.size()) +
+                      qtText(laterAndUnknownText(view.live).empty()
+                                 ? std::string()
+                                 : "。" + laterAndUnknownText(view.live)));
     lbllivepvalues_->setText(qtText(pValueNote(holmOfReport(view.live).comparisons)));
     fill(tbllive_, hitTable(view.live));
     fill(tbllivemoney_, moneyTable(view.live));

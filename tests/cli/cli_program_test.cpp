@@ -887,9 +887,15 @@ TEST(CliBacktest, CandidatesAreThoseOfPredictAndTheTableShowsTheJsonFigures) {
 
 TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings) {
     Cli cli;
-    importSample(cli, 80);
-    // Predictions stored for registered drawings 70..75 are what the backtest predicts for them.
+    // Predictions stored for drawings 70..75, each before its drawing was registered, are what
+    // the backtest predicts for them.
     for (int target = 70; target <= 75; ++target) {
+        importSample(cli, target - 1);
+        ASSERT_EQ(cli.run("predict --target " + decimalText(target)).exitCode, 0);
+    }
+    importSample(cli, 80);
+    // Stored once their drawings were known: shown apart, never counted.
+    for (int target = 77; target <= 79; ++target) {
         ASSERT_EQ(cli.run("predict --target " + decimalText(target)).exitCode, 0);
     }
     const ProgramRun live = cli.run("backtest --live --json");
@@ -906,6 +912,8 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     EXPECT_EQ(l["evidence"]["start"], 70);
     EXPECT_EQ(l["evidence"]["threshold"], 20.0);
     EXPECT_EQ(l["honest"], 6);
+    EXPECT_EQ(l["later"], 3);
+    EXPECT_EQ(l["unknown"], 0);
     ASSERT_EQ(l["evidence"]["streams"].size(), 12u);
     EXPECT_EQ(l["evidence"]["streams"][3]["method"], b["methods"][1]["method"]);
     EXPECT_EQ(l["evidence"]["streams"][5]["kind"], "columns");
@@ -925,6 +933,7 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     EXPECT_EQ(table.out.rfind("偶然と比べた証拠の強さ ", 0), 0u) << "the verdict first";
     EXPECT_NE(table.out.find("（出発点 70、"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("後から保存 3回は数えません"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("抽選の前に保存された予想だけが正直な検証です"), std::string::npos);
 }

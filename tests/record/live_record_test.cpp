@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "prediction/combination_text.h"
 #include "record/evidence.h"
 #include "record/method_record.h"
 #include "store/data_files.h"
+#include "store/store_marks.h"
 #include "support/data_file_writer.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
@@ -145,6 +148,7 @@ class LiveRecordTest : public ::testing::Test {
         }
         ASSERT_EQ(backtested.size(), 67u);
         test::PredictionWriter file(folder.path());
+        std::map<int, StoreMark> marks;  // every prediction was stored before its drawing
         for (int n = 1; n <= 60; ++n) {
             PredictionRecord record;
             if (n >= 30) {
@@ -160,7 +164,10 @@ class LiveRecordTest : public ::testing::Test {
                 record = storedPredictionRecord(n, set, {});
             }
             ASSERT_TRUE(file.write(n, record));
+            marks[n] = {true, predictionDigest(record)};
         }
+        std::ofstream(folder.file(std::string(kStoreMarkFileName)), std::ios::binary)
+            << storeMarkText(marks);
     }
 
     // The backtest's targets that the live record should score for method.

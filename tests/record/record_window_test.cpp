@@ -9,7 +9,9 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "app/look.h"
@@ -18,6 +20,7 @@
 #include "record/record_window.h"
 #include "store/data_files.h"
 #include "store/draw_facts.h"
+#include "store/store_marks.h"
 #include "support/data_file_writer.h"
 
 using namespace tevora;
@@ -169,14 +172,21 @@ class RecordWindowTest : public QObject {
         const PredictionSet next = report.targets[0].candidates;
         {
             test::PredictionWriter file(bed_->folder.path());
+            // Stored before their drawings, but for 60, stored after it.
+            std::map<int, StoreMark> marks;
             for (const BacktestTarget& t : report.targets) {
-                QVERIFY(file.write(t.target, storedPredictionRecord(t.target, t.candidates, {})));
+                const PredictionRecord record = storedPredictionRecord(t.target, t.candidates, {});
+                QVERIFY(file.write(t.target, record));
+                marks[t.target] = {t.target != 60, predictionDigest(record)};
             }
             QVERIFY(file.write(61, storedPredictionRecord(61, next, {})));
+            std::ofstream(bed_->folder.file(std::string(kStoreMarkFileName)), std::ios::binary)
+                << storeMarkText(marks);
         }
         ui::RecordWindow* window = openAndWait();
-        QVERIFY(test::child<QLabel>(window, "lbllive")->text().contains("11回"));
-        QCOMPARE(cell(window, "tbllive", 0, 2), QString("11"));
+        const QString live = test::child<QLabel>(window, "lbllive")->text();
+        QVERIFY2(live.contains("10回") && live.contains("後から保存 1回"), qPrintable(live));
+        QCOMPARE(cell(window, "tbllive", 0, 2), QString("10"));
         QVERIFY(test::child<QLabel>(window, "lblnext")->text().contains("第61回"));
         QCOMPARE(cell(window, "tblodds", 0, 4), QString("90円"));
         // The straight chance of the set stored for 61: its distinct combinations of 1000.

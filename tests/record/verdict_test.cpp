@@ -93,14 +93,48 @@ TEST(Verdict, TheLiveEvidenceStartsAtTheFirstStoredPredictionWhateverTheRange) {
     for (const BacktestTarget& t : stored.targets) {
         predictions[static_cast<std::size_t>(t.target - 1)].candidates = t.candidates;
     }
-    const RecordReport whole = liveRecord(history, predictions, 1, 120);
+    std::vector<StoreTiming> timings(120, StoreTiming::Honest);
+    const RecordReport whole = liveRecord(history, predictions, timings, 1, 120);
     EXPECT_EQ(whole.evidence.start, 90);
     EXPECT_EQ(whole.evidence.counted, 21);
     const Evidence expected = backtestEvidence(stored.targets, history);
     EXPECT_EQ(whole.evidence.logValue, expected.logValue);
-    const RecordReport part = liveRecord(history, predictions, 100, 120);
+    const RecordReport part = liveRecord(history, predictions, timings, 100, 120);
     EXPECT_EQ(part.evidence.logValue, whole.evidence.logValue);
-    EXPECT_EQ(liveRecord(history, predictions, 1, 95).evidence.counted, 6);
+    EXPECT_EQ(liveRecord(history, predictions, timings, 1, 95).evidence.counted, 6);
+}
+
+TEST(Verdict, OnlyPredictionsStoredBeforeTheirDrawingCount) {
+    const std::vector<DrawRecord> history = test::historyFrom(test::sampleDrawings(120));
+    const BacktestReport stored = backtest(history, 90, 110);
+    std::vector<PredictionRecord> predictions(120);
+    for (const BacktestTarget& t : stored.targets) {
+        predictions[static_cast<std::size_t>(t.target - 1)].candidates = t.candidates;
+    }
+    std::vector<StoreTiming> timings(120, StoreTiming::Honest);
+    timings[99] = StoreTiming::Later;
+    timings[100] = StoreTiming::Later;
+    timings[104] = StoreTiming::Unknown;
+    const RecordReport some = liveRecord(history, predictions, timings, 1, 120);
+    EXPECT_EQ(some.targets.size(), 18u);
+    EXPECT_EQ(some.later, 2);
+    EXPECT_EQ(some.unknown, 1);
+    EXPECT_EQ(some.evidence.counted, 18);
+    for (const BacktestTarget& t : some.targets) {
+        EXPECT_NE(t.target, 100);
+        EXPECT_NE(t.target, 105);
+    }
+
+    // Stored after every drawing, or without marks (an older folder): nothing counts, and the
+    // evidence stays where it starts.
+    const std::vector<StoreTiming> later(120, StoreTiming::Later);
+    for (const RecordReport& none : {liveRecord(history, predictions, later, 1, 120),
+                                     liveRecord(history, predictions, {}, 1, 120)}) {
+        EXPECT_TRUE(none.targets.empty());
+        EXPECT_EQ(none.later + none.unknown, 21);
+        EXPECT_EQ(none.evidence.counted, 0);
+        EXPECT_EQ(none.evidence.logValue, 0.0);
+    }
 }
 
 }  // namespace
