@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,6 +35,7 @@
 #include "record/record_view.h"
 #include "record/ticket_log.h"
 #include "record/ticket_view.h"
+#include "record/verdict.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
@@ -468,7 +470,8 @@ val analyze(const std::string& gameName, int from, int to) {
     return v;
 }
 
-val hitFigures(int hits, double expected, int targets, std::optional<double> pValue) {
+val hitFigures(int hits, double expected, int targets, std::optional<double> pValue,
+               std::optional<double> holm) {
     val v = val::object();
     v.set("hits", hits);
     v.set("rate", targets == 0 ? val::null() : val(hits / static_cast<double>(targets)));
@@ -477,6 +480,43 @@ val hitFigures(int hits, double expected, int targets, std::optional<double> pVa
     if (pValue) {
         v.set("pValue", *pValue);
     }
+    if (holm) {
+        v.set("holmPValue", *holm);
+    }
+    return v;
+}
+
+// A double as JSON writes it: a value beyond the range of a double is null.
+val jsonNumber(double x) {
+    return std::isfinite(x) ? val(x) : val::null();
+}
+
+val evidenceValue(const Evidence& evidence) {
+    val streams = val::array();
+    for (const EvidenceStream& e : evidence.streams) {
+        val stream = val::object();
+        stream.set("method", std::string(runInfo(e.method).key));
+        stream.set("kind", std::string(evidenceKindKey(e.kind)));
+        stream.set("value", jsonNumber(e.value));
+        streams.call<void>("push", stream);
+    }
+    val v = val::object();
+    v.set("value", jsonNumber(evidence.value));
+    v.set("threshold", kEvidenceThreshold);
+    v.set("start", evidence.start);
+    v.set("streams", streams);
+    return v;
+}
+
+val earlyPeriodValue(const EarlyPeriod& early) {
+    if (!early.found) {
+        return val::null();
+    }
+    val v = val::object();
+    v.set("until", early.until);
+    v.set("rateBefore", early.rateBefore);
+    v.set("rateAfter", early.rateAfter);
+    v.set("pValue", early.pValue);
     return v;
 }
 
@@ -504,9 +544,19 @@ val realMoneyValue(const RealMoneyFigures& money) {
 }
 
 val reportValue(const RecordReport& report, std::span<const DrawRecord> history,
-                const std::array<RealMethodMoney, 4>& real, const DrawFacts& facts) {
+                const std::array<RealMethodMoney, 4>& real, const DrawFacts& facts, bool live) {
     static constexpr std::array<const char*, 4> kColumnNames = {"千", "百", "十", "一"};
     val figures = val::object();
+    figures.set("evidence", evidenceValue(report.evidence));
+    figures.set("honest", report.evidence.counted);
+    if (live) {
+        figures.set("later", report.later);
+        figures.set("unknown", report.unknown);
+    }
+    figures.set("earlyPeriod", earlyPeriodValue(report.early));
+    figures.set("includesEarly", report.includesEarly());
+    const TableAdjustment holm = holmOfReport(report);
+    figures.set("comparisons", holm.comparisons);
     figures.set("from", report.from);
     figures.set("to", report.to);
     figures.set("fromDate", dateValue(expectedDrawDate(facts, report.from)));
@@ -516,17 +566,20 @@ val reportValue(const RecordReport& report, std::span<const DrawRecord> history,
     val charts = val::array();
     for (const MethodRecord& r : report.methods) {
         const MethodSummary& m = r.summary;
+        const AdjustedPValues& adjusted =
+            holm.methods[static_cast<std::size_t>(&r - report.methods.data())];
         val method = val::object();
         method.set("method", std::string(runInfo(m.method).key));
         method.set("targets", m.targets);
-        method.set("straight",
-                   hitFigures(m.straightHits, m.expectedStraight, m.targets, m.straightPValue));
-        method.set("box", hitFigures(m.boxHits, m.expectedBox, m.targets, m.boxPValue));
+        method.set("straight", hitFigures(m.straightHits, m.expectedStraight, m.targets,
+                                          m.straightPValue, adjusted.straight));
+        method.set("box",
+                   hitFigures(m.boxHits, m.expectedBox, m.targets, m.boxPValue, adjusted.box));
         val columns = val::array();
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            val column =
-                hitFigures(m.columnHits[i], m.expectedColumn[i], m.targets, m.columnPValue[i]);
+            val column = hitFigures(m.columnHits[i], m.expectedColumn[i], m.targets,
+                                    m.columnPValue[i], adjusted.column[i]);
             column.set("column", std::string(kColumnNames[i + (m.columns == 3 ? 1 : 0)]));
             columns.call<void>("push", column);
         }
@@ -603,7 +656,7 @@ val record(int from, int to, bool live) {
     const DrawFacts facts = readFactsOrNone(state().dataFolder);
     const std::array<RealMethodMoney, 4> real =
         realMoneyOfTargets(outcome.report->targets, history.records, facts);
-    val v = reportValue(*outcome.report, inputs.history, real, facts);
+    val v = reportValue(*outcome.report, inputs.history, real, facts, live);
     // The window's table of the real payouts, two rows (straight, box) per method, and its note.
     const RecordTable table = realMoneyTable(real);
     val realTable = val::object();
