@@ -671,6 +671,14 @@ val record(int from, int to, bool live) {
     v.set("rangeDates", rangeDatesText(facts, outcome.report->from, outcome.report->to));
     v.set("skippedText", skippedDrawingsText(outcome.report->skipped));
     v.set("realMoneyNote", realMoneyNote());
+    // The verdict first, as the record window and the command line give it.
+    v.set("evidenceLine", evidenceLine(outcome.report->evidence));
+    v.set("evidenceMethods", evidenceMethodsText(outcome.report->evidence));
+    v.set("earlyPeriodText", earlyPeriodText(outcome.report->early));
+    v.set("includesEarlyText", includesEarlyText(*outcome.report));
+    v.set("pValueNote", pValueNote(holmOfReport(*outcome.report).comparisons));
+    v.set("laterAndUnknownText", laterAndUnknownText(*outcome.report));
+    v.set("chartNote", excessChartNote());
     v.set("notice", optionalNotice(outcome.notice));
     return v;
 }

@@ -135,10 +135,7 @@ QString honestTestNote() {
 }
 
 QString chartNote() {
-    return qtText(
-        "線: それまでの的中数の合計から、偶然で期待される数の合計を引いた差。帯の上の縁: そこまで"
-        "当たればこの種類の証拠の強さが 20 を超える数。偶然だけなら、線が道のりのどこかで上の縁に"
-        "触れる確率は、毎回見ても 5% 以下です。線が縁の下にある間は、偶然と区別できません。");
+    return qtText(excessChartNote());
 }
 
 void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,

@@ -156,4 +156,12 @@ std::string laterAndUnknownText(const RecordReport& report) {
     return text + "は数えません（抽選の前に保存されたと分かる予想だけを数えます）";
 }
 
+std::string excessChartNote() {
+    return "線: それまでの的中数の合計から、偶然で期待される数の合計を引いた差。帯の上の縁: "
+           "そこまで"
+           "当たればこの種類の証拠の強さが 20 "
+           "を超える数。偶然だけなら、線が道のりのどこかで上の縁に"
+           "触れる確率は、毎回見ても 5% 以下です。線が縁の下にある間は、偶然と区別できません。";
+}
+
 }  // namespace tevora

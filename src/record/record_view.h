@@ -65,4 +65,7 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
 // 不明 2回は数えません（…）"; "" when there are none.
 std::string laterAndUnknownText(const RecordReport& report);
 
+// What the record chart's line and band mean, for every place that draws it.
+std::string excessChartNote();
+
 }  // namespace tevora

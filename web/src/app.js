@@ -551,7 +551,7 @@ const views = {
     const yen = (n) => `${Math.round(n).toLocaleString('ja-JP')}円`;
     const pct = (r) => (r == null ? '-' : `${(r * 100).toFixed(3)}%`);
     const pv = (p) => (p == null ? '' : p < 0.0001 ? p.toExponential(2) : p.toFixed(4));
-    const row = (name, f) => `<tr><td>${name}</td><td>${f.hits}</td><td>${pct(f.rate)}</td><td>${f.expected.toFixed(2)}</td><td>${pct(f.randomRate)}</td><td>${pv(f.pValue)}</td></tr>`;
+    const row = (name, f) => `<tr><td>${name}</td><td>${f.hits}</td><td>${pct(f.rate)}</td><td>${f.expected.toFixed(2)}</td><td>${pct(f.randomRate)}</td><td>${pv(f.pValue)}</td><td>${pv(f.holmPValue)}</td></tr>`;
     const money = (name, m) => `<tr><td>${name}</td><td>${m.tickets}</td><td>${yen(m.stake)}</td><td>${yen(m.theoreticalReturn)}</td><td>${yen(m.randomReturn)}</td></tr>`;
     $('#record-form').onsubmit = async (event) => {
       event.preventDefault();
@@ -582,22 +582,29 @@ const views = {
         return;
       }
       const f = r.figures;
-      $('#record-status').textContent = live
-        ? `実績（予想ファイルに保存された予想）　第${f.from}回から第${f.to}回まで　数える回 ${f.targets.length}回`
-        : `バックテスト　第${f.from}回から第${f.to}回まで${r.rangeDates}${r.skippedText}`;
+      $('#record-status').textContent = [
+        r.evidenceLine,
+        r.evidenceMethods,
+        r.earlyPeriodText,
+        live
+          ? `実績（予想ファイルに保存された予想）　第${f.from}回から第${f.to}回まで　数える回 ${f.targets.length}回`
+          : `バックテスト　第${f.from}回から第${f.to}回まで${r.rangeDates}${r.skippedText}`,
+        live ? r.laterAndUnknownText : r.includesEarlyText,
+      ].filter((line) => line).join('\n');
       for (const c of charts) c.destroy();
       charts = [];
       $('#record-body').innerHTML = f.methods
         .map((m, i) => `<div class="frame" style="margin-bottom:.75rem"><h3>${escape(r.headings[i])}　対象 ${m.targets}回</h3>
           <div class="chart" id="record-chart-${i}"></div>
-          <div class="table-wrap"><table class="list"><thead><tr><th></th><th>的中数</th><th>的中率</th><th>期待数</th><th>期待率</th><th>p値</th></tr></thead><tbody>
+          <div class="table-wrap"><table class="list"><thead><tr><th></th><th>的中数</th><th>的中率</th><th>期待数</th><th>期待率</th><th>p値</th><th>Holm 補正</th></tr></thead><tbody>
           ${row('ストレート', m.straight)}${row('ボックス', m.box)}${m.columns.map((c) => row(`${c.column}の位`, c)).join('')}</tbody></table>
           <table class="list"><thead><tr><th>理論配当</th><th>枚数</th><th>購入額</th><th>理論払戻額</th><th>ランダム期待</th></tr></thead><tbody>
           ${money('ストレート', m.money.straight)}${money('ボックス', m.money.box)}</tbody></table>
           <table class="list real-money"><thead><tr><th>実際の配当</th>${r.realMoneyTable.header.slice(2).map((h) => `<th>${escape(h)}</th>`).join('')}</tr></thead><tbody>
           ${r.realMoneyTable.rows.slice(2 * i, 2 * i + 2).map((cells) => `<tr>${cells.slice(1).map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</tbody></table></div></div>`)
         .join('') +
-        `<p class="status">期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。p値: そのランダムな的中に対する両側の正確検定。
+        `<p class="status">期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。${escape(r.pValueNote)}
+${escape(r.chartNote)}
 理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${escape(r.realMoneyNote)}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}</p>`;
       r.charts.forEach((c, i) => {
         if (c.targets.length < 2) return;
@@ -605,7 +612,7 @@ const views = {
         charts.push(new uPlot({
           width: Math.max(260, box.clientWidth),
           height: 180,
-          title: 'ボックスの的中 − 偶然の期待（帯は偶然の 95% の範囲）',
+          title: 'ボックスの的中 − 偶然の期待（上の縁: 証拠の強さが 20 に届く的中）',
           scales: { x: { time: false } },
           axes: [{ space: 60, values: (u, splits) => splits.map((v) => String(v)) }, { size: 44 }],
           series: [
