@@ -1,6 +1,6 @@
 #include "exchange/text_decoder.h"
 
-#include <iconv.h>
+#include "exchange/text_iconv.h"
 
 #include <array>
 #include <cerrno>
@@ -25,7 +25,7 @@ bool convertUntilBad(iconv_t converter, char*& in, std::size_t& inLeft, std::str
     while (inLeft > 0) {
         char* to = buffer;
         std::size_t toLeft = sizeof buffer;
-        const std::size_t done = iconv(converter, &in, &inLeft, &to, &toLeft);
+        const std::size_t done = runConverter(converter, &in, &inLeft, &to, &toLeft);
         const int error = errno;
         out.append(buffer, static_cast<std::size_t>(to - buffer));
         if (done != static_cast<std::size_t>(-1)) {
@@ -135,14 +135,14 @@ struct Cp932Reading {
 
 Cp932Reading readCp932(std::string_view bytes) {
     Cp932Reading reading;
-    const iconv_t cd = iconv_open("UTF-8", "CP932");
+    const iconv_t cd = openConverter("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         reading.failure = "文字コード CP932 を読むための変換がこのシステムにありません。";
         return reading;
     }
     std::string pending(bytes);
     convertAll(cd, pending, 1, reading.text, &reading.firstBad);
-    iconv_close(cd);
+    closeConverter(cd);
     return reading;
 }
 
@@ -151,7 +151,7 @@ DecodedText readUtf16(std::string_view bytes, TextEncoding encoding) {
     decoded.encoding = encoding;
     decoded.bomBytes = 2;
     const char* name = encoding == TextEncoding::Utf16Le ? "UTF-16LE" : "UTF-16BE";
-    const iconv_t cd = iconv_open("UTF-8", name);
+    const iconv_t cd = openConverter("UTF-8", name);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         decoded.failure =
             std::string("文字コード ") + name + " を読むための変換がこのシステムにありません。";
@@ -159,7 +159,7 @@ DecodedText readUtf16(std::string_view bytes, TextEncoding encoding) {
     }
     std::string pending(bytes.substr(2));
     convertAll(cd, pending, 2, decoded.text);
-    iconv_close(cd);
+    closeConverter(cd);
     return decoded;
 }
 
@@ -244,19 +244,19 @@ int firstLineLongerThan(std::string_view bytes, TextEncoding encoding, std::size
 }
 
 std::string decodeLenient(std::string_view bytes, const char* from, std::size_t unit) {
-    const iconv_t cd = iconv_open("UTF-8", from);
+    const iconv_t cd = openConverter("UTF-8", from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::string(kReplacement);
     }
     std::string pending(bytes);
     std::string out;
     convertAll(cd, pending, unit, out);
-    iconv_close(cd);
+    closeConverter(cd);
     return out;
 }
 
 std::optional<std::string> convertText(std::string_view bytes, const char* from, const char* to) {
-    const iconv_t cd = iconv_open(to, from);
+    const iconv_t cd = openConverter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::nullopt;
     }
@@ -265,7 +265,7 @@ std::optional<std::string> convertText(std::string_view bytes, const char* from,
     char* in = source.data();
     std::size_t inLeft = source.size();
     const bool ok = convertUntilBad(cd, in, inLeft, out);
-    iconv_close(cd);
+    closeConverter(cd);
     return ok ? std::optional<std::string>(std::move(out)) : std::nullopt;
 }
 

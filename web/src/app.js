@@ -324,7 +324,7 @@ const views = {
   async data() {
     main.innerHTML = `<section class="card">
       <h2>CSV の取り込み</h2>
-      <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイルを選んで下さい。文字コードは UTF-8 か UTF-16 です（Shift_JIS のファイルはデスクトップ版で取り込めます）。</p>
+      <p>ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイルを選んで下さい。文字コードは UTF-8、BOM 付きの UTF-16、Shift_JIS（CP932）のどれでも読めます。</p>
       <div class="row">${filePicker('csv-files', '.csv,text/csv', 'CSV ファイルを選ぶ')}</div>
       <div class="row"><label><input type="checkbox" id="replace"> 登録済みの回を置き換える</label></div>
       <div class="row"><button type="button" class="action" id="csv-import">取り込む</button></div>
@@ -333,7 +333,7 @@ const views = {
       <h2>書き出し</h2>
       <div class="row">
         <label for="csv-encoding">CSV の文字コード</label>
-        <select id="csv-encoding"><option value="utf-8-bom">UTF-8（BOM 付き、Excel 向け）</option><option value="utf-8">UTF-8（BOM なし）</option></select>
+        <select id="csv-encoding"><option value="utf-8-bom">UTF-8（BOM 付き、Excel 向け）</option><option value="cp932">Shift_JIS（CP932）</option><option value="utf-8">UTF-8（BOM なし）</option></select>
         <button type="button" class="plain" id="csv-export">CSV を書き出す</button>
       </div>
       <div class="row" style="margin-top:.5rem">

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
-import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps } from './scenario.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
 let site;
@@ -395,6 +395,55 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
     rmSync(downloads, { recursive: true, force: true });
     await context.close();
     await other.close();
+  }
+});
+
+test('CP932 files come in through the data screen and the history goes out in CP932, as the command line does', async () => {
+  const folder = nativeFolder();
+  const inputs = nativeFolder();
+  const downloads = mkdtempSync(path.join(tmpdir(), 'tevora-downloads-'));
+  const context = await site.browser.createBrowserContext();
+  try {
+    const files = writeCp932Files(inputs);
+    const page = await openPage(site, context, PHONE);
+    await page.click('nav button[data-view="data"]');
+    await page.waitForSelector('body[data-ready="data"]');
+    // One file per game first, then the whole history over them.
+    for (const names of [[files.n3, files.n4], [files.whole]]) {
+      const native = runCli(folder, ['import', ...names.map((n) => path.join(inputs, n))]);
+      assert.equal(native.code, 0, native.err);
+      await page.evaluate(() => { document.querySelector('#notice').textContent = ''; });
+      await (await page.$('#csv-files')).uploadFile(...names.map((n) => path.join(inputs, n)));
+      await page.click('#csv-import');
+      await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('回分を取り込みました。'));
+      assert.deepEqual(await storedHashes(page), nativeHashes(folder), names.join(' '));
+    }
+
+    const session = await site.browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {
+      behavior: 'allow',
+      downloadPath: downloads,
+      browserContextId: context.id,
+      eventsEnabled: true,
+    });
+    const done = new Promise((resolve, reject) => {
+      session.on('Browser.downloadProgress', (e) => {
+        if (e.state === 'completed') resolve();
+        if (e.state === 'canceled') reject(new Error('the download was cancelled'));
+      });
+    });
+    await page.select('#csv-encoding', 'cp932');
+    await page.click('#csv-export');
+    await done;
+    const exported = path.join(inputs, 'out.csv');
+    assert.equal(runCli(folder, ['export', exported, '--encoding', 'cp932']).code, 0);
+    assert.equal(Buffer.compare(readFileSync(path.join(downloads, 'numbers-history.csv')), readFileSync(exported)), 0);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(inputs, { recursive: true, force: true });
+    rmSync(downloads, { recursive: true, force: true });
+    await context.close();
   }
 });
 

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { nodeCore } from './node-load.mjs';
-import { HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, steps } from './scenario.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, steps, writeCp932Files } from './scenario.mjs';
 
 test('the module and tevora-cli write the same files and show the same labels', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
@@ -186,8 +186,7 @@ test('export, check and repair give the command line\'s bytes and lines', async 
     const core = await nodeCore(moduleDir);
     core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
     runCli(folder, ['import', HISTORY_CSV]);
-    // CP932 is left out: the module's C library has no CP932 converter (see the page's export).
-    for (const encoding of ['utf-8-bom', 'utf-8']) {
+    for (const encoding of ['utf-8-bom', 'cp932', 'utf-8']) {
       const file = path.join(folder, `out-${encoding}.csv`);
       assert.equal(runCli(folder, ['export', file, '--encoding', encoding]).code, 0);
       assert.equal(Buffer.compare(Buffer.from(core.exportCsv(encoding).bytes), readFileSync(file)), 0, encoding);
@@ -211,14 +210,58 @@ test('export, check and repair give the command line\'s bytes and lines', async 
   }
 });
 
-test('a Shift_JIS file, which the module cannot decode, is refused by its name and writes nothing', async () => {
-  const core = await nodeCore(moduleDir);
-  // 回号,当選数字 in Shift_JIS, then one drawing.
-  const header = Buffer.from([0x89, 0xf1, 0x8d, 0x86, 0x2c, 0x93, 0x96, 0x91, 0x49, 0x90, 0x94, 0x8e, 0x9a, 0x0a]);
-  const r = core.importCsv([{ name: '../n3.csv', bytes: Buffer.concat([header, Buffer.from('1,191\n')]) }]);
-  assert.equal(r.refusal.length, 1);
-  assert.match(r.refusal[0], /^\.\._n3\.csv: .*CP932/);
-  assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null, 'TEVFACT.csv': null, 'TEVTICKET.txt': null, 'TEVMARK.txt': null });
+test('CP932 files, whole or one per game, store the command line\'s data files', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const files = writeCp932Files(folder);
+    const input = (name) => ({ name, bytes: readFileSync(path.join(folder, name)) });
+    const keep = ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv'];
+    const hashes = (dir) => Object.fromEntries(keep.map((name) => [name, sha256(readFileSync(path.join(dir, name)))]));
+    for (const [label, names] of [['per game', [files.n3, files.n4]], ['whole', [files.whole]]]) {
+      const core = await nodeCore(moduleDir);
+      const own = mkdtempSync(path.join(folder, 'cli-'));
+      const native = runCli(own, ['import', ...names.map((n) => path.join('..', n))]);
+      assert.equal(native.code, 0, native.err);
+      const r = core.importCsv(names.map(input));
+      assert.deepEqual(r.refusal, [], label);
+      assert.equal(r.failure, null, label);
+      const web = core.files();
+      assert.deepEqual(Object.fromEntries(keep.map((name) => [name, sha256(web[name])])), hashes(own), label);
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// Every CP932 character, read into the quoted field of the refusal (which shows six characters:
+// ☆ first, which keeps the file from being UTF-8, then five codes), and bytes that are no
+// character: the same words on both sides.
+test('every CP932 code reads as the command line reads it', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    const codes = [];
+    for (let b = 0x20; b <= 0xff; b += 1) if (b !== 0x2c && b !== 0x22 && b !== 0x7f) codes.push([b]);
+    for (const lead of [...Array(0x1f).keys()].map((i) => 0x81 + i).concat([...Array(0x1d).keys()].map((i) => 0xe0 + i))) {
+      for (let trail = 0x40; trail <= 0xfc; trail += 1) codes.push([lead, trail]);
+    }
+    let shown = 0;
+    for (let i = 0; i < codes.length; i += 5) {
+      const field = Buffer.from(codes.slice(i, i + 5).flat());
+      const bytes = Buffer.concat([Buffer.from('draw,date,n3,n4\n1,'), Buffer.from([0x81, 0x99]), field, Buffer.from(',191,1149\n')]);
+      writeFileSync(path.join(folder, 'c.csv'), bytes);
+      const native = runCli(folder, ['import', 'c.csv']);
+      assert.notEqual(native.code, 0);
+      const r = core.importCsv([{ name: 'c.csv', bytes }]);
+      assert.equal(r.refusal.join('\n'), native.err.trim().split('\n')[0], field.toString('hex'));
+      if (native.err.includes('抽選日「')) shown += 1;
+    }
+    // Most files show their characters rather than refusing the bytes.
+    assert.ok(shown * 5 > 9000, String(shown));
+    assert.deepEqual(core.files(), { 'TEVORA.dat': null, 'TEVEXP.dat': null, 'TEVFACT.csv': null, 'TEVTICKET.txt': null, 'TEVMARK.txt': null });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
 
 test('registering over a stored drawing or past a gap asks first, as the window does', async () => {

@@ -98,3 +98,30 @@ export async function compareStep(folder, step, api) {
     assert.equal(got[name], want[name], `${step.name}: ${name} differs from the command line's`);
   }
 }
+
+// Text in CP932 as the native system's iconv writes it.
+export function cp932(text) {
+  return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: text });
+}
+
+// Files in CP932 with kanji headers, dates written in kanji and a note column with characters
+// whose mapping differs between Shift_JIS tables (～ ∥ － ￢ and the NEC and IBM extensions): the
+// shipped history as one file, and its first drawings with payouts as one file per game.
+export function writeCp932Files(folder) {
+  const note = '①髙～∥－￢ﾃｽﾄ¢£¬';
+  const rows = readFileSync(HISTORY_CSV, 'utf8').trim().split('\n').slice(1).map((line) => line.split(','));
+  const kanjiDate = (d) => { const [y, m, day] = d.split('-').map(Number); return `${y}年${m}月${day}日`; };
+  const whole = ['回号,抽せん日,ナンバーズ3,ナンバーズ4,備考',
+    ...rows.map(([draw, date, n3, n4], i) => `第${draw}回,${kanjiDate(date)},${n3},${n4},${i % 100 === 0 ? note : ''}`)];
+  const payouts = readFileSync(PAYOUTS_CSV, 'utf8').trim().split('\n').slice(1, 31).map((line) => line.split(','));
+  const yen = (v) => `"${Number(v).toLocaleString('en-US')}円"`;
+  const n3 = ['回別,抽せん日,当選番号,ストレート当せん金額,ボックス当せん金額,備考',
+    ...payouts.map(([draw, straight, box], i) => `第${draw}回,${rows[i][1].replaceAll('-', '/')},${rows[i][2]},${yen(straight)},${yen(box)},${note}`)];
+  const n4 = ['回別,抽せん日,当選番号,ストレート当せん金額',
+    ...payouts.map(([draw, , , , , , straight], i) => `第${draw}回,${kanjiDate(rows[i][1])},${rows[i][3]},${yen(straight)}`)];
+  const files = { whole: 'cp932-history.csv', n3: 'cp932-n3.csv', n4: 'cp932-n4.csv' };
+  writeFileSync(path.join(folder, files.whole), cp932(`${whole.join('\r\n')}\r\n`));
+  writeFileSync(path.join(folder, files.n3), cp932(`${n3.join('\r\n')}\r\n`));
+  writeFileSync(path.join(folder, files.n4), cp932(`${n4.join('\r\n')}\r\n`));
+  return files;
+}
