@@ -27,6 +27,7 @@
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "record/balance.h"
+#include "record/drawing_sources.h"
 #include "record/live_record.h"
 #include "record/method_record.h"
 #include "record/payouts.h"
@@ -721,9 +722,8 @@ val tickets() {
     const TicketBook book = readTicketBook(state().dataFolder);
     val v = val::object();
     v.set("failure", optionalNotice(book.failure));
-    DrawingSources sources;
-    sources.winning = winningFromHistory(book.history);
-    const Balance balance = balanceOf(book.log.tickets, sources);
+    // The real payouts and dates kept beside the history, as the desktop takes them.
+    const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
     val list = val::array();
     for (const Ticket& t : book.log.tickets) {
         val ticket = val::object();

@@ -134,7 +134,8 @@ test('the ticket log: added, listed, refused, balanced and removed as the comman
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
   try {
     const core = await nodeCore(moduleDir);
-    const csv = 'draw,n3,n4\n1,191,1149\n2,988,7921\n';
+    // The first drawing's real straight payout is known, the second's is not.
+    const csv = 'draw,date,n3,n4,n3_straight\n1,1994-10-07,191,1149,119800\n2,1994-10-14,988,7921,\n';
     core.importCsv([{ name: 'h.csv', bytes: Buffer.from(csv) }]);
     writeFileSync(path.join(folder, 'h.csv'), csv);
     runCli(folder, ['import', 'h.csv']);
@@ -167,6 +168,7 @@ test('the ticket log: added, listed, refused, balanced and removed as the comman
     const balance = JSON.parse(runCli(folder, ['balance', '--json']).out);
     for (const key of Object.keys(listed.total)) assert.deepEqual(listed.total[key], balance[key], key);
     assert.ok(listed.total.won > 0 && listed.total.pendingSpent > 0);
+    assert.equal(listed.total.unknownPayouts > 0, true, 'drawing 2 is at the theoretical payout');
     // One row per ticket and drawing.
     assert.deepEqual(listed.table.ticketIds, [1, 1, 2, 3]);
     const lines = (out) => out.split('\n').filter(Boolean);
