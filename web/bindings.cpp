@@ -641,10 +641,21 @@ val reportValue(const RecordReport& report, std::span<const DrawRecord> history,
 
 // The record window: the backtest of from..to, or with live the stored predictions (0: the
 // default ends).
+// How far a long run has come, told to the page's worker while the core computes (nothing under
+// node, where no page listens).
+void tellProgress(int done, int total) {
+    const val tell = val::global("tevoraProgress");
+    if (tell.typeOf().as<std::string>() == "function") {
+        tell(done, total);
+    }
+}
+
 val record(int from, int to, bool live) {
+    RecordRunOptions options;
+    options.progress = tellProgress;
     const RecordOutcome outcome =
         live ? runLiveRecord(state().dataFolder, rangeEnd(from), rangeEnd(to))
-             : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to));
+             : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to), options);
     if (!outcome.report) {
         val v = val::object();
         v.set("notice", optionalNotice(outcome.notice));

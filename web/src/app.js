@@ -7,10 +7,16 @@ import { DATA_FILES } from './core.js';
 
 const pending = new Map();
 let nextId = 0;
+// Told how far a long computation in the worker has come.
+let progressListener = null;
 let worker = null;
 function startWorker() {
   worker = new Worker('worker.js');
-  worker.onmessage = ({ data: { id, result, error } }) => {
+  worker.onmessage = ({ data: { id, result, error, progress } }) => {
+    if (progress) {
+      progressListener?.(progress);
+      return;
+    }
     const p = pending.get(id);
     pending.delete(id);
     if (error !== undefined) p.reject(new Error(error));
@@ -542,6 +548,7 @@ const views = {
         <button type="submit" class="action" id="cmdrecord">計算</button>
         <button type="button" class="plain" id="cmdcancel" hidden>中止</button>
       </form>
+      <progress id="prgrun" max="1" value="0" hidden style="width:100%"></progress>
       <p class="status" id="record-status"></p>
       <div id="record-body"></div>
     </section>`;
@@ -566,6 +573,13 @@ const views = {
       $('#cmdrecord').disabled = true;
       $('#cmdcancel').hidden = false;
       $('#record-status').textContent = '計算中…（中止できます）';
+      const bar = $('#prgrun');
+      bar.value = 0;
+      bar.hidden = false;
+      progressListener = ({ done, total }) => {
+        bar.max = Math.max(1, total);
+        bar.value = done;
+      };
       let r;
       try {
         r = await call('record', from, to, live);
@@ -573,6 +587,8 @@ const views = {
         if (e instanceof Cancelled) $('#record-status').textContent = '中止しました。';
         return;
       } finally {
+        progressListener = null;
+        bar.hidden = true;
         $('#cmdrecord').disabled = false;
         $('#cmdcancel').hidden = true;
       }

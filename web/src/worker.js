@@ -81,6 +81,9 @@ async function run(op, args) {
   });
 }
 
+// The core tells how far a long run has come; the page shows it while the run goes on.
+self.tevoraProgress = (done, total) => self.postMessage({ progress: { done, total } });
+
 self.onmessage = async ({ data: { id, op, args } }) => {
   try {
     self.postMessage({ id, result: await run(op, args) });

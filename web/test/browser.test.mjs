@@ -318,6 +318,8 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
     await page.waitForSelector('#cmdcancel:not([hidden])');
     // The page's own thread is free: it answers at once.
     assert.equal(await page.evaluate(() => document.querySelector('#record-status').textContent), '計算中…（中止できます）');
+    // The worker tells how far it has come while it computes.
+    await page.waitForFunction(() => document.querySelector('#prgrun').value > 0);
     await page.click('#cmdcancel');
     await page.waitForFunction(() => document.querySelector('#record-status').textContent === '中止しました。');
     // A new worker takes the lock the old one held: 連続予想 runs and stores.
