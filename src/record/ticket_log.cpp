@@ -371,20 +371,7 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
         return lock.failure().value_or(lockBusyNotice());
     }
     const std::filesystem::path path = resolveDataFile(folder, kTicketLogFileName);
-    FileReplacement replacement(path);
-    if (replacement.failure() != FileReplacement::Failure::None) {
-        return fileWriteFailure(path);
-    }
-    {
-        std::ofstream out(replacement.partialPath(), std::ios::binary | std::ios::trunc);
-        const std::string text = ticketLogText(log);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            return fileWriteFailure(path);
-        }
-    }
-    if (!replacement.commit()) {
+    if (!FileReplacement::replaceWhole(path, ticketLogText(log))) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

@@ -342,20 +342,7 @@ std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const 
     if (!lock.held() || lock.mode() != LockMode::Exclusive) {
         return lockBusyNotice();
     }
-    FileReplacement replacement(path);
-    if (replacement.failure() != FileReplacement::Failure::None) {
-        return fileWriteFailure(path);
-    }
-    {
-        std::ofstream out(replacement.partialPath(), std::ios::binary | std::ios::trunc);
-        const std::string text = drawFactsText(facts);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            return fileWriteFailure(path);
-        }
-    }
-    if (!replacement.commit()) {
+    if (!FileReplacement::replaceWhole(path, drawFactsText(facts))) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 namespace tevora {
 
@@ -35,6 +36,16 @@ class FileReplacement {
 
     // Makes bytes the whole contents of the partial file. False when the write fails.
     bool write(std::span<const uint8_t> bytes);
+    bool write(std::string_view text) {
+        return write(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    }
+
+    // Replaces target whole with text, as one replacement: false when any step fails.
+    static bool replaceWhole(const std::filesystem::path& target, std::string_view text) {
+        FileReplacement replacement(target);
+        return replacement.write(text) && replacement.commit();
+    }
 
     // Brings the partial file to the disk and renames it over the target, then syncs the folder.
     // False when any step fails; the partial file is removed then.

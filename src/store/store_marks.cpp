@@ -123,13 +123,7 @@ std::optional<Notice> writeMarks(const std::filesystem::path& folder, const Hist
     if (kind == DataFileKind::DanglingLink || kind == DataFileKind::NotRegular) {
         return fileOpenFailure(path, true);
     }
-    const std::string text = storeMarkText(marks);
-    FileReplacement replacement(path);
-    if (replacement.failure() != FileReplacement::Failure::None) {
-        return fileOpenFailure(path, true);
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (!replacement.write(std::span<const uint8_t>(bytes, text.size())) || !replacement.commit()) {
+    if (!FileReplacement::replaceWhole(path, storeMarkText(marks))) {
         return fileWriteFailure(path);
     }
     return std::nullopt;
