@@ -151,11 +151,16 @@ QWidget* AnalysisWindow::buildRangeLine() {
     row->addWidget(caption("回", line));
     row->addStretch(1);
 
+    cmdanalyse_ = addButton(line, "cmdanalyse", "分析");
+    cmdanalyse_->setFont(uiFont(kGothic, 10.5));
+    row->addWidget(cmdanalyse_);
     cmdprt_ = addButton(line, "cmdprt", "印刷");
     cmdprt_->setFont(uiFont(kGothic, 10.5));
     row->addWidget(cmdprt_);
 
-    const auto changed = [this] { refresh(true); };
+    // A change recounts at once; a range it leaves refused is only named, as the user may be
+    // typing still. 分析 tells the refusal.
+    const auto changed = [this] { refresh(false); };
     connect(cmbgame_, &QComboBox::currentIndexChanged, this, changed);
     connect(optrange_, &QRadioButton::toggled, this, changed);
     for (QSpinBox* box : {txtfrom_, txtto_, txtlatest_}) {
@@ -166,6 +171,7 @@ QWidget* AnalysisWindow::buildRangeLine() {
     for (QSpinBox* box : {txtfrom_, txtto_}) {
         connect(box, &QSpinBox::editingFinished, this, [this] { optrange_->setChecked(true); });
     }
+    connect(cmdanalyse_, &QPushButton::clicked, this, [this] { refresh(true); });
     connect(cmdprt_, &QPushButton::clicked, this, &AnalysisWindow::print);
     return line;
 }
@@ -225,17 +231,25 @@ void AnalysisWindow::refresh(bool told) {
     }
     const DrawingsOutcome read = readDrawings(state_.dataFolder, game, choice);
     if (!read.drawings) {
-        analysis_.reset();
-        lblsummary_->setText(read.notice ? qtText(read.notice->text) : QString());
+        const QString refusal = read.notice ? qtText(read.notice->text) : QString();
         if (told && read.notice) {
             services_.messages.show(this, *read.notice);
         }
+        if (analysis_ && read.recordCount > 0) {
+            // The last result stays, named as what the tables still show.
+            lblsummary_->setText(refusal + qtText("  表示中: ") + shownSummary_);
+            return;
+        }
+        analysis_.reset();
+        shownSummary_.clear();
+        lblsummary_->setText(refusal);
     } else {
         analysis_ = analyse(*read.drawings);
         // The heading of the printout too.
-        lblsummary_->setText(
+        shownSummary_ =
             qtText(rangeSummary(*analysis_) + rangeDatesText(readFactsOrNone(state_.dataFolder),
-                                                             analysis_->from, analysis_->to)));
+                                                             analysis_->from, analysis_->to));
+        lblsummary_->setText(shownSummary_);
     }
     // The other tabs are filled when they are first shown.
     for (TabControls& controls : tabControls_) {
@@ -266,6 +280,7 @@ void AnalysisWindow::showTab(TabControls& controls) {
     table->setSortingEnabled(false);
     table->clear();
     table->setRowCount(0);
+    table->setColumnCount(0);  // no numbered headers over an empty table
     if (controls.column != nullptr) {
         const QSignalBlocker quiet(controls.column);
         const int chosen = std::max(0, controls.column->currentIndex());
@@ -388,7 +403,7 @@ void AnalysisWindow::print() {
         return;
     }
     TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
-    const QString heading = qtText(tabCaption(controls.tab)) + "  " + lblsummary_->text();
+    const QString heading = qtText(tabCaption(controls.tab)) + "  " + shownSummary_;
     const QString note = controls.note->text();
     const auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
         return paintAnalysisTab(painter, device, heading, *controls.chart, note, *controls.table);

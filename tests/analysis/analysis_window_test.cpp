@@ -163,16 +163,36 @@ class AnalysisWindowTest : public QObject {
         }
     }
 
-    void aReversedRangeIsRefusedWithCaution() {
+    void aReversedRangeIsRefusedOnThePressAndKeepsTheLastResult() {
         QWidget* window = open(50);
         setValue(window, "txtfrom", 40);
+        auto* summary = test::child<QLabel>(window, "lblsummary");
+        const QString shown = summary->text();
+        const QString count = cell(window, 0, 3, 2);
         setValue(window, "txtto", 30);
+        // Still typing, perhaps: the refusal is named, not shown in a box.
+        QVERIFY(bed_->messages.notices.empty());
+        QCOMPARE(summary->text(),
+                 QString::fromUtf8("分析範囲が適切ではありません。  表示中: ") + shown);
+        test::click(window, "cmdanalyse");
         QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(bed_->messages.notices[0].title),
                  QString::fromUtf8("注意"));
         QCOMPARE(QString::fromStdString(bed_->messages.notices[0].text),
                  QString::fromUtf8("分析範囲が適切ではありません。"));
-        QCOMPARE(table(window, 0)->rowCount(), 0);
+        // The tables, chart and headers of the last range stay.
+        QCOMPARE(table(window, 0)->rowCount(), 50);
+        QCOMPARE(cell(window, 0, 3, 2), count);
+        QVERIFY(table(window, 0)->horizontalHeaderItem(0)->text() != QString("1"));
+        auto* chart = test::child<QChartView>(window, "chart0");
+        QVERIFY(!chart->chart()->series().isEmpty());
+        const QString folder = !test::screenshotFolder().isEmpty()
+                                   ? test::screenshotFolder()
+                                   : QString::fromStdString(bed_->folder.path().string());
+        QVERIFY(window->grab().save(folder + "/frmanalysis-refused.png"));
+        setValue(window, "txtfrom", 21);
+        QCOMPARE(summary->text().left(2), QString::fromUtf8("ナン"));
+        QCOMPARE(cell(window, 0, 3, 2), QString::number(thousands(3, 21, 30)));
     }
 
     void opensOnAnEmptyHistoryWithoutABox() {
