@@ -22,6 +22,7 @@
 #include "analysis/popularity.h"
 #include "app/busy_cursor.h"
 #include "app/controls.h"
+#include "app/history_notices.h"
 #include "app/window_printing.h"
 #include "store/draw_calendar.h"
 #include "store/history_report.h"
@@ -101,6 +102,8 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
         txtlatest_->setValue(std::min(kDefaultLatest, last));
     }
     refresh(false);
+    historyNotices_ = new HistoryNotices(this, services_.messages);
+    historyNotices_->check(state_.dataFolder);
 }
 
 QSize AnalysisWindow::sizeHint() const {
@@ -114,6 +117,7 @@ void AnalysisWindow::dataFilesChanged() {
         txtto_->setValue(count);
     }
     recordCount_ = count;
+    historyNotices_->check(state_.dataFolder);
     refresh(false);
 }
 

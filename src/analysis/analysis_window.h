@@ -21,6 +21,8 @@ class QTableWidget;
 
 namespace tevora::ui {
 
+class HistoryNotices;
+
 // frmanalysis: each figure of a range of drawings beside what a fair drawing gives, a tab per
 // analysis with a chart and a sortable table. Opens on the whole history of N4.
 class AnalysisWindow : public QWidget, public FollowsDataFiles {
@@ -76,6 +78,7 @@ class AnalysisWindow : public QWidget, public FollowsDataFiles {
     int recordCount_ = 0;   // the history's drawings when the window last read it
     QTableWidget* tblpayout_ = nullptr;
     bool payoutFilled_ = false;
+    HistoryNotices* historyNotices_ = nullptr;
 };
 
 }  // namespace tevora::ui

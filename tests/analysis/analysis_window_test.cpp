@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis/analysis_window.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
+#include "support/history_builder.h"
 
 using namespace tevora;
 
@@ -193,6 +195,19 @@ class AnalysisWindowTest : public QObject {
         setValue(window, "txtfrom", 21);
         QCOMPARE(summary->text().left(2), QString::fromUtf8("ナン"));
         QCOMPARE(cell(window, 0, 3, 2), QString::number(thousands(3, 21, 30)));
+    }
+
+    void aDamagedHistoryIsNamedOnceAsTheRegistrationWindowNamesIt() {
+        std::vector<DrawRecord> records = test::historyFrom(test::sampleDrawings(60));
+        records[29].n3Digit[1] = 10;
+        test::writeHistory(bed_->folder.path(), records);
+        main_->findChild<QAction*>("mnuanalysis")->trigger();
+        auto* window = static_cast<ui::AnalysisWindow*>(main_->childWindow("frmanalysis"));
+        QTRY_COMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QVERIFY(bed_->messages.notices[0].text.find("第30回の記録が壊れています") !=
+                std::string::npos);
+        window->dataFilesChanged();
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
     }
 
     void opensOnAnEmptyHistoryWithoutABox() {
