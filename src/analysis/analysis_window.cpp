@@ -56,9 +56,15 @@ class ValueItem final : public QTableWidgetItem {
   public:
     explicit ValueItem(const TableCell& cell) : QTableWidgetItem(qtText(cell.text)) {
         setData(Qt::UserRole, cell.sortValue);
+        setData(Qt::UserRole + 1, cell.group);
         setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
     bool operator<(const QTableWidgetItem& other) const override {
+        const int group = data(Qt::UserRole + 1).toInt();
+        const int otherGroup = other.data(Qt::UserRole + 1).toInt();
+        if (group != otherGroup) {
+            return group < otherGroup;
+        }
         return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
     }
 };

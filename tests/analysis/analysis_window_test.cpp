@@ -157,6 +157,22 @@ class AnalysisWindowTest : public QObject {
         QCOMPARE(table(window, 2)->rowCount(), 28);  // N3 sums 0..27
         QVERIFY(bed_->messages.notices.empty());
 
+        // The 全桁 rows, counts over every column, sort as a block of their own.
+        QTableWidget* frequency = table(window, 0);
+        for (const auto& [column, order] :
+             {std::pair{1, Qt::AscendingOrder}, std::pair{2, Qt::DescendingOrder}}) {
+            frequency->sortItems(column, order);
+            QStringList places;
+            for (int r = 0; r < frequency->rowCount(); ++r) {
+                places << frequency->item(r, 0)->text();
+            }
+            const QString all = QString::fromUtf8("全桁");
+            const int first = static_cast<int>(places.indexOf(all));
+            QCOMPARE(places.count(all), 10);
+            QVERIFY(first == 0 || first == 30);
+            QCOMPARE(places.mid(first, 10), QStringList(10, all));
+        }
+
         // Counts sort as numbers, not as texts.
         QTableWidget* sums = table(window, 2);
         sums->sortItems(1, Qt::DescendingOrder);
