@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -124,6 +125,24 @@ class AnalysisWindowTest : public QObject {
     }
 
     // Without payouts every kind has no drawing; the note says no kind is likelier to be drawn.
+    // Counts of a long range stand far above 0: the axis starts near them. Shapes reach 0.
+    void theValueAxisStartsNearTheBand() {
+        QWidget* window = open(1000);
+        auto axisOf = [window](int tab) {
+            QChart* chart = test::child<QChartView>(window, QString("chart%1").arg(tab))->chart();
+            return qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        };
+        QValueAxis* counts = axisOf(0);
+        QVERIFY(counts != nullptr);
+        QVERIFY2(counts->min() > 0, qPrintable(QString::number(counts->min())));
+        for (int d = 0; d < 10; ++d) {
+            QVERIFY(counts->min() < cell(window, 0, d, 2).toDouble());
+            QVERIFY(counts->min() <= cell(window, 0, d, 4).toDouble());  // the band's low end
+        }
+        test::child<QTabWidget>(window, "tabanalysis")->setCurrentIndex(4);
+        QCOMPARE(axisOf(4)->min(), 0.0);
+    }
+
     void thePayoutTabFillsWhenFirstShown() {
         QWidget* window = open(60);
         auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
