@@ -2,6 +2,7 @@
 
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -338,8 +340,18 @@ void AnalysisWindow::showTab(TabControls& controls) {
             table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
-    table->resizeColumnsToContents();
     table->setSortingEnabled(true);
+    table->resizeColumnsToContents();
+    // A header's text keeps its room beside the sort arrow, whichever column is sorted.
+    const QStyle* style = table->style();
+    const int room = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, table) +
+                     2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table);
+    const QFontMetrics headerText(table->horizontalHeader()->font());
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const int header =
+            headerText.horizontalAdvance(table->horizontalHeaderItem(c)->text()) + room;
+        table->setColumnWidth(c, std::max(table->columnWidth(c), header));
+    }
     // The table takes the width of all its columns; the chart gives way.
     int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < table->columnCount(); ++c) {

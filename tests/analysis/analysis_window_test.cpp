@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QChartView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMdiArea>
@@ -141,6 +142,31 @@ class AnalysisWindowTest : public QObject {
         }
         test::child<QTabWidget>(window, "tabanalysis")->setCurrentIndex(4);
         QCOMPARE(axisOf(4)->min(), 0.0);
+    }
+
+    // Every header keeps its text whole beside the sort arrow; the shapes' names fit.
+    void headersAndNamesDoNotClip() {
+        QWidget* window = open(200);
+        auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+        for (int tab = 0; tab < 5; ++tab) {
+            tabs->setCurrentIndex(tab);
+            QTableWidget* figures = table(window, tab);
+            figures->sortItems(figures->columnCount() - 1);
+            const QFontMetrics header(figures->horizontalHeader()->font());
+            const int arrow =
+                figures->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, figures);
+            for (int c = 0; c < figures->columnCount(); ++c) {
+                const QString text = figures->horizontalHeaderItem(c)->text();
+                QVERIFY2(figures->columnWidth(c) >= header.horizontalAdvance(text) + arrow,
+                         qPrintable(text));
+            }
+            for (int r = 0; r < figures->rowCount(); ++r) {
+                QTableWidgetItem* item = figures->item(r, 0);
+                QVERIFY2(figures->columnWidth(0) >=
+                             QFontMetrics(figures->font()).horizontalAdvance(item->text()),
+                         qPrintable(item->text()));
+            }
+        }
     }
 
     void thePayoutTabFillsWhenFirstShown() {
