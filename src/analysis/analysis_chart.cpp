@@ -103,7 +103,17 @@ QChart* bandChart(const ChartFigures& figures) {
     // A little smaller than the values: the shapes' names must fit under their bars.
     x->setLabelsFont(uiFont(kPGothic, 8.25));
     auto* y = new QValueAxis;
-    y->setRange(0, top * 1.08);
+    // Where every bar and band stands well above 0, the axis starts a little below the lowest
+    // of them, so that the band is not a thin strip at the top.
+    double lowest = top;
+    for (double v : figures.values) {
+        lowest = std::min(lowest, v);
+    }
+    for (double low : lows) {
+        lowest = std::min(lowest, low);
+    }
+    const double bottom = lowest > 0.4 * top ? lowest - 0.15 * (top - lowest) : 0.0;
+    y->setRange(bottom, top + 0.08 * (top - bottom));
     y->applyNiceNumbers();
     y->setLabelFormat("%d");
     y->setLabelsFont(uiFont(kPGothic, 9));

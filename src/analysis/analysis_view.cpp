@@ -110,6 +110,9 @@ AnalysisTable analysisTable(const Analysis& a, AnalysisTab tab) {
                                                number(d)};
                     addChanceCells(row, all ? a.frequency.allColumns[d] : a.frequency.counts[c][d],
                                    all ? a.frequency.together : a.frequency.perColumn);
+                    for (TableCell& cell : row) {
+                        cell.group = all ? 1 : 0;
+                    }
                     table.rows.push_back(row);
                 }
             }

@@ -25,6 +25,8 @@ std::string tabNote(AnalysisTab tab);
 struct TableCell {
     std::string text;
     double sortValue = 0;
+    // Rows of different groups never mix when sorted: a total over the columns is no column.
+    int group = 0;
 };
 
 struct AnalysisTable {

@@ -2,6 +2,7 @@
 
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -22,6 +24,7 @@
 #include "analysis/popularity.h"
 #include "app/busy_cursor.h"
 #include "app/controls.h"
+#include "app/history_notices.h"
 #include "app/window_printing.h"
 #include "store/draw_calendar.h"
 #include "store/history_report.h"
@@ -55,9 +58,15 @@ class ValueItem final : public QTableWidgetItem {
   public:
     explicit ValueItem(const TableCell& cell) : QTableWidgetItem(qtText(cell.text)) {
         setData(Qt::UserRole, cell.sortValue);
+        setData(Qt::UserRole + 1, cell.group);
         setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
     bool operator<(const QTableWidgetItem& other) const override {
+        const int group = data(Qt::UserRole + 1).toInt();
+        const int otherGroup = other.data(Qt::UserRole + 1).toInt();
+        if (group != otherGroup) {
+            return group < otherGroup;
+        }
         return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
     }
 };
@@ -101,6 +110,8 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
         txtlatest_->setValue(std::min(kDefaultLatest, last));
     }
     refresh(false);
+    historyNotices_ = new HistoryNotices(this, services_.messages);
+    historyNotices_->check(state_.dataFolder);
 }
 
 QSize AnalysisWindow::sizeHint() const {
@@ -114,6 +125,7 @@ void AnalysisWindow::dataFilesChanged() {
         txtto_->setValue(count);
     }
     recordCount_ = count;
+    historyNotices_->check(state_.dataFolder);
     refresh(false);
 }
 
@@ -151,11 +163,16 @@ QWidget* AnalysisWindow::buildRangeLine() {
     row->addWidget(caption("回", line));
     row->addStretch(1);
 
+    cmdanalyse_ = addButton(line, "cmdanalyse", "分析");
+    cmdanalyse_->setFont(uiFont(kGothic, 10.5));
+    row->addWidget(cmdanalyse_);
     cmdprt_ = addButton(line, "cmdprt", "印刷");
     cmdprt_->setFont(uiFont(kGothic, 10.5));
     row->addWidget(cmdprt_);
 
-    const auto changed = [this] { refresh(true); };
+    // A change recounts at once; a range it leaves refused is only named, as the user may be
+    // typing still. 分析 tells the refusal.
+    const auto changed = [this] { refresh(false); };
     connect(cmbgame_, &QComboBox::currentIndexChanged, this, changed);
     connect(optrange_, &QRadioButton::toggled, this, changed);
     for (QSpinBox* box : {txtfrom_, txtto_, txtlatest_}) {
@@ -166,6 +183,7 @@ QWidget* AnalysisWindow::buildRangeLine() {
     for (QSpinBox* box : {txtfrom_, txtto_}) {
         connect(box, &QSpinBox::editingFinished, this, [this] { optrange_->setChecked(true); });
     }
+    connect(cmdanalyse_, &QPushButton::clicked, this, [this] { refresh(true); });
     connect(cmdprt_, &QPushButton::clicked, this, &AnalysisWindow::print);
     return line;
 }
@@ -225,17 +243,25 @@ void AnalysisWindow::refresh(bool told) {
     }
     const DrawingsOutcome read = readDrawings(state_.dataFolder, game, choice);
     if (!read.drawings) {
-        analysis_.reset();
-        lblsummary_->setText(read.notice ? qtText(read.notice->text) : QString());
+        const QString refusal = read.notice ? qtText(read.notice->text) : QString();
         if (told && read.notice) {
             services_.messages.show(this, *read.notice);
         }
+        if (analysis_ && read.recordCount > 0) {
+            // The last result stays, named as what the tables still show.
+            lblsummary_->setText(refusal + qtText("  表示中: ") + shownSummary_);
+            return;
+        }
+        analysis_.reset();
+        shownSummary_.clear();
+        lblsummary_->setText(refusal);
     } else {
         analysis_ = analyse(*read.drawings);
         // The heading of the printout too.
-        lblsummary_->setText(
+        shownSummary_ =
             qtText(rangeSummary(*analysis_) + rangeDatesText(readFactsOrNone(state_.dataFolder),
-                                                             analysis_->from, analysis_->to)));
+                                                             analysis_->from, analysis_->to));
+        lblsummary_->setText(shownSummary_);
     }
     // The other tabs are filled when they are first shown.
     for (TabControls& controls : tabControls_) {
@@ -266,6 +292,7 @@ void AnalysisWindow::showTab(TabControls& controls) {
     table->setSortingEnabled(false);
     table->clear();
     table->setRowCount(0);
+    table->setColumnCount(0);  // no numbered headers over an empty table
     if (controls.column != nullptr) {
         const QSignalBlocker quiet(controls.column);
         const int chosen = std::max(0, controls.column->currentIndex());
@@ -313,8 +340,18 @@ void AnalysisWindow::showTab(TabControls& controls) {
             table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
-    table->resizeColumnsToContents();
     table->setSortingEnabled(true);
+    table->resizeColumnsToContents();
+    // A header's text keeps its room beside the sort arrow, whichever column is sorted.
+    const QStyle* style = table->style();
+    const int room = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, table) +
+                     2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table);
+    const QFontMetrics headerText(table->horizontalHeader()->font());
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const int header =
+            headerText.horizontalAdvance(table->horizontalHeaderItem(c)->text()) + room;
+        table->setColumnWidth(c, std::max(table->columnWidth(c), header));
+    }
     // The table takes the width of all its columns; the chart gives way.
     int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < table->columnCount(); ++c) {
@@ -388,7 +425,7 @@ void AnalysisWindow::print() {
         return;
     }
     TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
-    const QString heading = qtText(tabCaption(controls.tab)) + "  " + lblsummary_->text();
+    const QString heading = qtText(tabCaption(controls.tab)) + "  " + shownSummary_;
     const QString note = controls.note->text();
     const auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
         return paintAnalysisTab(painter, device, heading, *controls.chart, note, *controls.table);

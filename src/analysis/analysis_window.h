@@ -21,6 +21,8 @@ class QTableWidget;
 
 namespace tevora::ui {
 
+class HistoryNotices;
+
 // frmanalysis: each figure of a range of drawings beside what a fair drawing gives, a tab per
 // analysis with a chart and a sortable table. Opens on the whole history of N4.
 class AnalysisWindow : public QWidget, public FollowsDataFiles {
@@ -65,15 +67,18 @@ class AnalysisWindow : public QWidget, public FollowsDataFiles {
     QSpinBox* txtfrom_ = nullptr;
     QSpinBox* txtto_ = nullptr;
     QSpinBox* txtlatest_ = nullptr;
+    QPushButton* cmdanalyse_ = nullptr;
     QPushButton* cmdprt_ = nullptr;
     QLabel* lblsummary_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     std::array<TabControls, std::size(kAnalysisTabs)> tabControls_{};
 
     std::optional<Analysis> analysis_;
-    int recordCount_ = 0;  // the history's drawings when the window last read it
+    QString shownSummary_;  // the range the tables show
+    int recordCount_ = 0;   // the history's drawings when the window last read it
     QTableWidget* tblpayout_ = nullptr;
     bool payoutFilled_ = false;
+    HistoryNotices* historyNotices_ = nullptr;
 };
 
 }  // namespace tevora::ui

@@ -286,11 +286,37 @@ void MainWindow::cascade() {
 }
 
 void MainWindow::tileVertically() {
-    // The child windows keep their fixed sizes, so tiling places them side by side.
+    // The fixed windows side by side, in rows as wide as the client area; the resizable ones
+    // share the room below them, side by side, none smaller than it can be laid out.
+    const QSize room = area_->viewport()->size();
+    QList<QMdiSubWindow*> resizable;
     int left = 0;
+    int top = 0;
+    int rowHeight = 0;
     for (QMdiSubWindow* frame : area_->subWindowList(QMdiArea::CreationOrder)) {
-        frame->move(left, 0);
+        if (frame->minimumSize() != frame->maximumSize()) {
+            resizable << frame;
+            continue;
+        }
+        if (left > 0 && left + frame->width() > room.width()) {
+            left = 0;
+            top += rowHeight;
+            rowHeight = 0;
+        }
+        frame->move(left, top);
         left += frame->width();
+        rowHeight = std::max(rowHeight, frame->height());
+    }
+    top += rowHeight;
+    if (resizable.isEmpty()) {
+        return;
+    }
+    const QSize share(room.width() / static_cast<int>(resizable.size()), room.height() - top);
+    left = 0;
+    for (QMdiSubWindow* frame : resizable) {
+        const QSize size = share.expandedTo(frame->minimumSizeHint());
+        frame->setGeometry(left, top, size.width(), size.height());
+        left += size.width();
     }
 }
 

@@ -313,7 +313,15 @@ void PredictionWindow::emptyLabels(std::span<const int> labels) {
 void PredictionWindow::setLabel(int index, const std::string& text) {
     QLabel* label = lbly_[static_cast<std::size_t>(index)];
     label->setText(labelText(text));
-    label->setToolTip(qtText(resultLabelOddsText(index, text, targetDrawn_)));
+    // For a drawing already drawn the label says whether it hit, in colour, without moving.
+    const QLabel* winning = resultLabelGame(index) == Game::N3 ? lbln3_ : lbln4_;
+    const std::vector<LabelHit> hits = resultLabelHits(index, text, winning->text().toStdString());
+    const bool straight =
+        std::any_of(hits.begin(), hits.end(), [](const LabelHit& hit) { return hit.straight; });
+    setTextColour(label, hits.empty() ? kBlack : straight ? kRed : kBlue);
+    const std::string named = labelHitsText(index, hits);
+    const std::string odds = resultLabelOddsText(index, text, targetDrawn_);
+    label->setToolTip(qtText(named.empty() || odds.empty() ? named + odds : named + "\n" + odds));
 }
 
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {

@@ -166,6 +166,38 @@ std::string resultLabelOddsText(int label, std::string_view text, bool drawn) {
            yenText(kAverageReturnPerTicket) + "（どの数字でも同じ）";
 }
 
+std::vector<LabelHit> resultLabelHits(int label, std::string_view text,
+                                      std::string_view winningText) {
+    const Game game = resultLabelGame(label);
+    const std::vector<Digits> winning = combinationsInText(game, winningText);
+    std::vector<LabelHit> hits;
+    if (winning.size() != 1) {
+        return hits;  // "***" before the drawing, or no whole number
+    }
+    const Digits won = winning.front();
+    for (const Digits& c : combinationsInText(game, text)) {
+        if (c == won) {
+            hits.push_back({c, true});
+        } else if (sortedDigits(game, c) == sortedDigits(game, won)) {
+            hits.push_back({c, false});
+        }
+    }
+    return hits;
+}
+
+std::string labelHitsText(int label, std::span<const LabelHit> hits) {
+    const auto columns = static_cast<std::size_t>(digitCount(resultLabelGame(label)));
+    std::string text;
+    for (const LabelHit& hit : hits) {
+        text += text.empty() ? "当選: " : "、";
+        for (std::size_t p = 0; p < columns; ++p) {
+            text += static_cast<char>('0' + hit.digits[p]);
+        }
+        text += hit.straight ? "（ストレート）" : "（ボックス。並びは違う）";
+    }
+    return text;
+}
+
 MoneyFigures& MoneyFigures::operator+=(const MoneyFigures& other) {
     tickets += other.tickets;
     stake += other.stake;

@@ -69,6 +69,19 @@ CandidateOdds oddsOf(Game game, std::span<const Digits> combinations);
 // A drawing already drawn (drawn) is not called the next one.
 std::string resultLabelOddsText(int label, std::string_view text, bool drawn = false);
 
+// The combinations of a result label's text that a drawn winning number hits: in order
+// (straight), or with the same digits in another order (box, which then never counts the
+// straight). Empty when the text shows no combination or the drawing is not drawn yet.
+struct LabelHit {
+    Digits digits{};
+    bool straight = false;
+    bool operator==(const LabelHit&) const = default;
+};
+std::vector<LabelHit> resultLabelHits(int label, std::string_view text,
+                                      std::string_view winningText);
+// The hits as the label's tooltip names them ("当選: 1234（ストレート）"); empty without hits.
+std::string labelHitsText(int label, std::span<const LabelHit> hits);
+
 // A chance as "8/1000（0.800%）".
 std::string chanceText(int numbers, int outOf);
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/controls.h"
+#include "app/history_notices.h"
 #include "app/window_printing.h"
 #include "record/real_money_view.h"
 #include "record/record_chart.h"
@@ -155,10 +156,13 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     for (QLineEdit* edit : {txtkai0_, txtkai1_}) {
         connect(edit, &QLineEdit::textEdited, this, [this] { defaultRange_ = false; });
     }
+    historyNotices_ = new HistoryNotices(this, services_.messages);
+    historyNotices_->check(state_.dataFolder);
     start();
 }
 
 void RecordWindow::dataFilesChanged() {
+    historyNotices_->check(state_.dataFolder);
     if (running()) {
         runAgain_ = true;
         return;

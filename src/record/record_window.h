@@ -24,6 +24,8 @@ class QThread;
 
 namespace tevora::ui {
 
+class HistoryNotices;
+
 // What a run of the record computes, on a worker thread: recordView unless a test hands the
 // window another, to decide when progress comes and when the run ends.
 using RecordRunner =
@@ -113,6 +115,7 @@ class RecordWindow : public QWidget, public FollowsDataFiles {
     RecordView shown_;
     bool defaultRange_ = true;  // the range boxes hold what the window put there
     bool runAgain_ = false;     // the files changed during the run going on
+    HistoryNotices* historyNotices_ = nullptr;
 };
 
 }  // namespace tevora::ui

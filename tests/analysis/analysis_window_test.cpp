@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QChartView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMdiArea>
@@ -15,13 +16,16 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
 
+#include "analysis/analysis_window.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
+#include "support/history_builder.h"
 
 using namespace tevora;
 
@@ -122,6 +126,49 @@ class AnalysisWindowTest : public QObject {
     }
 
     // Without payouts every kind has no drawing; the note says no kind is likelier to be drawn.
+    // Counts of a long range stand far above 0: the axis starts near them. Shapes reach 0.
+    void theValueAxisStartsNearTheBand() {
+        QWidget* window = open(1000);
+        auto axisOf = [window](int tab) {
+            QChart* chart = test::child<QChartView>(window, QString("chart%1").arg(tab))->chart();
+            return qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        };
+        QValueAxis* counts = axisOf(0);
+        QVERIFY(counts != nullptr);
+        QVERIFY2(counts->min() > 0, qPrintable(QString::number(counts->min())));
+        for (int d = 0; d < 10; ++d) {
+            QVERIFY(counts->min() < cell(window, 0, d, 2).toDouble());
+            QVERIFY(counts->min() <= cell(window, 0, d, 4).toDouble());  // the band's low end
+        }
+        test::child<QTabWidget>(window, "tabanalysis")->setCurrentIndex(4);
+        QCOMPARE(axisOf(4)->min(), 0.0);
+    }
+
+    // Every header keeps its text whole beside the sort arrow; the shapes' names fit.
+    void headersAndNamesDoNotClip() {
+        QWidget* window = open(200);
+        auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+        for (int tab = 0; tab < 5; ++tab) {
+            tabs->setCurrentIndex(tab);
+            QTableWidget* figures = table(window, tab);
+            figures->sortItems(figures->columnCount() - 1);
+            const QFontMetrics header(figures->horizontalHeader()->font());
+            const int arrow =
+                figures->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, figures);
+            for (int c = 0; c < figures->columnCount(); ++c) {
+                const QString text = figures->horizontalHeaderItem(c)->text();
+                QVERIFY2(figures->columnWidth(c) >= header.horizontalAdvance(text) + arrow,
+                         qPrintable(text));
+            }
+            for (int r = 0; r < figures->rowCount(); ++r) {
+                QTableWidgetItem* item = figures->item(r, 0);
+                QVERIFY2(figures->columnWidth(0) >=
+                             QFontMetrics(figures->font()).horizontalAdvance(item->text()),
+                         qPrintable(item->text()));
+            }
+        }
+    }
+
     void thePayoutTabFillsWhenFirstShown() {
         QWidget* window = open(60);
         auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
@@ -155,6 +202,22 @@ class AnalysisWindowTest : public QObject {
         QCOMPARE(table(window, 2)->rowCount(), 28);  // N3 sums 0..27
         QVERIFY(bed_->messages.notices.empty());
 
+        // The 全桁 rows, counts over every column, sort as a block of their own.
+        QTableWidget* frequency = table(window, 0);
+        for (const auto& [column, order] :
+             {std::pair{1, Qt::AscendingOrder}, std::pair{2, Qt::DescendingOrder}}) {
+            frequency->sortItems(column, order);
+            QStringList places;
+            for (int r = 0; r < frequency->rowCount(); ++r) {
+                places << frequency->item(r, 0)->text();
+            }
+            const QString all = QString::fromUtf8("全桁");
+            const int first = static_cast<int>(places.indexOf(all));
+            QCOMPARE(places.count(all), 10);
+            QVERIFY(first == 0 || first == 30);
+            QCOMPARE(places.mid(first, 10), QStringList(10, all));
+        }
+
         // Counts sort as numbers, not as texts.
         QTableWidget* sums = table(window, 2);
         sums->sortItems(1, Qt::DescendingOrder);
@@ -163,16 +226,49 @@ class AnalysisWindowTest : public QObject {
         }
     }
 
-    void aReversedRangeIsRefusedWithCaution() {
+    void aReversedRangeIsRefusedOnThePressAndKeepsTheLastResult() {
         QWidget* window = open(50);
         setValue(window, "txtfrom", 40);
+        auto* summary = test::child<QLabel>(window, "lblsummary");
+        const QString shown = summary->text();
+        const QString count = cell(window, 0, 3, 2);
         setValue(window, "txtto", 30);
+        // Still typing, perhaps: the refusal is named, not shown in a box.
+        QVERIFY(bed_->messages.notices.empty());
+        QCOMPARE(summary->text(),
+                 QString::fromUtf8("分析範囲が適切ではありません。  表示中: ") + shown);
+        test::click(window, "cmdanalyse");
         QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(bed_->messages.notices[0].title),
                  QString::fromUtf8("注意"));
         QCOMPARE(QString::fromStdString(bed_->messages.notices[0].text),
                  QString::fromUtf8("分析範囲が適切ではありません。"));
-        QCOMPARE(table(window, 0)->rowCount(), 0);
+        // The tables, chart and headers of the last range stay.
+        QCOMPARE(table(window, 0)->rowCount(), 50);
+        QCOMPARE(cell(window, 0, 3, 2), count);
+        QVERIFY(table(window, 0)->horizontalHeaderItem(0)->text() != QString("1"));
+        auto* chart = test::child<QChartView>(window, "chart0");
+        QVERIFY(!chart->chart()->series().isEmpty());
+        const QString folder = !test::screenshotFolder().isEmpty()
+                                   ? test::screenshotFolder()
+                                   : QString::fromStdString(bed_->folder.path().string());
+        QVERIFY(window->grab().save(folder + "/frmanalysis-refused.png"));
+        setValue(window, "txtfrom", 21);
+        QCOMPARE(summary->text().left(2), QString::fromUtf8("ナン"));
+        QCOMPARE(cell(window, 0, 3, 2), QString::number(thousands(3, 21, 30)));
+    }
+
+    void aDamagedHistoryIsNamedOnceAsTheRegistrationWindowNamesIt() {
+        std::vector<DrawRecord> records = test::historyFrom(test::sampleDrawings(60));
+        records[29].n3Digit[1] = 10;
+        test::writeHistory(bed_->folder.path(), records);
+        main_->findChild<QAction*>("mnuanalysis")->trigger();
+        auto* window = static_cast<ui::AnalysisWindow*>(main_->childWindow("frmanalysis"));
+        QTRY_COMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QVERIFY(bed_->messages.notices[0].text.find("第30回の記録が壊れています") !=
+                std::string::npos);
+        window->dataFilesChanged();
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
     }
 
     void opensOnAnEmptyHistoryWithoutABox() {

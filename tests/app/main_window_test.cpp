@@ -173,6 +173,25 @@ class MainWindowTest : public QObject {
         QVERIFY(frames[0]->pos() != frames[1]->pos());
     }
 
+    void tileLaysTheResizableWindowsOutWithTheOthers() {
+        window_->resize(1366, 740);
+        for (const char* menu : {"mnu1", "mnu2", "mnuanalysis", "mnurecord", "mnutickets"}) {
+            action(menu)->trigger();
+        }
+        action("mnuTile")->trigger();
+        const auto frames = window_->mdiArea()->subWindowList();
+        QCOMPARE(frames.size(), 5);
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            QVERIFY(frames[i]->pos().x() >= 0 && frames[i]->pos().y() >= 0);
+            for (qsizetype j = i + 1; j < frames.size(); ++j) {
+                QVERIFY2(!frames[i]->geometry().intersects(frames[j]->geometry()),
+                         qPrintable(frames[i]->widget()->objectName() + " / " +
+                                    frames[j]->widget()->objectName()));
+            }
+        }
+        QVERIFY(test::saveScreenshot(window_, "tiled.png"));
+    }
+
     void versionWindowShowsItsTexts() {
         action("mnuhelp2")->trigger();
         QWidget* version = window_->childWindow("frmver");

@@ -202,6 +202,42 @@ class PredictionWindowTest : public QObject {
         QCOMPARE(bed_->state->predictionSet, PredictionSet{});
     }
 
+    void aDrawnTargetMarksTheCombinationsThatHit() {
+        std::vector<std::string> drawings = test::sampleDrawings(60);
+        drawings.back() = "126 4321";
+        writeHistory(drawings);
+        PredictionRecord record;
+        const std::string n3 = "123456";
+        const std::string n4 = "12345678";
+        std::copy(n3.begin(), n3.end(), record.candidates.begin() + kN3ApproxBlock);
+        std::copy(n4.begin(), n4.end(), record.candidates.begin() + kN4ApproxBlock);
+        writePrediction(60, record);
+        writePrediction(61, record);
+        open();
+        auto label = [this](int i) { return child<QLabel>(QString("lbly(%1)").arg(i)); };
+        auto colour = [&](int i) { return label(i)->palette().color(QPalette::WindowText); };
+        // 61 is not drawn: nothing is marked.
+        QCOMPARE(colour(4), QColor(0, 0, 0));
+        QVERIFY(!label(4)->toolTip().contains("当選: "));
+        const QRect before = label(4)->geometry();
+        click("cmddwn");
+        QCOMPARE(txtkai()->text(), QString("60"));
+        QCOMPARE(lbly(4), QString(" 123  126  153  423"));  // the text itself is unchanged
+        QCOMPARE(colour(4), QColor(255, 0, 0));
+        QVERIFY(label(4)->toolTip().startsWith("当選: 126（ストレート）\n"));
+        QCOMPARE(colour(0), QColor(0, 0, 192));  // 1234 has the digits of 4321
+        QVERIFY(label(0)->toolTip().startsWith("当選: 1234（ボックス。並びは違う）"));
+        QCOMPARE(colour(5), QColor(0, 0, 0));
+        QCOMPARE(colour(1), QColor(0, 0, 0));
+        QCOMPARE(label(4)->geometry(), before);
+        const QString folder = !test::screenshotFolder().isEmpty()
+                                   ? test::screenshotFolder()
+                                   : QString::fromStdString(bed_->folder.path().string());
+        QVERIFY(window_->grab().save(folder + "/frmexp-hits.png"));
+        click("cmdup");
+        QCOMPARE(colour(4), QColor(0, 0, 0));
+    }
+
     void labelColoursAlternate() {
         open();
         QCOMPARE(ui::backgroundOf(child<QLabel>("lbly(0)")), QColor(255, 255, 255));

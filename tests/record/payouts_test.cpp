@@ -199,5 +199,37 @@ TEST(Payouts, ResultLabelTooltip) {
     EXPECT_EQ(yenText(90), "90円");
 }
 
+TEST(Payouts, ResultLabelHitsOfADrawnNumber) {
+    struct Case {
+        int label;
+        const char* text;
+        const char* winning;
+        std::vector<LabelHit> hits;
+        const char* named;
+    };
+    const Case cases[] = {
+        {4, " 135  136  145  235", "136", {{{1, 3, 6}, true}}, "当選: 136（ストレート）"},
+        {4,
+         " 135  136  145  235",
+         "631",
+         {{{1, 3, 6}, false}},
+         "当選: 136（ボックス。並びは違う）"},
+        {0,
+         "1234 4321 1238 5555",
+         "1234",
+         {{{1, 2, 3, 4}, true}, {{4, 3, 2, 1}, false}},
+         "当選: 1234（ストレート）、4321（ボックス。並びは違う）"},
+        {0, "5555 1238 1274 1634", "5555", {{{5, 5, 5, 5}, true}}, "当選: 5555（ストレート）"},
+        {4, " 135  136  145  235", "***", {}, ""},  // not drawn yet
+        {4, " 135  136  145  235", "999", {}, ""},
+        {0, "---- ---- ---- ----", "1234", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LabelHit> hits = resultLabelHits(c.label, c.text, c.winning);
+        EXPECT_EQ(hits, c.hits) << c.text << " / " << c.winning;
+        EXPECT_EQ(labelHitsText(c.label, hits), c.named) << c.text << " / " << c.winning;
+    }
+}
+
 }  // namespace
 }  // namespace tevora

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "store/draw_facts.h"
 #include "store/store_marks.h"
 #include "support/data_file_writer.h"
+#include "support/history_builder.h"
 
 using namespace tevora;
 
@@ -82,6 +84,26 @@ class RecordWindowTest : public QObject {
         QVERIFY(test::child<QLabel>(window, "lblhonest")->text().contains("抽選の前"));
         QVERIFY(test::child<QLabel>(window, "lblmoney")->text().contains("理論配当による試算"));
         QVERIFY(bed_->messages.notices.empty());
+    }
+
+    void aDamagedHistoryIsNamedOnceAsTheRegistrationWindowNamesIt() {
+        std::vector<DrawRecord> records = test::historyFrom(test::sampleDrawings(80));
+        records[29].n3Digit[1] = 10;
+        test::writeHistory(bed_->folder.path(), records);
+        ui::RecordWindow* window = openAndWait();
+        auto damaged = [this] {
+            return std::count_if(
+                bed_->messages.notices.begin(), bed_->messages.notices.end(), [](const Notice& n) {
+                    return n.text.find("第30回の記録が壊れています") != std::string::npos;
+                });
+        };
+        QCOMPARE(damaged(), 1);
+        window->dataFilesChanged();
+        QSignalSpy done(window, &ui::RecordWindow::runFinished);
+        if (window->running()) {
+            QVERIFY(done.wait(30000));
+        }
+        QCOMPARE(damaged(), 1);  // the same state is not told again
     }
 
     // Real payouts for drawings 60..80 of 80; the earlier ones are unknown.
