@@ -43,15 +43,7 @@ std::optional<Digits> recordWinning(const DrawRecord& record, Game game, long lo
     if (drawingState(record, previous, drawNo) == DrawingState::Missing) {
         return std::nullopt;
     }
-    Digits digits{};
-    for (int p = 0; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
-        if (digits[i] < 0 || digits[i] > 9) {
-            return std::nullopt;
-        }
-    }
-    return digits;
+    return winningDigits(game, record);
 }
 
 // The same digits in some order: the same count of each digit.
