@@ -12,7 +12,7 @@ HistoryNotices::HistoryNotices(QWidget* window, MessageSink& messages)
 }
 
 void HistoryNotices::check(const std::filesystem::path& folder) {
-    const std::optional<Notice> notice = historyLoadNotice(folder);
+    const std::optional<Notice> notice = historyCountingNotice(folder);
     const bool repeated = notice == last_;
     last_ = notice;
     if (!notice || repeated) {

@@ -11,8 +11,8 @@
 namespace tevora::ui {
 
 // The "注意" the registration window gives for a history beyond its slots or with a damaged
-// drawing, for any window that reads the history: once the window shows, then again only when
-// the history's state changed.
+// drawing, and one for missing drawings, for a window that counts over the history: once the
+// window shows, then again only when the history's state changed.
 class HistoryNotices : public QObject {
   public:
     HistoryNotices(QWidget* window, MessageSink& messages);

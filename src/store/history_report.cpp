@@ -48,7 +48,18 @@ Notice damagedHistoryNotice(const std::filesystem::path& path, const DrawingFaul
                    "）。「ﾃﾞｰﾀ」メニューの「履歴の点検…」で点検し、修復できます。");
 }
 
-std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder) {
+Notice missingDrawingsNotice(const std::filesystem::path& path, int first, int count) {
+    const std::string which =
+        count == 1 ? "第" + decimalText(first) + "回"
+                   : "第" + decimalText(first) + "回など " + decimalText(count) + " 回";
+    return caution("ファイル「" + path.string() + "」の" + which +
+                   "が未登録です（すべて 0 の記録）。分析と成績はこの回を除いて数えます。"
+                   "「当選数字登録」で登録できます。");
+}
+
+namespace {
+
+std::optional<Notice> loadNotice(const std::filesystem::path& folder, bool withMissing) {
     const HistoryReading reading = readWholeHistory(folder);
     if (reading.failure) {
         if (historyTooLong(reading.recordCount)) {
@@ -62,7 +73,20 @@ std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder) {
             return damagedHistoryNotice(reading.path, fault);
         }
     }
+    if (withMissing && check.missing > 0) {
+        return missingDrawingsNotice(reading.path, check.faults.front().drawNo, check.missing);
+    }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder) {
+    return loadNotice(folder, false);
+}
+
+std::optional<Notice> historyCountingNotice(const std::filesystem::path& folder) {
+    return loadNotice(folder, true);
 }
 
 std::string faultLine(const DrawingFault& fault) {

@@ -39,6 +39,13 @@ Notice damagedHistoryNotice(const std::filesystem::path& path, const DrawingFaul
 // read, which the load reports itself.
 std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder);
 
+// The "注意" a window that counts over the history gives: the load notice, or else its missing
+// drawings, which such a window leaves out of every count.
+std::optional<Notice> historyCountingNotice(const std::filesystem::path& folder);
+
+// The "注意" for missing drawings, naming the first and how many; first is a drawing number.
+Notice missingDrawingsNotice(const std::filesystem::path& path, int first, int count);
+
 // One line of a check's list: the drawing and what is wrong with it.
 std::string faultLine(const DrawingFault& fault);
 

@@ -101,6 +101,16 @@ TEST(HistoryLoadNotice, NamesTheFileAndTheFirstDamagedDrawingOnly) {
     EXPECT_FALSE(historyLoadNotice(gap.path()));
     test::TempFolder empty;
     EXPECT_FALSE(historyLoadNotice(empty.path()));
+
+    // A window that counts over the history names them, after any damage.
+    const std::optional<Notice> counting = historyCountingNotice(gap.path());
+    ASSERT_TRUE(counting);
+    EXPECT_EQ(counting->title, "注意");
+    EXPECT_EQ(counting->text, "ファイル「" + gap.file("TEVORA.dat").string() +
+                                  "」の第2回が未登録です（すべて 0 の記録）。分析と成績はこの回を"
+                                  "除いて数えます。「当選数字登録」で登録できます。");
+    EXPECT_EQ(historyCountingNotice(h.folder.path()), historyLoadNotice(h.folder.path()));
+    EXPECT_FALSE(historyCountingNotice(empty.path()));
 }
 
 TEST(HistoryLoadNotice, EveryWindowLoadGivesItThenShowsWhatItShowedBefore) {
