@@ -61,7 +61,9 @@ class CommandRegistry {
 using AddCommand = void (*)(CommandRegistry&);
 
 // The whole program: reads the command line, runs the named command in the working folder and
-// returns the exit code, 1 also when standard output could not be written.
-int runProgram(int argc, char** argv, std::span<const AddCommand> commands);
+// returns the exit code, 1 also when standard output could not be written. program names it in
+// its version line.
+int runProgram(int argc, char** argv, std::span<const AddCommand> commands,
+               const std::string& program = "tevora-cli");
 
 }  // namespace tevora::cli

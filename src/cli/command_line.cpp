@@ -109,7 +109,7 @@ int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char**
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion&) {
-        std::cout << "tevora-cli " << kVersion << '\n';
+        std::cout << app.get_name() << ' ' << kVersion << '\n';
         return kExitOk;
     } catch (const CLI::CallForHelp&) {
         const CLI::App* shown = namedCommand(app);
@@ -174,13 +174,14 @@ const CommandRun* CommandRegistry::chosen() const {
     return nullptr;
 }
 
-int runProgram(int argc, char** argv, std::span<const AddCommand> commands) {
+int runProgram(int argc, char** argv, std::span<const AddCommand> commands,
+               const std::string& program) {
     CLI::App app(
         "Tevora のコマンドライン版です。作業フォルダーの TEVORA.dat（当選数字）と TEVEXP.dat"
         "（予想）を、\n画面と同じ処理で読み書きします。\n"
         "終了コード: 0 成功、1 データファイルか出力の読み書きの失敗、2 ファイル・引数・範囲の"
         "誤り",
-        "tevora-cli");
+        program);
     japaneseLabels(app);
     app.footer("各コマンドの使い方は「tevora-cli コマンド --help」で表示します。\n");
     app.require_subcommand(1);

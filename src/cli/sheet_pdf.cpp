@@ -83,5 +83,5 @@ int writeSheetPdf(Invocation& run, std::optional<int> target, const std::string&
 int main(int argc, char** argv) {
     using namespace tevora::cli;
     static constexpr std::array kCommands = {&addSheetCommand};
-    return runProgram(argc, argv, kCommands);
+    return runProgram(argc, argv, kCommands, "tevora-sheet-pdf");
 }

@@ -1197,6 +1197,15 @@ TEST(CliVersion, IsTheOneVersionOfTheProgram) {
     const ProgramRun r = cli.run("--version");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, std::string("tevora-cli ") + kVersion + "\n");
+
+    // The PDF helper beside it names itself.
+    const std::filesystem::path helper =
+        std::filesystem::path(TEVORA_CLI).parent_path() / "tevora-sheet-pdf";
+    if (std::filesystem::exists(helper)) {
+        const std::string out = cli.folder.file("helper.txt").string();
+        ASSERT_EQ(std::system((quoted(helper.string()) + " --version >" + quoted(out)).c_str()), 0);
+        EXPECT_EQ(textOf(out), std::string("tevora-sheet-pdf ") + kVersion + "\n");
+    }
 }
 
 // A usage error says in Japanese what is wrong; only what the user typed and the help command
