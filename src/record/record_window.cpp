@@ -43,7 +43,24 @@ QTableWidget* tableWidget(const char* name) {
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->verticalHeader()->hide();
     table->setFont(uiFont(kGothic, 9));
+    // Rows as high as the text and its grid line, so a whole record's table shows at the
+    // window's opening size.
+    QHeaderView* rows = table->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(table->fontMetrics().height() + 1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    // Tab leaves the table for the next control.
+    table->setTabKeyNavigation(false);
     return table;
+}
+
+// Tab pages keep their margins and spacing small, so that a record's table has the room to show
+// whole.
+QVBoxLayout* pageLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(3);
+    return layout;
 }
 
 void fill(QTableWidget* table, const RecordTable& content) {
@@ -64,25 +81,21 @@ void fill(QTableWidget* table, const RecordTable& content) {
         }
     }
     table->resizeColumnsToContents();
-    table->resizeRowsToContents();
 }
 
-// The table of hits over the money note and the table of money, as both records show them.
-void addRecordTables(QVBoxLayout* layout, const char* hitsName, const char* noteName,
-                     const char* moneyName, QTableWidget*& hits, QTableWidget*& money) {
-    hits = tableWidget(hitsName);
+// A record's money at theoretical and at real payouts, each table under its note: the page of
+// "バックテストの払戻" and of "実績の払戻".
+QWidget* moneyPage(const char* moneyNoteName, const char* moneyName, const char* realNoteName,
+                   const char* realName, QTableWidget*& money, QTableWidget*& real) {
+    auto* page = new QWidget;
+    QVBoxLayout* layout = pageLayout(page);
     money = tableWidget(moneyName);
-    layout->addWidget(hits, 3);
-    layout->addWidget(note(moneyNote(), noteName));
-    layout->addWidget(money, 2);
-}
-
-// "実際の配当による試算": its note and its table below the theoretical money.
-void addRealMoneyTable(QVBoxLayout* layout, const char* noteName, const char* tableName,
-                       QTableWidget*& table) {
-    layout->addWidget(note(qtText(realMoneyNote()), noteName));
-    table = tableWidget(tableName);
-    layout->addWidget(table);
+    real = tableWidget(realName);
+    layout->addWidget(note(moneyNote(), moneyNoteName));
+    layout->addWidget(money, 1);
+    layout->addWidget(note(qtText(realMoneyNote()), realNoteName));
+    layout->addWidget(real, 1);
+    return page;
 }
 
 QString rangeText(const RecordReport& report) {
@@ -130,16 +143,19 @@ RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* paren
     range->addWidget(prgrun_, 1);
     range->addWidget(cmdprt_);
     layout->addLayout(range);
-    lblstatus_ = note(QString(), "lblstatus");
-    layout->addWidget(lblstatus_);
-    lblearly_ = note(QString(), "lblearly");
-    layout->addWidget(lblearly_);
 
+    // Each record's money has a tab of its own, so its table of hits shows whole.
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("tabrecord");
     tabs->addTab(buildBacktestTab(), qtText("バックテスト"));
+    tabs->addTab(
+        moneyPage("lblmoney", "tblmoney", "lblrealmoney", "tblrealmoney", tblmoney_, tblrealmoney_),
+        qtText("バックテストの払戻"));
     tabs->addTab(buildChartTab(), qtText("グラフ"));
     tabs->addTab(buildLiveTab(), qtText("実績"));
+    tabs->addTab(moneyPage("lbllivemoneynote", "tbllivemoney", "lblliverealmoney",
+                           "tblliverealmoney", tbllivemoney_, tblliverealmoney_),
+                 qtText("実績の払戻"));
     tabs->addTab(buildNextTab(), qtText("次回の候補"));
     layout->addWidget(tabs, 1);
 
@@ -186,19 +202,25 @@ RecordWindow::~RecordWindow() {
 
 QWidget* RecordWindow::buildBacktestTab() {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
+    QVBoxLayout* layout = pageLayout(page);
+    // What was run and how to read it stand with the backtest's table, which leaves the live
+    // record's tab the room for its own.
+    lblstatus_ = note(QString(), "lblstatus");
+    lblearly_ = note(QString(), "lblearly");
     lblbtverdict_ = note(QString(), "lblbtverdict");
-    layout->addWidget(lblbtverdict_);
-    addRecordTables(layout, "tblhits", "lblmoney", "tblmoney", tblhits_, tblmoney_);
+    tblhits_ = tableWidget("tblhits");
     lblpvalues_ = note(QString(), "lblpvalues");
-    layout->insertWidget(2, lblpvalues_);
-    addRealMoneyTable(layout, "lblrealmoney", "tblrealmoney", tblrealmoney_);
+    layout->addWidget(lblstatus_);
+    layout->addWidget(lblearly_);
+    layout->addWidget(lblbtverdict_);
+    layout->addWidget(tblhits_, 1);
+    layout->addWidget(lblpvalues_);
     return page;
 }
 
 QWidget* RecordWindow::buildChartTab() {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
+    QVBoxLayout* layout = pageLayout(page);
     auto* choice = new QHBoxLayout;
     cmbmethod_ = new QComboBox(page);
     cmbmethod_->setObjectName("cmbmethod");
@@ -227,20 +249,20 @@ QWidget* RecordWindow::buildChartTab() {
 
 QWidget* RecordWindow::buildLiveTab() {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(note(honestTestNote(), "lblhonest"));
+    QVBoxLayout* layout = pageLayout(page);
     lbllive_ = note(QString(), "lbllive");
-    layout->addWidget(lbllive_);
-    addRecordTables(layout, "tbllive", "lbllivemoneynote", "tbllivemoney", tbllive_, tbllivemoney_);
+    tbllive_ = tableWidget("tbllive");
     lbllivepvalues_ = note(QString(), "lbllivepvalues");
-    layout->insertWidget(3, lbllivepvalues_);
-    addRealMoneyTable(layout, "lblliverealmoney", "tblliverealmoney", tblliverealmoney_);
+    layout->addWidget(note(honestTestNote(), "lblhonest"));
+    layout->addWidget(lbllive_);
+    layout->addWidget(tbllive_, 1);
+    layout->addWidget(lbllivepvalues_);
     return page;
 }
 
 QWidget* RecordWindow::buildNextTab() {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
+    QVBoxLayout* layout = pageLayout(page);
     lblnext_ = note(QString(), "lblnext");
     layout->addWidget(lblnext_);
     tblodds_ = tableWidget("tblodds");
@@ -353,7 +375,9 @@ void RecordWindow::showView(const RecordView& view) {
         }
         lblearly_->setText(early);
         lblearly_->setVisible(!early.isEmpty());
-        lblbtverdict_->setText(qtText("バックテストの") + qtText(evidenceLine(report->evidence)));
+        // What 20 means is said in the line at the top.
+        lblbtverdict_->setText(qtText("バックテストの") +
+                               qtText(evidenceShortLine(report->evidence)));
         lblbtverdict_->setToolTip(qtText(evidenceMethodsText(report->evidence)));
         lblpvalues_->setText(qtText(pValueNote(holmOfReport(*report).comparisons)));
     } else {

@@ -37,6 +37,8 @@ QTableWidget* tableWidget(QWidget* parent, const char* name) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->setFont(uiFont(kGothic, 9));
+    // Tab leaves the table for the next control; the arrows move within it.
+    table->setTabKeyNavigation(false);
     return table;
 }
 
@@ -154,6 +156,13 @@ TicketsWindow::TicketsWindow(AppState& state, UiServices& services, QWidget* par
         }
     });
     connect(cmdprt_, &QPushButton::clicked, this, &TicketsWindow::print);
+    // Reading order; the combo boxes were made before the boxes beside them.
+    QWidget* const order[] = {cmbgame_, txtnumber_,  cmbkind_,   txtunits_,   txtfrom_,   txtdraws_,
+                              txtnote_, cmdadd_,     cmdchange_, cmddelete_,  cmdpayout_, cmdprt_,
+                              tabs,     tbltickets_, cmbperiod_, tblbalance_, chtbalance_};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
     connect(tbltickets_, &QTableWidget::itemSelectionChanged, this, &TicketsWindow::pick);
     connect(cmbperiod_, &QComboBox::currentIndexChanged, this, &TicketsWindow::showBalance);
     reload();

@@ -25,6 +25,14 @@ std::string smallPText(double p) {
     return p < 0.0001 ? formatted("%.1e", p) : formatted("%.4f", p);
 }
 
+std::string startText(const Evidence& evidence) {
+    return evidence.start > 0 ? decimalText(evidence.start) : "なし";
+}
+
+std::string conclusionText(const Evidence& evidence) {
+    return evidence.beyondChance() ? "偶然では説明しにくい結果です" : "偶然と区別できません";
+}
+
 }  // namespace
 
 std::string evidenceValueText(double value) {
@@ -44,10 +52,15 @@ std::string evidenceValueText(double value) {
 }
 
 std::string evidenceLine(const Evidence& evidence) {
-    const std::string start = evidence.start > 0 ? decimalText(evidence.start) : "なし";
-    return "偶然と比べた証拠の強さ " + evidenceValueText(evidence.value) + "（出発点 " + start +
+    return "偶然と比べた証拠の強さ " + evidenceValueText(evidence.value) + "（出発点 " +
+           startText(evidence) +
            "、20 以上で偶然では説明しにくい。毎回見ても誤る確率は 5% 以下）：" +
-           (evidence.beyondChance() ? "偶然では説明しにくい結果です" : "偶然と区別できません");
+           conclusionText(evidence);
+}
+
+std::string evidenceShortLine(const Evidence& evidence) {
+    return "偶然と比べた証拠の強さ " + evidenceValueText(evidence.value) + "（出発点 " +
+           startText(evidence) + "）：" + conclusionText(evidence);
 }
 
 std::string evidenceMethodsText(const Evidence& evidence) {

@@ -14,6 +14,10 @@ std::string evidenceValueText(double value);
 // 5% 以下）：偶然と区別できません」
 std::string evidenceLine(const Evidence& evidence);
 
+// The same value, start and conclusion without what 20 means, for a place beside the line that
+// says it: 「偶然と比べた証拠の強さ 0.02（出発点 246）：偶然と区別できません」
+std::string evidenceShortLine(const Evidence& evidence);
+
 // 「予想４－１ 0.52（ストレート 0.31、ボックス 1.02、桁 0.24）」 a line per method, and the
 // threshold a single method needs.
 std::string evidenceMethodsText(const Evidence& evidence);

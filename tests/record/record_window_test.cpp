@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
@@ -5,6 +6,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <thread>
 
 #include "app/look.h"
+#include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "record/payouts.h"
 #include "record/record_window.h"
@@ -24,6 +28,7 @@
 #include "store/store_marks.h"
 #include "support/data_file_writer.h"
 #include "support/history_builder.h"
+#include "support/shipped_data.h"
 
 using namespace tevora;
 
@@ -268,6 +273,59 @@ class RecordWindowTest : public QObject {
         bed_.reset();
     }
 
+    // Opened from the menu on the shipped history, at the size the main window gives it: each
+    // record's verdict, notes and every row of its table show whole, with no scroll bar.
+    void eachRecordShowsWholeAtTheOpeningSize() {
+        const test::ShippedData shipped = test::shippedData();
+        test::writeHistory(bed_->folder.path(), shipped.history);
+        {
+            const HistoryLock lock = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive);
+            QVERIFY(!writeDrawFacts(bed_->folder.path(), shipped.facts, lock));
+        }
+        ui::MainWindow main(*bed_->state, bed_->services);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.findChild<QAction*>("mnurecord")->trigger();
+        auto* window = qobject_cast<ui::RecordWindow*>(main.childWindow("frmrecord"));
+        QVERIFY(window != nullptr);
+        QSignalSpy done(window, &ui::RecordWindow::runFinished);
+        if (window->running()) {
+            QVERIFY(done.wait(30000));
+        }
+        QVERIFY(!test::child<QLabel>(window, "lblearly")->text().isEmpty());
+        const QRect inside = window->rect();
+        auto shownWhole = [&](const QWidget* w) {
+            return w->isVisible() && inside.contains(QRect(w->mapTo(window, QPoint()), w->size()));
+        };
+        auto* tabs = test::child<QTabWidget>(window, "tabrecord");
+        const struct {
+            int tab;
+            const char* table;
+            std::vector<const char*> labels;
+        } pages[] = {
+            {0, "tblhits", {"lblverdict", "lblstatus", "lblearly", "lblbtverdict", "lblpvalues"}},
+            {3, "tbllive", {"lblverdict", "lblhonest", "lbllive", "lbllivepvalues"}},
+        };
+        for (const auto& page : pages) {
+            tabs->setCurrentIndex(page.tab);
+            QApplication::processEvents();
+            for (const char* name : page.labels) {
+                const auto* label = test::child<QLabel>(window, name);
+                QVERIFY2(shownWhole(label), name);
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), name);
+            }
+            const auto* table = test::child<QTableWidget>(window, page.table);
+            QVERIFY2(shownWhole(table), page.table);
+            QCOMPARE(table->rowCount(), 22);
+            const int last = table->rowCount() - 1;
+            QVERIFY2(table->rowViewportPosition(last) + table->rowHeight(last) <=
+                         table->viewport()->height(),
+                     page.table);
+            QVERIFY2(!table->verticalScrollBar()->isVisible(), page.table);
+            QVERIFY2(!table->horizontalScrollBar()->isVisible(), page.table);
+        }
+    }
+
     // With TEVORA_SCREENSHOTS and TEVORA_REAL_HISTORY set, the window on the real history.
     void screenshotOfTheRealHistoryWhenAsked() {
         if (test::screenshotFolder().isEmpty() || realHistoryFolder().isEmpty()) {
@@ -279,9 +337,10 @@ class RecordWindowTest : public QObject {
         ui::RecordWindow* window = openAndWait();
         window->resize(1000, 700);
         auto* tabs = window->findChild<QTabWidget*>("tabrecord");
-        const char* const names[] = {"frmrecord_backtest.png", "frmrecord_chart.png",
-                                     "frmrecord_live.png", "frmrecord_next.png"};
-        for (int t = 0; t < 4; ++t) {
+        const char* const names[] = {"frmrecord_backtest.png",   "frmrecord_backtest_money.png",
+                                     "frmrecord_chart.png",      "frmrecord_live.png",
+                                     "frmrecord_live_money.png", "frmrecord_next.png"};
+        for (int t = 0; t < 6; ++t) {
             tabs->setCurrentIndex(t);
             QVERIFY(test::saveScreenshot(window, names[t]));
         }

@@ -159,6 +159,48 @@ class TicketsWindowTest : public QObject {
         QVERIFY(!test::pdfHasImages(document.pdf));
     }
 
+    // Tab goes through the form in reading order, leaves a table with rows at once, and on the
+    // 収支 tab reaches its period choice and table.
+    void tabWalksEveryControlInReadingOrder() {
+        bed_->writeHistory({"123 1234", "456 4567", "789 7890"});
+        auto* window = bed_->open<ui::TicketsWindow>();
+        type(window, "txtnumber", "321");
+        test::click(window, "cmdadd");
+        QVERIFY(test::child<QTableWidget>(window, "tbltickets")->rowCount() > 0);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QStringList form = {"cmbgame",
+                                  "txtnumber",
+                                  "cmbkind",
+                                  "txtunits",
+                                  "txtfrom",
+                                  "txtdraws",
+                                  "txtnote",
+                                  "cmdadd",
+                                  "cmdchange",
+                                  "cmddelete",
+                                  "cmdpayout",
+                                  "cmdprt",
+                                  "qt_tabwidget_tabbar"};
+        // Tab from cmbgame round the whole of each tab's chain, back to cmbgame.
+        auto walk = [](int stops) {
+            QStringList visited;
+            for (int i = 0; i < stops; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget()->objectName();
+            }
+            return visited;
+        };
+        const QStringList tickets = form.mid(1) + QStringList{"tbltickets", "cmbgame"};
+        test::child<QComboBox>(window, "cmbgame")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString("cmbgame"));
+        QCOMPARE(walk(static_cast<int>(tickets.size())), tickets);
+        test::child<QTabWidget>(window, "tabtickets")->setCurrentIndex(1);
+        const QStringList balance =
+            form.mid(1) + QStringList{"cmbperiod", "tblbalance", "chtbalance", "cmbgame"};
+        QCOMPARE(walk(static_cast<int>(balance.size())), balance);
+    }
+
     void changeAndDeleteAskFirst() {
         bed_->writeHistory({"123 1234"});
         ASSERT_TRUE_TICKETS(

@@ -29,6 +29,10 @@ TEST(Verdict, ValueTexts) {
     strong.start = 1;
     EXPECT_NE(evidenceLine(strong).find("（出発点 1、"), std::string::npos);
     EXPECT_NE(evidenceLine(strong).find("：偶然では説明しにくい"), std::string::npos);
+    EXPECT_EQ(evidenceShortLine(none),
+              "偶然と比べた証拠の強さ 1.00（出発点 なし）：偶然と区別できません");
+    EXPECT_EQ(evidenceShortLine(strong),
+              "偶然と比べた証拠の強さ 20.0（出発点 1）：偶然では説明しにくい結果です");
 }
 
 // On the shipped history the methods' column hits change sharply in the early drawings; the
