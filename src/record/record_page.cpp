@@ -6,6 +6,7 @@
 
 #include "app/controls.h"
 #include "app/ui_services.h"
+#include "record/real_money.h"
 
 namespace tevora::ui {
 
@@ -114,6 +115,7 @@ double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double t
 
 const std::vector<double> kHitWidths = {230, 210, 70, 70, 80, 110, 110, 100};
 const std::vector<double> kMoneyWidths = {230, 80, 80, 140, 140, 80, 160};
+const std::vector<double> kRealMoneyWidths = {230, 80, 80, 130, 130, 70, 160, 120};
 const std::vector<double> kOddsWidths = {230, 180, 200, 200, 130};
 
 }  // namespace
@@ -153,6 +155,8 @@ void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,
         y = paragraph(painter, content.pValues, y, 11);
         y = paragraph(painter, moneyNote(), y, 11);
         y = table(painter, content.money, kMoneyWidths, y);
+        y = paragraph(painter, qtText(realMoneyNote()), y, 11);
+        y = table(painter, content.realMoney, kRealMoneyWidths, y);
         y = paragraph(painter, content.chartCaption, y, 13, true);
         y = chart(painter, content.chart, y + 8, 260);
         paragraph(painter, chartNote(), y, 11);
@@ -162,6 +166,8 @@ void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,
     y = paragraph(painter, honestTestNote(), y, 11);
     y = table(painter, content.liveHits, kHitWidths, y);
     y = table(painter, content.liveMoney, kMoneyWidths, y);
+    y = paragraph(painter, qtText(realMoneyNote()), y, 11);
+    y = table(painter, content.liveRealMoney, kRealMoneyWidths, y);
     y = paragraph(painter, content.nextCaption, y + 10, 14, true);
     table(painter, content.odds, kOddsWidths, y);
 }

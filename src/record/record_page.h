@@ -17,11 +17,13 @@ struct RecordPageContent {
     QString pValues;  // what the table's p-values hold for
     RecordTable hits;
     RecordTable money;
+    RecordTable realMoney;  // money at the real payouts, where they are known
     QString chartCaption;
     std::vector<ExcessPoint> chart;
     QString liveSummary;
     RecordTable liveHits;
     RecordTable liveMoney;
+    RecordTable liveRealMoney;
     QString nextCaption;
     RecordTable odds;
 };

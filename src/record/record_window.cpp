@@ -428,12 +428,14 @@ RecordPageContent RecordWindow::pageContent() const {
         content.pValues = lblpvalues_->text();
         content.hits = hitTable(*report);
         content.money = moneyTable(*report);
+        content.realMoney = realMoneyTable(shown_.realMoney);
     }
     content.chartCaption = chtexcess_->chart()->title();
     content.chart = chosenChart();
     content.liveSummary = lbllive_->text();
     content.liveHits = hitTable(shown_.live);
     content.liveMoney = moneyTable(shown_.live);
+    content.liveRealMoney = realMoneyTable(shown_.liveRealMoney);
     content.nextCaption = lblnext_->text();
     content.odds = oddsTable(shown_.next);
     return content;

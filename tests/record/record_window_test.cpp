@@ -242,7 +242,11 @@ class RecordWindowTest : public QObject {
         const auto& document = bed_->printer.documents[0];
         QCOMPARE(document.pages, 2);
         QVERIFY(document.suggestedPdf.endsWith("成績.pdf"));
-        QVERIFY(test::pdfText(document.pdf).contains(QString::fromUtf8("理論配当による試算")));
+        const QString printed = test::pdfText(document.pdf);
+        QVERIFY(printed.contains(QString::fromUtf8("理論配当による試算")));
+        // The real payouts on both pages, as the window's tabs show them.
+        QCOMPARE(printed.count(QString::fromUtf8("実際の配当による試算")), 2);
+        QVERIFY(printed.contains(QString::fromUtf8("配当不明の回")));
         QVERIFY(!test::pdfHasImages(document.pdf));
     }
 
@@ -331,7 +335,7 @@ class RecordWindowTest : public QObject {
         if (test::screenshotFolder().isEmpty() || realHistoryFolder().isEmpty()) {
             QSKIP("TEVORA_SCREENSHOTS or TEVORA_REAL_HISTORY not set");
         }
-        for (const char* file : {"TEVORA.dat", "TEVEXP.dat"}) {
+        for (const char* file : {"TEVORA.dat", "TEVEXP.dat", "TEVFACT.csv"}) {
             QFile::copy(realHistoryFolder() + "/" + file, bed_->inFolder(file));
         }
         ui::RecordWindow* window = openAndWait();
