@@ -53,6 +53,16 @@ QSpinBox* drawingBox(const char* name, QWidget* parent) {
     return box;
 }
 
+// As wide as its caption needs, not the style's wider least: the line keeps room for the game's
+// name at the window's opening size.
+QPushButton* rangeButton(QWidget* parent, const char* name, const char* caption) {
+    QPushButton* button = addButton(parent, name, qtText(caption));
+    button->setFont(uiFont(kGothic, 10.5));
+    const QFontMetrics text(button->font());
+    button->setFixedWidth(text.horizontalAdvance(button->text()) + 2 * text.height());
+    return button;
+}
+
 // Sorts by the value the core gave the cell, not by its text.
 class ValueItem final : public QTableWidgetItem {
   public:
@@ -163,11 +173,9 @@ QWidget* AnalysisWindow::buildRangeLine() {
     row->addWidget(caption("回", line));
     row->addStretch(1);
 
-    cmdanalyse_ = addButton(line, "cmdanalyse", "分析");
-    cmdanalyse_->setFont(uiFont(kGothic, 10.5));
+    cmdanalyse_ = rangeButton(line, "cmdanalyse", "分析");
     row->addWidget(cmdanalyse_);
-    cmdprt_ = addButton(line, "cmdprt", "印刷");
-    cmdprt_->setFont(uiFont(kGothic, 10.5));
+    cmdprt_ = rangeButton(line, "cmdprt", "印刷");
     row->addWidget(cmdprt_);
 
     // A change recounts at once; a range it leaves refused is only named, as the user may be

@@ -6,14 +6,18 @@
 #include <QBarSeries>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -36,6 +40,7 @@ class AnalysisWindowTest : public QObject {
     std::unique_ptr<test::WindowTestBed> bed_;
     ui::MainWindow* main_ = nullptr;
     std::vector<std::string> drawings_;
+    QSize defaultSize_;
 
     QWidget* open(int drawingCount) {
         drawings_ = test::sampleDrawings(drawingCount);
@@ -70,6 +75,7 @@ class AnalysisWindowTest : public QObject {
     void init() {
         bed_ = std::make_unique<test::WindowTestBed>();
         main_ = bed_->open<ui::MainWindow>();
+        defaultSize_ = main_->size();
         main_->resize(1366, 740);
         QVERIFY(QTest::qWaitForWindowExposed(main_));
     }
@@ -166,6 +172,29 @@ class AnalysisWindowTest : public QObject {
                              QFontMetrics(figures->font()).horizontalAdvance(item->text()),
                          qPrintable(item->text()));
             }
+        }
+    }
+
+    // At the size it opens with inside a main window of its own default size, over a history as
+    // long as the real one, for both games: the range line is not squeezed and the game's name
+    // fits its box.
+    void nothingClipsAtTheDefaultSize() {
+        main_->resize(defaultSize_);
+        QWidget* window = open(7200);
+        auto* game = test::child<QComboBox>(window, "cmbgame");
+        QWidget* line = game->parentWidget();
+        for (int g = 0; g < game->count(); ++g) {
+            game->setCurrentIndex(g);
+            QApplication::processEvents();
+            QVERIFY2(line->layout()->minimumSize().width() <= line->width(),
+                     qPrintable(QString::number(line->width())));
+            QStyleOptionComboBox option;
+            option.initFrom(game);
+            option.currentText = game->currentText();
+            const QRect field = game->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, game);
+            QVERIFY2(field.width() >= game->fontMetrics().horizontalAdvance(game->currentText()),
+                     qPrintable(game->currentText()));
         }
     }
 
