@@ -3,6 +3,7 @@
 // TEVORA.dat, does so on that history.
 #include <QAction>
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QChartView>
 #include <QComboBox>
@@ -15,8 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -177,7 +178,8 @@ class AnalysisWindowTest : public QObject {
 
     // At the size it opens with inside a main window of its own default size, over a history as
     // long as the real one, for both games: the range line is not squeezed and the game's name
-    // fits its box.
+    // fits its box; on every tab the table's columns fit its view, the chart draws each of its
+    // texts whole and the note shows all its lines.
     void nothingClipsAtTheDefaultSize() {
         main_->resize(defaultSize_);
         QWidget* window = open(7200);
@@ -195,6 +197,47 @@ class AnalysisWindowTest : public QObject {
                                                               QStyle::SC_ComboBoxEditField, game);
             QVERIFY2(field.width() >= game->fontMetrics().horizontalAdvance(game->currentText()),
                      qPrintable(game->currentText()));
+            auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                QApplication::processEvents();
+                const QString where = game->currentText() + " " + tabs->tabText(tab);
+                QTableWidget* figures =
+                    tab < 5 ? table(window, tab) : test::child<QTableWidget>(window, "tblpayout");
+                QVERIFY2(figures->columnCount() > 0, qPrintable(where));
+                QVERIFY2(figures->horizontalHeader()->length() <= figures->viewport()->width(),
+                         qPrintable(where));
+                QVERIFY2(figures->verticalHeader()->length() <= figures->viewport()->height() ||
+                             figures->rowCount() > 16,
+                         qPrintable(where));
+                if (tab == 5) {
+                    continue;
+                }
+                // A table under its chart leaves the chart all the room below it.
+                if (auto* splitter = qobject_cast<QSplitter*>(figures->parentWidget());
+                    splitter->orientation() == Qt::Vertical) {
+                    QCOMPARE(figures->geometry().bottom(), splitter->rect().bottom());
+                }
+                auto* note = test::child<QLabel>(window, QString("lblnote%1").arg(tab));
+                QVERIFY2(note->height() >= note->heightForWidth(note->width()), qPrintable(where));
+                auto* view = test::child<QChartView>(window, QString("chart%1").arg(tab));
+                QStringList drawn;
+                for (QGraphicsItem* item : view->scene()->items()) {
+                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
+                        drawn << text->toPlainText();
+                    }
+                }
+                for (const QString& text : drawn) {
+                    QVERIFY2(!text.endsWith("..."), qPrintable(where + " " + text));
+                }
+                QVERIFY2(drawn.contains(view->chart()->title()), qPrintable(where));
+                if (auto* names = qobject_cast<QBarCategoryAxis*>(
+                        view->chart()->axes(Qt::Horizontal).value(0))) {
+                    for (const QString& name : names->categories()) {
+                        QVERIFY2(drawn.contains(name), qPrintable(where + " " + name));
+                    }
+                }
+            }
         }
     }
 
