@@ -101,6 +101,8 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
     lblsummary_->setObjectName("lblsummary");
     lblsummary_->setFont(uiFont(kGothic, 10.5, true));
     setTextColour(lblsummary_, kNavy);
+    // A refusal beside the range still shown takes a second line rather than running off.
+    lblsummary_->setWordWrap(true);
     layout->addWidget(lblsummary_);
 
     tabs_ = new QTabWidget(this);

@@ -24,6 +24,7 @@
 #include <QValueAxis>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "analysis/analysis_window.h"
@@ -179,9 +180,16 @@ class AnalysisWindowTest : public QObject {
     // At the size it opens with inside a main window of its own default size, over a history as
     // long as the real one, for both games: the range line is not squeezed and the game's name
     // fits its box; on every tab the table's columns fit its view, the chart draws each of its
-    // texts whole and the note shows all its lines.
+    // texts whole and the note shows all its lines; so does a refusal beside the range shown.
     void nothingClipsAtTheDefaultSize() {
         main_->resize(defaultSize_);
+        {
+            // The dates the summary names, as long as the real ones.
+            std::ofstream facts(bed_->folder.file("TEVFACT.csv"));
+            facts << "draw,date,n3,n4,n3_straight,n3_box,n3_set_straight,n3_set_box,n3_mini,"
+                     "n4_straight,n4_box,n4_set_straight,n4_set_box\n"
+                     "1,1994-10-07,,,,,,,,,,,\n7200,2027-03-19,,,,,,,,,,,\n";
+        }
         QWidget* window = open(7200);
         auto* game = test::child<QComboBox>(window, "cmbgame");
         QWidget* line = game->parentWidget();
@@ -239,6 +247,13 @@ class AnalysisWindowTest : public QObject {
                 }
             }
         }
+        // A refusal named beside the long range still shown.
+        setValue(window, "txtto", 9999);
+        QApplication::processEvents();
+        auto* summary = test::child<QLabel>(window, "lblsummary");
+        QVERIFY(summary->text().contains(QString::fromUtf8("表示中")));
+        QVERIFY(summary->minimumSizeHint().width() <= summary->width());
+        QVERIFY(summary->height() >= summary->heightForWidth(summary->width()));
     }
 
     void thePayoutTabFillsWhenFirstShown() {
