@@ -58,7 +58,7 @@ QSpinBox* drawingBox(const char* name, QWidget* parent) {
     return box;
 }
 
-// As wide as its caption needs, not the style's wider least: the line keeps room for the game's
+// As wide as its caption needs, not the style's wider minimum: the line keeps room for the game's
 // name at the window's opening size.
 QPushButton* rangeButton(QWidget* parent, const char* name, const char* caption) {
     QPushButton* button = addButton(parent, name, qtText(caption));
