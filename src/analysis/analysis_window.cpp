@@ -34,7 +34,12 @@ namespace tevora::ui {
 namespace {
 
 constexpr int kDefaultLatest = 100;
-constexpr int kWidestTable = 400;
+
+// A table of a few rows lies under its chart, across the window, so that the chart has room to
+// name its categories whole and the table room for all its columns.
+bool tableUnderChart(AnalysisTab tab) {
+    return tab == AnalysisTab::Repeats || tab == AnalysisTab::Shapes;
+}
 
 QLabel* caption(const char* utf8, QWidget* parent) {
     auto* label = new QLabel(qtText(utf8), parent);
@@ -51,6 +56,16 @@ QSpinBox* drawingBox(const char* name, QWidget* parent) {
     box->setKeyboardTracking(false);
     box->setAccelerated(true);
     return box;
+}
+
+// As wide as its caption needs, not the style's wider minimum: the line keeps room for the game's
+// name at the window's opening size.
+QPushButton* rangeButton(QWidget* parent, const char* name, const char* caption) {
+    QPushButton* button = addButton(parent, name, qtText(caption));
+    button->setFont(uiFont(kGothic, 10.5));
+    const QFontMetrics text(button->font());
+    button->setFixedWidth(text.horizontalAdvance(button->text()) + 2 * text.height());
+    return button;
 }
 
 // Sorts by the value the core gave the cell, not by its text.
@@ -86,6 +101,8 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
     lblsummary_->setObjectName("lblsummary");
     lblsummary_->setFont(uiFont(kGothic, 10.5, true));
     setTextColour(lblsummary_, kNavy);
+    // A refusal beside the range still shown takes a second line rather than running off.
+    lblsummary_->setWordWrap(true);
     layout->addWidget(lblsummary_);
 
     tabs_ = new QTabWidget(this);
@@ -163,11 +180,9 @@ QWidget* AnalysisWindow::buildRangeLine() {
     row->addWidget(caption("回", line));
     row->addStretch(1);
 
-    cmdanalyse_ = addButton(line, "cmdanalyse", "分析");
-    cmdanalyse_->setFont(uiFont(kGothic, 10.5));
+    cmdanalyse_ = rangeButton(line, "cmdanalyse", "分析");
     row->addWidget(cmdanalyse_);
-    cmdprt_ = addButton(line, "cmdprt", "印刷");
-    cmdprt_->setFont(uiFont(kGothic, 10.5));
+    cmdprt_ = rangeButton(line, "cmdprt", "印刷");
     row->addWidget(cmdprt_);
 
     // A change recounts at once; a range it leaves refused is only named, as the user may be
@@ -190,7 +205,8 @@ QWidget* AnalysisWindow::buildRangeLine() {
 
 QWidget* AnalysisWindow::buildTab(TabControls& controls) {
     const QString key = QString::number(static_cast<int>(controls.tab));
-    auto* splitter = new QSplitter(Qt::Horizontal);
+    const bool under = tableUnderChart(controls.tab);
+    auto* splitter = new QSplitter(under ? Qt::Vertical : Qt::Horizontal);
     splitter->setObjectName("splitter" + key);
     splitter->setChildrenCollapsible(false);
 
@@ -208,7 +224,7 @@ QWidget* AnalysisWindow::buildTab(TabControls& controls) {
     controls.chart = new QChartView(left);
     controls.chart->setObjectName("chart" + key);
     controls.chart->setRenderHint(QPainter::Antialiasing);
-    controls.chart->setMinimumSize(300, 260);
+    controls.chart->setMinimumSize(260, 260);
     column->addWidget(controls.chart, 1);
     auto* note = new QLabel(qtText(tabNote(controls.tab)), left);
     note->setObjectName("lblnote" + key);
@@ -224,10 +240,16 @@ QWidget* AnalysisWindow::buildTab(TabControls& controls) {
     controls.table->verticalHeader()->setDefaultSectionSize(20);
     controls.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     controls.table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    controls.table->setMinimumWidth(260);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    splitter->setSizes({3000, 2000});
+    if (under) {
+        // The table keeps the height of its rows; the chart takes the rest.
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 0);
+    } else {
+        controls.table->setMinimumWidth(260);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 2);
+        splitter->setSizes({3000, 2000});
+    }
     return splitter;
 }
 
@@ -352,12 +374,22 @@ void AnalysisWindow::showTab(TabControls& controls) {
             headerText.horizontalAdvance(table->horizontalHeaderItem(c)->text()) + room;
         table->setColumnWidth(c, std::max(table->columnWidth(c), header));
     }
+    if (tableUnderChart(controls.tab)) {
+        const int height = 2 * table->frameWidth() +
+                           table->horizontalHeader()->sizeHint().height() +
+                           table->verticalHeader()->length();
+        table->setFixedHeight(height);
+        if (auto* splitter = qobject_cast<QSplitter*>(table->parentWidget())) {
+            splitter->setSizes({splitter->height(), height});
+        }
+        return;
+    }
     // The table takes the width of all its columns; the chart gives way.
     int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < table->columnCount(); ++c) {
         width += table->columnWidth(c);
     }
-    table->setMinimumWidth(std::min(width, kWidestTable));
+    table->setMinimumWidth(width);
 }
 
 void AnalysisWindow::showChart(TabControls& controls) {
@@ -383,6 +415,8 @@ QWidget* AnalysisWindow::buildPayoutTab() {
     tblpayout_->setObjectName("tblpayout");
     tblpayout_->setFont(uiFont(kGothic, 9));
     tblpayout_->verticalHeader()->setVisible(false);
+    // As low as the other tables' rows, so that all its rows show at the opening size.
+    tblpayout_->verticalHeader()->setDefaultSectionSize(20);
     tblpayout_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(tblpayout_, 1);
     return page;

@@ -3,22 +3,28 @@
 // TEVORA.dat, does so on that history.
 #include <QAction>
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "analysis/analysis_window.h"
@@ -36,6 +42,7 @@ class AnalysisWindowTest : public QObject {
     std::unique_ptr<test::WindowTestBed> bed_;
     ui::MainWindow* main_ = nullptr;
     std::vector<std::string> drawings_;
+    QSize defaultSize_;
 
     QWidget* open(int drawingCount) {
         drawings_ = test::sampleDrawings(drawingCount);
@@ -70,6 +77,7 @@ class AnalysisWindowTest : public QObject {
     void init() {
         bed_ = std::make_unique<test::WindowTestBed>();
         main_ = bed_->open<ui::MainWindow>();
+        defaultSize_ = main_->size();
         main_->resize(1366, 740);
         QVERIFY(QTest::qWaitForWindowExposed(main_));
     }
@@ -167,6 +175,85 @@ class AnalysisWindowTest : public QObject {
                          qPrintable(item->text()));
             }
         }
+    }
+
+    // At the size it opens with inside a main window of its own default size, over a history as
+    // long as the real one, for both games: the range line is not squeezed and the game's name
+    // fits its box; on every tab the table's columns fit its view, the chart draws each of its
+    // texts whole and the note shows all its lines; so does a refusal beside the range shown.
+    void nothingClipsAtTheDefaultSize() {
+        main_->resize(defaultSize_);
+        {
+            // The dates the summary names, as long as the real ones.
+            std::ofstream facts(bed_->folder.file("TEVFACT.csv"));
+            facts << "draw,date,n3,n4,n3_straight,n3_box,n3_set_straight,n3_set_box,n3_mini,"
+                     "n4_straight,n4_box,n4_set_straight,n4_set_box\n"
+                     "1,1994-10-07,,,,,,,,,,,\n7200,2027-03-19,,,,,,,,,,,\n";
+        }
+        QWidget* window = open(7200);
+        auto* game = test::child<QComboBox>(window, "cmbgame");
+        QWidget* line = game->parentWidget();
+        for (int g = 0; g < game->count(); ++g) {
+            game->setCurrentIndex(g);
+            QApplication::processEvents();
+            QVERIFY2(line->layout()->minimumSize().width() <= line->width(),
+                     qPrintable(QString::number(line->width())));
+            QStyleOptionComboBox option;
+            option.initFrom(game);
+            option.currentText = game->currentText();
+            const QRect field = game->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, game);
+            QVERIFY2(field.width() >= game->fontMetrics().horizontalAdvance(game->currentText()),
+                     qPrintable(game->currentText()));
+            auto* tabs = test::child<QTabWidget>(window, "tabanalysis");
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                QApplication::processEvents();
+                const QString where = game->currentText() + " " + tabs->tabText(tab);
+                QTableWidget* figures =
+                    tab < 5 ? table(window, tab) : test::child<QTableWidget>(window, "tblpayout");
+                QVERIFY2(figures->columnCount() > 0, qPrintable(where));
+                QVERIFY2(figures->horizontalHeader()->length() <= figures->viewport()->width(),
+                         qPrintable(where));
+                QVERIFY2(figures->verticalHeader()->length() <= figures->viewport()->height() ||
+                             figures->rowCount() > 16,
+                         qPrintable(where));
+                if (tab == 5) {
+                    continue;
+                }
+                // A table under its chart leaves the chart all the room below it.
+                if (auto* splitter = qobject_cast<QSplitter*>(figures->parentWidget());
+                    splitter->orientation() == Qt::Vertical) {
+                    QCOMPARE(figures->geometry().bottom(), splitter->rect().bottom());
+                }
+                auto* note = test::child<QLabel>(window, QString("lblnote%1").arg(tab));
+                QVERIFY2(note->height() >= note->heightForWidth(note->width()), qPrintable(where));
+                auto* view = test::child<QChartView>(window, QString("chart%1").arg(tab));
+                QStringList drawn;
+                for (QGraphicsItem* item : view->scene()->items()) {
+                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
+                        drawn << text->toPlainText();
+                    }
+                }
+                for (const QString& text : drawn) {
+                    QVERIFY2(!text.endsWith("..."), qPrintable(where + " " + text));
+                }
+                QVERIFY2(drawn.contains(view->chart()->title()), qPrintable(where));
+                if (auto* names = qobject_cast<QBarCategoryAxis*>(
+                        view->chart()->axes(Qt::Horizontal).value(0))) {
+                    for (const QString& name : names->categories()) {
+                        QVERIFY2(drawn.contains(name), qPrintable(where + " " + name));
+                    }
+                }
+            }
+        }
+        // A refusal named beside the long range still shown.
+        setValue(window, "txtto", 9999);
+        QApplication::processEvents();
+        auto* summary = test::child<QLabel>(window, "lblsummary");
+        QVERIFY(summary->text().contains(QString::fromUtf8("表示中")));
+        QVERIFY(summary->minimumSizeHint().width() <= summary->width());
+        QVERIFY(summary->height() >= summary->heightForWidth(summary->width()));
     }
 
     void thePayoutTabFillsWhenFirstShown() {
