@@ -11,8 +11,8 @@
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
 #include "cli/command.h"
-#include "cli/json_text.h"
 #include "cli/table_text.h"
+#include "json/json_text.h"
 #include "store/draw_calendar.h"
 #include "store/numbers.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
 #include "cli/table_text.h"
+#include "json/json_text.h"
 #include "record/balance.h"
 #include "record/drawing_sources.h"
 #include "record/ticket_log.h"

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
+#include "json/json_text.h"
 #include "store/draw_calendar.h"
 #include "store/numbers.h"
 

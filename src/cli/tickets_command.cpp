@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
 #include "cli/table_text.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/text_decoder.h"
+#include "json/json_text.h"
 #include "record/ticket_log.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"

@@ -118,8 +118,11 @@ export class Core {
   analyze(game, from = 0, to = 0) {
     return this.mod.analyze(game, from, to);
   }
+  // The figures come as the command line's JSON text.
   record(from = 0, to = 0, live = false) {
-    return this.mod.record(from, to, live);
+    const r = this.mod.record(from, to, live);
+    if (r.figures) r.figures = JSON.parse(r.figures);
+    return r;
   }
   tickets() {
     return this.mod.tickets();
