@@ -22,6 +22,7 @@
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
+#include "json/analysis_json.h"
 #include "json/json_text.h"
 #include "json/record_json.h"
 #include "prediction/predict_drawing.h"
@@ -312,95 +313,6 @@ val predict(int target) {
     return v;
 }
 
-val optionalValue(const std::optional<double>& v) {
-    return v ? val(*v) : val::null();
-}
-
-val optionalValue(const std::optional<int>& v) {
-    return v ? val(*v) : val::null();
-}
-
-void putChance(val& row, const Chance& chance) {
-    row.set("expected", chance.expected);
-    row.set("low", chance.band.low);
-    row.set("high", chance.band.high);
-}
-
-// The figures under the names the command line's analyze --json gives them.
-// A date as "YYYY-MM-DD", null when unknown.
-val dateValue(int date) {
-    return date == 0 ? val::null() : val(isoDate(date));
-}
-
-val analysisFigures(const Analysis& a, const DrawFacts& facts) {
-    const int columns = gameColumns(a.game);
-    val v = val::object();
-    v.set("game", std::string(a.game == Game::N3 ? "n3" : "n4"));
-    v.set("from", a.from);
-    v.set("to", a.to);
-    v.set("fromDate", dateValue(expectedDrawDate(facts, a.from)));
-    v.set("toDate", dateValue(expectedDrawDate(facts, a.to)));
-    v.set("drawings", a.drawings);
-    v.set("skipped", a.skipped);
-    val frequency = val::array();
-    val gaps = val::array();
-    for (int c = 0; c < columns; ++c) {
-        for (int d = 0; d < 10; ++d) {
-            val row = val::object();
-            row.set("column", columnKey(a.game, c));
-            row.set("digit", d);
-            row.set("count", a.frequency.counts[c][d]);
-            putChance(row, a.frequency.perColumn);
-            frequency.call<void>("push", row);
-            const DigitGap& g = a.gaps.digits[c][d];
-            val gap = val::object();
-            gap.set("column", columnKey(a.game, c));
-            gap.set("digit", d);
-            gap.set("current", g.current);
-            gap.set("mean", optionalValue(g.mean));
-            gap.set("longest", optionalValue(g.longest));
-            gap.set("pAtLeastCurrent", g.pAtLeastCurrent);
-            gaps.call<void>("push", gap);
-        }
-    }
-    v.set("frequency", frequency);
-    v.set("gaps", gaps);
-    val sums = val::array();
-    for (const SumRow& s : a.sums) {
-        val row = val::object();
-        row.set("sum", s.sum);
-        row.set("count", s.count);
-        putChance(row, s.chance);
-        sums.call<void>("push", row);
-    }
-    v.set("sums", sums);
-    val sameColumn = val::array();
-    for (int c = 0; c < columns; ++c) {
-        val row = val::object();
-        row.set("column", columnKey(a.game, c));
-        row.set("count", a.repeats.sameColumn[c]);
-        row.set("expected", a.repeats.sameColumnChance.expected);
-        sameColumn.call<void>("push", row);
-    }
-    val anyDigit = val::object();
-    anyDigit.set("count", a.repeats.anyDigit);
-    anyDigit.set("expected", a.repeats.anyDigitChance.expected);
-    val repeats = val::object();
-    repeats.set("sameColumn", sameColumn);
-    repeats.set("anyDigit", anyDigit);
-    v.set("repeats", repeats);
-    val shapes = val::array();
-    for (const ShapeRow& s : a.shapes) {
-        val row = val::object();
-        row.set("shape", shapeKey(s.shape));
-        row.set("count", s.count);
-        row.set("expected", s.chance.expected);
-        shapes.call<void>("push", row);
-    }
-    v.set("shapes", shapes);
-    return v;
-}
-
 val chartValue(const ChartFigures& f) {
     val v = val::object();
     v.set("title", f.title);
@@ -440,7 +352,8 @@ val analyze(const std::string& gameName, int from, int to) {
     }
     const Analysis analysis = analyse(*read.drawings);
     v.set("summary", rangeSummary(analysis));
-    v.set("figures", analysisFigures(analysis, readFactsOrNone(state().dataFolder)));
+    // The figures as analyze --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(analysisJson(analysis, readFactsOrNone(state().dataFolder))));
     val tabs = val::array();
     for (AnalysisTab tab : kAnalysisTabs) {
         val t = val::object();

@@ -115,10 +115,12 @@ export class Core {
   shownPrediction(target = 0) {
     return this.mod.shownPrediction(target);
   }
-  analyze(game, from = 0, to = 0) {
-    return this.mod.analyze(game, from, to);
-  }
   // The figures come as the command line's JSON text.
+  analyze(game, from = 0, to = 0) {
+    const r = this.mod.analyze(game, from, to);
+    if (r.figures) r.figures = JSON.parse(r.figures);
+    return r;
+  }
   record(from = 0, to = 0, live = false) {
     const r = this.mod.record(from, to, live);
     if (r.figures) r.figures = JSON.parse(r.figures);
