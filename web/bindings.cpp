@@ -25,6 +25,7 @@
 #include "json/analysis_json.h"
 #include "json/json_text.h"
 #include "json/record_json.h"
+#include "json/ticket_json.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "record/balance.h"
@@ -475,8 +476,7 @@ val record(int from, int to, bool live) {
 }
 
 // 購入記録: the player's tickets, each drawing's outcome, and the balance beside random tickets,
-// as the tickets window shows them; the log and the totals also under the names of the command
-// line's tickets list --json and balance --json.
+// as the tickets window shows them.
 val ticketTableValue(const TicketTable& table) {
     val v = val::object();
     v.set("header", stringArray(table.header));
@@ -493,47 +493,18 @@ val ticketTableValue(const TicketTable& table) {
     return v;
 }
 
-val balanceFiguresValue(const BalanceFigures& f) {
-    val v = val::object();
-    v.set("spent", static_cast<double>(f.spent));
-    v.set("won", static_cast<double>(f.won));
-    v.set("balance", static_cast<double>(f.balance()));
-    v.set("returnRate", f.returnRate());
-    v.set("unknownPayouts", f.unknownPayouts);
-    v.set("randomExpected", static_cast<double>(f.randomExpected));
-    val band = val::object();
-    band.set("low", static_cast<double>(f.randomBand.low));
-    band.set("high", static_cast<double>(f.randomBand.high));
-    v.set("randomBand", band);
-    return v;
-}
-
 val tickets() {
     const TicketBook book = readTicketBook(state().dataFolder);
     val v = val::object();
     v.set("failure", optionalNotice(book.failure));
     // The real payouts and dates kept beside the history, as the desktop takes them.
     const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
-    val list = val::array();
-    for (const Ticket& t : book.log.tickets) {
-        val ticket = val::object();
-        ticket.set("id", t.id);
-        ticket.set("game", std::string(gameName(t.game)));
-        ticket.set("number", t.number);
-        ticket.set("kind", std::string(playKindName(t.kind)));
-        ticket.set("units", t.units);
-        ticket.set("from", t.firstDraw);
-        ticket.set("draws", t.draws);
-        ticket.set("price", static_cast<double>(t.price()));
-        ticket.set("note", t.note);
-        list.call<void>("push", ticket);
-    }
-    v.set("tickets", list);
+    // The log and the balance as tickets list --json and balance --json write them, as text: the
+    // page parses them.
+    v.set("tickets", jsonText(ticketListJson(book.log.tickets)));
+    v.set("balance", jsonText(balanceJson(balance)));
     v.set("table", ticketTableValue(ticketTable(balance.outcomes)));
     v.set("summary", stringArray(balanceSummary(balance)));
-    val total = balanceFiguresValue(balance.total);
-    total.set("pendingSpent", static_cast<double>(balance.pendingSpent));
-    v.set("total", total);
     v.set("years", ticketTableValue(balanceTable(balance.years)));
     v.set("months", ticketTableValue(balanceTable(balance.months)));
     v.set("drawings", ticketTableValue(balanceTable(balance.drawings)));

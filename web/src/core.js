@@ -126,8 +126,12 @@ export class Core {
     if (r.figures) r.figures = JSON.parse(r.figures);
     return r;
   }
+  // The log and the balance come as the command line's JSON text.
   tickets() {
-    return this.mod.tickets();
+    const r = this.mod.tickets();
+    r.tickets = JSON.parse(r.tickets);
+    r.balance = JSON.parse(r.balance);
+    return r;
   }
   // fields: game ("n3", "n4"), kind ("straight", "box", "set", "mini"), and the texts as typed:
   // number, units, from, draws, note.
