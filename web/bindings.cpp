@@ -24,6 +24,7 @@
 #include "exchange/text_decoder.h"
 #include "json/analysis_json.h"
 #include "json/json_text.h"
+#include "json/next_json.h"
 #include "json/record_json.h"
 #include "json/ticket_json.h"
 #include "prediction/predict_drawing.h"
@@ -183,8 +184,8 @@ val nextDrawingValue() {
     const NextDrawing next = nextDrawing(state().dataFolder);
     val v = val::object();
     v.set("failure", optionalNotice(next.failure));
-    v.set("draw", next.drawNo);
-    v.set("date", next.date == 0 ? val::null() : val(isoDate(next.date)));
+    // The number and date as next --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(nextDrawingJson(next)));
     v.set("dateText", dateWithWeekday(next.date));
     return v;
 }

@@ -88,8 +88,10 @@ export class Core {
     ]);
     return this.mod.importBundledFacts(h, p);
   }
+  // draw and date come as the command line's JSON text, beside the failure and the date's words.
   nextDrawing() {
-    return this.mod.nextDrawing();
+    const { figures, ...rest } = this.mod.nextDrawing();
+    return { ...rest, ...JSON.parse(figures) };
   }
   drawingDate(txtkai) {
     return this.mod.drawingDate(String(txtkai));
