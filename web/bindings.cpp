@@ -1,7 +1,9 @@
 // The core's operations as the page calls them, one function each, on the working folder the
 // page keeps in the module's file system. Results are plain JavaScript objects; the texts are the
-// core's own, so the page shows what the desktop shows. An operation added to the desktop is one
-// more function here and one line in the binding list at the end.
+// core's own, so the page shows what the desktop shows. Figures the command line also writes as
+// JSON come as the text of that same JSON (tevora_json), which core.js parses, so the page and
+// the command line cannot tell them differently. An operation added to the desktop is one more
+// function here and one line in the binding list at the end.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
