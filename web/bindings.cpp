@@ -1,14 +1,14 @@
 // The core's operations as the page calls them, one function each, on the working folder the
 // page keeps in the module's file system. Results are plain JavaScript objects; the texts are the
-// core's own, so the page shows what the desktop shows. An operation added to the desktop is one
-// more function here and one line in the binding list at the end.
+// core's own, so the page shows what the desktop shows. Figures the command line also writes as
+// JSON come as the text of that same JSON (tevora_json), which core.js parses, so the page and
+// the command line cannot tell them differently. An operation added to the desktop is one more
+// function here and one line in the binding list at the end.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +24,11 @@
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
+#include "json/analysis_json.h"
+#include "json/json_text.h"
+#include "json/next_json.h"
+#include "json/record_json.h"
+#include "json/ticket_json.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "record/balance.h"
@@ -181,8 +186,8 @@ val nextDrawingValue() {
     const NextDrawing next = nextDrawing(state().dataFolder);
     val v = val::object();
     v.set("failure", optionalNotice(next.failure));
-    v.set("draw", next.drawNo);
-    v.set("date", next.date == 0 ? val::null() : val(isoDate(next.date)));
+    // The number and date as next --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(nextDrawingJson(next)));
     v.set("dateText", dateWithWeekday(next.date));
     return v;
 }
@@ -312,95 +317,6 @@ val predict(int target) {
     return v;
 }
 
-val optionalValue(const std::optional<double>& v) {
-    return v ? val(*v) : val::null();
-}
-
-val optionalValue(const std::optional<int>& v) {
-    return v ? val(*v) : val::null();
-}
-
-void putChance(val& row, const Chance& chance) {
-    row.set("expected", chance.expected);
-    row.set("low", chance.band.low);
-    row.set("high", chance.band.high);
-}
-
-// The figures under the names the command line's analyze --json gives them.
-// A date as "YYYY-MM-DD", null when unknown.
-val dateValue(int date) {
-    return date == 0 ? val::null() : val(isoDate(date));
-}
-
-val analysisFigures(const Analysis& a, const DrawFacts& facts) {
-    const int columns = gameColumns(a.game);
-    val v = val::object();
-    v.set("game", std::string(a.game == Game::N3 ? "n3" : "n4"));
-    v.set("from", a.from);
-    v.set("to", a.to);
-    v.set("fromDate", dateValue(expectedDrawDate(facts, a.from)));
-    v.set("toDate", dateValue(expectedDrawDate(facts, a.to)));
-    v.set("drawings", a.drawings);
-    v.set("skipped", a.skipped);
-    val frequency = val::array();
-    val gaps = val::array();
-    for (int c = 0; c < columns; ++c) {
-        for (int d = 0; d < 10; ++d) {
-            val row = val::object();
-            row.set("column", columnKey(a.game, c));
-            row.set("digit", d);
-            row.set("count", a.frequency.counts[c][d]);
-            putChance(row, a.frequency.perColumn);
-            frequency.call<void>("push", row);
-            const DigitGap& g = a.gaps.digits[c][d];
-            val gap = val::object();
-            gap.set("column", columnKey(a.game, c));
-            gap.set("digit", d);
-            gap.set("current", g.current);
-            gap.set("mean", optionalValue(g.mean));
-            gap.set("longest", optionalValue(g.longest));
-            gap.set("pAtLeastCurrent", g.pAtLeastCurrent);
-            gaps.call<void>("push", gap);
-        }
-    }
-    v.set("frequency", frequency);
-    v.set("gaps", gaps);
-    val sums = val::array();
-    for (const SumRow& s : a.sums) {
-        val row = val::object();
-        row.set("sum", s.sum);
-        row.set("count", s.count);
-        putChance(row, s.chance);
-        sums.call<void>("push", row);
-    }
-    v.set("sums", sums);
-    val sameColumn = val::array();
-    for (int c = 0; c < columns; ++c) {
-        val row = val::object();
-        row.set("column", columnKey(a.game, c));
-        row.set("count", a.repeats.sameColumn[c]);
-        row.set("expected", a.repeats.sameColumnChance.expected);
-        sameColumn.call<void>("push", row);
-    }
-    val anyDigit = val::object();
-    anyDigit.set("count", a.repeats.anyDigit);
-    anyDigit.set("expected", a.repeats.anyDigitChance.expected);
-    val repeats = val::object();
-    repeats.set("sameColumn", sameColumn);
-    repeats.set("anyDigit", anyDigit);
-    v.set("repeats", repeats);
-    val shapes = val::array();
-    for (const ShapeRow& s : a.shapes) {
-        val row = val::object();
-        row.set("shape", shapeKey(s.shape));
-        row.set("count", s.count);
-        row.set("expected", s.chance.expected);
-        shapes.call<void>("push", row);
-    }
-    v.set("shapes", shapes);
-    return v;
-}
-
 val chartValue(const ChartFigures& f) {
     val v = val::object();
     v.set("title", f.title);
@@ -440,7 +356,8 @@ val analyze(const std::string& gameName, int from, int to) {
     }
     const Analysis analysis = analyse(*read.drawings);
     v.set("summary", rangeSummary(analysis));
-    v.set("figures", analysisFigures(analysis, readFactsOrNone(state().dataFolder)));
+    // The figures as analyze --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(analysisJson(analysis, readFactsOrNone(state().dataFolder))));
     val tabs = val::array();
     for (AnalysisTab tab : kAnalysisTabs) {
         val t = val::object();
@@ -471,176 +388,37 @@ val analyze(const std::string& gameName, int from, int to) {
     return v;
 }
 
-val hitFigures(int hits, double expected, int targets, std::optional<double> pValue,
-               std::optional<double> holm) {
-    val v = val::object();
-    v.set("hits", hits);
-    v.set("rate", targets == 0 ? val::null() : val(hits / static_cast<double>(targets)));
-    v.set("expected", expected);
-    v.set("randomRate", targets == 0 ? val::null() : val(expected / targets));
-    if (pValue) {
-        v.set("pValue", *pValue);
-    }
-    if (holm) {
-        v.set("holmPValue", *holm);
-    }
-    return v;
-}
-
-// A double as JSON writes it: a value beyond the range of a double is null.
-val jsonNumber(double x) {
-    return std::isfinite(x) ? val(x) : val::null();
-}
-
-val evidenceValue(const Evidence& evidence) {
-    val streams = val::array();
-    for (const EvidenceStream& e : evidence.streams) {
-        val stream = val::object();
-        stream.set("method", std::string(runInfo(e.method).key));
-        stream.set("kind", std::string(evidenceKindKey(e.kind)));
-        stream.set("value", jsonNumber(e.value));
-        streams.call<void>("push", stream);
-    }
-    val v = val::object();
-    v.set("value", jsonNumber(evidence.value));
-    v.set("threshold", kEvidenceThreshold);
-    v.set("start", evidence.start);
-    v.set("streams", streams);
-    return v;
-}
-
-val earlyPeriodValue(const EarlyPeriod& early) {
-    if (!early.found) {
-        return val::null();
-    }
-    val v = val::object();
-    v.set("until", early.until);
-    v.set("rateBefore", early.rateBefore);
-    v.set("rateAfter", early.rateAfter);
-    v.set("pValue", early.pValue);
-    return v;
-}
-
-val moneyValue(const MoneyFigures& money) {
-    val v = val::object();
-    // Yen as JavaScript numbers: exact, far below 2^53.
-    v.set("tickets", static_cast<double>(money.tickets));
-    v.set("stake", static_cast<double>(money.stake));
-    v.set("theoreticalReturn", static_cast<double>(money.theoreticalReturn));
-    v.set("randomReturn", static_cast<double>(money.randomReturn));
-    return v;
-}
-
-// The record's figures under the names of the command line's backtest --json, each method's
-// heading, and its straight hits over chance after each target for the chart.
-val realMoneyValue(const RealMoneyFigures& money) {
-    val v = val::object();
-    v.set("tickets", static_cast<double>(money.tickets));
-    v.set("stake", static_cast<double>(money.stake));
-    v.set("realReturn", static_cast<double>(money.realReturn));
-    v.set("randomReturn", money.randomReturn);
-    v.set("drawings", money.drawings);
-    v.set("unknownDrawings", money.unknownDrawings);
-    return v;
-}
-
-val reportValue(const RecordReport& report, std::span<const DrawRecord> history,
-                const std::array<RealMethodMoney, 4>& real, const DrawFacts& facts, bool live) {
-    static constexpr std::array<const char*, 4> kColumnNames = {"千", "百", "十", "一"};
-    val figures = val::object();
-    figures.set("evidence", evidenceValue(report.evidence));
-    figures.set("honest", report.evidence.counted);
-    if (live) {
-        figures.set("later", report.later);
-        figures.set("unknown", report.unknown);
-    }
-    figures.set("earlyPeriod", earlyPeriodValue(report.early));
-    figures.set("includesEarly", report.includesEarly());
-    const TableAdjustment holm = holmOfReport(report);
-    figures.set("comparisons", holm.comparisons);
-    figures.set("from", report.from);
-    figures.set("to", report.to);
-    figures.set("fromDate", dateValue(expectedDrawDate(facts, report.from)));
-    figures.set("toDate", dateValue(expectedDrawDate(facts, report.to)));
-    val methods = val::array();
+// Each method's heading and its straight hits over chance after each target, for the charts.
+void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRecord> history) {
     val headings = val::array();
     val charts = val::array();
     for (const MethodRecord& r : report.methods) {
-        const MethodSummary& m = r.summary;
-        const AdjustedPValues& adjusted =
-            holm.methods[static_cast<std::size_t>(&r - report.methods.data())];
-        val method = val::object();
-        method.set("method", std::string(runInfo(m.method).key));
-        method.set("targets", m.targets);
-        method.set("straight", hitFigures(m.straightHits, m.expectedStraight, m.targets,
-                                          m.straightPValue, adjusted.straight));
-        method.set("box",
-                   hitFigures(m.boxHits, m.expectedBox, m.targets, m.boxPValue, adjusted.box));
-        val columns = val::array();
-        for (int c = 0; c < m.columns; ++c) {
-            const auto i = static_cast<std::size_t>(c);
-            val column = hitFigures(m.columnHits[i], m.expectedColumn[i], m.targets,
-                                    m.columnPValue[i], adjusted.column[i]);
-            column.set("column", std::string(kColumnNames[i + (m.columns == 3 ? 1 : 0)]));
-            columns.call<void>("push", column);
+        headings.call<void>("push", runHeading(r.summary.method));
+        if (history.empty()) {
+            continue;
         }
-        method.set("columns", columns);
-        val money = val::object();
-        money.set("straight", moneyValue(r.money.straight));
-        money.set("box", moneyValue(r.money.box));
-        method.set("money", money);
-        const RealMethodMoney& realMoney =
-            real[static_cast<std::size_t>(&r - report.methods.data())];
-        val realMoneyFigures = val::object();
-        realMoneyFigures.set("straight", realMoneyValue(realMoney.straight));
-        realMoneyFigures.set("box", realMoneyValue(realMoney.box));
-        method.set("realMoney", realMoneyFigures);
-        methods.call<void>("push", method);
-        headings.call<void>("push", runHeading(m.method));
-        if (!history.empty()) {
-            val chart = val::object();
-            val targets = val::array();
-            val excess = val::array();
-            val low = val::array();
-            val high = val::array();
-            for (const ExcessPoint& p :
-                 excessSeries(m.method, HitKind::Box, report.targets, history)) {
-                targets.call<void>("push", p.target);
-                excess.call<void>("push", p.excess);
-                low.call<void>("push", p.low);
-                high.call<void>("push", p.high);
-            }
-            chart.set("targets", targets);
-            chart.set("excess", excess);
-            chart.set("low", low);
-            chart.set("high", high);
-            charts.call<void>("push", chart);
+        val chart = val::object();
+        val targets = val::array();
+        val excess = val::array();
+        val low = val::array();
+        val high = val::array();
+        for (const ExcessPoint& p :
+             excessSeries(r.summary.method, HitKind::Box, report.targets, history)) {
+            targets.call<void>("push", p.target);
+            excess.call<void>("push", p.excess);
+            low.call<void>("push", p.low);
+            high.call<void>("push", p.high);
         }
+        chart.set("targets", targets);
+        chart.set("excess", excess);
+        chart.set("low", low);
+        chart.set("high", high);
+        charts.call<void>("push", chart);
     }
-    figures.set("methods", methods);
-    val targets = val::array();
-    for (const BacktestTarget& t : report.targets) {
-        std::string set(t.candidates.begin(), t.candidates.end());
-        std::replace(set.begin(), set.end(), '\0', ' ');
-        val target = val::object();
-        target.set("target", t.target);
-        target.set("date", dateValue(expectedDrawDate(facts, t.target)));
-        target.set("predictionSet", set);
-        targets.call<void>("push", target);
-    }
-    figures.set("targets", targets);
-    if (report.skipped > 0) {
-        figures.set("skipped", report.skipped);
-    }
-    val v = val::object();
-    v.set("figures", figures);
     v.set("headings", headings);
     v.set("charts", charts);
-    return v;
 }
 
-// The record window: the backtest of from..to, or with live the stored predictions (0: the
-// default ends).
 // How far a long run has come, told to the page's worker while the core computes (nothing under
 // node, where no page listens).
 void tellProgress(int done, int total) {
@@ -650,6 +428,8 @@ void tellProgress(int done, int total) {
     }
 }
 
+// The record window: the backtest of from..to, or with live the stored predictions (0: the
+// default ends).
 val record(int from, int to, bool live) {
     RecordRunOptions options;
     options.progress = tellProgress;
@@ -668,7 +448,10 @@ val record(int from, int to, bool live) {
     const DrawFacts facts = readFactsOrNone(state().dataFolder);
     const std::array<RealMethodMoney, 4> real =
         realMoneyOfTargets(outcome.report->targets, history.records, facts);
-    val v = reportValue(*outcome.report, inputs.history, real, facts, live);
+    val v = val::object();
+    // The figures as backtest --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(recordJson(*outcome.report, real, facts, live)));
+    putRecordCharts(v, *outcome.report, inputs.history);
     // The window's table of the real payouts, two rows (straight, box) per method, and its note.
     const RecordTable table = realMoneyTable(real);
     val realTable = val::object();
@@ -696,8 +479,7 @@ val record(int from, int to, bool live) {
 }
 
 // 購入記録: the player's tickets, each drawing's outcome, and the balance beside random tickets,
-// as the tickets window shows them; the log and the totals also under the names of the command
-// line's tickets list --json and balance --json.
+// as the tickets window shows them.
 val ticketTableValue(const TicketTable& table) {
     val v = val::object();
     v.set("header", stringArray(table.header));
@@ -714,47 +496,18 @@ val ticketTableValue(const TicketTable& table) {
     return v;
 }
 
-val balanceFiguresValue(const BalanceFigures& f) {
-    val v = val::object();
-    v.set("spent", static_cast<double>(f.spent));
-    v.set("won", static_cast<double>(f.won));
-    v.set("balance", static_cast<double>(f.balance()));
-    v.set("returnRate", f.returnRate());
-    v.set("unknownPayouts", f.unknownPayouts);
-    v.set("randomExpected", static_cast<double>(f.randomExpected));
-    val band = val::object();
-    band.set("low", static_cast<double>(f.randomBand.low));
-    band.set("high", static_cast<double>(f.randomBand.high));
-    v.set("randomBand", band);
-    return v;
-}
-
 val tickets() {
     const TicketBook book = readTicketBook(state().dataFolder);
     val v = val::object();
     v.set("failure", optionalNotice(book.failure));
     // The real payouts and dates kept beside the history, as the desktop takes them.
     const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
-    val list = val::array();
-    for (const Ticket& t : book.log.tickets) {
-        val ticket = val::object();
-        ticket.set("id", t.id);
-        ticket.set("game", std::string(gameName(t.game)));
-        ticket.set("number", t.number);
-        ticket.set("kind", std::string(playKindName(t.kind)));
-        ticket.set("units", t.units);
-        ticket.set("from", t.firstDraw);
-        ticket.set("draws", t.draws);
-        ticket.set("price", static_cast<double>(t.price()));
-        ticket.set("note", t.note);
-        list.call<void>("push", ticket);
-    }
-    v.set("tickets", list);
+    // The log and the balance as tickets list --json and balance --json write them, as text: the
+    // page parses them.
+    v.set("tickets", jsonText(ticketListJson(book.log.tickets)));
+    v.set("balance", jsonText(balanceJson(balance)));
     v.set("table", ticketTableValue(ticketTable(balance.outcomes)));
     v.set("summary", stringArray(balanceSummary(balance)));
-    val total = balanceFiguresValue(balance.total);
-    total.set("pendingSpent", static_cast<double>(balance.pendingSpent));
-    v.set("total", total);
     v.set("years", ticketTableValue(balanceTable(balance.years)));
     v.set("months", ticketTableValue(balanceTable(balance.months)));
     v.set("drawings", ticketTableValue(balanceTable(balance.drawings)));

@@ -1,16 +1,16 @@
 // tevora-cli backtest: how often each method would have hit, or has hit in the stored
 // predictions, beside what chance gives, in hits and in yen at theoretical payouts.
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
+#include "analysis/analyses.h"
 #include "cli/command.h"
-#include "cli/json_text.h"
 #include "cli/table_text.h"
+#include "json/json_text.h"
+#include "json/record_json.h"
 #include "prediction/backtest.h"
 #include "prediction/prediction_runs.h"
 #include "record/live_record.h"
@@ -26,143 +26,12 @@ namespace tevora::cli {
 
 namespace {
 
-using nlohmann::json;
-
-// The places of a method's columns, highest first.
-const char* columnName(int columns, int column) {
-    static const char* const kNames[] = {"千", "百", "十", "一"};
-    return kNames[column + (columns == 3 ? 1 : 0)];
-}
-
 std::string percentText(double count, int targets) {
     return targets == 0 ? std::string("-") : formatted("%.3f%%", count / targets * 100.0);
 }
 
 std::string pValueText(double p) {
     return p < 0.0001 ? formatted("%.2e", p) : formatted("%.4f", p);
-}
-
-std::optional<double> rate(double count, int targets) {
-    if (targets == 0) {
-        return std::nullopt;
-    }
-    return count / targets;
-}
-
-json figures(int hits, double expected, int targets, std::optional<double> pValue,
-             std::optional<double> holm) {
-    json object;
-    object["hits"] = hits;
-    const std::optional<double> hitRate = rate(hits, targets);
-    const std::optional<double> randomRate = rate(expected, targets);
-    object["rate"] = hitRate ? json(*hitRate) : json(nullptr);
-    object["expected"] = expected;
-    object["randomRate"] = randomRate ? json(*randomRate) : json(nullptr);
-    if (pValue) {
-        object["pValue"] = *pValue;
-    }
-    if (holm) {
-        object["holmPValue"] = *holm;
-    }
-    return object;
-}
-
-json moneyJson(const MoneyFigures& money) {
-    return {{"tickets", money.tickets},
-            {"stake", money.stake},
-            {"theoreticalReturn", money.theoreticalReturn},
-            {"randomReturn", money.randomReturn}};
-}
-
-json realMoneyJson(const RealMoneyFigures& money) {
-    return {{"tickets", money.tickets},       {"stake", money.stake},
-            {"realReturn", money.realReturn}, {"randomReturn", money.randomReturn},
-            {"drawings", money.drawings},     {"unknownDrawings", money.unknownDrawings}};
-}
-
-json evidenceJson(const Evidence& evidence) {
-    json streams = json::array();
-    for (const EvidenceStream& s : evidence.streams) {
-        streams.push_back({{"method", runInfo(s.method).key},
-                           {"kind", evidenceKindKey(s.kind)},
-                           {"value", s.value}});
-    }
-    return {{"value", evidence.value},
-            {"threshold", kEvidenceThreshold},
-            {"start", evidence.start},
-            {"streams", streams}};
-}
-
-json earlyPeriodJson(const EarlyPeriod& early) {
-    if (!early.found) {
-        return nullptr;
-    }
-    return {{"until", early.until},
-            {"rateBefore", early.rateBefore},
-            {"rateAfter", early.rateAfter},
-            {"pValue", early.pValue}};
-}
-
-json reportJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
-                const DrawFacts& facts, bool live) {
-    json object;
-    object["evidence"] = evidenceJson(report.evidence);
-    object["honest"] = report.evidence.counted;
-    if (live) {
-        object["later"] = report.later;
-        object["unknown"] = report.unknown;
-    }
-    object["earlyPeriod"] = earlyPeriodJson(report.early);
-    object["includesEarly"] = report.includesEarly();
-    const TableAdjustment holm = holmOfReport(report);
-    object["comparisons"] = holm.comparisons;
-    object["from"] = report.from;
-    object["to"] = report.to;
-    object["fromDate"] = dateJson(expectedDrawDate(facts, report.from));
-    object["toDate"] = dateJson(expectedDrawDate(facts, report.to));
-    json methods = json::array();
-    for (const MethodRecord& r : report.methods) {
-        const MethodSummary& m = r.summary;
-        const AdjustedPValues& adjusted =
-            holm.methods[static_cast<std::size_t>(&r - report.methods.data())];
-        json method;
-        method["method"] = runInfo(m.method).key;
-        method["targets"] = m.targets;
-        method["straight"] = figures(m.straightHits, m.expectedStraight, m.targets,
-                                     m.straightPValue, adjusted.straight);
-        method["box"] = figures(m.boxHits, m.expectedBox, m.targets, m.boxPValue, adjusted.box);
-        json columns = json::array();
-        for (int c = 0; c < m.columns; ++c) {
-            const auto i = static_cast<std::size_t>(c);
-            json column = figures(m.columnHits[i], m.expectedColumn[i], m.targets,
-                                  m.columnPValue[i], adjusted.column[i]);
-            column["column"] = columnName(m.columns, c);
-            columns.push_back(column);
-        }
-        method["columns"] = columns;
-        method["money"] = {{"straight", moneyJson(r.money.straight)},
-                           {"box", moneyJson(r.money.box)}};
-        const RealMethodMoney& realMoney =
-            real[static_cast<std::size_t>(&r - report.methods.data())];
-        method["realMoney"] = {{"straight", realMoneyJson(realMoney.straight)},
-                               {"box", realMoneyJson(realMoney.box)}};
-        methods.push_back(method);
-    }
-    object["methods"] = methods;
-    json targets = json::array();
-    for (const BacktestTarget& t : report.targets) {
-        std::string set(t.candidates.begin(), t.candidates.end());
-        // A block never written holds zero bytes; JSON shows them as spaces.
-        std::replace(set.begin(), set.end(), '\0', ' ');
-        targets.push_back({{"target", t.target},
-                           {"date", dateJson(expectedDrawDate(facts, t.target))},
-                           {"predictionSet", set}});
-    }
-    object["targets"] = targets;
-    if (report.skipped > 0) {
-        object["skipped"] = report.skipped;
-    }
-    return object;
 }
 
 void printRow(std::ostream& out, const std::string& name, int hits, double expected, int targets,
@@ -218,8 +87,9 @@ void printReport(std::ostream& out, const RecordReport& report,
         printRow(out, "ボックス", m.boxHits, m.expectedBox, m.targets, m.boxPValue, adjusted.box);
         for (int c = 0; c < m.columns; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            printRow(out, std::string(columnName(m.columns, c)) + "の位", m.columnHits[i],
-                     m.expectedColumn[i], m.targets, m.columnPValue[i], adjusted.column[i]);
+            printRow(out, columnCaption(m.columns == 3 ? Game::N3 : Game::N4, c) + "の位",
+                     m.columnHits[i], m.expectedColumn[i], m.targets, m.columnPValue[i],
+                     adjusted.column[i]);
         }
         out << padRight("理論配当", 12) << padLeft("枚数", 8) << padLeft("購入額", 16)
             << padLeft("理論払戻額", 16) << padLeft("ランダム期待", 16) << '\n';
@@ -276,7 +146,7 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
     const std::array<RealMethodMoney, 4> real =
         realMoneyOfTargets(outcome.report->targets, history.records, facts);
     if (json) {
-        io.out << jsonText(reportJson(*outcome.report, real, facts, live)) << '\n';
+        io.out << jsonText(recordJson(*outcome.report, real, facts, live)) << '\n';
     } else {
         printReport(io.out, *outcome.report, real, live);
     }

@@ -1,14 +1,14 @@
 // tevora-cli balance: what the player's tickets cost and won, beside random tickets.
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
 #include "cli/table_text.h"
+#include "json/json_text.h"
+#include "json/ticket_json.h"
 #include "record/balance.h"
 #include "record/drawing_sources.h"
 #include "record/ticket_log.h"
@@ -22,63 +22,11 @@ namespace tevora::cli {
 
 namespace {
 
-using nlohmann::json;
-
 struct BalanceOptions {
     int from = 1;
     int to = kMaxDrawNo;
     bool json = false;
 };
-
-json figuresJson(const BalanceFigures& f) {
-    return json{{"spent", f.spent},
-                {"won", f.won},
-                {"balance", f.balance()},
-                {"returnRate", f.returnRate()},
-                {"unknownPayouts", f.unknownPayouts},
-                {"randomExpected", f.randomExpected},
-                {"randomBand", {{"low", f.randomBand.low}, {"high", f.randomBand.high}}}};
-}
-
-json rowsJson(const std::vector<BalanceRow>& rows, const char* keyName) {
-    json list = json::array();
-    for (const BalanceRow& row : rows) {
-        json entry = figuresJson(row.figures);
-        entry[keyName] = row.key.empty() ? json(nullptr) : json(row.key);
-        list.push_back(entry);
-    }
-    return list;
-}
-
-json balanceJson(const Balance& b) {
-    json root = figuresJson(b.total);
-    root["pendingSpent"] = b.pendingSpent;
-    json drawings = json::array();
-    for (const BalanceRow& row : b.drawings) {
-        json entry = figuresJson(row.figures);
-        entry["draw"] = std::stoi(row.key);
-        drawings.push_back(entry);
-    }
-    root["drawings"] = drawings;
-    root["months"] = rowsJson(b.months, "month");
-    root["years"] = rowsJson(b.years, "year");
-    json tickets = json::array();
-    for (const TicketOutcome& t : b.outcomes) {
-        tickets.push_back({{"id", t.ticketId},
-                           {"game", std::string(gameName(t.game))},
-                           {"number", t.number},
-                           {"kind", std::string(playKindName(t.kind))},
-                           {"units", t.units},
-                           {"draw", t.drawNo},
-                           {"drawn", t.drawn},
-                           {"spent", t.spent},
-                           {"prize", t.prize ? json(prizeName(*t.prize)) : json(nullptr)},
-                           {"won", t.won},
-                           {"payoutKnown", t.payoutKnown}});
-    }
-    root["tickets"] = tickets;
-    return root;
-}
 
 std::string rateText(const BalanceFigures& f) {
     return f.spent == 0 ? std::string("-") : formatted("%.1f%%", f.returnRate() * 100.0);

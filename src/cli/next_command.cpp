@@ -1,11 +1,11 @@
 // tevora-cli next: the number and date of the next drawing.
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
+#include "json/json_text.h"
+#include "json/next_json.h"
 #include "store/draw_calendar.h"
 #include "store/numbers.h"
 
@@ -27,10 +27,7 @@ int runNext(AppState& state, const NextOptions& options, Output io) {
         return kExitRefused;
     }
     if (options.json) {
-        nlohmann::json object;
-        object["draw"] = next.drawNo;
-        object["date"] = dateJson(next.date);
-        io.out << jsonText(object) << '\n';
+        io.out << jsonText(nextDrawingJson(next)) << '\n';
     } else {
         io.out << "第" << next.drawNo << "回 "
                << (next.date == 0 ? std::string("抽選日不明") : isoDate(next.date) + "（予定）")

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
+#include "json/json_text.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "store/draw_calendar.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
+#include "json/json_text.h"
 #include "statistics/range_tally.h"
 #include "store/numbers.h"
 

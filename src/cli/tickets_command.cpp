@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/json_text.h"
 #include "cli/table_text.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/text_decoder.h"
+#include "json/json_text.h"
+#include "json/ticket_json.h"
 #include "record/ticket_log.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
@@ -46,14 +47,6 @@ struct TicketsOptions {
     std::optional<std::string> file;
     std::string encoding = "utf-8-bom";
 };
-
-json ticketJson(const Ticket& t) {
-    return json{{"id", t.id},         {"game", std::string(gameName(t.game))},
-                {"number", t.number}, {"kind", std::string(playKindName(t.kind))},
-                {"units", t.units},   {"from", t.firstDraw},
-                {"draws", t.draws},   {"price", t.price()},
-                {"note", t.note}};
-}
 
 std::string ticketLine(const Ticket& t) {
     const std::string drawings =
@@ -99,11 +92,7 @@ int runList(AppState& state, const TicketsOptions& o, Output io) {
         return tell(io.err, *reading.failure);
     }
     if (o.json) {
-        json list = json::array();
-        for (const Ticket& t : reading.log.tickets) {
-            list.push_back(ticketJson(t));
-        }
-        io.out << jsonText(json{{"tickets", list}}) << '\n';
+        io.out << jsonText(json{{"tickets", ticketListJson(reading.log.tickets)}}) << '\n';
         return kExitOk;
     }
     long long total = 0;

@@ -88,8 +88,10 @@ export class Core {
     ]);
     return this.mod.importBundledFacts(h, p);
   }
+  // draw and date come as the command line's JSON text, beside the failure and the date's words.
   nextDrawing() {
-    return this.mod.nextDrawing();
+    const { figures, ...rest } = this.mod.nextDrawing();
+    return { ...rest, ...JSON.parse(figures) };
   }
   drawingDate(txtkai) {
     return this.mod.drawingDate(String(txtkai));
@@ -115,14 +117,23 @@ export class Core {
   shownPrediction(target = 0) {
     return this.mod.shownPrediction(target);
   }
+  // The figures come as the command line's JSON text.
   analyze(game, from = 0, to = 0) {
-    return this.mod.analyze(game, from, to);
+    const r = this.mod.analyze(game, from, to);
+    if (r.figures) r.figures = JSON.parse(r.figures);
+    return r;
   }
   record(from = 0, to = 0, live = false) {
-    return this.mod.record(from, to, live);
+    const r = this.mod.record(from, to, live);
+    if (r.figures) r.figures = JSON.parse(r.figures);
+    return r;
   }
+  // The log and the balance come as the command line's JSON text.
   tickets() {
-    return this.mod.tickets();
+    const r = this.mod.tickets();
+    r.tickets = JSON.parse(r.tickets);
+    r.balance = JSON.parse(r.balance);
+    return r;
   }
   // fields: game ("n3", "n4"), kind ("straight", "box", "set", "mini"), and the texts as typed:
   // number, units, from, draws, note.

@@ -165,10 +165,9 @@ test('the ticket log: added, listed, refused, balanced and removed as the comman
     const listed = core.tickets();
     assert.equal(listed.failure, null);
     assert.deepEqual(listed.tickets, JSON.parse(runCli(folder, ['tickets', 'list', '--json']).out).tickets);
-    const balance = JSON.parse(runCli(folder, ['balance', '--json']).out);
-    for (const key of Object.keys(listed.total)) assert.deepEqual(listed.total[key], balance[key], key);
-    assert.ok(listed.total.won > 0 && listed.total.pendingSpent > 0);
-    assert.equal(listed.total.unknownPayouts > 0, true, 'drawing 2 is at the theoretical payout');
+    assert.deepEqual(listed.balance, JSON.parse(runCli(folder, ['balance', '--json']).out));
+    assert.ok(listed.balance.won > 0 && listed.balance.pendingSpent > 0);
+    assert.equal(listed.balance.unknownPayouts > 0, true, 'drawing 2 is at the theoretical payout');
     // One row per ticket and drawing.
     assert.deepEqual(listed.table.ticketIds, [1, 1, 2, 3]);
     const lines = (out) => out.split('\n').filter(Boolean);

@@ -5,7 +5,7 @@
 
 #include "store/draw_facts.h"
 
-namespace tevora::cli {
+namespace tevora {
 
 // One line of JSON output.
 inline std::string jsonText(const nlohmann::json& object) {
@@ -18,4 +18,4 @@ inline nlohmann::json dateJson(int date) {
     return date == 0 ? nlohmann::json(nullptr) : nlohmann::json(isoDate(date));
 }
 
-}  // namespace tevora::cli
+}  // namespace tevora
