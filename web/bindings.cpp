@@ -354,6 +354,9 @@ val analyze(const std::string& gameName, int from, int to) {
     if (!read.drawings) {
         return v;
     }
+    if (!read.notice) {
+        v.set("notice", optionalNotice(historyCountingNotice(state().dataFolder)));
+    }
     const Analysis analysis = analyse(*read.drawings);
     v.set("summary", rangeSummary(analysis));
     // The figures as analyze --json writes them, as text: the page parses them.
@@ -474,7 +477,9 @@ val record(int from, int to, bool live) {
     v.set("pValueNote", pValueNote(holmOfReport(*outcome.report).comparisons));
     v.set("laterAndUnknownText", laterAndUnknownText(*outcome.report));
     v.set("chartNote", excessChartNote());
-    v.set("notice", optionalNotice(outcome.notice));
+    // As the window does: a history with damaged or missing drawings is named beside the figures.
+    v.set("notice", optionalNotice(outcome.notice ? outcome.notice
+                                                  : historyCountingNotice(state().dataFolder)));
     return v;
 }
 

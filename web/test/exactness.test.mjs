@@ -279,3 +279,18 @@ test('registering over a stored drawing or past a gap asks first, as the window 
   assert.equal(replaced.stored, true, replaced.notice.text);
   assert.equal(core.openRegistration().txtn3, '123');
 });
+
+test('analysis and record name the missing drawings they leave out, as the windows do', async () => {
+  const core = await nodeCore(moduleDir);
+  const digits = (n, width, k) => String((n * k) % 10 ** width).padStart(width, '0');
+  const lines = ['draw,n3,n4'];
+  for (let n = 1; n <= 40; n++) lines.push(`${n},${digits(n, 3, 37)},${digits(n, 4, 3571)}`);
+  core.importCsv([{ name: 'h.csv', bytes: Buffer.from(`${lines.join('\n')}\n`) }]);
+  // Registered past the end, as the window does after asking: 41 and 42 stay missing.
+  assert.equal(core.registerEntry('43', '123', '4567', true).stored, true);
+  const missing = /第41回など 2 回が未登録です/;
+  assert.match(core.analyze('n3', 0, 0).notice?.text ?? '', missing);
+  const record = core.record(0, 0, false);
+  assert.ok(record.figures, record.notice?.text);
+  assert.match(record.notice?.text ?? '', missing);
+});
