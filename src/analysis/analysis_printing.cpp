@@ -67,7 +67,7 @@ void paintRow(QPainter& painter, const TableLayout& layout, double top,
 }  // namespace
 
 bool paintAnalysisTab(QPainter& painter, QPagedPaintDevice& device, const QString& heading,
-                      QChartView& chart, const QString& note, const QTableWidget& table) {
+                      QChartView* chart, const QString& note, const QTableWidget& table) {
     const QRectF page = painter.viewport();
     const double pixel = painter.device()->logicalDpiY() / kScreenDpi;  // a screen pixel
     painter.setPen(QPen(Qt::black, pixel));
@@ -78,16 +78,18 @@ bool paintAnalysisTab(QPainter& painter, QPagedPaintDevice& device, const QStrin
     painter.drawText(QPointF(0, headingMetrics.ascent()), heading);
     double top = headingMetrics.lineSpacing() * 1.5;
 
-    // The chart keeps the proportions it has on screen, at most half the page high.
-    const QRectF source = chart.viewport()->rect();
-    double width = page.width();
-    double height = width * source.height() / std::max(1.0, source.width());
-    if (height > page.height() / 2) {
-        height = page.height() / 2;
-        width = height * source.width() / std::max(1.0, source.height());
+    if (chart != nullptr) {
+        // The chart keeps the proportions it has on screen, at most half the page high.
+        const QRectF source = chart->viewport()->rect();
+        double width = page.width();
+        double height = width * source.height() / std::max(1.0, source.width());
+        if (height > page.height() / 2) {
+            height = page.height() / 2;
+            width = height * source.width() / std::max(1.0, source.height());
+        }
+        chart->render(&painter, QRectF(0, top, width, height), source.toRect());
+        top += height + headingMetrics.lineSpacing() * 0.5;
     }
-    chart.render(&painter, QRectF(0, top, width, height), source.toRect());
-    top += height + headingMetrics.lineSpacing() * 0.5;
 
     const QFont noteFont = uiFont(kPGothic, 9);
     painter.setFont(noteFont);

@@ -449,22 +449,33 @@ void AnalysisWindow::fillPayoutTab() {
 }
 
 void AnalysisWindow::print() {
-    if (static_cast<std::size_t>(tabs_->currentIndex()) >= tabControls_.size()) {
-        services_.messages.show(this,
-                                caution("配当の表は印刷できません。ほかの表を選んで下さい。"));
-        return;
-    }
-    if (!analysis_) {
+    const bool payouts = static_cast<std::size_t>(tabs_->currentIndex()) >= tabControls_.size();
+    if (!payouts && !analysis_) {
         services_.messages.show(this, caution(lblsummary_->text().toStdString()));
         return;
     }
-    TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
-    const QString heading = qtText(tabCaption(controls.tab)) + "  " + shownSummary_;
-    const QString note = controls.note->text();
+    QString caption;
+    QString heading;
+    QString note;
+    QChartView* chart = nullptr;
+    const QTableWidget* table = tblpayout_;
+    if (payouts) {
+        // The payouts are the whole history's, whatever the range.
+        caption = qtText("配当");
+        heading = caption;
+        note = qtText(popularityNote());
+    } else {
+        TabControls& controls = tabControls_[static_cast<std::size_t>(tabs_->currentIndex())];
+        caption = qtText(tabCaption(controls.tab));
+        heading = caption + "  " + shownSummary_;
+        note = controls.note->text();
+        chart = controls.chart;
+        table = controls.table;
+    }
     const auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
-        return paintAnalysisTab(painter, device, heading, *controls.chart, note, *controls.table);
+        return paintAnalysisTab(painter, device, heading, chart, note, *table);
     };
-    const QString pdf = qtText("分析_") + qtText(tabCaption(controls.tab)) + ".pdf";
+    const QString pdf = qtText("分析_") + caption + ".pdf";
     if (auto notice =
             services_.printer.printPainted(this, paint, pathInFolder(state_.dataFolder, pdf))) {
         services_.messages.show(this, *notice);

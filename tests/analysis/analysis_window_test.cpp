@@ -391,6 +391,21 @@ class AnalysisWindowTest : public QObject {
         QVERIFY(bed_->messages.notices.empty());
     }
 
+    void printsThePayoutsTableWithoutAChart() {
+        QWidget* window = open(120);
+        test::child<QTabWidget>(window, "tabanalysis")->setCurrentIndex(5);
+        test::click(window, "cmdprt");
+        QVERIFY(bed_->messages.notices.empty());
+        QCOMPARE(bed_->printer.documents.size(), std::size_t{1});
+        const auto& doc = bed_->printer.documents[0];
+        QCOMPARE(doc.suggestedPdf,
+                 QString::fromStdString((bed_->folder.path() / "分析_配当.pdf").string()));
+        const QString printed = test::pdfText(doc.pdf);
+        QVERIFY2(printed.contains(QString::fromUtf8("配当の比（中央値）")), qPrintable(printed));
+        QVERIFY(printed.contains(QString::fromUtf8("ゲーム")));
+        QVERIFY(!test::pdfHasImages(doc.pdf));
+    }
+
     // Not a check of its own: images of every tab and its printout, for a look by eye.
     void keepsImagesOfEveryTab() {
         if (test::screenshotFolder().isEmpty()) {
@@ -399,6 +414,12 @@ class AnalysisWindowTest : public QObject {
         const QByteArray real = qgetenv("TEVORA_VISUAL_HISTORY");
         if (!real.isEmpty()) {
             std::filesystem::copy_file(real.toStdString(), bed_->folder.file("TEVORA.dat"));
+            // Its dates and payouts, when they lie beside it.
+            const auto facts =
+                std::filesystem::path(real.toStdString()).parent_path() / "TEVFACT.csv";
+            if (std::filesystem::exists(facts)) {
+                std::filesystem::copy_file(facts, bed_->folder.file("TEVFACT.csv"));
+            }
             main_->findChild<QAction*>("mnuanalysis")->trigger();
         } else {
             open(1000);
