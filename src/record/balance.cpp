@@ -409,97 +409,78 @@ ReturnDistribution sumOf(const Counted& parts, long long unit) {
     return fromProduct(std::move(product), transforms, unit, length);
 }
 
-// The sum of the parts of a group of drawings (all so far, a month, a year) as the product of
-// their transforms. Parts with few amounts, alike over many drawings, wait with their counts
-// until the band is asked; the others are multiplied in as they come, each transformed once for
-// every group it belongs to.
-struct GroupSum {
-    std::vector<Complex> product;
-    Counted few;
-};
-
-class GroupSums {
+// The sum of independent parts, as far as its band needs. Amounts are never negative, so the
+// chances up to an amount follow from the parts' amounts up to it alone: the sum is convolved
+// only up to a bound on its upper quantile, which keeps even years of tickets to a short list
+// instead of every combination of their prizes.
+class CappedSum {
   public:
-    GroupSums(const Counted& all, long long unit)
-        : length_(all.empty() ? 1 : static_cast<std::size_t>(tailBound(all) / unit) + 1),
-          transforms_(unit, transformSize(length_)),
-          unit_(unit) {}
+    // A margin of a unit keeps the bound's own rounding from cutting the quantile off.
+    CappedSum(const Counted& parts, long long unit)
+        : unit_(unit),
+          sum_(static_cast<std::size_t>(
+                   parts.empty() ? 0 : tailBound(parts, 0.025 * (1 - 1e-9)) / unit + 1) +
+                   1,
+               0.0),
+          next_(sum_.size(), 0.0) {
+        sum_[0] = 1.0;
+    }
 
-    GroupSum group() const { return GroupSum{std::vector<Complex>(transforms_.size(), 1.0), {}}; }
-
-    // Adds a drawing's parts to each of the groups.
-    void add(const Parts& parts, std::initializer_list<GroupSum*> groups) const {
-        for (const Sparse& part : parts) {
-            PartKey key(part.begin(), part.end());
-            if (key.size() <= Transforms::kFewAmounts) {
-                for (GroupSum* group : groups) {
-                    ++group->few[key];
-                }
-                continue;
+    // part: its amounts in rising order with their chances.
+    template <class Part>
+    void add(const Part& part) {
+        const std::size_t top =
+            std::min(sum_.size() - 1,
+                     reach_ + static_cast<std::size_t>(std::prev(part.end())->first / unit_));
+        std::fill(next_.begin(), next_.begin() + static_cast<std::ptrdiff_t>(top) + 1, 0.0);
+        // Each amount adds in turn, so that every chance sums its terms from the lowest amount
+        // up, as a drawing's band always has.
+        for (const auto& [amount, chance] : part) {
+            const auto shift = static_cast<std::size_t>(amount / unit_);
+            if (shift > top) {
+                break;
             }
-            const std::vector<Complex> wave = transforms_.of(key);
-            for (GroupSum* group : groups) {
-                multiplyPower(group->product, wave, 1);
+            const std::size_t count = std::min(reach_, top - shift) + 1;
+            const double p = chance;
+            const double* __restrict from = sum_.data();
+            double* __restrict to = next_.data() + shift;
+            for (std::size_t i = 0; i < count; ++i) {
+                to[i] += from[i] * p;
+            }
+        }
+        // Beyond top both lists are zero, as next_ was zero beyond the old reach.
+        sum_.swap(next_);
+        reach_ = top;
+    }
+
+    void add(const Counted& parts) {
+        for (const auto& [part, count] : parts) {
+            for (long long n = 0; n < count; ++n) {
+                add(part);
             }
         }
     }
 
-    // The band of the group's sum, or of the sum of it and of the groups whose product is
-    // before.
-    ReturnBand band(GroupSum& group, const std::vector<Complex>* before = nullptr) const {
-        for (const auto& [part, count] : group.few) {
-            multiplyPower(group.product, transforms_.of(part), count);
-        }
-        group.few.clear();
-        std::vector<Complex> product = group.product;
-        if (before != nullptr) {
-            multiplyPower(product, *before, 1);
-        }
-        return fromProduct(std::move(product), transforms_, unit_, length_).band();
-    }
+    ReturnBand band() const { return ReturnDistribution{unit_, sum_}.band(); }
 
   private:
-    std::size_t length_;
-    Transforms transforms_;
     long long unit_;
+    std::vector<double> sum_;
+    std::vector<double> next_;
+    std::size_t reach_ = 0;  // the last amount with any chance yet
 };
 
-// The band of one drawing. Amounts are never negative, so the chances up to an amount follow
-// from the parts' amounts up to it alone: the sum is convolved only up to a bound on its upper
-// quantile, which a drawing of dozens of tickets keeps to a short list instead of every
-// combination of their prizes.
 ReturnBand drawingBand(const Parts& parts, long long unit) {
     Counted counted;
     countParts(counted, parts);
     if (counted.empty()) {
         return {};
     }
-    // A margin of a unit keeps the bound's own rounding from cutting the quantile off.
-    const long long cap = tailBound(counted, 0.025 * (1 - 1e-9)) / unit + 1;
-    std::vector<double> sum(static_cast<std::size_t>(cap) + 1, 0.0);
-    sum[0] = 1.0;
-    std::size_t reach = 0;  // the last amount with any chance yet
+    CappedSum sum(counted, unit);
     for (const Sparse& part : parts) {
-        const std::size_t top =
-            std::min(sum.size() - 1, reach + static_cast<std::size_t>(part.rbegin()->first / unit));
-        for (std::size_t i = reach + 1; i-- > 0;) {
-            const double was = sum[i];
-            sum[i] = 0.0;
-            if (was == 0.0) {
-                continue;
-            }
-            for (const auto& [amount, chance] : part) {
-                const std::size_t at = i + static_cast<std::size_t>(amount / unit);
-                if (at >= sum.size()) {
-                    break;
-                }
-                sum[at] += was * chance;
-            }
-        }
-        reach = top;
+        sum.add(part);
     }
-    ReturnDistribution distribution{unit, std::move(sum)};
-    return distribution.band();
+    return sum.band();
 }
 
 // The drawings' outcomes that were registered, grouped by drawing in drawing order.
@@ -678,36 +659,16 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     const std::vector<std::vector<TicketOutcome>> drawings = byDrawing(balance.outcomes);
     std::vector<Parts> parts;
     Counted all;
+    std::map<std::string, std::pair<BalanceFigures, Counted>> months;
+    std::map<std::string, std::pair<BalanceFigures, Counted>> years;
     for (const std::vector<TicketOutcome>& drawing : drawings) {
         parts.push_back(drawingReturn(drawing));
         countParts(all, parts.back());
+        const int date = drawing.front().date;
+        countParts(months[monthKey(date)].second, parts.back());
+        countParts(years[yearKey(date)].second, parts.back());
     }
-    const GroupSums sums(all, unit);
-    GroupSum running = sums.group();
-    // A month or a year is summed while its drawings come and let go after its last one.
-    std::map<std::string, std::size_t> lastOfMonth;
-    std::map<std::string, std::size_t> lastOfYear;
-    std::size_t monthRuns = 0;
-    std::size_t yearRuns = 0;
-    for (std::size_t d = 0; d < drawings.size(); ++d) {
-        const int date = drawings[d].front().date;
-        const int before = d == 0 ? -1 : drawings[d - 1].front().date;
-        monthRuns += d == 0 || monthKey(date) != monthKey(before) ? 1 : 0;
-        yearRuns += d == 0 || yearKey(date) != yearKey(before) ? 1 : 0;
-        lastOfMonth[monthKey(date)] = d;
-        lastOfYear[yearKey(date)] = d;
-    }
-    // When months follow each other in drawing order and years are whole months, as they do
-    // with dates in order, a part is multiplied into its month alone: the sum so far is the
-    // months before times this one, and a year the product of its months.
-    const bool nested = monthRuns == lastOfMonth.size() && yearRuns == lastOfYear.size();
-    GroupSum month = sums.group();
-    GroupSum monthsYear = sums.group();
-    std::vector<Complex> monthsBefore = sums.group().product;
-    std::map<std::string, GroupSum> liveMonths;
-    std::map<std::string, GroupSum> liveYears;
-    std::map<std::string, std::pair<BalanceFigures, ReturnBand>> months;
-    std::map<std::string, std::pair<BalanceFigures, ReturnBand>> years;
+    CappedSum running(all, unit);
     const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
     for (std::size_t d = 0; d < drawings.size(); ++d) {
         const std::vector<TicketOutcome>& drawing = drawings[d];
@@ -715,27 +676,20 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         BalanceRow row;
         row.key = decimalText(drawing.front().drawNo);
         row.label = "第" + row.key + "回";
+        const int date = drawing.front().date;
         for (const TicketOutcome& t : drawing) {
             addMoney(row.figures, t);
             addMoney(balance.total, t);
+            addMoney(months[monthKey(date)].first, t);
+            addMoney(years[yearKey(date)].first, t);
         }
         row.figures.randomBand = drawingBand(drawn, unit);
-        const int date = drawing.front().date;
-        const std::string monthName = monthKey(date);
-        const std::string yearName = yearKey(date);
-        if (nested) {
-            sums.add(drawn, {&month});
-        } else {
-            if (!liveMonths.contains(monthName)) {
-                liveMonths.emplace(monthName, sums.group());
-            }
-            if (!liveYears.contains(yearName)) {
-                liveYears.emplace(yearName, sums.group());
-            }
-            sums.add(drawn, {&running, &liveMonths.at(monthName), &liveYears.at(yearName)});
+        for (const Sparse& part : drawn) {
+            running.add(part);
         }
         if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
-            const ReturnBand sofar = nested ? sums.band(month, &monthsBefore) : sums.band(running);
+            // The sum so far never passes the whole sum's upper quantile, which bounds the list.
+            const ReturnBand sofar = running.band();
             CumulativePoint point;
             point.drawNo = drawing.front().drawNo;
             point.balance = balance.total.balance();
@@ -747,30 +701,6 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
                 balance.total.randomBand = sofar;
             }
         }
-        for (const TicketOutcome& t : drawing) {
-            addMoney(months[monthName].first, t);
-            addMoney(years[yearName].first, t);
-        }
-        if (lastOfMonth[monthName] == d) {
-            if (nested) {
-                months[monthName].second = sums.band(month);
-                multiplyPower(monthsBefore, month.product, 1);
-                multiplyPower(monthsYear.product, month.product, 1);
-                month = sums.group();
-            } else {
-                months[monthName].second = sums.band(liveMonths.at(monthName));
-                liveMonths.erase(monthName);
-            }
-        }
-        if (lastOfYear[yearName] == d) {
-            if (nested) {
-                years[yearName].second = sums.band(monthsYear);
-                monthsYear = sums.group();
-            } else {
-                years[yearName].second = sums.band(liveYears.at(yearName));
-                liveYears.erase(yearName);
-            }
-        }
         balance.drawings.push_back(std::move(row));
     }
     for (const TicketOutcome& t : balance.outcomes) {
@@ -778,12 +708,14 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     }
     for (auto* group : {&months, &years}) {
         std::vector<BalanceRow>& rows = group == &months ? balance.months : balance.years;
-        for (auto& [key, figures] : *group) {
+        for (const auto& [key, figures] : *group) {
             BalanceRow row;
             row.key = key;
             row.label = key.empty() ? "日付不明" : key;
             row.figures = figures.first;
-            row.figures.randomBand = figures.second;
+            CappedSum sum(figures.second, unit);
+            sum.add(figures.second);
+            row.figures.randomBand = sum.band();
             rows.push_back(std::move(row));
         }
         // The empty key sorts first; a drawing without a date is listed last.
