@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <system_error>
@@ -409,6 +410,33 @@ ReturnDistribution sumOf(const Counted& parts, long long unit) {
     return fromProduct(std::move(product), transforms, unit, length);
 }
 
+// Two doubles a step, rounded as one at a time.
+using Pair = double __attribute__((vector_size(16)));
+
+// to[i] = from[i] * p.
+void scaled(double* to, const double* from, std::size_t count, double p) {
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] = from[i] * p;
+    }
+}
+
+// to[i] += from[i] * p.
+void addScaled(double* __restrict to, const double* __restrict from, std::size_t count, double p) {
+    const Pair scale = {p, p};
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        Pair a;
+        Pair b;
+        std::memcpy(&a, from + i, sizeof a);
+        std::memcpy(&b, to + i, sizeof b);
+        b += a * scale;
+        std::memcpy(to + i, &b, sizeof b);
+    }
+    for (; i < count; ++i) {
+        to[i] += from[i] * p;
+    }
+}
+
 // The sum of independent parts, as far as its band needs. Amounts are never negative, so the
 // chances up to an amount follow from the parts' amounts up to it alone: the sum is convolved
 // only up to a bound on its upper quantile, which keeps even years of tickets to a short list
@@ -432,22 +460,27 @@ class CappedSum {
         const std::size_t top =
             std::min(sum_.size() - 1,
                      reach_ + static_cast<std::size_t>(std::prev(part.end())->first / unit_));
-        std::fill(next_.begin(), next_.begin() + static_cast<std::ptrdiff_t>(top) + 1, 0.0);
         // Each amount adds in turn, so that every chance sums its terms from the lowest amount
-        // up, as a drawing's band always has.
+        // up, as a drawing's band always has; the first one sets them.
+        double* const to = next_.data();
+        std::size_t filled = 0;  // next_ holds the sum so far up to here
         for (const auto& [amount, chance] : part) {
             const auto shift = static_cast<std::size_t>(amount / unit_);
             if (shift > top) {
                 break;
             }
             const std::size_t count = std::min(reach_, top - shift) + 1;
-            const double p = chance;
-            const double* __restrict from = sum_.data();
-            double* __restrict to = next_.data() + shift;
-            for (std::size_t i = 0; i < count; ++i) {
-                to[i] += from[i] * p;
+            if (shift >= filled) {
+                std::fill(to + filled, to + shift, 0.0);
+                scaled(to + shift, sum_.data(), count, chance);
+            } else {
+                const std::size_t overlap = std::min(count, filled - shift);
+                addScaled(to + shift, sum_.data(), overlap, chance);
+                scaled(to + filled, sum_.data() + overlap, count - overlap, chance);
             }
+            filled = std::max(filled, shift + count);
         }
+        std::fill(to + filled, to + top + 1, 0.0);
         // Beyond top both lists are zero, as next_ was zero beyond the old reach.
         sum_.swap(next_);
         reach_ = top;
