@@ -443,15 +443,18 @@ void addScaled(double* __restrict to, const double* __restrict from, std::size_t
 // instead of every combination of their prizes.
 class CappedSum {
   public:
-    // A margin of a unit keeps the bound's own rounding from cutting the quantile off.
-    CappedSum(const Counted& parts, long long unit)
-        : unit_(unit),
-          sum_(static_cast<std::size_t>(
-                   parts.empty() ? 0 : tailBound(parts, 0.025 * (1 - 1e-9)) / unit + 1) +
-                   1,
-               0.0),
-          next_(sum_.size(), 0.0) {
+    // Up to cap units.
+    CappedSum(long long unit, long long cap)
+        : unit_(unit), sum_(static_cast<std::size_t>(cap) + 1, 0.0), next_(sum_.size(), 0.0) {
         sum_[0] = 1.0;
+    }
+    // Up to what the parts' band needs.
+    CappedSum(const Counted& parts, long long unit) : CappedSum(unit, bandCap(parts, unit)) {}
+
+    // An amount in units that the sum exceeds with less than 2.5 % chance. A margin of a unit
+    // keeps the bound's own rounding from cutting the quantile off.
+    static long long bandCap(const Counted& parts, long long unit) {
+        return parts.empty() ? 0 : tailBound(parts, 0.025 * (1 - 1e-9)) / unit + 1;
     }
 
     // part: its amounts in rising order with their chances.
@@ -496,12 +499,83 @@ class CappedSum {
 
     ReturnBand band() const { return ReturnDistribution{unit_, sum_}.band(); }
 
+    // The upper quantile lies within the list, so that a longer one would give the same band:
+    // the chances up to an amount do not depend on how far the sum is counted.
+    bool holdsBand() const {
+        double below = 0.0;
+        for (const double chance : sum_) {
+            below += chance;
+        }
+        return below >= 0.975 - kQuantileSlack;
+    }
+
   private:
     long long unit_;
     std::vector<double> sum_;
     std::vector<double> next_;
     std::size_t reach_ = 0;  // the last amount with any chance yet
 };
+
+// The caps to count a sum to for its band: first a guess, then the bound. The bound is safe but
+// often twice the quantile, and the sum's cost goes with its length: the guess of four
+// deviations above the mean holds most sums, and whether it did shows in the sum.
+std::array<long long, 2> bandCaps(const Counted& parts, long long unit) {
+    double mean = 0.0;
+    double variance = 0.0;
+    for (const auto& [part, count] : parts) {
+        double first = 0.0;
+        double second = 0.0;
+        for (const auto& [amount, chance] : part) {
+            const auto units = static_cast<double>(amount / unit);
+            first += chance * units;
+            second += chance * units * units;
+        }
+        mean += static_cast<double>(count) * first;
+        variance += static_cast<double>(count) * std::max(0.0, second - first * first);
+    }
+    const long long bound = CappedSum::bandCap(parts, unit);
+    const auto guess = static_cast<long long>(std::ceil(mean + 4 * std::sqrt(variance))) + 1;
+    return {std::min(guess, bound), bound};
+}
+
+// The band of the sum of counted parts.
+ReturnBand countedBand(const Counted& parts, long long unit) {
+    const std::array<long long, 2> caps = bandCaps(parts, unit);
+    for (const long long cap : caps) {
+        CappedSum sum(unit, cap);
+        sum.add(parts);
+        if (cap == caps[1] || sum.holdsBand()) {
+            return sum.band();
+        }
+    }
+    return {};
+}
+
+// The band of the sum of the drawings' parts after each drawing that ends a step, and after
+// the last.
+std::vector<ReturnBand> runningBands(const std::vector<Parts>& drawings, const Counted& all,
+                                     long long unit, std::size_t step) {
+    const std::array<long long, 2> caps = bandCaps(all, unit);
+    const long long bound = caps[1];
+    for (const long long cap : caps) {
+        CappedSum sum(unit, cap);
+        std::vector<ReturnBand> bands;
+        bool held = true;
+        for (std::size_t d = 0; d < drawings.size() && held; ++d) {
+            for (const Sparse& part : drawings[d]) {
+                sum.add(part);
+            }
+            if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
+                held = cap == bound || sum.holdsBand();
+                bands.push_back(sum.band());
+            }
+        }
+        if (held) {
+            return bands;
+        }
+    }
+    return {};
+}
 
 ReturnBand drawingBand(const Parts& parts, long long unit) {
     Counted counted;
@@ -701,11 +775,12 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         countParts(months[monthKey(date)].second, parts.back());
         countParts(years[yearKey(date)].second, parts.back());
     }
-    CappedSum running(all, unit);
     const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
+    // The sum so far never passes the whole sum's upper quantile, which bounds its list.
+    const std::vector<ReturnBand> sofarBands =
+        drawings.empty() ? std::vector<ReturnBand>{} : runningBands(parts, all, unit, step);
     for (std::size_t d = 0; d < drawings.size(); ++d) {
         const std::vector<TicketOutcome>& drawing = drawings[d];
-        const Parts& drawn = parts[d];
         BalanceRow row;
         row.key = decimalText(drawing.front().drawNo);
         row.label = "第" + row.key + "回";
@@ -716,13 +791,9 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             addMoney(months[monthKey(date)].first, t);
             addMoney(years[yearKey(date)].first, t);
         }
-        row.figures.randomBand = drawingBand(drawn, unit);
-        for (const Sparse& part : drawn) {
-            running.add(part);
-        }
+        row.figures.randomBand = drawingBand(parts[d], unit);
         if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
-            // The sum so far never passes the whole sum's upper quantile, which bounds the list.
-            const ReturnBand sofar = running.band();
+            const ReturnBand sofar = sofarBands[balance.cumulative.size()];
             CumulativePoint point;
             point.drawNo = drawing.front().drawNo;
             point.balance = balance.total.balance();
@@ -746,9 +817,7 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             row.key = key;
             row.label = key.empty() ? "日付不明" : key;
             row.figures = figures.first;
-            CappedSum sum(figures.second, unit);
-            sum.add(figures.second);
-            row.figures.randomBand = sum.band();
+            row.figures.randomBand = countedBand(figures.second, unit);
             rows.push_back(std::move(row));
         }
         // The empty key sorts first; a drawing without a date is listed last.
