@@ -459,7 +459,51 @@ class CappedSum {
 
     // part: its amounts in rising order with their chances.
     template <class Part>
-    void add(const Part& part) {
+    void add(const Part& part, long long count = 1) {
+        if (viaTransform(part.size())) {
+            pending_[PartKey(part.begin(), part.end())] += count;
+            return;
+        }
+        for (long long n = 0; n < count; ++n) {
+            convolve(part);
+        }
+    }
+
+    void add(const Counted& parts) {
+        for (const auto& [part, count] : parts) {
+            add(part, count);
+        }
+    }
+
+    ReturnBand band() {
+        settle();
+        return ReturnDistribution{unit_, sum_}.band();
+    }
+
+    // The upper quantile lies within the list, so that a longer one would give the same band:
+    // the chances up to an amount do not depend on how far the sum is counted.
+    bool holdsBand() {
+        settle();
+        double below = 0.0;
+        for (const double chance : sum_) {
+            below += chance;
+        }
+        return below >= 0.975 - kQuantileSlack;
+    }
+
+  private:
+    // A part of many amounts costs its amounts times the list's length when convolved, but
+    // about one transform of twice that length when multiplied in with the others waiting.
+    bool viaTransform(std::size_t amounts) const {
+        const std::size_t size = transformSize(2 * sum_.size());
+        return amounts > Transforms::kFewAmounts &&
+               static_cast<double>(amounts) * static_cast<double>(sum_.size()) >
+                   kTransformCost * static_cast<double>(size) * std::log2(size);
+    }
+    static constexpr double kTransformCost = 4.0;
+
+    template <class Part>
+    void convolve(const Part& part) {
         const std::size_t top =
             std::min(sum_.size() - 1,
                      reach_ + static_cast<std::size_t>(std::prev(part.end())->first / unit_));
@@ -489,31 +533,39 @@ class CappedSum {
         reach_ = top;
     }
 
-    void add(const Counted& parts) {
-        for (const auto& [part, count] : parts) {
-            for (long long n = 0; n < count; ++n) {
-                add(part);
-            }
+    // Multiplies the waiting parts into the sum's transform. The transform is long enough that
+    // what the parts fold over its end, less than kTailBeyond, is all that reaches the list.
+    void settle() {
+        if (pending_.empty()) {
+            return;
         }
+        const std::size_t size =
+            transformSize(sum_.size() + static_cast<std::size_t>(tailBound(pending_) / unit_) + 1);
+        if (!transforms_ || transforms_->size() != size) {
+            transforms_.emplace(unit_, size);
+        }
+        std::vector<Complex> wave(size);
+        for (std::size_t i = 0; i <= reach_; ++i) {
+            wave[i] = sum_[i];
+        }
+        fourier(wave, transforms_->twiddles(), false);
+        for (const auto& [part, count] : pending_) {
+            multiplyPower(wave, transforms_->of(part), count);
+        }
+        pending_.clear();
+        fourier(wave, transforms_->twiddles(), true);
+        for (std::size_t i = 0; i < sum_.size(); ++i) {
+            sum_[i] = std::max(0.0, wave[i].real() / static_cast<double>(size));
+        }
+        reach_ = sum_.size() - 1;
     }
 
-    ReturnBand band() const { return ReturnDistribution{unit_, sum_}.band(); }
-
-    // The upper quantile lies within the list, so that a longer one would give the same band:
-    // the chances up to an amount do not depend on how far the sum is counted.
-    bool holdsBand() const {
-        double below = 0.0;
-        for (const double chance : sum_) {
-            below += chance;
-        }
-        return below >= 0.975 - kQuantileSlack;
-    }
-
-  private:
     long long unit_;
     std::vector<double> sum_;
     std::vector<double> next_;
     std::size_t reach_ = 0;  // the last amount with any chance yet
+    Counted pending_;        // parts of many amounts, to be multiplied in at once
+    std::optional<Transforms> transforms_;
 };
 
 // The caps to count a sum to for its band: first a guess, then the bound. The bound is safe but
