@@ -413,13 +413,6 @@ ReturnDistribution sumOf(const Counted& parts, long long unit) {
 // Two doubles a step, rounded as one at a time.
 using Pair = double __attribute__((vector_size(16)));
 
-// to[i] = from[i] * p.
-void scaled(double* to, const double* from, std::size_t count, double p) {
-    for (std::size_t i = 0; i < count; ++i) {
-        to[i] = from[i] * p;
-    }
-}
-
 // to[i] += from[i] * p.
 void addScaled(double* __restrict to, const double* __restrict from, std::size_t count, double p) {
     const Pair scale = {p, p};
@@ -434,6 +427,28 @@ void addScaled(double* __restrict to, const double* __restrict from, std::size_t
     }
     for (; i < count; ++i) {
         to[i] += from[i] * p;
+    }
+}
+
+// to[i] = (to[i] + a[i] * p) + b[i] * q.
+void addScaledTwice(double* __restrict to, const double* __restrict a, double p,
+                    const double* __restrict b, double q, std::size_t count) {
+    const Pair scale = {p, p};
+    const Pair scale2 = {q, q};
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        Pair x;
+        Pair y;
+        Pair sum;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        std::memcpy(&sum, to + i, sizeof sum);
+        sum += x * scale;
+        sum += y * scale2;
+        std::memcpy(to + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i) {
+        to[i] = (to[i] + a[i] * p) + b[i] * q;
     }
 }
 
@@ -508,26 +523,37 @@ class CappedSum {
             std::min(sum_.size() - 1,
                      reach_ + static_cast<std::size_t>(std::prev(part.end())->first / unit_));
         // Each amount adds in turn, so that every chance sums its terms from the lowest amount
-        // up, as a drawing's band always has; the first one sets them.
+        // up, as a drawing's band always has. Two amounts go over the list at once where both
+        // reach, which halves the reading and writing of it.
         double* const to = next_.data();
-        std::size_t filled = 0;  // next_ holds the sum so far up to here
-        for (const auto& [amount, chance] : part) {
-            const auto shift = static_cast<std::size_t>(amount / unit_);
+        const double* const from = sum_.data();
+        std::fill(to, to + top + 1, 0.0);
+        for (auto at = part.begin(); at != part.end();) {
+            const auto shift = static_cast<std::size_t>(at->first / unit_);
             if (shift > top) {
                 break;
             }
-            const std::size_t count = std::min(reach_, top - shift) + 1;
-            if (shift >= filled) {
-                std::fill(to + filled, to + shift, 0.0);
-                scaled(to + shift, sum_.data(), count, chance);
-            } else {
-                const std::size_t overlap = std::min(count, filled - shift);
-                addScaled(to + shift, sum_.data(), overlap, chance);
-                scaled(to + filled, sum_.data() + overlap, count - overlap, chance);
+            const double chance = at->second;
+            const std::size_t end = shift + std::min(reach_, top - shift) + 1;
+            const auto second = ++at;
+            const auto shift2 =
+                second == part.end() ? top + 1 : static_cast<std::size_t>(second->first / unit_);
+            if (shift2 > top) {
+                addScaled(to + shift, from, end - shift, chance);
+                break;
             }
-            filled = std::max(filled, shift + count);
+            ++at;
+            const double chance2 = second->second;
+            const std::size_t end2 = shift2 + std::min(reach_, top - shift2) + 1;
+            addScaled(to + shift, from, std::min(end, shift2) - shift, chance);
+            if (shift2 < end) {
+                addScaledTwice(to + shift2, from + (shift2 - shift), chance, from, chance2,
+                               end - shift2);
+                addScaled(to + end, from + (end - shift2), end2 - end, chance2);
+            } else {
+                addScaled(to + shift2, from, end2 - shift2, chance2);
+            }
         }
-        std::fill(to + filled, to + top + 1, 0.0);
         // Beyond top both lists are zero, as next_ was zero beyond the old reach.
         sum_.swap(next_);
         reach_ = top;
