@@ -316,6 +316,20 @@ inline Complex times(Complex a, Complex b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+inline Complex power(Complex base, long long count) {
+    if (count == 1) {
+        return base;
+    }
+    Complex result(1.0);
+    for (long long n = count; n > 0; n >>= 1) {
+        if ((n & 1) != 0) {
+            result = times(result, base);
+        }
+        base = times(base, base);
+    }
+    return result;
+}
+
 void multiplyPower(std::vector<Complex>& product, const std::vector<Complex>& wave,
                    long long count) {
     if (count == 1) {
@@ -475,7 +489,7 @@ class CappedSum {
     // part: its amounts in rising order with their chances.
     template <class Part>
     void add(const Part& part, long long count = 1) {
-        if (viaTransform(part.size())) {
+        if (viaTransform(part)) {
             pending_[PartKey(part.begin(), part.end())] += count;
             return;
         }
@@ -507,15 +521,29 @@ class CappedSum {
     }
 
   private:
-    // A part of many amounts costs its amounts times the list's length when convolved, but
-    // about one transform of twice that length when multiplied in with the others waiting.
-    bool viaTransform(std::size_t amounts) const {
-        const std::size_t size = transformSize(2 * sum_.size());
-        return amounts > Transforms::kFewAmounts &&
-               static_cast<double>(amounts) * static_cast<double>(sum_.size()) >
-                   kTransformCost * static_cast<double>(size) * std::log2(size);
+    // A part costs each of its amounts within the list the rest of the list when convolved,
+    // about one transform as long as the list and the part together when it waits to be
+    // multiplied in with the others.
+    template <class Part>
+    bool viaTransform(const Part& part) const {
+        if (part.size() <= Transforms::kFewAmounts) {
+            return false;
+        }
+        const auto length = static_cast<double>(sum_.size());
+        double convolving = 0.0;
+        for (const auto& [amount, chance] : part) {
+            const auto shift = static_cast<double>(amount / unit_);
+            if (shift >= length) {
+                break;
+            }
+            convolving += length - shift;
+        }
+        const std::size_t size = transformSize(
+            sum_.size() + static_cast<std::size_t>(std::prev(part.end())->first / unit_) + 1);
+        return convolving >
+               kTransformCost * static_cast<double>(size) * std::log2(static_cast<double>(size));
     }
-    static constexpr double kTransformCost = 4.0;
+    static constexpr double kTransformCost = 2.0;
 
     template <class Part>
     void convolve(const Part& part) {
@@ -570,13 +598,48 @@ class CappedSum {
         if (!transforms_ || transforms_->size() != size) {
             transforms_.emplace(unit_, size);
         }
+        // The sum and the parts are real: two of them go through one transform, one on each
+        // line of the complex numbers, and are parted after.
+        const std::size_t mask = size - 1;
+        const auto spread = [&](std::vector<Complex>& line, const PartKey& part, bool imaginary) {
+            for (const auto& [amount, chance] : part) {
+                Complex& at = line[static_cast<std::size_t>(amount / unit_) & mask];
+                at += imaginary ? Complex(0.0, chance) : Complex(chance, 0.0);
+            }
+        };
         std::vector<Complex> wave(size);
-        for (std::size_t i = 0; i <= reach_; ++i) {
-            wave[i] = sum_[i];
-        }
-        fourier(wave, transforms_->twiddles(), false);
-        for (const auto& [part, count] : pending_) {
-            multiplyPower(wave, transforms_->of(part), count);
+        std::vector<Complex> lines(size);
+        bool first = true;
+        for (auto at = pending_.begin(); at != pending_.end() || first;) {
+            std::fill(lines.begin(), lines.end(), Complex());
+            long long realCount = 1;
+            if (first) {
+                for (std::size_t i = 0; i <= reach_; ++i) {
+                    lines[i] = sum_[i];
+                }
+            } else {
+                spread(lines, at->first, false);
+                realCount = at->second;
+                ++at;
+            }
+            long long imaginaryCount = 0;
+            if (at != pending_.end()) {
+                spread(lines, at->first, true);
+                imaginaryCount = at->second;
+                ++at;
+            }
+            fourier(lines, transforms_->twiddles(), false);
+            for (std::size_t f = 0; f < size; ++f) {
+                const Complex z = lines[f];
+                const Complex mirror = std::conj(lines[(size - f) & mask]);
+                const Complex real = (z + mirror) * 0.5;
+                const Complex imaginary =
+                    Complex(z.imag() - mirror.imag(), mirror.real() - z.real()) * 0.5;
+                const Complex both =
+                    times(power(real, realCount), power(imaginary, imaginaryCount));
+                wave[f] = first ? both : times(wave[f], both);
+            }
+            first = false;
         }
         pending_.clear();
         fourier(wave, transforms_->twiddles(), true);
