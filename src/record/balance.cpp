@@ -958,7 +958,9 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             row.key = key;
             row.label = key.empty() ? "日付不明" : key;
             row.figures = figures.first;
-            row.figures.randomBand = countedBand(figures.second, unit);
+            // A year or month of every drawing, as a first year's is, has the whole band.
+            row.figures.randomBand =
+                group->size() == 1 ? balance.total.randomBand : countedBand(figures.second, unit);
             rows.push_back(std::move(row));
         }
         // The empty key sorts first; a drawing without a date is listed last.
