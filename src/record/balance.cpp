@@ -424,16 +424,24 @@ ReturnDistribution sumOf(const Counted& parts, long long unit) {
     return fromProduct(std::move(product), transforms, unit, length);
 }
 
-// Two doubles a step, rounded as one at a time.
-using Pair = double __attribute__((vector_size(16)));
+// Four doubles a step, rounded as one at a time; on x86-64 the processor's widest vectors are
+// taken where it has them.
+using Lane = double __attribute__((vector_size(32)));
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define TEVORA_WIDEST __attribute__((target_clones("avx2", "default")))
+#else
+#define TEVORA_WIDEST
+#endif
 
 // to[i] += from[i] * p.
-void addScaled(double* __restrict to, const double* __restrict from, std::size_t count, double p) {
-    const Pair scale = {p, p};
+TEVORA_WIDEST void addScaled(double* __restrict to, const double* __restrict from,
+                             std::size_t count, double p) {
+    const Lane scale = {p, p, p, p};
     std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        Pair a;
-        Pair b;
+    for (; i + 4 <= count; i += 4) {
+        Lane a;
+        Lane b;
         std::memcpy(&a, from + i, sizeof a);
         std::memcpy(&b, to + i, sizeof b);
         b += a * scale;
@@ -445,15 +453,15 @@ void addScaled(double* __restrict to, const double* __restrict from, std::size_t
 }
 
 // to[i] = (to[i] + a[i] * p) + b[i] * q.
-void addScaledTwice(double* __restrict to, const double* __restrict a, double p,
-                    const double* __restrict b, double q, std::size_t count) {
-    const Pair scale = {p, p};
-    const Pair scale2 = {q, q};
+TEVORA_WIDEST void addScaledTwice(double* __restrict to, const double* __restrict a, double p,
+                                  const double* __restrict b, double q, std::size_t count) {
+    const Lane scale = {p, p, p, p};
+    const Lane scale2 = {q, q, q, q};
     std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        Pair x;
-        Pair y;
-        Pair sum;
+    for (; i + 4 <= count; i += 4) {
+        Lane x;
+        Lane y;
+        Lane sum;
         std::memcpy(&x, a + i, sizeof x);
         std::memcpy(&y, b + i, sizeof y);
         std::memcpy(&sum, to + i, sizeof sum);
