@@ -1,12 +1,19 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "exchange/history_csv.h"
+#include "exchange/history_import.h"
 #include "record/balance.h"
+#include "record/drawing_sources.h"
 #include "record/ticket_log.h"
+#include "store/app_state.h"
 
 namespace {
 
@@ -96,5 +103,76 @@ void BM_BalanceOfVariedTickets(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BalanceOfVariedTickets)->Unit(benchmark::kMillisecond);
+
+// What a heavy player keeps over the whole shipped history: 3000 tickets of both games, every
+// kind, several units, one to ten drawings each, spread over drawings 1..7105.
+std::vector<Ticket> historyLongTickets() {
+    std::mt19937 random(19);
+    std::vector<Ticket> tickets;
+    constexpr int kUnits[] = {1, 1, 1, 2, 2, 3, 5, 10};
+    constexpr int kDraws[] = {1, 1, 1, 2, 3, 5, 10};
+    for (int id = 1; id <= 3000; ++id) {
+        const Game game = random() % 2 == 0 ? Game::N3 : Game::N4;
+        const auto kind = static_cast<PlayKind>(random() % (game == Game::N3 ? 4 : 3));
+        const int digits = kind == PlayKind::Mini ? 2 : digitCount(game);
+        std::string number;
+        do {
+            number.clear();
+            for (int p = 0; p < digits; ++p) {
+                number += static_cast<char>('0' + random() % 10);
+            }
+        } while ((kind == PlayKind::Box || kind == PlayKind::Set) &&
+                 number.find_first_not_of(number[0]) == std::string::npos);
+        const int units = kUnits[random() % std::size(kUnits)];
+        const int draws = kDraws[random() % std::size(kDraws)];
+        const int first = 1 + static_cast<int>(random() % static_cast<unsigned>(7105 - draws + 1));
+        tickets.push_back(Ticket{id, game, number, kind, units, first, draws, ""});
+    }
+    return tickets;
+}
+
+// A data folder with the shipped history and payouts imported and those tickets logged.
+class HeavyPlayerFolder {
+  public:
+    HeavyPlayerFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        auto state = std::make_unique<AppState>();
+        state->dataFolder = path_;
+        for (const char* file : {"/numbers-history.csv", "/numbers-payouts.csv"}) {
+            const ImportOutcome outcome = importHistory(
+                *state, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + file}), false);
+            ok_ = ok_ && outcome.problems.empty() && !outcome.failure;
+        }
+        ok_ = ok_ && !addTickets(path_, historyLongTickets()).failure;
+    }
+    ~HeavyPlayerFolder() { std::filesystem::remove_all(path_); }
+    HeavyPlayerFolder(const HeavyPlayerFolder&) = delete;
+    HeavyPlayerFolder& operator=(const HeavyPlayerFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool ok() const { return ok_; }
+
+  private:
+    std::filesystem::path path_;
+    bool ok_ = true;
+};
+
+// What the balance command does for that folder, reading included: an evening's look, and the
+// browser's one thread, want it well under half a second.
+void BM_BalanceOfAHeavyPlayer(benchmark::State& state) {
+    const HeavyPlayerFolder folder;
+    if (!folder.ok()) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        const TicketBook book = readTicketBook(folder.path());
+        benchmark::DoNotOptimize(
+            balanceOf(book.log.tickets, drawingSources(book.history, book.facts)));
+    }
+}
+BENCHMARK(BM_BalanceOfAHeavyPlayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <system_error>
@@ -315,6 +316,20 @@ inline Complex times(Complex a, Complex b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+inline Complex power(Complex base, long long count) {
+    if (count == 1) {
+        return base;
+    }
+    Complex result(1.0);
+    for (long long n = count; n > 0; n >>= 1) {
+        if ((n & 1) != 0) {
+            result = times(result, base);
+        }
+        base = times(base, base);
+    }
+    return result;
+}
+
 void multiplyPower(std::vector<Complex>& product, const std::vector<Complex>& wave,
                    long long count) {
     if (count == 1) {
@@ -409,97 +424,319 @@ ReturnDistribution sumOf(const Counted& parts, long long unit) {
     return fromProduct(std::move(product), transforms, unit, length);
 }
 
-// The sum of the parts of a group of drawings (all so far, a month, a year) as the product of
-// their transforms. Parts with few amounts, alike over many drawings, wait with their counts
-// until the band is asked; the others are multiplied in as they come, each transformed once for
-// every group it belongs to.
-struct GroupSum {
-    std::vector<Complex> product;
-    Counted few;
-};
+// Four doubles a step, rounded as one at a time; on x86-64 the processor's widest vectors are
+// taken where it has them.
+using Lane = double __attribute__((vector_size(32)));
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define TEVORA_WIDEST __attribute__((target_clones("avx2", "default")))
+#else
+#define TEVORA_WIDEST
+#endif
 
-class GroupSums {
+// to[i] += from[i] * p.
+TEVORA_WIDEST void addScaled(double* __restrict to, const double* __restrict from,
+                             std::size_t count, double p) {
+    const Lane scale = {p, p, p, p};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Lane a;
+        Lane b;
+        std::memcpy(&a, from + i, sizeof a);
+        std::memcpy(&b, to + i, sizeof b);
+        b += a * scale;
+        std::memcpy(to + i, &b, sizeof b);
+    }
+    for (; i < count; ++i) {
+        to[i] += from[i] * p;
+    }
+}
+
+// to[i] = (to[i] + a[i] * p) + b[i] * q.
+TEVORA_WIDEST void addScaledTwice(double* __restrict to, const double* __restrict a, double p,
+                                  const double* __restrict b, double q, std::size_t count) {
+    const Lane scale = {p, p, p, p};
+    const Lane scale2 = {q, q, q, q};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Lane x;
+        Lane y;
+        Lane sum;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        std::memcpy(&sum, to + i, sizeof sum);
+        sum += x * scale;
+        sum += y * scale2;
+        std::memcpy(to + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i) {
+        to[i] = (to[i] + a[i] * p) + b[i] * q;
+    }
+}
+
+// The sum of independent parts, as far as its band needs. Amounts are never negative, so the
+// chances up to an amount follow from the parts' amounts up to it alone: the sum is convolved
+// only up to a bound on its upper quantile, which keeps even years of tickets to a short list
+// instead of every combination of their prizes.
+class CappedSum {
   public:
-    GroupSums(const Counted& all, long long unit)
-        : length_(all.empty() ? 1 : static_cast<std::size_t>(tailBound(all) / unit) + 1),
-          transforms_(unit, transformSize(length_)),
-          unit_(unit) {}
+    // Up to cap units.
+    CappedSum(long long unit, long long cap)
+        : unit_(unit), sum_(static_cast<std::size_t>(cap) + 1, 0.0), next_(sum_.size(), 0.0) {
+        sum_[0] = 1.0;
+    }
+    // Up to what the parts' band needs.
+    CappedSum(const Counted& parts, long long unit) : CappedSum(unit, bandCap(parts, unit)) {}
 
-    GroupSum group() const { return GroupSum{std::vector<Complex>(transforms_.size(), 1.0), {}}; }
+    // An amount in units that the sum exceeds with less than 2.5 % chance. A margin of a unit
+    // keeps the bound's own rounding from cutting the quantile off.
+    static long long bandCap(const Counted& parts, long long unit) {
+        return parts.empty() ? 0 : tailBound(parts, 0.025 * (1 - 1e-9)) / unit + 1;
+    }
 
-    // Adds a drawing's parts to each of the groups.
-    void add(const Parts& parts, std::initializer_list<GroupSum*> groups) const {
-        for (const Sparse& part : parts) {
-            PartKey key(part.begin(), part.end());
-            if (key.size() <= Transforms::kFewAmounts) {
-                for (GroupSum* group : groups) {
-                    ++group->few[key];
-                }
-                continue;
-            }
-            const std::vector<Complex> wave = transforms_.of(key);
-            for (GroupSum* group : groups) {
-                multiplyPower(group->product, wave, 1);
-            }
+    // part: its amounts in rising order with their chances.
+    template <class Part>
+    void add(const Part& part, long long count = 1) {
+        if (viaTransform(part)) {
+            pending_[PartKey(part.begin(), part.end())] += count;
+            return;
+        }
+        for (long long n = 0; n < count; ++n) {
+            convolve(part);
         }
     }
 
-    // The band of the group's sum, or of the sum of it and of the groups whose product is
-    // before.
-    ReturnBand band(GroupSum& group, const std::vector<Complex>* before = nullptr) const {
-        for (const auto& [part, count] : group.few) {
-            multiplyPower(group.product, transforms_.of(part), count);
+    void add(const Counted& parts) {
+        for (const auto& [part, count] : parts) {
+            add(part, count);
         }
-        group.few.clear();
-        std::vector<Complex> product = group.product;
-        if (before != nullptr) {
-            multiplyPower(product, *before, 1);
+    }
+
+    ReturnBand band() {
+        settle();
+        return ReturnDistribution{unit_, sum_}.band();
+    }
+
+    // The upper quantile lies within the list, so that a longer one would give the same band:
+    // the chances up to an amount do not depend on how far the sum is counted.
+    bool holdsBand() {
+        settle();
+        double below = 0.0;
+        for (const double chance : sum_) {
+            below += chance;
         }
-        return fromProduct(std::move(product), transforms_, unit_, length_).band();
+        return below >= 0.975 - kQuantileSlack;
     }
 
   private:
-    std::size_t length_;
-    Transforms transforms_;
+    // A part costs each of its amounts within the list the rest of the list when convolved,
+    // about one transform as long as the list and the part together when it waits to be
+    // multiplied in with the others.
+    template <class Part>
+    bool viaTransform(const Part& part) const {
+        if (part.size() <= Transforms::kFewAmounts) {
+            return false;
+        }
+        const auto length = static_cast<double>(sum_.size());
+        double convolving = 0.0;
+        for (const auto& [amount, chance] : part) {
+            const auto shift = static_cast<double>(amount / unit_);
+            if (shift >= length) {
+                break;
+            }
+            convolving += length - shift;
+        }
+        const std::size_t size = transformSize(
+            sum_.size() + static_cast<std::size_t>(std::prev(part.end())->first / unit_) + 1);
+        return convolving >
+               kTransformCost * static_cast<double>(size) * std::log2(static_cast<double>(size));
+    }
+    static constexpr double kTransformCost = 2.0;
+
+    template <class Part>
+    void convolve(const Part& part) {
+        const std::size_t top =
+            std::min(sum_.size() - 1,
+                     reach_ + static_cast<std::size_t>(std::prev(part.end())->first / unit_));
+        // Each amount adds in turn, so that every chance sums its terms from the lowest amount
+        // up, as a drawing's band always has. Two amounts go over the list at once where both
+        // reach, which halves the reading and writing of it.
+        double* const to = next_.data();
+        const double* const from = sum_.data();
+        std::fill(to, to + top + 1, 0.0);
+        for (auto at = part.begin(); at != part.end();) {
+            const auto shift = static_cast<std::size_t>(at->first / unit_);
+            if (shift > top) {
+                break;
+            }
+            const double chance = at->second;
+            const std::size_t end = shift + std::min(reach_, top - shift) + 1;
+            const auto second = ++at;
+            const auto shift2 =
+                second == part.end() ? top + 1 : static_cast<std::size_t>(second->first / unit_);
+            if (shift2 > top) {
+                addScaled(to + shift, from, end - shift, chance);
+                break;
+            }
+            ++at;
+            const double chance2 = second->second;
+            const std::size_t end2 = shift2 + std::min(reach_, top - shift2) + 1;
+            addScaled(to + shift, from, std::min(end, shift2) - shift, chance);
+            if (shift2 < end) {
+                addScaledTwice(to + shift2, from + (shift2 - shift), chance, from, chance2,
+                               end - shift2);
+                addScaled(to + end, from + (end - shift2), end2 - end, chance2);
+            } else {
+                addScaled(to + shift2, from, end2 - shift2, chance2);
+            }
+        }
+        // Beyond top both lists are zero, as next_ was zero beyond the old reach.
+        sum_.swap(next_);
+        reach_ = top;
+    }
+
+    // Multiplies the waiting parts into the sum's transform. The transform is long enough that
+    // what the parts fold over its end, less than kTailBeyond, is all that reaches the list.
+    void settle() {
+        if (pending_.empty()) {
+            return;
+        }
+        const std::size_t size =
+            transformSize(sum_.size() + static_cast<std::size_t>(tailBound(pending_) / unit_) + 1);
+        if (!transforms_ || transforms_->size() != size) {
+            transforms_.emplace(unit_, size);
+        }
+        // The sum and the parts are real: two of them go through one transform, one on each
+        // line of the complex numbers, and are parted after.
+        const std::size_t mask = size - 1;
+        const auto spread = [&](std::vector<Complex>& line, const PartKey& part, bool imaginary) {
+            for (const auto& [amount, chance] : part) {
+                Complex& at = line[static_cast<std::size_t>(amount / unit_) & mask];
+                at += imaginary ? Complex(0.0, chance) : Complex(chance, 0.0);
+            }
+        };
+        std::vector<Complex> wave(size);
+        std::vector<Complex> lines(size);
+        bool first = true;
+        for (auto at = pending_.begin(); at != pending_.end() || first;) {
+            std::fill(lines.begin(), lines.end(), Complex());
+            long long realCount = 1;
+            if (first) {
+                for (std::size_t i = 0; i <= reach_; ++i) {
+                    lines[i] = sum_[i];
+                }
+            } else {
+                spread(lines, at->first, false);
+                realCount = at->second;
+                ++at;
+            }
+            long long imaginaryCount = 0;
+            if (at != pending_.end()) {
+                spread(lines, at->first, true);
+                imaginaryCount = at->second;
+                ++at;
+            }
+            fourier(lines, transforms_->twiddles(), false);
+            for (std::size_t f = 0; f < size; ++f) {
+                const Complex z = lines[f];
+                const Complex mirror = std::conj(lines[(size - f) & mask]);
+                const Complex real = (z + mirror) * 0.5;
+                const Complex imaginary =
+                    Complex(z.imag() - mirror.imag(), mirror.real() - z.real()) * 0.5;
+                const Complex both =
+                    times(power(real, realCount), power(imaginary, imaginaryCount));
+                wave[f] = first ? both : times(wave[f], both);
+            }
+            first = false;
+        }
+        pending_.clear();
+        fourier(wave, transforms_->twiddles(), true);
+        for (std::size_t i = 0; i < sum_.size(); ++i) {
+            sum_[i] = std::max(0.0, wave[i].real() / static_cast<double>(size));
+        }
+        reach_ = sum_.size() - 1;
+    }
+
     long long unit_;
+    std::vector<double> sum_;
+    std::vector<double> next_;
+    std::size_t reach_ = 0;  // the last amount with any chance yet
+    Counted pending_;        // parts of many amounts, to be multiplied in at once
+    std::optional<Transforms> transforms_;
 };
 
-// The band of one drawing. Amounts are never negative, so the chances up to an amount follow
-// from the parts' amounts up to it alone: the sum is convolved only up to a bound on its upper
-// quantile, which a drawing of dozens of tickets keeps to a short list instead of every
-// combination of their prizes.
+// The caps to count a sum to for its band: first a guess, then the bound. The bound is safe but
+// often twice the quantile, and the sum's cost goes with its length: the guess of four
+// deviations above the mean holds most sums, and whether it did shows in the sum.
+std::array<long long, 2> bandCaps(const Counted& parts, long long unit) {
+    double mean = 0.0;
+    double variance = 0.0;
+    for (const auto& [part, count] : parts) {
+        double first = 0.0;
+        double second = 0.0;
+        for (const auto& [amount, chance] : part) {
+            const auto units = static_cast<double>(amount / unit);
+            first += chance * units;
+            second += chance * units * units;
+        }
+        mean += static_cast<double>(count) * first;
+        variance += static_cast<double>(count) * std::max(0.0, second - first * first);
+    }
+    const long long bound = CappedSum::bandCap(parts, unit);
+    const auto guess = static_cast<long long>(std::ceil(mean + 4 * std::sqrt(variance))) + 1;
+    return {std::min(guess, bound), bound};
+}
+
+// The band of the sum of counted parts.
+ReturnBand countedBand(const Counted& parts, long long unit) {
+    const std::array<long long, 2> caps = bandCaps(parts, unit);
+    for (const long long cap : caps) {
+        CappedSum sum(unit, cap);
+        sum.add(parts);
+        if (cap == caps[1] || sum.holdsBand()) {
+            return sum.band();
+        }
+    }
+    return {};
+}
+
+// The band of the sum of the drawings' parts after each drawing that ends a step, and after
+// the last.
+std::vector<ReturnBand> runningBands(const std::vector<Parts>& drawings, const Counted& all,
+                                     long long unit, std::size_t step) {
+    const std::array<long long, 2> caps = bandCaps(all, unit);
+    const long long bound = caps[1];
+    for (const long long cap : caps) {
+        CappedSum sum(unit, cap);
+        std::vector<ReturnBand> bands;
+        bool held = true;
+        for (std::size_t d = 0; d < drawings.size() && held; ++d) {
+            for (const Sparse& part : drawings[d]) {
+                sum.add(part);
+            }
+            if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
+                held = cap == bound || sum.holdsBand();
+                bands.push_back(sum.band());
+            }
+        }
+        if (held) {
+            return bands;
+        }
+    }
+    return {};
+}
+
 ReturnBand drawingBand(const Parts& parts, long long unit) {
     Counted counted;
     countParts(counted, parts);
     if (counted.empty()) {
         return {};
     }
-    // A margin of a unit keeps the bound's own rounding from cutting the quantile off.
-    const long long cap = tailBound(counted, 0.025 * (1 - 1e-9)) / unit + 1;
-    std::vector<double> sum(static_cast<std::size_t>(cap) + 1, 0.0);
-    sum[0] = 1.0;
-    std::size_t reach = 0;  // the last amount with any chance yet
+    CappedSum sum(counted, unit);
     for (const Sparse& part : parts) {
-        const std::size_t top =
-            std::min(sum.size() - 1, reach + static_cast<std::size_t>(part.rbegin()->first / unit));
-        for (std::size_t i = reach + 1; i-- > 0;) {
-            const double was = sum[i];
-            sum[i] = 0.0;
-            if (was == 0.0) {
-                continue;
-            }
-            for (const auto& [amount, chance] : part) {
-                const std::size_t at = i + static_cast<std::size_t>(amount / unit);
-                if (at >= sum.size()) {
-                    break;
-                }
-                sum[at] += was * chance;
-            }
-        }
-        reach = top;
+        sum.add(part);
     }
-    ReturnDistribution distribution{unit, std::move(sum)};
-    return distribution.band();
+    return sum.band();
 }
 
 // The drawings' outcomes that were registered, grouped by drawing in drawing order.
@@ -678,64 +915,34 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     const std::vector<std::vector<TicketOutcome>> drawings = byDrawing(balance.outcomes);
     std::vector<Parts> parts;
     Counted all;
+    std::map<std::string, std::pair<BalanceFigures, Counted>> months;
+    std::map<std::string, std::pair<BalanceFigures, Counted>> years;
     for (const std::vector<TicketOutcome>& drawing : drawings) {
         parts.push_back(drawingReturn(drawing));
         countParts(all, parts.back());
+        const int date = drawing.front().date;
+        countParts(months[monthKey(date)].second, parts.back());
+        countParts(years[yearKey(date)].second, parts.back());
     }
-    const GroupSums sums(all, unit);
-    GroupSum running = sums.group();
-    // A month or a year is summed while its drawings come and let go after its last one.
-    std::map<std::string, std::size_t> lastOfMonth;
-    std::map<std::string, std::size_t> lastOfYear;
-    std::size_t monthRuns = 0;
-    std::size_t yearRuns = 0;
-    for (std::size_t d = 0; d < drawings.size(); ++d) {
-        const int date = drawings[d].front().date;
-        const int before = d == 0 ? -1 : drawings[d - 1].front().date;
-        monthRuns += d == 0 || monthKey(date) != monthKey(before) ? 1 : 0;
-        yearRuns += d == 0 || yearKey(date) != yearKey(before) ? 1 : 0;
-        lastOfMonth[monthKey(date)] = d;
-        lastOfYear[yearKey(date)] = d;
-    }
-    // When months follow each other in drawing order and years are whole months, as they do
-    // with dates in order, a part is multiplied into its month alone: the sum so far is the
-    // months before times this one, and a year the product of its months.
-    const bool nested = monthRuns == lastOfMonth.size() && yearRuns == lastOfYear.size();
-    GroupSum month = sums.group();
-    GroupSum monthsYear = sums.group();
-    std::vector<Complex> monthsBefore = sums.group().product;
-    std::map<std::string, GroupSum> liveMonths;
-    std::map<std::string, GroupSum> liveYears;
-    std::map<std::string, std::pair<BalanceFigures, ReturnBand>> months;
-    std::map<std::string, std::pair<BalanceFigures, ReturnBand>> years;
     const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
+    // The sum so far never passes the whole sum's upper quantile, which bounds its list.
+    const std::vector<ReturnBand> sofarBands =
+        drawings.empty() ? std::vector<ReturnBand>{} : runningBands(parts, all, unit, step);
     for (std::size_t d = 0; d < drawings.size(); ++d) {
         const std::vector<TicketOutcome>& drawing = drawings[d];
-        const Parts& drawn = parts[d];
         BalanceRow row;
         row.key = decimalText(drawing.front().drawNo);
         row.label = "第" + row.key + "回";
+        const int date = drawing.front().date;
         for (const TicketOutcome& t : drawing) {
             addMoney(row.figures, t);
             addMoney(balance.total, t);
+            addMoney(months[monthKey(date)].first, t);
+            addMoney(years[yearKey(date)].first, t);
         }
-        row.figures.randomBand = drawingBand(drawn, unit);
-        const int date = drawing.front().date;
-        const std::string monthName = monthKey(date);
-        const std::string yearName = yearKey(date);
-        if (nested) {
-            sums.add(drawn, {&month});
-        } else {
-            if (!liveMonths.contains(monthName)) {
-                liveMonths.emplace(monthName, sums.group());
-            }
-            if (!liveYears.contains(yearName)) {
-                liveYears.emplace(yearName, sums.group());
-            }
-            sums.add(drawn, {&running, &liveMonths.at(monthName), &liveYears.at(yearName)});
-        }
+        row.figures.randomBand = drawingBand(parts[d], unit);
         if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
-            const ReturnBand sofar = nested ? sums.band(month, &monthsBefore) : sums.band(running);
+            const ReturnBand sofar = sofarBands[balance.cumulative.size()];
             CumulativePoint point;
             point.drawNo = drawing.front().drawNo;
             point.balance = balance.total.balance();
@@ -747,30 +954,6 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
                 balance.total.randomBand = sofar;
             }
         }
-        for (const TicketOutcome& t : drawing) {
-            addMoney(months[monthName].first, t);
-            addMoney(years[yearName].first, t);
-        }
-        if (lastOfMonth[monthName] == d) {
-            if (nested) {
-                months[monthName].second = sums.band(month);
-                multiplyPower(monthsBefore, month.product, 1);
-                multiplyPower(monthsYear.product, month.product, 1);
-                month = sums.group();
-            } else {
-                months[monthName].second = sums.band(liveMonths.at(monthName));
-                liveMonths.erase(monthName);
-            }
-        }
-        if (lastOfYear[yearName] == d) {
-            if (nested) {
-                years[yearName].second = sums.band(monthsYear);
-                monthsYear = sums.group();
-            } else {
-                years[yearName].second = sums.band(liveYears.at(yearName));
-                liveYears.erase(yearName);
-            }
-        }
         balance.drawings.push_back(std::move(row));
     }
     for (const TicketOutcome& t : balance.outcomes) {
@@ -778,12 +961,14 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     }
     for (auto* group : {&months, &years}) {
         std::vector<BalanceRow>& rows = group == &months ? balance.months : balance.years;
-        for (auto& [key, figures] : *group) {
+        for (const auto& [key, figures] : *group) {
             BalanceRow row;
             row.key = key;
             row.label = key.empty() ? "日付不明" : key;
             row.figures = figures.first;
-            row.figures.randomBand = figures.second;
+            // A year or month of every drawing, as a first year's is, has the whole band.
+            row.figures.randomBand =
+                group->size() == 1 ? balance.total.randomBand : countedBand(figures.second, unit);
             rows.push_back(std::move(row));
         }
         // The empty key sorts first; a drawing without a date is listed last.

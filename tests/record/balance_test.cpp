@@ -343,6 +343,30 @@ TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
     }
 }
 
+// Thirty straight tickets on one drawing win once with 3 % chance: the upper quantile is a whole
+// straight prize, far beyond the mean and its spread, and the month and the sum so far still
+// reach it.
+TEST(RandomReturn, ABandFarAboveTheMeanIsReached) {
+    std::vector<Ticket> tickets;
+    for (int id = 1; id <= 30; ++id) {
+        tickets.push_back(ticket(id, Game::N3, "123", PlayKind::Straight, 1, 1));
+    }
+    tickets.push_back(ticket(31, Game::N3, "45", PlayKind::Mini, 1, 2));
+    const std::vector<DrawRecord> records = test::historyFrom({"987 9876", "987 9876"});
+    DrawingSources sources;
+    sources.winning = winningFromHistory(records);
+    sources.date = [](int d) { return 20240100 + d; };
+    const Balance balance = balanceOf(tickets, sources);
+    const ReturnBand expected{0, 90000};
+    ASSERT_EQ(balance.cumulative.size(), 2U);
+    EXPECT_EQ(balance.cumulative[0].bandHigh + 30 * 200, expected.high);
+    EXPECT_EQ(balance.total.randomBand, expected);
+    EXPECT_EQ(randomReturnDistribution(balance.outcomes).band(), expected);
+    ASSERT_EQ(balance.months.size(), 1U);
+    EXPECT_EQ(balance.months[0].figures.randomBand, expected);
+    EXPECT_EQ(balance.drawings[0].figures.randomBand, expected);
+}
+
 TEST(RandomReturn, AThousandDrawingsOfManyTicketsAreCounted) {
     std::vector<TicketOutcome> outcomes;
     for (int drawNo = 1; drawNo <= 1000; ++drawNo) {
