@@ -164,6 +164,11 @@ val checkData(bool repair) {
     v.set("lines", stringArray(lines));
     v.set("damaged", check.damaged);
     v.set("sideFaults", check.sideFaults + static_cast<int>(check.sideFailures.size()));
+    val unusable = val::object();
+    for (const auto& [name, fault] : check.unusableFiles) {
+        unusable.set(name, fault);
+    }
+    v.set("unusable", unusable);
     return v;
 }
 

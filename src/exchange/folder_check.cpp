@@ -1,5 +1,7 @@
 #include "exchange/folder_check.h"
 
+#include <algorithm>
+
 #include "record/ticket_log.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
@@ -18,6 +20,10 @@ void checkTicketLog(const std::filesystem::path& folder, FolderCheck& check) {
     const std::string name = log.path.filename().string();
     for (const std::string& fault : log.faults) {
         check.lines.push_back(name + " " + printableText(fault));
+    }
+    if (!log.faults.empty()) {
+        // A log with any line that is no ticket is used by nothing.
+        check.unusableFiles.emplace_back(name, log.faults.front());
     }
     if (log.failure && log.faults.empty()) {
         check.sideFailures.push_back(*log.failure);
@@ -48,7 +54,13 @@ void checkFactsFile(const std::filesystem::path& folder, std::span<const DrawRec
     }
     if (reading.failure) {
         check.sideFailures.push_back(*reading.failure);
+        check.unusableFiles.emplace_back(kDrawFactsFileName, reading.failure->text);
         return;
+    }
+    if (!reading.faults.empty() &&
+        std::none_of(reading.facts.drawings.begin(), reading.facts.drawings.end(),
+                     [](const DrawFact& fact) { return fact.known(); })) {
+        check.unusableFiles.emplace_back(kDrawFactsFileName, reading.faults.front());
     }
     int faults = 0;
     for (const std::string& fault : reading.faults) {
@@ -70,6 +82,11 @@ void checkMarks(const std::filesystem::path& folder, FolderCheck& check) {
     if (marks.failure) {
         check.sideFailures.push_back(*marks.failure);
         return;
+    }
+    if (!marks.faults.empty() && marks.marks == 0) {
+        const StoreMarkFault& first = marks.faults.front();
+        check.unusableFiles.emplace_back(kStoreMarkFileName,
+                                         decimalText(first.line) + "行目: " + first.reason);
     }
     for (const StoreMarkFault& fault : marks.faults) {
         check.lines.push_back(storeMarkFaultLine(fault));

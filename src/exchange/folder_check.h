@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/notice.h"
@@ -18,6 +19,9 @@ struct FolderCheck {
     std::vector<std::string> lines;
     // A file beside the history that cannot be read at all, in the order met.
     std::vector<Notice> sideFailures;
+    // Files beside the history that are there but give nothing that can be used, each with its
+    // first fault: what a copy of a folder must not bring in over the player's own.
+    std::vector<std::pair<std::string, std::string>> unusableFiles;
     int damaged = 0;     // damaged drawings of the history
     int sideFaults = 0;  // faults found in the files beside it
 

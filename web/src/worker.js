@@ -44,6 +44,14 @@ const operations = {
     const before = core.files();
     core.putFiles(files);
     const check = core.checkData(false);
+    // A chosen file beside the history that gives nothing usable would only put the player's own
+    // aside: the whole choice is refused.
+    const unusable = Object.keys(files).find((name) => name in check.unusable);
+    if (unusable) {
+      core.putFiles(before);
+      const text = `選んだ ${unusable} は使えません（${check.unusable[unusable]}）。`;
+      return { failure: { title: '注意', text, fileFailure: false }, lines: [] };
+    }
     if (check.failure) core.putFiles(before);
     return check;
   }],

@@ -392,6 +392,16 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
     await fresh.click('#dat-import');
     await fresh.waitForFunction(() => document.querySelector('#notice').textContent.includes('取り込みを中止しました。'));
     assert.deepEqual(await storedHashes(fresh), before);
+    // Whole data files with a purchase log that is none are refused together, and change nothing.
+    writeFileSync(path.join(junk, 'TEVTICKET.txt'), 'これは購入記録ではありません\n');
+    await (await fresh.$('#dat-files')).uploadFile(
+      path.join(folder, 'TEVORA.dat'),
+      path.join(folder, 'TEVEXP.dat'),
+      path.join(junk, 'TEVTICKET.txt'),
+    );
+    await fresh.click('#dat-import');
+    await fresh.waitForFunction(() => document.querySelector('#notice').textContent.includes('選んだ TEVTICKET.txt は使えません'));
+    assert.deepEqual(await storedHashes(fresh), before);
   } finally {
     rmSync(folder, { recursive: true, force: true });
     rmSync(downloads, { recursive: true, force: true });
