@@ -186,6 +186,14 @@ TallyOutcome rangeTally(AppState& state, Game game, std::string_view startText,
 
 DefaultViewOutcome defaultView(AppState& state) {
     DefaultViewOutcome view;
+    // Held across the count and the tally, so that the range is the history's last drawings as
+    // the tally reads them; the tally's own shared lock is granted beside it.
+    const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    if (!lock.held()) {
+        view.tally.gameIndicator = gameIndicatorText(Game::N4);
+        view.tally.notice = lock.failure();
+        return view;
+    }
     int recordCount = 0;
     {
         HistoryFile file(state.dataFolder, OpenMode::Read);
