@@ -18,6 +18,7 @@
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
+#include "analysis/popularity.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
 #include "exchange/folder_check.h"
@@ -392,6 +393,21 @@ val analyze(const std::string& gameName, int from, int to) {
         t.set("charts", charts);
         tabs.call<void>("push", t);
     }
+    // 配当, as the window's last tab: the whole history's payouts, whatever the range, no chart.
+    const HistoryReading history = readWholeHistory(state().dataFolder);
+    const PopularityTable payouts =
+        popularityTable(history.records, readFactsOrNone(state().dataFolder));
+    val t = val::object();
+    t.set("caption", std::string("配当"));
+    t.set("note", popularityNote());
+    t.set("headers", stringArray(payouts.header));
+    val rows = val::array();
+    for (const auto& row : payouts.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    t.set("rows", rows);
+    t.set("charts", val::array());
+    tabs.call<void>("push", t);
     v.set("tabs", tabs);
     return v;
 }

@@ -504,10 +504,13 @@ const views = {
             .map((c, k) => `<option value="${k}">${escape(c.title)}</option>`)
             .join('')}</select></div>`
         : '';
-      $('#analysis-body').innerHTML = `<p class="status">${escape(tab.note)}</p>${choice}<div id="chart" class="chart"></div>
+      const chartBox = tab.charts.length ? '<div id="chart" class="chart"></div>' : '';
+      $('#analysis-body').innerHTML = `<p class="status">${escape(tab.note)}</p>${choice}${chartBox}
         <div class="table-wrap"><table class="list"><thead><tr>${tab.headers.map((h) => `<th>${escape(h)}</th>`).join('')}</tr></thead>
         <tbody>${tab.rows.map((r) => `<tr>${r.map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</tbody></table></div>`;
-      drawChart(tab.charts[0]);
+      chart?.destroy();
+      chart = null;
+      if (tab.charts.length) drawChart(tab.charts[0]);
       $('#chart-column')?.addEventListener('change', (e) => drawChart(tab.charts[Number(e.target.value)]));
     };
     const run = async () => {

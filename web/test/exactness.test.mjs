@@ -48,6 +48,12 @@ test('the analysis figures equal analyze --json for the same ranges', async () =
       assert.equal(web.notice, null);
       assert.deepEqual(web.figures, JSON.parse(native.out), `${game} ${from}..${to}`);
     }
+    // 配当 closes the tabs, as in the window: the whole history's, whatever the game or range.
+    const payouts = core.analyze('n4', 7000, 7105).tabs.at(-1);
+    assert.equal(payouts.caption, '配当');
+    assert.equal(payouts.charts.length, 0);
+    assert.equal(payouts.rows.length, 16);
+    assert.deepEqual(core.analyze('n3', 0, 0).tabs.at(-1), payouts);
     // A range the window refuses is refused with the command line's words.
     const native = runCli(folder, ['analyze', '--game', 'n3', '--from', '9000']);
     assert.equal(core.analyze('n3', 9000, 0).notice.text, native.err.trim());
