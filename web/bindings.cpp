@@ -572,6 +572,32 @@ val addTicket(const val& fields) {
     return v;
 }
 
+// 配当の入力: the date and payouts of a stored drawing as the facts file holds them, with the
+// captions of its boxes.
+val factsEntry(const std::string& drawNoText) {
+    const FactsEntry entry = factsEntryOf(state(), drawNoText);
+    val v = val::object();
+    v.set("date", entry.date);
+    v.set("payouts", stringArray(entry.payouts));
+    v.set("captions", stringArray(payoutFieldCaptions()));
+    return v;
+}
+
+// Keeps the typed date and payouts of drawing drawNo, as the window's 保存 does.
+val enterFacts(const std::string& drawNo, const std::string& date, const val& payouts) {
+    FactsEntry entry;
+    entry.drawNo = drawNo;
+    entry.date = date;
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        entry.payouts[i] = payouts[i].as<std::string>();
+    }
+    const FactsEntryOutcome outcome = enterDrawFacts(state(), entry);
+    val v = val::object();
+    v.set("notice", optionalNotice(outcome.notice));
+    v.set("saved", outcome.saved);
+    return v;
+}
+
 val removeTicketIds(const val& idList) {
     std::vector<int> ids;
     const auto length = idList["length"].as<unsigned>();
@@ -611,6 +637,8 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("ticketCost", &ticketCost);
     emscripten::function("addTicket", &addTicket);
     emscripten::function("removeTickets", &removeTicketIds);
+    emscripten::function("factsEntry", &factsEntry);
+    emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);
 }
 

@@ -13,23 +13,6 @@
 
 namespace tevora::ui {
 
-namespace {
-
-// The captions of the payout boxes, in the order of payoutFieldNames().
-constexpr std::array<const char*, kPayoutFields> kCaptions = {
-    "ﾅﾝﾊﾞｰｽﾞ3 ストレート",
-    "ﾅﾝﾊﾞｰｽﾞ3 ボックス",
-    "ﾅﾝﾊﾞｰｽﾞ3 セット(ストレート)",
-    "ﾅﾝﾊﾞｰｽﾞ3 セット(ボックス)",
-    "ﾅﾝﾊﾞｰｽﾞ3 ミニ",
-    "ﾅﾝﾊﾞｰｽﾞ4 ストレート",
-    "ﾅﾝﾊﾞｰｽﾞ4 ボックス",
-    "ﾅﾝﾊﾞｰｽﾞ4 セット(ストレート)",
-    "ﾅﾝﾊﾞｰｽﾞ4 セット(ボックス)",
-};
-
-}  // namespace
-
 FactsEntryDialog::FactsEntryDialog(AppState& state, UiServices& services, QWidget* parent)
     : QDialog(parent), state_(state), services_(services) {
     setObjectName("frmpayout");
@@ -44,7 +27,7 @@ FactsEntryDialog::FactsEntryDialog(AppState& state, UiServices& services, QWidge
     form->addRow(qtText("抽選日"), txtdate_);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         txtpay_[i] = addLineBox(this, QString("txtpay(%1)").arg(i));
-        form->addRow(qtText(kCaptions[i]), txtpay_[i]);
+        form->addRow(qtText(payoutFieldCaptions()[i]), txtpay_[i]);
     }
     layout->addLayout(form);
     auto* note =

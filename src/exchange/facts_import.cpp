@@ -165,6 +165,21 @@ std::string bundledFactsSummary(const BundledFactsImport& outcome) {
     return text;
 }
 
+const std::array<std::string_view, kPayoutFields>& payoutFieldCaptions() {
+    static constexpr std::array<std::string_view, kPayoutFields> captions = {
+        "ﾅﾝﾊﾞｰｽﾞ3 ストレート",
+        "ﾅﾝﾊﾞｰｽﾞ3 ボックス",
+        "ﾅﾝﾊﾞｰｽﾞ3 セット(ストレート)",
+        "ﾅﾝﾊﾞｰｽﾞ3 セット(ボックス)",
+        "ﾅﾝﾊﾞｰｽﾞ3 ミニ",
+        "ﾅﾝﾊﾞｰｽﾞ4 ストレート",
+        "ﾅﾝﾊﾞｰｽﾞ4 ボックス",
+        "ﾅﾝﾊﾞｰｽﾞ4 セット(ストレート)",
+        "ﾅﾝﾊﾞｰｽﾞ4 セット(ボックス)",
+    };
+    return captions;
+}
+
 FactsEntry factsEntryOf(const AppState& state, std::string_view drawNoText) {
     FactsEntry entry;
     entry.drawNo = std::string(drawNoText);
@@ -207,7 +222,7 @@ FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
         const std::optional<std::optional<long long>> yen = payoutOfText(entry.payouts[i]);
         if (!yen) {
             outcome.notice =
-                caution(std::string(payoutFieldNames()[i]) +
+                caution(std::string(payoutFieldCaptions()[i]) +
                         " の配当を金額（円）で入力して下さい。分からなければ空にします。");
             return outcome;
         }
@@ -233,8 +248,9 @@ FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
     const std::string n4 = n4DigitText(reading.records[k - 1]);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         if (drawing.payouts[i] && !payoutCanExist(i, n3, n4)) {
-            outcome.notice = caution("すべて同じ数字（" + (i < 5 ? n3 : n4) + "）には " +
-                                     std::string(payoutFieldNames()[i]) + " の配当がありません。");
+            outcome.notice =
+                caution("すべて同じ数字（" + (i < 5 ? n3 : n4) + "）には " +
+                        std::string(payoutFieldCaptions()[i]) + " の配当がありません。");
             return outcome;
         }
     }

@@ -46,6 +46,9 @@ struct FactsEntryOutcome {
     bool saved = false;
 };
 
+// The caption of each payout box of the entry, in the order of its payouts.
+const std::array<std::string_view, kPayoutFields>& payoutFieldCaptions();
+
 // The entry texts of stored drawing drawNoText as the facts file holds them; empty texts for a
 // drawing without facts or a box that holds no stored drawing.
 FactsEntry factsEntryOf(const AppState& state, std::string_view drawNoText);

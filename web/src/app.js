@@ -670,6 +670,19 @@ ${escape(r.chartNote)}
       <div class="table-wrap" id="ticket-list"></div>
       <h3>年ごと</h3><div class="table-wrap" id="balance-years"></div>
       <h3>月ごと</h3><div class="table-wrap" id="balance-months"></div>
+    </section>
+    <section class="card">
+      <details id="payout-entry"><summary>配当の入力</summary>
+        <form id="payout-form">
+          <div class="fields">
+            <label for="pdraw">抽選回数</label><input id="pdraw" inputmode="numeric" autocomplete="off" maxlength="8">
+            <label for="pdate">抽選日</label><input id="pdate" autocomplete="off" placeholder="YYYY-MM-DD" maxlength="10">
+            <span id="pboxes" class="fields-inline"></span>
+          </div>
+          <p class="status">1口200円あたりの当せん金額（円）。分からない欄は空にします。</p>
+          <div class="row"><button type="submit" class="action" id="cmdpayout">保存</button></div>
+        </form>
+      </details>
     </section>`;
     const next = await call('nextDrawing');
     if (!next.failure) $('#tfrom').value = String(next.draw);
@@ -714,6 +727,25 @@ ${escape(r.chartNote)}
       $('#tcost').textContent = '';
       showNotice({ text: '券を登録しました。' }, true);
       await reload();
+    };
+    // 配当の入力, as the desktop's: the latest drawing's date and payouts to start from.
+    const fillPayouts = async () => {
+      const entry = await call('factsEntry', $('#pdraw').value);
+      $('#pdate').value = entry.date;
+      $('#pboxes').innerHTML = entry.captions
+        .map((c, i) => `<label for="ppay${i}">${escape(c)}</label><input id="ppay${i}" inputmode="numeric" autocomplete="off" maxlength="12" value="${escape(entry.payouts[i])}">`)
+        .join('');
+    };
+    if (!next.failure && next.draw > 1) $('#pdraw').value = String(next.draw - 1);
+    await fillPayouts();
+    $('#pdraw').onchange = fillPayouts;
+    $('#payout-form').onsubmit = async (event) => {
+      event.preventDefault();
+      clearNotice();
+      const payouts = [...$('#pboxes').querySelectorAll('input')].map((i) => i.value);
+      const r = await call('enterFacts', $('#pdraw').value, $('#pdate').value, payouts);
+      if (r.notice) showNotice(r.notice, r.saved);
+      if (r.saved) await reload();
     };
     $('#cmdremove').onclick = async () => {
       clearNotice();

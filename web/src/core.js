@@ -143,6 +143,13 @@ export class Core {
   addTicket(fields) {
     return this.mod.addTicket(ticketFields(fields));
   }
+  // 配当の入力: drawNo as typed; payouts the nine boxes' texts in the order of captions.
+  factsEntry(drawNo) {
+    return this.mod.factsEntry(String(drawNo));
+  }
+  enterFacts(drawNo, date, payouts) {
+    return this.mod.enterFacts(String(drawNo), String(date), payouts.map(String));
+  }
   removeTickets(ids) {
     return this.mod.removeTickets(ids.map(Number));
   }

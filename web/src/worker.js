@@ -66,6 +66,8 @@ const operations = {
   ticketCost: [false, (core, fields) => core.ticketCost(fields)],
   addTicket: [true, (core, fields) => core.addTicket(fields)],
   removeTickets: [true, (core, ids) => core.removeTickets(ids)],
+  factsEntry: [false, (core, drawNo) => core.factsEntry(drawNo)],
+  enterFacts: [true, (core, drawNo, date, payouts) => core.enterFacts(drawNo, date, payouts)],
 };
 
 async function run(op, args) {

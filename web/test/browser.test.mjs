@@ -231,6 +231,16 @@ test('購入記録 by keyboard: a ticket added, its win and balance shown, and r
     await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('1枚を削除しました。'));
     assert.equal(runCli(folder, ['tickets', 'remove', '1']).code, 0);
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
+
+    // 配当の入力 starts from the latest drawing with its date, and keeps what is typed.
+    await page.click('#payout-entry summary');
+    assert.equal(await page.$eval('#pdraw', (i) => i.value), '7105');
+    assert.equal(await page.$eval('#pdate', (i) => i.value), '2026-11-02');
+    await page.focus('#ppay0');
+    await page.keyboard.type('90000');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('第7105回の抽選日・配当を保存しました。'));
+    assert.equal((await workerOp(page, 'factsEntry', '7105')).payouts[0], '90000');
     assert.deepEqual(page.errors, []);
     ownRequestsOnly(page);
   } finally {

@@ -300,3 +300,30 @@ test('analysis and record name the missing drawings they leave out, as the windo
   assert.ok(record.figures, record.notice?.text);
   assert.match(record.notice?.text ?? '', missing);
 });
+
+test('配当の入力 keeps a drawing\'s date and payouts as the window does, and refuses what cannot be', async () => {
+  const core = await nodeCore(moduleDir);
+  core.importCsv([{ name: 'h.csv', bytes: Buffer.from('draw,n3,n4\n1,191,1149\n2,777,7921\n') }]);
+  const empty = core.factsEntry('2');
+  assert.equal(empty.captions.length, 9);
+  assert.equal(empty.captions[0], 'ﾅﾝﾊﾞｰｽﾞ3 ストレート');
+  assert.deepEqual(empty.payouts, Array(9).fill(''));
+  const typed = ['', '', '', '', '', '1,234,500円', '', '', ''];
+  const saved = core.enterFacts('2', '2026/12/18', typed);
+  assert.equal(saved.saved, true, saved.notice?.text);
+  assert.equal(saved.notice.text, '第2回の抽選日・配当を保存しました。');
+  const kept = core.factsEntry('2');
+  assert.equal(kept.date, '2026-12-18');
+  assert.equal(kept.payouts[5], '1234500');
+  const before = core.files();
+  for (const [drawNo, payouts, message] of [
+    ['2', ['', 'abc', '', '', '', '', '', '', ''], /ﾅﾝﾊﾞｰｽﾞ3 ボックス の配当を金額（円）で入力して下さい/],
+    ['2', ['', '100', '', '', '', '', '', '', ''], /すべて同じ数字（777）には ﾅﾝﾊﾞｰｽﾞ3 ボックス の配当がありません/],
+    ['3', Array(9).fill(''), /第3回は登録されていません/],
+  ]) {
+    const r = core.enterFacts(drawNo, '', payouts);
+    assert.equal(r.saved, false);
+    assert.match(r.notice.text, message);
+  }
+  assert.deepEqual(core.files(), before);
+});
