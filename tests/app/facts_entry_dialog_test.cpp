@@ -62,7 +62,7 @@ class FactsEntryDialogTest : public QObject {
         QTest::newRow("not an amount") << "1"
                                        << "txtpay(0)"
                                        << "abc"
-                                       << "n3_straight の配当";
+                                       << "ﾅﾝﾊﾞｰｽﾞ3 ストレート の配当";
         QTest::newRow("not a date") << "1"
                                     << "txtdate"
                                     << "10/14"
