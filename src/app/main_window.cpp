@@ -25,6 +25,9 @@ namespace tevora::ui {
 
 namespace {
 
+// The size a resizable window opened at, kept on its frame.
+constexpr const char* kOpeningSize = "tevoraOpeningSize";
+
 QAction* addCommand(QMenuBar* bar, const char* name, const char* caption) {
     QAction* action = bar->addAction(qtText(caption));
     action->setObjectName(qtText(name));
@@ -157,6 +160,8 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::
         // it likes to be, within the client area.
         frame->resize(
             frame->sizeHint().expandedTo(widget->size()).boundedTo(area_->viewport()->size()));
+        // Laid out at the opening size, nothing in it clips: 並べて表示 gives it no less.
+        frame->setProperty(kOpeningSize, frame->size());
     } else {
         frame->setFixedSize(frame->sizeHint());
     }
@@ -311,12 +316,26 @@ void MainWindow::tileVertically() {
     if (resizable.isEmpty()) {
         return;
     }
+    // Side by side when the room's share leaves each its opening size; otherwise in rows at that
+    // size, the area scrolling to the rest.
     const QSize share(room.width() / static_cast<int>(resizable.size()), room.height() - top);
+    const bool sideBySide = std::all_of(resizable.begin(), resizable.end(), [&](QMdiSubWindow* f) {
+        const QSize opening = f->property(kOpeningSize).toSize();
+        return share.width() >= opening.width() && share.height() >= opening.height();
+    });
     left = 0;
+    rowHeight = 0;
     for (QMdiSubWindow* frame : resizable) {
-        const QSize size = share.expandedTo(frame->minimumSizeHint());
+        const QSize opening = frame->property(kOpeningSize).toSize();
+        const QSize size = sideBySide ? share : opening.expandedTo(frame->minimumSizeHint());
+        if (left > 0 && left + size.width() > room.width()) {
+            left = 0;
+            top += rowHeight;
+            rowHeight = 0;
+        }
         frame->setGeometry(left, top, size.width(), size.height());
         left += size.width();
+        rowHeight = std::max(rowHeight, size.height());
     }
 }
 

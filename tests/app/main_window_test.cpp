@@ -192,6 +192,31 @@ class MainWindowTest : public QObject {
         QVERIFY(test::saveScreenshot(window_, "tiled.png"));
     }
 
+    // At the size it opens at, the main window has no room to share: the resizable windows keep
+    // the size at which nothing in them clips, and the area scrolls to them.
+    void tileNeverMakesAResizableWindowSmallerThanItOpened() {
+        std::vector<std::pair<QMdiSubWindow*, QSize>> opened;
+        for (const char* menu : {"mnu1", "mnuanalysis", "mnurecord", "mnutickets"}) {
+            action(menu)->trigger();
+            QMdiSubWindow* frame = window_->mdiArea()->activeSubWindow();
+            if (frame->minimumSize() != frame->maximumSize()) {
+                opened.emplace_back(frame, frame->size());
+            }
+        }
+        QCOMPARE(opened.size(), std::size_t{3});
+        action("mnuTile")->trigger();
+        for (const auto& [frame, size] : opened) {
+            QVERIFY2(frame->width() >= size.width() && frame->height() >= size.height(),
+                     qPrintable(frame->widget()->objectName()));
+        }
+        const auto frames = window_->mdiArea()->subWindowList();
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            for (qsizetype j = i + 1; j < frames.size(); ++j) {
+                QVERIFY(!frames[i]->geometry().intersects(frames[j]->geometry()));
+            }
+        }
+    }
+
     void versionWindowShowsItsTexts() {
         action("mnuhelp2")->trigger();
         QWidget* version = window_->childWindow("frmver");
