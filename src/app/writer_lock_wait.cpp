@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kStepMs = 50;
 
-HistoryLock tryNow(const std::filesystem::path& folder) {
-    return HistoryLock::take(folder, LockMode::Exclusive, std::chrono::milliseconds{0});
+HistoryLock tryNow(const std::filesystem::path& folder, LockMode mode) {
+    return HistoryLock::take(folder, mode, std::chrono::milliseconds{0});
 }
 
 bool busyElsewhere(const HistoryLock& lock) {
@@ -42,16 +42,17 @@ WriterLockWait::WriterLockWait(QWidget* window, QRect lineArea)
 
 WriterLockWait::~WriterLockWait() = default;
 
-void WriterLockWait::take(const std::filesystem::path& folder, Then then) {
+void WriterLockWait::take(const std::filesystem::path& folder, LockMode mode, Then then) {
     if (waiting()) {
         return;
     }
-    HistoryLock lock = tryNow(folder);
+    HistoryLock lock = tryNow(folder, mode);
     if (!busyElsewhere(lock)) {
         then(std::move(lock));
         return;
     }
     folder_ = folder;
+    mode_ = mode;
     then_ = std::move(then);
     busy_ = std::make_unique<BusyCursor>();
     line_->raise();
@@ -61,7 +62,7 @@ void WriterLockWait::take(const std::filesystem::path& folder, Then then) {
 }
 
 void WriterLockWait::retry() {
-    HistoryLock lock = tryNow(folder_);
+    HistoryLock lock = tryNow(folder_, mode_);
     if (busyElsewhere(lock) && waited_.elapsed() < kLockWait.count()) {
         return;
     }

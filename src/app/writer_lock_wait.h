@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/busy_cursor.h"
 #include "store/history_lock.h"
@@ -18,9 +19,10 @@ namespace tevora::ui {
 
 inline constexpr const char* kWaitingForWriterText = "ほかの Tevora の書き込みを待っています…";
 
-// Takes the writer lock for a press without freezing its window. When another writer holds the
-// lock, the window shows the busy pointer and a short line and goes on painting and taking
-// clicks, while the lock is tried again in small steps until the usual bound has passed.
+// Takes the lock for a press without freezing its window: the writer lock, or the reader's for a
+// press that only reads. When another writer holds the lock, the window shows the busy pointer and
+// a short line and goes on painting and taking clicks, while the lock is tried again in small steps
+// until the usual bound has passed.
 class WriterLockWait : public QObject {
     Q_OBJECT
   public:
@@ -33,7 +35,11 @@ class WriterLockWait : public QObject {
     // Hands then the lock, held, or not held with its failure once waiting is over; then lets go
     // of it before it shows a message. A press while one is still waiting is ignored: the first
     // one is carried out.
-    void take(const std::filesystem::path& folder, Then then);
+    void take(const std::filesystem::path& folder, Then then) {
+        take(folder, LockMode::Exclusive, std::move(then));
+    }
+    // The same for the lock in mode: a reader waits the same way behind another writer.
+    void take(const std::filesystem::path& folder, LockMode mode, Then then);
     bool waiting() const { return then_ != nullptr; }
 
   private:
@@ -44,6 +50,7 @@ class WriterLockWait : public QObject {
     QTimer step_;
     QElapsedTimer waited_;
     std::filesystem::path folder_;
+    LockMode mode_ = LockMode::Exclusive;
     Then then_;
     std::unique_ptr<BusyCursor> busy_;
 };

@@ -60,6 +60,13 @@ RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target) {
     return outcome;
 }
 
+RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target,
+                                    const HistoryLock& lock) {
+    RankSortOutcome outcome = sortRanks(state, game);
+    outcome.write = storePredictionsLocked(state, target, lock);
+    return outcome;
+}
+
 RankSortOutcome sortRanks(AppState& state, Game game) {
     pickAccumulationCandidates(state, game);
 
@@ -88,7 +95,11 @@ std::optional<Notice> accumulationRefusal(const AppState& state, std::string_vie
     return accumulationTarget(state.recordCount, txtkai).refusal;
 }
 
-AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkai) {
+namespace {
+
+// Without a lock the store takes the writer lock itself, for its write alone.
+AccumulationOutcome accumulationRun(AppState& state, Game game, std::string_view txtkai,
+                                    const HistoryLock* lock) {
     AccumulationOutcome outcome;
     const AccumulationTarget target = accumulationTarget(state.recordCount, txtkai);
     if (target.refusal) {
@@ -112,12 +123,24 @@ AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view
     }
     outcome.pointsGrid = tallyPoints(state, game);
     pointRankingStep(state, game);
-    RankSortOutcome sorted = sortRanksAndPredict(state, game, target.target);
+    RankSortOutcome sorted = lock ? sortRanksAndPredict(state, game, target.target, *lock)
+                                  : sortRanksAndPredict(state, game, target.target);
     outcome.rankGrid = std::move(sorted.rankGrid);
     outcome.labels = std::move(sorted.labels);
     outcome.stored = sorted.write.written;
     outcome.notice = sorted.write.failure;
     return outcome;
+}
+
+}  // namespace
+
+AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkai) {
+    return accumulationRun(state, game, txtkai, nullptr);
+}
+
+AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkai,
+                                    const HistoryLock& lock) {
+    return accumulationRun(state, game, txtkai, &lock);
 }
 
 }  // namespace tevora

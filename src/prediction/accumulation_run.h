@@ -40,6 +40,9 @@ struct RankSortOutcome {
 // candidates of each column from their rank positions into the game's method-2 block of the
 // current set, composes its labels and stores the whole record of target.
 RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target);
+// The same storing under the writer lock the caller holds.
+RankSortOutcome sortRanksAndPredict(AppState& state, Game game, int target,
+                                    const HistoryLock& lock);
 
 // The same step without the store: write stays empty.
 RankSortOutcome sortRanks(AppState& state, Game game);
@@ -69,5 +72,9 @@ std::optional<Notice> accumulationRefusal(const AppState& state, std::string_vie
 
 // "予想３－２" / "予想４－２": the five steps for the target in txtkai's text.
 AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkai);
+// The same under the writer lock the caller holds; one that is not held stores nothing and says
+// why, as the store does.
+AccumulationOutcome runAccumulation(AppState& state, Game game, std::string_view txtkai,
+                                    const HistoryLock& lock);
 
 }  // namespace tevora

@@ -104,7 +104,11 @@ void predictApprox(AppState& state, Game game, int target, std::span<const DrawR
     placeApproxCandidates(state, game, records.back());
 }
 
-ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai) {
+namespace {
+
+// Without a lock the store takes the writer lock itself, for its write alone.
+ApproxRunOutcome approxRun(AppState& state, Game game, std::string_view txtkai,
+                           const HistoryLock* lock) {
     ApproxRunOutcome outcome;
     const ApproxTarget target = approxRunTarget(state, txtkai);
     outcome.txtkai = target.txtkai;
@@ -141,11 +145,23 @@ ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_vie
     predictApprox(state, game, target.target, records);
     outcome.labels = labelTexts(state, game);
 
-    const PredictionWrite write = storePredictions(state, target.target);
+    const PredictionWrite write = lock ? storePredictionsLocked(state, target.target, *lock)
+                                       : storePredictions(state, target.target);
     if (write.failure) {
         outcome.notice = write.failure;
     }
     return outcome;
+}
+
+}  // namespace
+
+ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai) {
+    return approxRun(state, game, txtkai, nullptr);
+}
+
+ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai,
+                                     const HistoryLock& lock) {
+    return approxRun(state, game, txtkai, &lock);
 }
 
 }  // namespace tevora

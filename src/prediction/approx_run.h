@@ -8,6 +8,7 @@
 
 #include "store/app_state.h"
 #include "store/column_code.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -46,5 +47,9 @@ void placeApproxCandidates(AppState& state, Game game, const DrawRecord& before)
 // stored and the approximate-search half of the set (both games) reads "-" as a reset record,
 // labels holding its six texts; a file failure keeps the set as it stands.
 ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai);
+// The same under the writer lock the caller holds; one that is not held stores nothing and says
+// why, as the store does.
+ApproxRunOutcome runApproxPrediction(AppState& state, Game game, std::string_view txtkai,
+                                     const HistoryLock& lock);
 
 }  // namespace tevora

@@ -38,10 +38,14 @@ bool predictionRunAccepted(const AppState& state, PredictionRun run, std::string
                          : !accumulationRefusal(state, txtkai);
 }
 
-PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::string_view txtkai) {
+namespace {
+
+PredictionRunOutcome singleRun(AppState& state, PredictionRun run, std::string_view txtkai,
+                               const HistoryLock* lock) {
     PredictionRunOutcome outcome;
     if (isApprox(run)) {
-        ApproxRunOutcome approx = runApproxPrediction(state, gameOf(run), txtkai);
+        ApproxRunOutcome approx = lock ? runApproxPrediction(state, gameOf(run), txtkai, *lock)
+                                       : runApproxPrediction(state, gameOf(run), txtkai);
         outcome.txtkai = std::move(approx.txtkai);
         for (auto& [label, text] : approx.labels) {
             outcome.labels.push_back({label, std::move(text)});
@@ -49,13 +53,25 @@ PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::stri
         outcome.notice = std::move(approx.notice);
         return outcome;
     }
-    AccumulationOutcome accum = runAccumulation(state, gameOf(run), txtkai);
+    AccumulationOutcome accum = lock ? runAccumulation(state, gameOf(run), txtkai, *lock)
+                                     : runAccumulation(state, gameOf(run), txtkai);
     outcome.txtkai = std::string(txtkai);  // the accumulation analysis never changes the target
     outcome.labels = std::move(accum.labels);
     outcome.pointsGrid = std::move(accum.pointsGrid);
     outcome.rankGrid = std::move(accum.rankGrid);
     outcome.notice = std::move(accum.notice);
     return outcome;
+}
+
+}  // namespace
+
+PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::string_view txtkai) {
+    return singleRun(state, run, txtkai, nullptr);
+}
+
+PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::string_view txtkai,
+                                   const HistoryLock& lock) {
+    return singleRun(state, run, txtkai, &lock);
 }
 
 namespace {

@@ -30,6 +30,10 @@ bool predictionRunAccepted(const AppState& state, PredictionRun run, std::string
 
 // One run ("予想３－１", "予想４－１", "予想３－２" or "予想４－２") for the target in txtkai.
 PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::string_view txtkai);
+// The same under the writer lock the caller holds (a window that waits for it without freezing);
+// one that is not held runs all the same and stores nothing, with the lock's notice.
+PredictionRunOutcome runPrediction(AppState& state, PredictionRun run, std::string_view txtkai,
+                                   const HistoryLock& lock);
 
 // Lets the window repaint around each run of a "連続予想" press.
 class PredictionRunObserver {

@@ -265,10 +265,17 @@ void PredictionWindow::load(bool opening) {
 }
 
 void PredictionWindow::browse(BrowseStep step) {
+    if (lockWait_->waiting()) {
+        return;  // the press before this one is still waiting to be carried out
+    }
     shownNext_.clear();
-    const PredictionView view = browsePredictions(state_, txtkai_->text().toStdString(), step);
-    emptyLabels(kAllLabels);
-    showView(view);
+    const std::string typed = txtkai_->text().toStdString();
+    lockWait_->take(state_.dataFolder, LockMode::Shared, [this, typed, step](HistoryLock lock) {
+        const PredictionView view = browsePredictions(state_, typed, step, lock);
+        lock = HistoryLock();  // other programs need not wait for the user to read the box
+        emptyLabels(kAllLabels);
+        showView(view);
+    });
 }
 
 void PredictionWindow::showView(const PredictionView& view, bool repeatNotice) {
@@ -382,16 +389,19 @@ void PredictionWindow::runAll() {
 
 void PredictionWindow::runOne(PredictionRun run) {
     const std::string typed = txtkai_->text().toStdString();
-    PredictionRunOutcome outcome;
-    {
-        beforeRun(run, predictionRunAccepted(state_, run, typed));
-        BusyCursor busy;
-        outcome = runPrediction(state_, run, typed);
-    }
-    afterRun(run, outcome);
-    if (outcome.notice) {
-        services_.messages.show(this, *outcome.notice);
-    }
+    lockWait_->take(state_.dataFolder, [this, run, typed](HistoryLock lock) {
+        PredictionRunOutcome outcome;
+        {
+            beforeRun(run, predictionRunAccepted(state_, run, typed));
+            BusyCursor busy;
+            outcome = runPrediction(state_, run, typed, lock);
+        }
+        lock = HistoryLock();  // other programs need not wait for the user to read the box
+        afterRun(run, outcome);
+        if (outcome.notice) {
+            services_.messages.show(this, *outcome.notice);
+        }
+    });
 }
 
 void PredictionWindow::printSheet() {

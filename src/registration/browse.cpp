@@ -42,6 +42,10 @@ BrowseOutcome showOrFail(HistoryFile& file, AppState& state, long long n) {
 
 BrowseOutcome loadRegistration(AppState& state) {
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    return loadRegistration(state, lock);
+}
+
+BrowseOutcome loadRegistration(AppState& state, const HistoryLock& lock) {
     if (!lock.held()) {
         return {std::nullopt, lock.failure()};
     }
@@ -62,6 +66,11 @@ BrowseOutcome loadRegistration(AppState& state) {
 
 BrowseOutcome browseDrawings(AppState& state, std::string_view txtkai, BrowseStep step) {
     const HistoryLock lock = HistoryLock::take(state.dataFolder, LockMode::Shared);
+    return browseDrawings(state, txtkai, step, lock);
+}
+
+BrowseOutcome browseDrawings(AppState& state, std::string_view txtkai, BrowseStep step,
+                             const HistoryLock& lock) {
     if (!lock.held()) {
         return {std::nullopt, lock.failure()};
     }

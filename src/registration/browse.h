@@ -7,6 +7,7 @@
 
 #include "store/app_state.h"
 #include "store/browse_step.h"
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -31,10 +32,15 @@ struct BrowseOutcome {
 // with an empty history file the boxes stay empty. A history beyond the slots or with a damaged
 // drawing comes with its historyLoadNotice.
 BrowseOutcome loadRegistration(AppState& state);
+// The same for a caller that holds the lock (shared or exclusive); one that is not held shows
+// nothing and says why.
+BrowseOutcome loadRegistration(AppState& state, const HistoryLock& lock);
 
 // A browse button: counts recordCount afresh and steps from the drawing box value, wrapping below
 // 1 to the drawing after the last (backward) and beyond that drawing to drawing 1 (forward). A
 // box value outside 1..10000 counts like an empty box (0).
 BrowseOutcome browseDrawings(AppState& state, std::string_view txtkai, BrowseStep step);
+BrowseOutcome browseDrawings(AppState& state, std::string_view txtkai, BrowseStep step,
+                             const HistoryLock& lock);
 
 }  // namespace tevora

@@ -183,18 +183,25 @@ bool RegistrationWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RegistrationWindow::browse(BrowseStep step) {
+    if (lockWait_->waiting()) {
+        return;  // the press before this one is still waiting to be carried out
+    }
     followsLast_ = false;
     txtkai_->setFocus();
-    const BrowseOutcome outcome = browseDrawings(state_, textOf(txtkai_), step);
-    if (outcome.view) {
-        showDrawing(*outcome.view);
-    }
-    for (QLineEdit* box : {txtkai_, txtn3_, txtn4_}) {
-        setBackground(box, QColor());
-    }
-    if (outcome.notice) {
-        services_.messages.show(this, *outcome.notice);
-    }
+    const std::string typed = textOf(txtkai_);
+    lockWait_->take(state_.dataFolder, LockMode::Shared, [this, typed, step](HistoryLock lock) {
+        const BrowseOutcome outcome = browseDrawings(state_, typed, step, lock);
+        lock = HistoryLock();  // other programs need not wait for the user to read the box
+        if (outcome.view) {
+            showDrawing(*outcome.view);
+        }
+        for (QLineEdit* box : {txtkai_, txtn3_, txtn4_}) {
+            setBackground(box, QColor());
+        }
+        if (outcome.notice) {
+            services_.messages.show(this, *outcome.notice);
+        }
+    });
 }
 
 void RegistrationWindow::showDrawing(const RegistrationView& view) {

@@ -11,6 +11,7 @@
 #include "app/history_check_dialog.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
+#include "app/writer_lock_wait.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "prediction/prediction_window.h"
@@ -198,6 +199,132 @@ class DataFileWatchTest : public QObject {
             QVERIFY(bed_->messages.notices.empty());
             QCOMPARE(storedDrawNo(bed_->folder.path(), 21), std::string("21 "));
         }
+    }
+
+    // What a press leaves on the window: the target, the winning numbers and the labels.
+    QStringList shownTexts(const QString& window) {
+        QStringList names = {"txtkai"};
+        if (window == "frmregist") {
+            names << "txtn3"
+                  << "txtn4";
+        } else {
+            names << "lbln3"
+                  << "lbln4";
+            for (int i = 0; i < kResultLabelCount; ++i) {
+                names << QString("lbly(%1)").arg(i);
+            }
+        }
+        QStringList texts;
+        for (const QString& name : names) {
+            texts << name + "=" + text(qPrintable(window), name);
+        }
+        return texts;
+    }
+
+    void typeTarget(QWidget* shown, const QString& target) {
+        auto* kai = test::child<QLineEdit>(shown, "txtkai");
+        kai->selectAll();
+        QTest::keyClicks(kai, target);
+    }
+
+    // The single runs and the browse buttons, which only read: the same wait, the same outcome.
+    void aRunOrBrowseWaitsForAnotherWriterWithoutFreezing_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("予想３－１") << "mnu2"
+                                    << "frmexp"
+                                    << "cmdy31"
+                                    << "18";
+        QTest::newRow("予想４－２") << "mnu2"
+                                    << "frmexp"
+                                    << "cmdy42"
+                                    << "18";
+        QTest::newRow("予想 >") << "mnu2"
+                                << "frmexp"
+                                << "cmdup"
+                                << "17";
+        QTest::newRow("予想 <<") << "mnu2"
+                                 << "frmexp"
+                                 << "cmdfdwn"
+                                 << "18";
+        QTest::newRow("登録 <<") << "mnu1"
+                                 << "frmregist"
+                                 << "cmdfdwn"
+                                 << "12";
+        QTest::newRow("登録 >") << "mnu1"
+                                << "frmregist"
+                                << "cmdup"
+                                << "12";
+    }
+
+    void aRunOrBrowseWaitsForAnotherWriterWithoutFreezing() {
+        QFETCH(QString, menu);
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, start);
+        trigger(qPrintable(menu));
+        QWidget* shown = open(qPrintable(window));
+        typeTarget(shown, start);
+        test::click(shown, button);
+        const QStringList unhindered = shownTexts(window);
+        QVERIFY(bed_->messages.notices.empty());
+
+        typeTarget(shown, start);
+        auto other = std::make_unique<HistoryLock>(
+            HistoryLock::take(bed_->folder.path(), LockMode::Exclusive));
+        QVERIFY(other->held());
+        test::click(shown, button);
+        auto* line = test::child<QLabel>(shown, "lblwait");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QString(ui::kWaitingForWriterText));
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(text(qPrintable(window), "txtkai"), start);
+        // Events go on being handled while it waits, and a second press is not doubled.
+        bool timerRan = false;
+        QTimer::singleShot(0, [&] { timerRan = true; });
+        shown->repaint();
+        test::click(shown, button);
+        QTest::qWait(200);
+        QVERIFY(timerRan);
+        QVERIFY(line->isVisible());
+
+        other.reset();
+        QTRY_VERIFY(!line->isVisible());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(shownTexts(window), unhindered);
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    void aWriterKeptPastTheBoundEndsARunOrBrowseWithTheBusyNotice_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("予想４－１") << "mnu2"
+                                    << "frmexp"
+                                    << "cmdy41";
+        QTest::newRow("登録 <") << "mnu1"
+                                << "frmregist"
+                                << "cmddwn";
+    }
+
+    void aWriterKeptPastTheBoundEndsARunOrBrowseWithTheBusyNotice() {
+        QFETCH(QString, menu);
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        trigger(qPrintable(menu));
+        QWidget* shown = open(qPrintable(window));
+        const HistoryLock other = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive);
+        QVERIFY(other.held());
+        test::click(shown, button);
+        QVERIFY(test::child<QLabel>(shown, "lblwait")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!bed_->messages.notices.empty(), 20000);
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices[0], lockBusyNotice());
+        QVERIFY(!test::child<QLabel>(shown, "lblwait")->isVisible());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(storedDrawNo(bed_->folder.path(), 21), std::string());
     }
 
     void aWriterThatDoesNotLetGoEndsTheWaitWithTheBusyNotice() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/data_files.h"
+#include "store/history_lock.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -151,6 +152,39 @@ TEST(ContinuousPrediction, WithoutTheWriterLockNothingRuns) {
     EXPECT_EQ(outcome.txtkai, "201");
     EXPECT_TRUE(observer.order.empty());
     EXPECT_EQ(f.state->predictionSet, before);
+}
+
+// A window that waited for the lock hands it to the run: the same run as one that takes the
+// lock to store; a lock another holder kept leaves the run as it is and stores nothing.
+TEST(ContinuousPrediction, ASingleRunUnderTheCallersLockIsTheSameRun) {
+    for (PredictionRun run : kContinuousOrder) {
+        SCOPED_TRACE(static_cast<int>(run));
+        Fixture alone(200);
+        const PredictionRunOutcome expected = runPrediction(*alone.state, run, "150");
+        ASSERT_FALSE(expected.notice);
+
+        Fixture held(200);
+        PredictionRunOutcome outcome;
+        {
+            const HistoryLock lock = HistoryLock::take(held.folder.path(), LockMode::Exclusive);
+            outcome = runPrediction(*held.state, run, "150", lock);
+        }
+        EXPECT_FALSE(outcome.notice);
+        EXPECT_EQ(outcome.txtkai, expected.txtkai);
+        EXPECT_EQ(outcome.labels, expected.labels);
+        EXPECT_EQ(held.stored(150), alone.stored(150));
+        EXPECT_NE(alone.stored(150), PredictionRecord{});
+
+        Fixture kept(200);
+        const HistoryLock other = HistoryLock::take(kept.folder.path(), LockMode::Exclusive);
+        const HistoryLock busy = HistoryLock::take(kept.folder.path(), LockMode::Exclusive,
+                                                   std::chrono::milliseconds{0});
+        ASSERT_FALSE(busy.held());
+        outcome = runPrediction(*kept.state, run, "150", busy);
+        EXPECT_EQ(outcome.notice, lockBusyNotice());
+        EXPECT_EQ(outcome.labels, expected.labels);
+        EXPECT_EQ(kept.stored(150), PredictionRecord{});
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "store/history_lock.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
 
@@ -123,6 +124,30 @@ TEST(Browse, HistoryFileThatCannotBeOpenedIsNamedAndChangesNothing) {
         EXPECT_EQ(outcome.notice->title, "注意");
         EXPECT_EQ(outcome.notice->icon, NoticeIcon::Exclamation);
         EXPECT_NE(outcome.notice->text.find("TEVORA.dat"), std::string::npos);
+    }
+}
+
+// A window that waited for the lock hands it over; one another holder kept shows nothing.
+TEST(Browse, UnderTheCallersLockAsWithoutAndNothingWithoutIt) {
+    Fixture f(100);
+    {
+        const HistoryLock lock = HistoryLock::take(f.folder.path(), LockMode::Shared);
+        const BrowseOutcome load = loadRegistration(*f.state, lock);
+        ASSERT_TRUE(load.view);
+        EXPECT_EQ(*load.view, f.shown(100));
+        const BrowseOutcome step = browseDrawings(*f.state, "50", BrowseStep::Back, lock);
+        ASSERT_TRUE(step.view);
+        EXPECT_EQ(*step.view, f.shown(49));
+        EXPECT_FALSE(step.notice);
+    }
+    const HistoryLock other = HistoryLock::take(f.folder.path(), LockMode::Exclusive);
+    const HistoryLock busy =
+        HistoryLock::take(f.folder.path(), LockMode::Shared, std::chrono::milliseconds{0});
+    ASSERT_FALSE(busy.held());
+    for (const BrowseOutcome& outcome : {loadRegistration(*f.state, busy),
+                                         browseDrawings(*f.state, "50", BrowseStep::Back, busy)}) {
+        EXPECT_FALSE(outcome.view);
+        EXPECT_EQ(outcome.notice, lockBusyNotice());
     }
 }
 
