@@ -328,7 +328,7 @@ const views = {
   },
 
   async stats() {
-    main.innerHTML = `<section class="card">
+    main.innerHTML = `<section class="card stats">
       <h2>統計</h2>
       <form class="row" id="stats-form">
         <span aria-hidden="true">第</span><input id="txtkai0" inputmode="numeric" autocomplete="off" maxlength="4" style="width:5.5rem" aria-label="集計範囲の最初の抽選回数">
@@ -383,11 +383,16 @@ const views = {
       render(r);
     };
     for (const b of main.querySelectorAll('[data-game]')) b.onclick = () => tally(b.dataset.game);
-    // Enter in a box tallies the game shown.
-    $('#stats-form').onsubmit = (event) => {
-      event.preventDefault();
-      tally(shownGame);
-    };
+    // Enter in a box tallies the game shown (a form of two boxes and no submit button has no
+    // Enter of its own).
+    for (const id of ['txtkai0', 'txtkai1']) {
+      $(`#${id}`).onkeydown = (event) => {
+        if (event.key !== 'Enter' || event.isComposing) return;
+        event.preventDefault();
+        tally(shownGame);
+      };
+    }
+    $('#stats-form').onsubmit = (event) => event.preventDefault();
     const r = await call('stats', 'n4', null, null);
     $('#txtkai0').value = r.startText;
     $('#txtkai1').value = r.endText;
