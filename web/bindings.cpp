@@ -463,7 +463,8 @@ val stats(const std::string& gameName, const val& fromText, const val& toText) {
         return v;
     }
     v.set("game", std::string(game == Game::N4 ? "n4" : "n3"));
-    v.set("heading", tallyHeading(tally, start, end));
+    // An empty history's zero counts are of no range.
+    v.set("heading", start.empty() ? std::string() : tallyHeading(tally, start, end));
     // The figures as stats --json writes them, as text: the page parses them.
     v.set("figures", jsonText(statsJson(game, *tally.counts, tally.skipped)));
     v.set("digits", gridValue(tally.cells->digits));

@@ -345,7 +345,7 @@ const views = {
       <div class="table-wrap" id="stats-digits"></div>
       <h3>種類別出現回数</h3>
       <div class="table-wrap" id="stats-kinds"></div>
-      <p class="status">偶数奇数: 前回偶数が今回奇数となった回数などを示します。<br>大数小数: 前回大数が今回小数となった回数などを示します。<br>大数: ５〜９　小数: ０〜４</p>
+      <p class="status">偶数奇数: 前回偶数が今回奇数となった回数などを示します。<br>大数小数: 前回大数が今回小数となった回数などを示します。<br>大数: ５〜９　小数: ０〜４<br>統計は過去の結果を数えたものです。回数の多い少ないは偶然のばらつきで、次の抽選の出やすさを表すものではありません。</p>
     </section>`;
     const columns = ['千', '百', '十', '一'];
     const cells = (row) => row.map((c) => `<td>${escape(c)}</td>`).join('');

@@ -68,7 +68,7 @@ test('the statistics figures equal stats --json, and its refusals are the comman
     const core = await nodeCore(moduleDir);
     // No history yet: empty boxes and zero counts, as the window opens.
     const empty = core.stats('n4');
-    assert.deepEqual([empty.startText, empty.endText, empty.gameIndicator], ['', '', '４']);
+    assert.deepEqual([empty.startText, empty.endText, empty.gameIndicator, empty.heading], ['', '', '４', '']);
     assert.deepEqual(empty.figures.totals, Array(10).fill(0));
     core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
     runCli(folder, ['import', HISTORY_CSV]);
