@@ -29,6 +29,7 @@
 #include "json/json_text.h"
 #include "json/next_json.h"
 #include "json/record_json.h"
+#include "json/stats_json.h"
 #include "json/ticket_json.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
@@ -47,6 +48,7 @@
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "registration/registration_question.h"
+#include "statistics/range_tally.h"
 #include "store/app_state.h"
 #include "store/draw_calendar.h"
 #include "store/draw_facts.h"
@@ -412,6 +414,66 @@ val analyze(const std::string& gameName, int from, int to) {
     return v;
 }
 
+template <class Grid>
+val gridValue(const Grid& grid) {
+    val rows = val::array();
+    for (const auto& row : grid) {
+        rows.call<void>("push", stringArray(row));
+    }
+    return rows;
+}
+
+// 統計: the tally of game ("n3" or "n4") over the range boxes' texts as typed, checked as the
+// window's Ｎ４集計 / Ｎ３集計 check them; with no texts (null), the latest drawings the window
+// opens on. Missing and damaged drawings are left out, as stats leaves them out.
+val stats(const std::string& gameName, const val& fromText, const val& toText) {
+    const Game game = gameName == "n3" ? Game::N3 : Game::N4;
+    const bool latest =
+        fromText.isNull() || fromText.isUndefined() || toText.isNull() || toText.isUndefined();
+    std::string start;
+    std::string end;
+    std::optional<Notice> opening;
+    if (latest) {
+        const DefaultViewOutcome view = defaultView(state());
+        start = view.startText;
+        end = view.endText;
+        opening = view.tally.notice;
+    } else {
+        start = fromText.as<std::string>();
+        end = toText.as<std::string>();
+    }
+    // An empty history opens on empty boxes and zero counts, unchecked, as the window does.
+    const RangeChecks checks = latest && start.empty() ? RangeChecks::Skip : RangeChecks::Apply;
+    const TallyOutcome tally =
+        rangeTally(state(), game, start, end, checks, UnreadableDrawings::Skip);
+    val v = val::object();
+    v.set("startText", start);
+    v.set("endText", end);
+    v.set("gameIndicator", tally.gameIndicator);
+    std::optional<Notice> notice = tally.notice;
+    if (latest && !notice) {
+        notice = opening ? opening : historyCountingNotice(state().dataFolder);
+    }
+    v.set("notice", optionalNotice(notice));
+    // The range boxes' tips in the window: each drawing's date.
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    v.set("startDate", drawingDateText(facts, start, state().recordCount));
+    v.set("endDate", drawingDateText(facts, end, state().recordCount));
+    if (!tally.cells || !tally.counts) {
+        return v;
+    }
+    v.set("game", std::string(game == Game::N4 ? "n4" : "n3"));
+    // An empty history's zero counts are of no range.
+    v.set("heading", start.empty() ? std::string() : tallyHeading(tally, start, end));
+    // The figures as stats --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(statsJson(game, *tally.counts, tally.skipped)));
+    v.set("digits", gridValue(tally.cells->digits));
+    v.set("totals", stringArray(tally.cells->totals));
+    v.set("oddEven", gridValue(tally.cells->oddEven));
+    v.set("smallLarge", gridValue(tally.cells->smallLarge));
+    return v;
+}
+
 // Each method's heading and its straight hits over chance after each target, for the charts.
 void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRecord> history) {
     val headings = val::array();
@@ -631,6 +693,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
     emscripten::function("shownPrediction", &shownPrediction);
+    emscripten::function("stats", &stats);
     emscripten::function("analyze", &analyze);
     emscripten::function("record", &record);
     emscripten::function("tickets", &tickets);

@@ -1,34 +1,18 @@
 // tevora-cli stats: the statistics window's tallies over a range of drawings.
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
 #include "cli/command.h"
 #include "json/json_text.h"
+#include "json/stats_json.h"
 #include "statistics/range_tally.h"
 #include "store/numbers.h"
 
 namespace tevora::cli {
 
 namespace {
-
-using nlohmann::json;
-
-// The game's columns of the tally arrays: N3 has no thousands column.
-std::size_t firstColumn(Game game) {
-    return game == Game::N4 ? 0 : 1;
-}
-
-template <class Grid>
-json columnsJson(const Grid& grid, Game game) {
-    json rows = json::array();
-    for (std::size_t c = firstColumn(game); c < grid.size(); ++c) {
-        rows.push_back(grid[c]);
-    }
-    return rows;
-}
 
 std::string padded(const std::string& text, int width) {
     const int fill = width - static_cast<int>(text.size());
@@ -101,21 +85,10 @@ int runStats(AppState& state, const StatsOptions& options, Output io) {
     }
     const RangeCounts& counts = *tally.counts;
     if (options.json) {
-        json object;
-        object["digitCounts"] = columnsJson(counts.digitCounts, game);
-        object["totals"] = counts.totals;
-        object["oddEvenChanges"] = columnsJson(counts.oddEvenChanges, game);
-        object["smallLargeChanges"] = columnsJson(counts.smallLargeChanges, game);
-        object["skipped"] = tally.skipped;
-        io.out << jsonText(object) << '\n';
+        io.out << jsonText(statsJson(game, counts, tally.skipped)) << '\n';
         return kExitOk;
     }
-    io.out << "ﾅﾝﾊﾞｰｽﾞ" << tally.gameIndicator << "  第" << options.from << "回から第" << options.to
-           << "回までの統計";
-    if (tally.skipped > 0) {
-        io.out << "（読めない " << tally.skipped << "回を除く）";
-    }
-    io.out << "\n\n";
+    io.out << tallyHeading(tally, options.from, options.to) << "\n\n";
     printCells(io.out, *tally.cells);
     return kExitOk;
 }

@@ -87,6 +87,16 @@ std::string gameIndicatorText(Game game) {
     return game == Game::N4 ? "４" : "３";
 }
 
+std::string tallyHeading(const TallyOutcome& tally, std::string_view startText,
+                         std::string_view endText) {
+    std::string heading = "ﾅﾝﾊﾞｰｽﾞ" + tally.gameIndicator + "  第" + std::string(startText) +
+                          "回から第" + std::string(endText) + "回までの統計";
+    if (tally.skipped > 0) {
+        heading += "（読めない " + decimalText(tally.skipped) + "回を除く）";
+    }
+    return heading;
+}
+
 StatisticsCells cellTexts(Game game, const RangeCounts& counts) {
     StatisticsCells cells;
     for (int column = 0; column < kTallyColumns; ++column) {

@@ -79,6 +79,10 @@ TallyOutcome rangeTally(AppState& state, Game game, std::string_view startText,
 // registered; empty boxes and zero counts when none is), without range checks.
 DefaultViewOutcome defaultView(AppState& state);
 
+// "ﾅﾝﾊﾞｰｽﾞ４  第A回から第B回までの統計", with the drawings a tally left out named after it.
+std::string tallyHeading(const TallyOutcome& tally, std::string_view startText,
+                         std::string_view endText);
+
 // The cell texts of a game's counts: "*" in the thousands cells for N3.
 StatisticsCells cellTexts(Game game, const RangeCounts& counts);
 

@@ -2,7 +2,7 @@ import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 import { DATA_FILES } from './core.js';
 
-// The page: seven screens over the core in the worker. Every text the core decides (labels,
+// The page: nine screens over the core in the worker. Every text the core decides (labels,
 // messages, confirmations) comes from the core; the page only lays them out.
 
 const pending = new Map();
@@ -325,6 +325,80 @@ const views = {
       $('#detail').scrollIntoView({ block: 'nearest' });
     };
     render();
+  },
+
+  async stats() {
+    main.innerHTML = `<section class="card stats">
+      <h2>統計</h2>
+      <form class="row" id="stats-form">
+        <span aria-hidden="true">第</span><input id="txtkai0" inputmode="numeric" autocomplete="off" maxlength="4" style="width:5.5rem" aria-label="集計範囲の最初の抽選回数">
+        <span aria-hidden="true">回から第</span><input id="txtkai1" inputmode="numeric" autocomplete="off" maxlength="4" style="width:5.5rem" aria-label="集計範囲の最後の抽選回数"><span aria-hidden="true">回まで</span>
+        <div class="row" style="flex-basis:100%">
+          <button type="button" class="action" id="cmdn4" data-game="n4">Ｎ４集計</button>
+          <button type="button" class="action" id="cmdn3" data-game="n3">Ｎ３集計</button>
+        </div>
+      </form>
+      <p class="status" id="stats-dates"></p>
+      <p class="game-shown">ﾅﾝﾊﾞｰｽﾞ<span id="label11"></span></p>
+      <p class="status" id="stats-heading"></p>
+      <h3>桁別出現回数</h3>
+      <div class="table-wrap" id="stats-digits"></div>
+      <h3>種類別出現回数</h3>
+      <div class="table-wrap" id="stats-kinds"></div>
+      <p class="status">偶数奇数: 前回偶数が今回奇数となった回数などを示します。<br>大数小数: 前回大数が今回小数となった回数などを示します。<br>大数: ５〜９　小数: ０〜４<br>統計は過去の結果を数えたものです。回数の多い少ないは偶然のばらつきで、次の抽選の出やすさを表すものではありません。</p>
+    </section>`;
+    const columns = ['千', '百', '十', '一'];
+    const cells = (row) => row.map((c) => `<td>${escape(c)}</td>`).join('');
+    const render = (r) => {
+      $('#label11').textContent = r.gameIndicator;
+      $('#stats-heading').textContent = r.heading;
+      $('#stats-digits').innerHTML = `<table class="list grid"><thead><tr><th scope="col"><span class="sr">桁</span></th>${[...Array(10).keys()].map((d) => `<th scope="col">${d}</th>`).join('')}</tr></thead>
+        <tbody>${r.digits.map((row, c) => `<tr><th scope="row">${columns[c]}</th>${cells(row)}</tr>`).join('')}
+        <tr class="total"><th scope="row">合計</th>${cells(r.totals)}</tr></tbody></table>`;
+      const kinds = [['偶数', '偶数'], ['偶数', '奇数'], ['奇数', '偶数'], ['奇数', '奇数'], ['小数', '小数'], ['小数', '大数'], ['大数', '小数'], ['大数', '大数']];
+      $('#stats-kinds').innerHTML = `<table class="list grid"><thead><tr><th scope="col">前回</th><th scope="col">今回</th>${columns.map((c) => `<th scope="col">${c}</th>`).join('')}</tr></thead>
+        <tbody>${kinds.map(([before, now], k) => {
+          const grid = k < 4 ? r.oddEven : r.smallLarge;
+          return `<tr${k === 4 ? ' class="split"' : ''}><th scope="row">${before}</th><th scope="row">${now}</th>${cells(grid.map((column) => column[k % 4]))}</tr>`;
+        }).join('')}</tbody></table>`;
+    };
+    // The range boxes' drawings with their dates, as the window tells them in the boxes' tips.
+    const showDates = async () => {
+      const [from, to] = await Promise.all([call('drawingDate', $('#txtkai0').value), call('drawingDate', $('#txtkai1').value)]);
+      $('#stats-dates').textContent = from || to ? `${from || '―'} 〜 ${to || '―'}` : '';
+    };
+    const showDatesOf = (r) => {
+      $('#stats-dates').textContent = r.startDate || r.endDate ? `${r.startDate || '―'} 〜 ${r.endDate || '―'}` : '';
+    };
+    $('#txtkai0').oninput = showDates;
+    $('#txtkai1').oninput = showDates;
+    let shownGame = 'n4';
+    const tally = async (game) => {
+      clearNotice();
+      const r = await call('stats', game, $('#txtkai0').value, $('#txtkai1').value);
+      showDatesOf(r);
+      if (r.notice) showNotice(r.notice);
+      if (!r.figures) return;
+      shownGame = r.game;
+      render(r);
+    };
+    for (const b of main.querySelectorAll('[data-game]')) b.onclick = () => tally(b.dataset.game);
+    // Enter in a box tallies the game shown (a form of two boxes and no submit button has no
+    // Enter of its own).
+    for (const id of ['txtkai0', 'txtkai1']) {
+      $(`#${id}`).onkeydown = (event) => {
+        if (event.key !== 'Enter' || event.isComposing) return;
+        event.preventDefault();
+        tally(shownGame);
+      };
+    }
+    $('#stats-form').onsubmit = (event) => event.preventDefault();
+    const r = await call('stats', 'n4', null, null);
+    $('#txtkai0').value = r.startText;
+    $('#txtkai1').value = r.endText;
+    showDatesOf(r);
+    if (r.figures) render(r);
+    showNotice(r.notice);
   },
 
   async data() {

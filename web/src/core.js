@@ -117,6 +117,14 @@ export class Core {
   shownPrediction(target = 0) {
     return this.mod.shownPrediction(target);
   }
+  // 統計: from and to as typed in the range boxes, or null for the latest drawings the window
+  // opens on. The figures come as the command line's JSON text.
+  stats(game = 'n4', from = null, to = null) {
+    const text = (v) => (v == null ? null : String(v));
+    const r = this.mod.stats(String(game), text(from), text(to));
+    if (r.figures) r.figures = JSON.parse(r.figures);
+    return r;
+  }
   // The figures come as the command line's JSON text.
   analyze(game, from = 0, to = 0) {
     const r = this.mod.analyze(game, from, to);

@@ -59,6 +59,7 @@ const operations = {
   browseRegistration: [false, (core, txtkai, step) => core.browseRegistration(txtkai, step)],
   registerEntry: [true, (core, ...args) => core.registerEntry(...args)],
   predict: [true, (core, target) => core.predict(target)],
+  stats: [false, (core, game, from, to) => core.stats(game, from, to)],
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
   record: [false, (core, from, to, live) => core.record(from, to, live)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],

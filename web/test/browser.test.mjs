@@ -139,6 +139,53 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
   }
 });
 
+// 統計 opens on the N4 tally of the last 30 drawings; a range typed and Ｎ３集計 pressed by
+// keyboard show the cells stats gives, and a refused range keeps them with the window's words.
+async function selectAll(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+}
+
+async function statsByKeyboard(page) {
+  const folder = nativeFolder();
+  try {
+    runCli(folder, ['import', HISTORY_CSV]);
+    const cells = () => page.$$eval('#stats-digits tbody tr', (trs) => trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent)));
+    const opening = JSON.parse(runCli(folder, ['stats', '--game', 'n4', '--from', '7076', '--to', '7105', '--json']).out);
+    assert.deepEqual([await page.$eval('#txtkai0', (i) => i.value), await page.$eval('#txtkai1', (i) => i.value)], ['7076', '7105']);
+    assert.deepEqual((await cells()).slice(0, 4).map((row) => row.map(Number)), opening.digitCounts);
+    await page.focus('#txtkai0');
+    await selectAll(page);
+    await page.keyboard.type('7006');
+    for (const id of ['txtkai1', 'cmdn4', 'cmdn3']) {
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), id);
+    }
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#stats-heading').textContent.startsWith('ﾅﾝﾊﾞｰｽﾞ３  第7006回'));
+    const n3 = JSON.parse(runCli(folder, ['stats', '--game', 'n3', '--from', '7006', '--to', '7105', '--json']).out);
+    const shown = await cells();
+    assert.deepEqual(shown[0], Array(10).fill('*'));
+    assert.deepEqual(shown.slice(1, 4).map((row) => row.map(Number)), n3.digitCounts);
+    assert.deepEqual(shown[4].map(Number), n3.totals);
+    const kinds = await page.$$eval('#stats-kinds tbody tr', (trs) => trs.map((tr) => [...tr.querySelectorAll('td')].slice(1).map((td) => Number(td.textContent))));
+    assert.deepEqual(kinds.slice(0, 4), n3.oddEvenChanges[0].map((_, k) => n3.oddEvenChanges.map((column) => column[k])));
+    assert.deepEqual(kinds.slice(4), n3.smallLargeChanges[0].map((_, k) => n3.smallLargeChanges.map((column) => column[k])));
+    // Enter in a box tallies again; past the last drawing it is refused and the cells stay.
+    await page.focus('#txtkai1');
+    await selectAll(page);
+    await page.keyboard.type('9000');
+    await page.keyboard.press('Enter');
+    const refusal = runCli(folder, ['stats', '--game', 'n3', '--from', '7006', '--to', '9000']);
+    assert.equal(refusal.code, 2);
+    await page.waitForFunction((text) => document.querySelector('#notice').textContent.includes(text), {}, refusal.err.trim());
+    assert.deepEqual(await cells(), shown);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 test('every screen at phone and desktop size, nothing wider than the screen', async () => {
   const context = await site.browser.createBrowserContext();
   try {
@@ -149,13 +196,14 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'analysis', 'record', 'tickets', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
           await page.click('button[data-draw="7105"]');
           await page.waitForSelector('#detail .frames');
         }
+        if (view === 'stats' && size === 'phone') await statsByKeyboard(page);
         if (view === 'data') {
           await page.click('#check');
           await page.waitForFunction(() => document.querySelector('#check-lines').textContent.length > 0);

@@ -62,6 +62,48 @@ test('the analysis figures equal analyze --json for the same ranges', async () =
   }
 });
 
+test('the statistics figures equal stats --json, and its refusals are the command line\'s words', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    // No history yet: empty boxes and zero counts, as the window opens.
+    const empty = core.stats('n4');
+    assert.deepEqual([empty.startText, empty.endText, empty.gameIndicator, empty.heading], ['', '', '４', '']);
+    assert.deepEqual(empty.figures.totals, Array(10).fill(0));
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    // The window opens on the N4 tally of the last 30 drawings.
+    const opening = core.stats('n4');
+    assert.deepEqual([opening.startText, opening.endText, opening.game, opening.notice], ['7076', '7105', 'n4', null]);
+    const cases = [['n4', '7076', '7105', opening], ['n3', '1', '7105'], ['n3', '100', '100'], ['n4', '0100', '0200']];
+    for (const [game, from, to, shown] of cases) {
+      const args = ['stats', '--game', game, '--from', from, '--to', to];
+      const native = runCli(folder, [...args, '--json']);
+      assert.equal(native.code, 0, native.err);
+      const web = shown ?? core.stats(game, from, to);
+      assert.equal(web.notice, null);
+      assert.deepEqual(web.figures, JSON.parse(native.out), `${game} ${from}..${to}`);
+      // The cells as the window writes them, the text the command line prints them from.
+      const text = runCli(folder, args).out.split('\n');
+      assert.equal(web.heading, text[0]);
+      assert.deepEqual(web.totals, text[8].split(/\s+/).slice(1));
+      assert.deepEqual(web.digits[0].every((c) => c === '*'), game === 'n3');
+    }
+    // Ｎ３集計 over the opening range tallies the same drawings.
+    assert.equal(core.stats('n3', '7076', '7105').heading, 'ﾅﾝﾊﾞｰｽﾞ３  第7076回から第7105回までの統計');
+    for (const [from, to] of [['5', '9000'], ['', '3'], ['20', '10'], ['１', '3'], ['0', '3'], ['99999', '1']]) {
+      const native = runCli(folder, ['stats', '--game', 'n3', '--from', from, '--to', to]);
+      assert.equal(native.code, 2, `${from}..${to}`);
+      const web = core.stats('n3', from, to);
+      assert.equal(web.notice?.text, native.err.trim(), `${from}..${to}`);
+      assert.equal(web.figures, undefined);
+      assert.deepEqual([web.startText, web.endText], [from, to]);
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test('the record figures equal backtest --json, before the drawings and live', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
   try {
@@ -286,7 +328,7 @@ test('registering over a stored drawing or past a gap asks first, as the window 
   assert.equal(core.openRegistration().txtn3, '123');
 });
 
-test('analysis and record name the missing drawings they leave out, as the windows do', async () => {
+test('analysis, record and statistics name the missing drawings they leave out', async () => {
   const core = await nodeCore(moduleDir);
   const digits = (n, width, k) => String((n * k) % 10 ** width).padStart(width, '0');
   const lines = ['draw,n3,n4'];
@@ -299,6 +341,13 @@ test('analysis and record name the missing drawings they leave out, as the windo
   const record = core.record(0, 0, false);
   assert.ok(record.figures, record.notice?.text);
   assert.match(record.notice?.text ?? '', missing);
+  // 統計 leaves them out as stats does: 41 and 42 read as no 000 / 0000, and pair with nothing.
+  const stats = core.stats('n4');
+  assert.match(stats.notice?.text ?? '', missing);
+  assert.equal(stats.heading, 'ﾅﾝﾊﾞｰｽﾞ４  第14回から第43回までの統計（読めない 2回を除く）');
+  assert.equal(stats.figures.skipped, 2);
+  assert.equal(stats.figures.totals.reduce((a, b) => a + b), 4 * 28);
+  assert.equal(stats.figures.oddEvenChanges[0].reduce((a, b) => a + b), 26);
 });
 
 test('配当の入力 keeps a drawing\'s date and payouts as the window does, and refuses what cannot be', async () => {
