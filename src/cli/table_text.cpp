@@ -1,15 +1,8 @@
 #include "cli/table_text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tevora::cli {
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 int displayWidth(const std::string& text) {
     int width = 0;

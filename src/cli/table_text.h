@@ -4,9 +4,6 @@
 
 namespace tevora::cli {
 
-// A number through a printf format ("%.2f").
-std::string formatted(const char* format, double value);
-
 // Display columns of a text: the tables' Japanese characters are all two columns wide.
 int displayWidth(const std::string& text);
 

@@ -1,10 +1,10 @@
 #include "record/payouts.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "prediction/accumulation_common.h"
 #include "prediction/combination_text.h"
+#include "store/numbers.h"
 
 namespace tevora {
 
@@ -21,12 +21,6 @@ Digits digitsOfNumber(Game game, int number) {
         number /= 10;
     }
     return digits;
-}
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 }  // namespace

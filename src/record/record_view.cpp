@@ -1,7 +1,6 @@
 #include "record/record_view.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "record/verdict.h"
 #include "store/draw_calendar.h"
@@ -10,12 +9,6 @@
 namespace tevora {
 
 namespace {
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 const char* columnName(int columns, int column) {
     static const char* const kNames[] = {"千の位", "百の位", "十の位", "一の位"};

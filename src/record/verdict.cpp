@@ -1,7 +1,6 @@
 #include "record/verdict.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "record/multiple_tests.h"
@@ -10,12 +9,6 @@
 namespace tevora {
 
 namespace {
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 std::string rateText(double rate) {
     return formatted("%.3f", rate);

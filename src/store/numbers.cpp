@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "store/decimal_parse.h"
@@ -90,6 +91,12 @@ std::optional<int16_t> numberBoxValue(std::string_view text) {
 
 std::string decimalText(long long value) {
     return std::to_string(value);
+}
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }
 
 }  // namespace tevora

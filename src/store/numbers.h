@@ -50,4 +50,7 @@ inline float toSingle(double value) {
 // Plain decimal text without a leading space.
 std::string decimalText(long long value);
 
+// value written by a printf format of one double ("%.2f", "%.4f%%"), as C writes it.
+std::string formatted(const char* format, double value);
+
 }  // namespace tevora
