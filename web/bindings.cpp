@@ -362,13 +362,16 @@ val analyze(const std::string& gameName, int from, int to) {
     if (!read.drawings) {
         return v;
     }
+    // The whole history, for its notice and the payouts' tab.
+    const HistoryReading history = readWholeHistory(state().dataFolder);
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
     if (!read.notice) {
-        v.set("notice", optionalNotice(historyCountingNotice(state().dataFolder)));
+        v.set("notice", optionalNotice(historyCountingNotice(history)));
     }
     const Analysis analysis = analyse(*read.drawings);
     v.set("summary", rangeSummary(analysis));
     // The figures as analyze --json writes them, as text: the page parses them.
-    v.set("figures", jsonText(analysisJson(analysis, readFactsOrNone(state().dataFolder))));
+    v.set("figures", jsonText(analysisJson(analysis, facts)));
     val tabs = val::array();
     for (AnalysisTab tab : kAnalysisTabs) {
         val t = val::object();
@@ -396,9 +399,7 @@ val analyze(const std::string& gameName, int from, int to) {
         tabs.call<void>("push", t);
     }
     // 配当, as the window's last tab: the whole history's payouts, whatever the range, no chart.
-    const HistoryReading history = readWholeHistory(state().dataFolder);
-    const PopularityTable payouts =
-        popularityTable(history.records, readFactsOrNone(state().dataFolder));
+    const PopularityTable payouts = popularityTable(history.records, facts);
     val t = val::object();
     t.set("caption", std::string("配当"));
     t.set("note", popularityNote());
@@ -561,8 +562,8 @@ val record(int from, int to, bool live) {
     v.set("laterAndUnknownText", laterAndUnknownText(*outcome.report));
     v.set("chartNote", excessChartNote());
     // As the window does: a history with damaged or missing drawings is named beside the figures.
-    v.set("notice", optionalNotice(outcome.notice ? outcome.notice
-                                                  : historyCountingNotice(state().dataFolder)));
+    v.set("notice",
+          optionalNotice(outcome.notice ? outcome.notice : historyCountingNotice(history)));
     return v;
 }
 

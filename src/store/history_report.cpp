@@ -59,8 +59,7 @@ Notice missingDrawingsNotice(const std::filesystem::path& path, int first, int c
 
 namespace {
 
-std::optional<Notice> loadNotice(const std::filesystem::path& folder, bool withMissing) {
-    const HistoryReading reading = readWholeHistory(folder);
+std::optional<Notice> loadNotice(const HistoryReading& reading, bool withMissing) {
     if (reading.failure) {
         if (historyTooLong(reading.recordCount)) {
             return reading.failure;
@@ -82,11 +81,15 @@ std::optional<Notice> loadNotice(const std::filesystem::path& folder, bool withM
 }  // namespace
 
 std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder) {
-    return loadNotice(folder, false);
+    return loadNotice(readWholeHistory(folder), false);
 }
 
 std::optional<Notice> historyCountingNotice(const std::filesystem::path& folder) {
-    return loadNotice(folder, true);
+    return historyCountingNotice(readWholeHistory(folder));
+}
+
+std::optional<Notice> historyCountingNotice(const HistoryReading& reading) {
+    return loadNotice(reading, true);
 }
 
 std::string faultLine(const DrawingFault& fault) {

@@ -42,6 +42,8 @@ std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder);
 // The "注意" a window that counts over the history gives: the load notice, or else its missing
 // drawings, which such a window leaves out of every count.
 std::optional<Notice> historyCountingNotice(const std::filesystem::path& folder);
+// The same of a history the caller has read already.
+std::optional<Notice> historyCountingNotice(const HistoryReading& reading);
 
 // The "注意" for missing drawings, naming the first and how many; first is a drawing number.
 Notice missingDrawingsNotice(const std::filesystem::path& path, int first, int count);
