@@ -127,6 +127,7 @@ AnalysisWindow::AnalysisWindow(AppState& state, UiServices& services, QWidget* p
         txtlatest_->setValue(std::min(kDefaultLatest, last));
     }
     refresh(false);
+    setFocusProxy(cmbgame_);
     historyNotices_ = new HistoryNotices(this, services_.messages);
     historyNotices_->check(state_.dataFolder);
 }

@@ -163,6 +163,7 @@ TicketsWindow::TicketsWindow(AppState& state, UiServices& services, QWidget* par
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    setFocusProxy(cmbgame_);
     connect(tbltickets_, &QTableWidget::itemSelectionChanged, this, &TicketsWindow::pick);
     connect(cmbperiod_, &QComboBox::currentIndexChanged, this, &TicketsWindow::showBalance);
     reload();

@@ -192,6 +192,23 @@ class MainWindowTest : public QObject {
         QVERIFY(test::saveScreenshot(window_, "tiled.png"));
     }
 
+    // A window opened from the menu starts at its first control, so that Tab goes on from it.
+    void everyWindowOpensOnItsFirstControl() {
+        const struct {
+            const char* menu;
+            const char* control;
+        } cases[] = {{"mnu1", "txtkai"},
+                     {"mnu2", "txtkai"},
+                     {"mnuanalysis", "cmbgame"},
+                     {"mnurecord", "txtkai0"},
+                     {"mnutickets", "cmbgame"}};
+        for (const auto& c : cases) {
+            action(c.menu)->trigger();
+            QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString(c.control));
+        }
+    }
+
     // At the size it opens at, the main window has no room to share: the resizable windows keep
     // the size at which nothing in them clips, and the area scrolls to them.
     void tileNeverMakesAResizableWindowSmallerThanItOpened() {
