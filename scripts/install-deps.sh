@@ -16,6 +16,8 @@ packages=(
   clang libclang-rt-14-dev
   poppler-utils
   emscripten chromium nodejs
+  firefox-esr webkit2gtk-driver
+  lintian libeigen3-dev
 )
 
 missing=()
