@@ -932,6 +932,11 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     ASSERT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.out.rfind("偶然と比べた証拠の強さ ", 0), 0u) << "the verdict first";
     EXPECT_NE(table.out.find("（出発点 70、"), std::string::npos) << table.out;
+    // Its own start, never the backtest's sentence about the early drawings.
+    EXPECT_NE(table.out.find("実績は、抽選の前に保存された最初の予想の回（第70回）から数えます"),
+              std::string::npos)
+        << table.out;
+    EXPECT_EQ(table.out.find("判定は第"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("後から保存 3回は数えません"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
