@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,8 @@
 
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
+#include "json/json_text.h"
+#include "json/ticket_json.h"
 #include "record/balance.h"
 #include "record/drawing_sources.h"
 #include "record/ticket_log.h"
@@ -174,5 +177,82 @@ void BM_BalanceOfAHeavyPlayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BalanceOfAHeavyPlayer)->Unit(benchmark::kMillisecond);
+
+// 3000 tickets of every game, kind and units, one to four drawings each, all within the 255
+// drawings 6800..7054, whose real payouts are known.
+std::vector<Ticket> recentTickets() {
+    std::vector<Ticket> tickets = variedTickets();
+    for (Ticket& t : tickets) {
+        t.firstDraw = std::min(t.firstDraw, 7054 - t.draws + 1);
+        if (t.kind == PlayKind::Mini) {
+            t.number = t.number.substr(1);  // a ミニ ticket names the last two digits
+        }
+    }
+    return tickets;
+}
+
+// The shipped history and payouts with recentTickets logged.
+class RecentPlayerFolder {
+  public:
+    RecentPlayerFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        auto state = std::make_unique<AppState>();
+        state->dataFolder = path_;
+        for (const char* file : {"/numbers-history.csv", "/numbers-payouts.csv"}) {
+            const ImportOutcome outcome = importHistory(
+                *state, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + file}), false);
+            ok_ = ok_ && outcome.problems.empty() && !outcome.failure;
+        }
+        ok_ = ok_ && !addTickets(path_, recentTickets()).failure;
+    }
+    ~RecentPlayerFolder() { std::filesystem::remove_all(path_); }
+    RecentPlayerFolder(const RecentPlayerFolder&) = delete;
+    RecentPlayerFolder& operator=(const RecentPlayerFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool ok() const { return ok_; }
+
+  private:
+    std::filesystem::path path_;
+    bool ok_ = true;
+};
+
+// balance --json for 3000 tickets in 255 drawings, reading included: the goal is 50 ms, and its
+// output in proportion to the tickets (bytes shown as a counter).
+void BM_BalanceJsonOfRecentTickets(benchmark::State& state) {
+    const RecentPlayerFolder folder;
+    if (!folder.ok()) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const TicketBook book = readTicketBook(folder.path());
+        const std::string text = jsonText(
+            balanceJson(balanceOf(book.log.tickets, drawingSources(book.history, book.facts))));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BalanceJsonOfRecentTickets)->Unit(benchmark::kMillisecond);
+
+// Its floor: the same reading, every ticket's outcome and one band, of the whole total.
+void BM_BalanceJsonFloor(benchmark::State& state) {
+    const RecentPlayerFolder folder;
+    if (!folder.ok()) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        const TicketBook book = readTicketBook(folder.path());
+        const std::vector<TicketOutcome> outcomes =
+            ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts));
+        benchmark::DoNotOptimize(randomReturnDistribution(outcomes).band());
+    }
+}
+BENCHMARK(BM_BalanceJsonFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

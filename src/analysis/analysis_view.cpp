@@ -88,6 +88,8 @@ std::string tabNote(AnalysisTab tab) {
     switch (tab) {
         case AnalysisTab::Gaps:
             return "棒は最後に出てからの回数（今の間隔）です。帯と線は公正な抽選での今の間隔です。"
+                   "「この長さ以上の確率」は一つの数字についての値で、30〜40 個も並べば公正な抽選"
+                   "でもいくつかは小さくなります（0.05 未満は平均して 1.4〜1.9 個）。"
                    "どれだけ間隔が空いても、次の回に出る確率は 1/10 のままです。";
         case AnalysisTab::Repeats:
             return band + "前の回の数字が次の回に出やすくなることはありません。";

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "record/payouts.h"
 #include "record/balance.h"
+#include "record/payouts.h"
 #include "record/ticket_log.h"
 
 namespace tevora {
@@ -25,6 +25,10 @@ TicketTable ticketTable(std::span<const TicketOutcome> outcomes);
 // One row per drawing, month or year: spent, won, balance, return rate, what random tickets
 // give and their band.
 TicketTable balanceTable(std::span<const BalanceRow> rows);
+
+// What random tickets are counted at, each with its ticket-drawings: "実際の配当 120 件、配当の
+// 分からない回は理論配当 30 件"; one of them alone when the other has none.
+std::string randomBasisText(const BalanceFigures& f);
 
 // The lines above the tables: the totals, the band, the wins at theoretical payouts and the
 // tickets still to be drawn.
