@@ -239,7 +239,7 @@ void BM_BalanceJsonOfRecentTickets(benchmark::State& state) {
 }
 BENCHMARK(BM_BalanceJsonOfRecentTickets)->Unit(benchmark::kMillisecond);
 
-// Its floor: the same reading, every ticket's outcome and one band, of the whole total.
+// Its floor: the same reading, every ticket's outcome and their list written, with no band.
 void BM_BalanceJsonFloor(benchmark::State& state) {
     const RecentPlayerFolder folder;
     if (!folder.ok()) {
@@ -248,9 +248,11 @@ void BM_BalanceJsonFloor(benchmark::State& state) {
     }
     for (auto _ : state) {
         const TicketBook book = readTicketBook(folder.path());
-        const std::vector<TicketOutcome> outcomes =
+        Balance outcomes;
+        outcomes.outcomes =
             ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts));
-        benchmark::DoNotOptimize(randomReturnDistribution(outcomes).band());
+        const std::string text = jsonText(balanceJson(outcomes));
+        benchmark::DoNotOptimize(text.data());
     }
 }
 BENCHMARK(BM_BalanceJsonFloor)->Unit(benchmark::kMillisecond);
