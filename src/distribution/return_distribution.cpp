@@ -253,6 +253,58 @@ TEVORA_WIDEST void addScaledTwice(double* __restrict to, const double* __restric
     }
 }
 
+// s[i] += (ratio[0] s[i - shift[0]] + ratio[1] s[i - shift[1]] + ...) for i from top down to
+// where the first shift reaches, each term where i reaches its shift; every shift is at least
+// four, so that a lane reads only what it has not written yet.
+// Inlined into each of addShifted's versions, so that it takes their vectors.
+template <std::size_t N>
+inline __attribute__((always_inline)) void addShiftedOf(double* s, std::size_t top,
+                                                        const std::size_t* shift,
+                                                        const double* ratio) {
+    std::array<Lane, N> scale;
+    std::size_t lowest = shift[0];
+    for (std::size_t k = 0; k < N; ++k) {
+        scale[k] = Lane{ratio[k], ratio[k], ratio[k], ratio[k]};
+        lowest = std::max(lowest, shift[k]);
+    }
+    std::size_t i = top + 1;
+    for (; i >= lowest + 4; i -= 4) {
+        const std::size_t at = i - 4;
+        Lane x;
+        std::memcpy(&x, s + at - shift[0], sizeof x);
+        Lane v = x * scale[0];
+        for (std::size_t k = 1; k < N; ++k) {
+            std::memcpy(&x, s + at - shift[k], sizeof x);
+            v += x * scale[k];
+        }
+        std::memcpy(&x, s + at, sizeof x);
+        x += v;
+        std::memcpy(s + at, &x, sizeof x);
+    }
+    while (i > shift[0]) {
+        --i;
+        double v = s[i - shift[0]] * ratio[0];
+        for (std::size_t k = 1; k < N; ++k) {
+            if (i >= shift[k]) {
+                v += s[i - shift[k]] * ratio[k];
+            }
+        }
+        s[i] += v;
+    }
+}
+
+TEVORA_WIDEST void addShifted(double* s, std::size_t top, const std::size_t* shift,
+                              const double* ratio, std::size_t amounts) {
+    switch (amounts) {
+        case 1:
+            return addShiftedOf<1>(s, top, shift, ratio);
+        case 2:
+            return addShiftedOf<2>(s, top, shift, ratio);
+        default:
+            return addShiftedOf<3>(s, top, shift, ratio);
+    }
+}
+
 // The sum of independent parts, as far as its band needs. Amounts are never negative, so the
 // chances up to an amount follow from the parts' amounts up to it alone: the sum is convolved
 // only up to a bound on its upper quantile, which keeps even years of tickets to a short list
@@ -337,6 +389,10 @@ class CappedSum {
         const std::size_t top =
             std::min(sum_.size() - 1,
                      reach_ + static_cast<std::size_t>(std::prev(part.end())->first / unit_));
+        if (convolveScaled(part, top)) {
+            return;
+        }
+        normalize();
         // Each amount adds in turn, so that every chance sums its terms from the lowest amount
         // up, as a drawing's band always has. Two amounts go over the list at once where both
         // reach, which halves the reading and writing of it.
@@ -374,9 +430,54 @@ class CappedSum {
         reach_ = top;
     }
 
+    // A part of a few amounts whose first is zero, with its other amounts at least a lane of
+    // four apart from it, is added in place from the list's end down, the zero amount's chance
+    // kept aside in scale_: s[i] += sum of (p_k / p_0) s[i - a_k]. A part of rare wins then costs
+    // only the list beyond each of its amounts, where a whole convolution costs twice the list.
+    template <class Part>
+    bool convolveScaled(const Part& part, std::size_t top) {
+        if (part.size() < 2 || part.size() > kScaledAmounts || part.begin()->first != 0 ||
+            !(part.begin()->second > 0.0)) {
+            return false;
+        }
+        const double zero = part.begin()->second;
+        std::array<std::size_t, kScaledAmounts> shift{};
+        std::array<double, kScaledAmounts> ratio{};
+        std::size_t n = 0;
+        for (auto at = std::next(part.begin()); at != part.end(); ++at, ++n) {
+            shift[n] = static_cast<std::size_t>(at->first / unit_);
+            ratio[n] = at->second / zero;
+            if (shift[n] < kLanes) {
+                return false;
+            }
+        }
+        addShifted(sum_.data(), top, shift.data(), ratio.data(), n);
+        reach_ = top;
+        scale_ *= zero;
+        if (scale_ < kSmallestScale) {
+            normalize();
+        }
+        return true;
+    }
+    static constexpr std::size_t kScaledAmounts = 4;
+    static constexpr std::size_t kLanes = 4;
+    // Well within a double's range for the list's values, which grow as 1 / scale_.
+    static constexpr double kSmallestScale = 1e-100;
+
+    // The list as chances again.
+    void normalize() {
+        if (scale_ != 1.0) {
+            for (std::size_t i = 0; i <= reach_; ++i) {
+                sum_[i] *= scale_;
+            }
+            scale_ = 1.0;
+        }
+    }
+
     // Multiplies the waiting parts into the sum's transform. The transform is long enough that
     // what the parts fold over its end, less than kTailBeyond, is all that reaches the list.
     void settle() {
+        normalize();
         if (pending_.empty()) {
             return;
         }
@@ -441,6 +542,7 @@ class CappedSum {
     std::vector<double> sum_;
     std::vector<double> next_;
     std::size_t reach_ = 0;  // the last amount with any chance yet
+    double scale_ = 1.0;     // the list's values times this are the chances
     CountedParts pending_;   // parts of many amounts, to be multiplied in at once
     std::optional<Transforms> transforms_;
 };
