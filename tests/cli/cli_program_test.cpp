@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1175,6 +1176,14 @@ TEST(CliAnalyze, JsonHasTheKeysScriptsRelyOn) {
     for (const char* heading : {"出現回数", "出現間隔", "合計値", "引っ張り", "形"}) {
         EXPECT_NE(table.out.find(heading), std::string::npos) << table.out;
     }
+    // Beside forty chances of a gap this long, how many a fair drawing makes small: 0.9^g falls
+    // below 0.05 from g = 29, which a gap reaches with chance 0.9^29.
+    EXPECT_EQ(
+        formatted("%.1f", 30 * std::pow(0.9, 29)) + "," + formatted("%.1f", 40 * std::pow(0.9, 29)),
+        "1.4,1.9");
+    EXPECT_NE(table.out.find("0.05 未満は平均してナンバーズ３で 1.4 個、ナンバーズ４で 1.9 個"),
+              std::string::npos)
+        << table.out;
 }
 
 TEST(CliAnalyze, RefusedRangesGoToStandardError) {
