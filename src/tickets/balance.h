@@ -64,8 +64,8 @@ struct TicketOutcome {
     // the drawing is not registered or a payout it needs is not known; random tickets are then
     // counted at theoretical payouts over every winning number.
     std::optional<ReturnPart> randomAtReal;
-    double randomMean =
-        0.0;  // the mean of that return, or 45 % of the spend at theoretical payouts
+    // The mean of that return; 45 % of the spend at theoretical payouts.
+    double randomMean = 0.0;
 };
 
 // Every ticket at each of its drawings, by drawing and then by ticket.
