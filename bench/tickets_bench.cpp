@@ -134,10 +134,10 @@ std::vector<Ticket> historyLongTickets() {
     return tickets;
 }
 
-// A data folder with the shipped history and payouts imported and those tickets logged.
-class HeavyPlayerFolder {
+// A data folder with the shipped history and payouts imported and the tickets logged.
+class PlayerFolder {
   public:
-    HeavyPlayerFolder() {
+    explicit PlayerFolder(const std::vector<Ticket>& tickets) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -148,11 +148,11 @@ class HeavyPlayerFolder {
                 *state, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + file}), false);
             ok_ = ok_ && outcome.problems.empty() && !outcome.failure;
         }
-        ok_ = ok_ && !addTickets(path_, historyLongTickets()).failure;
+        ok_ = ok_ && !addTickets(path_, tickets).failure;
     }
-    ~HeavyPlayerFolder() { std::filesystem::remove_all(path_); }
-    HeavyPlayerFolder(const HeavyPlayerFolder&) = delete;
-    HeavyPlayerFolder& operator=(const HeavyPlayerFolder&) = delete;
+    ~PlayerFolder() { std::filesystem::remove_all(path_); }
+    PlayerFolder(const PlayerFolder&) = delete;
+    PlayerFolder& operator=(const PlayerFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
     bool ok() const { return ok_; }
@@ -165,7 +165,7 @@ class HeavyPlayerFolder {
 // What the balance command does for that folder, reading included: an evening's look, and the
 // browser's one thread, want it well under half a second.
 void BM_BalanceOfAHeavyPlayer(benchmark::State& state) {
-    const HeavyPlayerFolder folder;
+    const PlayerFolder folder(historyLongTickets());
     if (!folder.ok()) {
         state.SkipWithError("the folder could not be made");
         return;
@@ -191,38 +191,10 @@ std::vector<Ticket> recentTickets() {
     return tickets;
 }
 
-// The shipped history and payouts with recentTickets logged.
-class RecentPlayerFolder {
-  public:
-    RecentPlayerFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        auto state = std::make_unique<AppState>();
-        state->dataFolder = path_;
-        for (const char* file : {"/numbers-history.csv", "/numbers-payouts.csv"}) {
-            const ImportOutcome outcome = importHistory(
-                *state, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + file}), false);
-            ok_ = ok_ && outcome.problems.empty() && !outcome.failure;
-        }
-        ok_ = ok_ && !addTickets(path_, recentTickets()).failure;
-    }
-    ~RecentPlayerFolder() { std::filesystem::remove_all(path_); }
-    RecentPlayerFolder(const RecentPlayerFolder&) = delete;
-    RecentPlayerFolder& operator=(const RecentPlayerFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    bool ok() const { return ok_; }
-
-  private:
-    std::filesystem::path path_;
-    bool ok_ = true;
-};
-
 // balance --json for 3000 tickets in 255 drawings, reading included: the goal is 50 ms, and its
 // output in proportion to the tickets (bytes shown as a counter).
 void BM_BalanceJsonOfRecentTickets(benchmark::State& state) {
-    const RecentPlayerFolder folder;
+    const PlayerFolder folder(recentTickets());
     if (!folder.ok()) {
         state.SkipWithError("the folder could not be made");
         return;
@@ -241,7 +213,7 @@ BENCHMARK(BM_BalanceJsonOfRecentTickets)->Unit(benchmark::kMillisecond);
 
 // Its floor: the same reading, every ticket's outcome and their list written, with no band.
 void BM_BalanceJsonFloor(benchmark::State& state) {
-    const RecentPlayerFolder folder;
+    const PlayerFolder folder(recentTickets());
     if (!folder.ok()) {
         state.SkipWithError("the folder could not be made");
         return;
