@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "prediction/accumulation_common.h"
 #include "store/data_files.h"
 #include "store/history_check.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 #include "store/record_file.h"
 
 namespace tevora {
@@ -20,6 +24,8 @@ namespace {
 
 // The cumulative band is counted at this many drawings at most, spread over the range.
 constexpr std::size_t kChartPoints = 60;
+// Fewer ticket-drawings than this are counted faster than a thread starts.
+constexpr std::size_t kOutcomesForAThread = 1000;
 
 using Sparse = std::map<long long, double>;
 
@@ -445,9 +451,49 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         countParts(years[yearKey(date)].second, parts.back());
     }
     const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
-    // The sum so far never passes the whole sum's upper quantile, which bounds its list.
-    const std::vector<ReturnBand> sofarBands =
-        drawings.empty() ? std::vector<ReturnBand>{} : runningBands(parts, all, unit, step);
+    // The sum so far never passes the whole sum's upper quantile, which bounds its list. It is
+    // counted beside the months and years where there is a second thread: each is a sum of its
+    // own, and together they are most of the work.
+    std::vector<ReturnBand> sofarBands;
+    std::exception_ptr failure;
+    const auto countSofar = [&] {
+        try {
+            if (!drawings.empty()) {
+                sofarBands = runningBands(parts, all, unit, step);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    std::optional<std::thread> sofar;
+    if (balance.outcomes.size() >= kOutcomesForAThread && workerThreadCount(0) > 1) {
+        sofar.emplace(countSofar);
+    } else {
+        countSofar();
+    }
+    // A year or month of every drawing, as a first year's is, has the whole band, taken below.
+    std::map<std::string, ReturnBand> groupBands[2];
+    try {
+        for (std::size_t g = 0; g < 2; ++g) {
+            const auto& group = g == 0 ? months : years;
+            for (const auto& [key, figures] : group) {
+                if (group.size() > 1) {
+                    groupBands[g][key] = sumBand(figures.second, unit);
+                }
+            }
+        }
+    } catch (...) {
+        if (sofar) {
+            sofar->join();
+        }
+        throw;
+    }
+    if (sofar) {
+        sofar->join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
     for (std::size_t d = 0; d < drawings.size(); ++d) {
         const std::vector<TicketOutcome>& drawing = drawings[d];
         BalanceRow row;
@@ -479,16 +525,16 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     for (const TicketOutcome& t : balance.outcomes) {
         balance.pendingSpent += t.drawn ? 0 : t.spent;
     }
-    for (auto* group : {&months, &years}) {
-        std::vector<BalanceRow>& rows = group == &months ? balance.months : balance.years;
-        for (const auto& [key, figures] : *group) {
+    for (std::size_t g = 0; g < 2; ++g) {
+        const auto& group = g == 0 ? months : years;
+        std::vector<BalanceRow>& rows = g == 0 ? balance.months : balance.years;
+        for (const auto& [key, figures] : group) {
             BalanceRow row;
             row.key = key;
             row.label = key.empty() ? "日付不明" : key;
             row.figures = figures.first;
-            // A year or month of every drawing, as a first year's is, has the whole band.
             row.figures.randomBand =
-                group->size() == 1 ? balance.total.randomBand : sumBand(figures.second, unit);
+                group.size() == 1 ? balance.total.randomBand : groupBands[g].at(key);
             rows.push_back(std::move(row));
         }
         // The empty key sorts first; a drawing without a date is listed last.

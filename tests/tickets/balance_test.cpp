@@ -351,6 +351,46 @@ TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
     }
 }
 
+// A long log is counted with the sum so far beside the months and years where there is a second
+// thread: the same bands as each row's own tickets give.
+TEST(RandomReturn, ALongLogsRowsHaveTheBandsOfTheirOwnTickets) {
+    std::vector<Ticket> tickets;
+    int id = 1;
+    for (int drawNo = 1; drawNo <= 300; ++drawNo) {
+        tickets.push_back(ticket(id++, Game::N3, "123", PlayKind::Straight, 1, drawNo));
+        tickets.push_back(ticket(id++, Game::N3, "123", PlayKind::Box, 2, drawNo));
+        tickets.push_back(ticket(id++, Game::N4, "1234", PlayKind::Set, 1, drawNo));
+        tickets.push_back(ticket(id++, Game::N3, "45", PlayKind::Mini, 1, drawNo));
+    }
+    const std::vector<DrawRecord> records =
+        test::historyFrom(std::vector<std::string>(300, "987 9876"));
+    DrawingSources sources;
+    sources.winning = winningFromHistory(records);
+    sources.date = [](int d) { return 20240101 + (d - 1) / 25 % 12 * 100 + (d - 1) / 150 * 10000; };
+    const Balance balance = balanceOf(tickets, sources);
+    ASSERT_EQ(balance.outcomes.size(), 1200U);
+    ASSERT_EQ(balance.years.size(), 2U);
+    const auto bandOf = [&](const std::function<bool(const TicketOutcome&)>& in) {
+        std::vector<TicketOutcome> part;
+        std::copy_if(balance.outcomes.begin(), balance.outcomes.end(), std::back_inserter(part),
+                     in);
+        return randomReturnDistribution(part).band();
+    };
+    for (const BalanceRow& row : balance.months) {
+        EXPECT_EQ(row.figures.randomBand,
+                  bandOf([&](const TicketOutcome& t) { return monthKey(t.date) == row.key; }))
+            << row.label;
+    }
+    for (const BalanceRow& row : balance.years) {
+        EXPECT_EQ(row.figures.randomBand, bandOf([&](const TicketOutcome& t) {
+                      return monthKey(t.date).substr(0, 4) == row.key;
+                  }))
+            << row.label;
+    }
+    EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(balance.outcomes).band());
+    EXPECT_EQ(balance.cumulative.size(), 60U);
+}
+
 // Thirty straight tickets on one drawing win once with 3 % chance: the upper quantile is a whole
 // straight prize, far beyond the mean and its spread, and the month and the sum so far still
 // reach it.
