@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "record/payouts.h"
 #include "store/column_code.h"
 #include "store/draw_record.h"
 #include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/notice.h"
+#include "store/payout_rule.h"
 
 namespace tevora {
 
