@@ -146,7 +146,6 @@ val exportCsv(const std::string& encodingName) {
     return v;
 }
 
-// The ticket log's lines of the check, as the command line's check prints them; false when the log
 // 点検: the report of the command line's check, line by line; with repair, what the repair
 // rewrote, left alone and dropped.
 val checkData(bool repair) {
