@@ -5,17 +5,12 @@
 #include <string>
 
 #include "store/draw_facts.h"
+#include "support/history_builder.h"
 
 namespace tevora {
 namespace {
 
-Digits digitsOf(const std::string& text) {
-    Digits digits{};
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        digits[i] = static_cast<int16_t>(text[i] - '0');
-    }
-    return digits;
-}
+using test::digitsOf;
 
 // Every place that decides whether a number can win so (the payout, the ticket log, the facts
 // kept beside the history) asks this rule; the digits and their text must agree.
