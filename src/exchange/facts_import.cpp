@@ -232,7 +232,7 @@ FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
     const std::string n4 = n4DigitText(reading.records[k - 1]);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         if (drawing.payouts[i] && !payoutCanExist(i, n3, n4)) {
-            const std::string& digits = payoutFieldGame(i) == Game::N3 ? n3 : n4;
+            const std::string& digits = payoutFieldKind(i).first == Game::N3 ? n3 : n4;
             outcome.notice =
                 caution("すべて同じ数字（" + digits + "）には " +
                         std::string(payoutFieldCaptions()[i]) + " の配当がありません。");

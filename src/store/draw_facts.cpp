@@ -146,7 +146,7 @@ std::string factFault(const DrawFact& fact, const DrawRecord& record) {
     const std::string n4 = n4DigitText(record);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         if (fact.payouts[i] && !payoutCanExist(i, n3, n4)) {
-            return "すべて同じ数字（" + (payoutFieldGame(i) == Game::N3 ? n3 : n4) +
+            return "すべて同じ数字（" + (payoutFieldKind(i).first == Game::N3 ? n3 : n4) +
                    "）には無い配当 " + std::string(kFieldNames[i]) + " があります";
         }
     }
@@ -185,10 +185,6 @@ std::pair<Game, TicketKind> payoutFieldKind(std::size_t field) {
         }
     }
     return {Game::N4, TicketKind::SetBox};  // beyond the last field
-}
-
-Game payoutFieldGame(std::size_t field) {
-    return payoutFieldKind(field).first;
 }
 
 bool payoutCanExist(std::size_t field, std::string_view n3, std::string_view n4) {

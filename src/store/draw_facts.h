@@ -33,9 +33,8 @@ inline constexpr long long kLargestPayout = 1'000'000'000;
 std::span<const std::string_view> payoutFieldNames();
 // The field of a kind of ticket in a game; empty for N4 ミニ, which does not exist.
 std::optional<std::size_t> payoutField(Game game, TicketKind kind);
-// The game and kind of ticket of a payout field, and the game alone.
+// The game and kind of ticket of a payout field.
 std::pair<Game, TicketKind> payoutFieldKind(std::size_t field);
-Game payoutFieldGame(std::size_t field);
 // Whether a drawing of these digits can have a payout in the field: box and set need two
 // different digits.
 bool payoutCanExist(std::size_t field, std::string_view n3, std::string_view n4);
