@@ -69,7 +69,7 @@ TEST(ReturnDistribution, EveryWayOfCountingGivesTheExactBand) {
         EXPECT_EQ(sumBand(counted, 100), expected);
         EXPECT_EQ(sequenceBand(sequence, 100), expected);
         const std::vector<std::vector<ReturnPart>> steps(1, sequence);
-        EXPECT_EQ(runningBands(steps, counted, 100, 1).back(), expected);
+        EXPECT_EQ(runningBands(steps, counted, 100, std::vector<std::size_t>{0}).back(), expected);
         EXPECT_EQ(sumDistribution(counted, 100).band(), expected);
     }
 }
