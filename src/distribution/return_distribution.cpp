@@ -340,8 +340,6 @@ class CappedSum {
         : unit_(unit), sum_(static_cast<std::size_t>(cap) + 1, 0.0), next_(sum_.size(), 0.0) {
         sum_[0] = 1.0;
     }
-    // Up to what the parts' band needs.
-    CappedSum(const CountedParts& parts, long long unit) : CappedSum(unit, bandCap(parts, unit)) {}
 
     // An amount in units that the sum exceeds with less than 2.5 % chance. A margin of a unit
     // keeps the bound's own rounding from cutting the quantile off.
@@ -590,6 +588,24 @@ std::array<long long, 2> bandCaps(const CountedParts& parts, long long unit) {
     return {std::min(guess, bound), bound};
 }
 
+// The band of a sum that addTo adds the parts to, counted to the guess and, where the guess
+// does not hold it, to the bound.
+template <class AddTo>
+ReturnBand bandWithinCaps(const CountedParts& parts, long long unit, AddTo addTo) {
+    const std::array<long long, 2> caps = bandCaps(parts, unit);
+    for (const long long cap : caps) {
+        CappedSum sum(unit, cap);
+        addTo(sum);
+        if (const std::optional<ReturnBand> band = sum.heldBand()) {
+            return *band;
+        }
+        if (cap == caps[1]) {
+            return sum.band();
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void countParts(CountedParts& counted, std::span<const ReturnPart> parts) {
@@ -612,18 +628,7 @@ ReturnDistribution sumDistribution(const CountedParts& parts, long long unit) {
 }
 
 ReturnBand sumBand(const CountedParts& parts, long long unit) {
-    const std::array<long long, 2> caps = bandCaps(parts, unit);
-    for (const long long cap : caps) {
-        CappedSum sum(unit, cap);
-        sum.add(parts);
-        if (const std::optional<ReturnBand> band = sum.heldBand()) {
-            return *band;
-        }
-        if (cap == caps[1]) {
-            return sum.band();
-        }
-    }
-    return {};
+    return bandWithinCaps(parts, unit, [&](CappedSum& sum) { sum.add(parts); });
 }
 
 std::vector<ReturnBand> runningBands(std::span<const std::vector<ReturnPart>> drawings,
@@ -659,11 +664,11 @@ ReturnBand sequenceBand(std::span<const ReturnPart> parts, long long unit) {
     if (counted.empty()) {
         return {};
     }
-    CappedSum sum(counted, unit);
-    for (const ReturnPart& part : parts) {
-        sum.add(part);
-    }
-    return sum.band();
+    return bandWithinCaps(counted, unit, [&](CappedSum& sum) {
+        for (const ReturnPart& part : parts) {
+            sum.add(part);
+        }
+    });
 }
 
 double ReturnDistribution::mean() const {

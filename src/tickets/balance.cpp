@@ -486,8 +486,13 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         countSofar();
     }
     // A year or month of every drawing, as a first year's is, has the whole band, taken below.
+    // Each drawing's own band is counted here too, while the sum so far is.
     std::map<std::string, ReturnBand> groupBands[2];
+    std::vector<ReturnBand> drawingBands;
     try {
+        for (const Parts& drawingParts : parts) {
+            drawingBands.push_back(sequenceBand(drawingParts, unit));
+        }
         for (std::size_t g = 0; g < 2; ++g) {
             const auto& group = g == 0 ? months : years;
             for (const auto& [key, figures] : group) {
@@ -529,7 +534,7 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             addMoney(months[monthKey(date)].first, t);
             addMoney(years[yearKey(date)].first, t);
         }
-        row.figures.randomBand = sequenceBand(parts[d], unit);
+        row.figures.randomBand = drawingBands[d];
         if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
             const ReturnBand sofar = sofarAt(d);
             CumulativePoint point;
