@@ -81,6 +81,14 @@ bool canBuy(Game game, TicketKind kind, const Digits& d) {
     return kind == TicketKind::Straight || distinctOrders(game, d) > 1;
 }
 
+// A mini ticket names the last two digits only; the first place counts as 0 for it.
+Digits prizeDigits(TicketKind kind, Digits d) {
+    if (kind == TicketKind::Mini) {
+        d[0] = 0;
+    }
+    return d;
+}
+
 struct Sample {
     Features x;
     double logRatio = 0.0;
@@ -182,9 +190,9 @@ struct PayoutModel::Fitted {
     }
 };
 
-RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo) {
+RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo, int count) {
     RecentNumbers recent;
-    for (int k = std::max(1, drawNo - kRecentDrawings); k < drawNo; ++k) {
+    for (int k = std::max(1, drawNo - count); k < drawNo; ++k) {
         const auto at = static_cast<std::size_t>(k - 1);
         if (at >= facts.drawings.size()) {
             break;
@@ -223,13 +231,13 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts) {
                 if (!theory) {
                     continue;
                 }
-                samples.push_back({featuresOf(game, *d, recentNumbers(facts, game, drawNo)),
-                                   std::log(static_cast<double>(*paid) /
-                                            static_cast<double>(*theory))});
+                samples.push_back(
+                    {featuresOf(game, prizeDigits(kind, *d), recentNumbers(facts, game, drawNo)),
+                     std::log(static_cast<double>(*paid) / static_cast<double>(*theory))});
             }
             auto fitted = std::make_shared<Fitted>(Fitted::of(samples));
-            const auto split = static_cast<std::size_t>(static_cast<double>(samples.size()) *
-                                                        kFitShare);
+            const auto split =
+                static_cast<std::size_t>(static_cast<double>(samples.size()) * kFitShare);
             const std::span<const Sample> all(samples);
             const Fitted early = Fitted::of(all.first(split));
             const std::span<const Sample> late = all.subspan(split);
@@ -301,7 +309,7 @@ std::optional<PayoutEstimate> PayoutModel::estimate(Game game, TicketKind kind,
         return std::nullopt;
     }
     const Fitted& model = *fitted_[slotOf(game, kind)];
-    const Features z = model.standardised(featuresOf(game, digits, recent));
+    const Features z = model.standardised(featuresOf(game, prizeDigits(kind, digits), recent));
     const double centre = z.dot(model.beta);
     const double spread = 1.96 * std::sqrt(std::max(0.0, z.dot(model.covariance * z)));
     return PayoutEstimate{std::exp(centre) * model.smearing,

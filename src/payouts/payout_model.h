@@ -13,16 +13,17 @@
 namespace tevora {
 
 // The prizes a model is fitted for, in this order: straight, box, set-straight, set-box, mini.
-inline constexpr std::array<TicketKind, 5> kModelledKinds = {
-    TicketKind::Straight, TicketKind::Box, TicketKind::SetStraight, TicketKind::SetBox,
-    TicketKind::Mini};
+inline constexpr std::array<TicketKind, 5> kModelledKinds = {TicketKind::Straight, TicketKind::Box,
+                                                             TicketKind::SetStraight,
+                                                             TicketKind::SetBox, TicketKind::Mini};
 
 // The winning numbers of the drawings just before the one a number is bought for: the model
 // counts a number drawn lately as its own feature.
 inline constexpr int kRecentDrawings = 10;
 using RecentNumbers = std::vector<Digits>;
-// The known winning numbers of game among the kRecentDrawings drawings before drawNo.
-RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo);
+// The known winning numbers of game among the count drawings before drawNo, oldest first.
+RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo,
+                            int count = kRecentDrawings);
 
 // A number read as a date: MMDD for N4, MDD for N3.
 bool dateLikeNumber(Game game, const Digits& digits);
@@ -56,6 +57,7 @@ class PayoutModel {
     // The check of a game and prize; empty when it has no held-out drawings.
     const PayoutValidation* validation(Game game, TicketKind kind) const;
     // Empty where the check found nothing, the number cannot be bought so, or no model exists.
+    // A mini number's first place is not looked at.
     std::optional<PayoutEstimate> estimate(Game game, TicketKind kind, const Digits& digits,
                                            const RecentNumbers& recent) const;
     // Drawings with a known payout of the game and prize.

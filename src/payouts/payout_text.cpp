@@ -1,6 +1,7 @@
 #include "payouts/payout_text.h"
 
-#include "record/payouts.h"  // chanceText, until the payout rule moves into store
+#include "record/balance.h"  // prizeLabel, until the prize names move into store
+#include "record/payouts.h"  // chanceText, likewise
 #include "store/numbers.h"
 
 namespace tevora {
@@ -21,8 +22,6 @@ std::string sameChanceLine(Game game) {
     return "当せんの確率：" + chanceText(1, numberCount(game)) + "、どの数字でも同じ";
 }
 
-namespace {
-
 std::string numberText(Game game, const Digits& d) {
     std::string text;
     for (int p = 0; p < digitCount(game); ++p) {
@@ -30,8 +29,6 @@ std::string numberText(Game game, const Digits& d) {
     }
     return text;
 }
-
-}  // namespace
 
 std::string candidatePayoutText(const PayoutModel& model, Game game,
                                 std::span<const Digits> numbers, const RecentNumbers& recent) {
@@ -44,38 +41,6 @@ std::string candidatePayoutText(const PayoutModel& model, Game game,
                 payoutLine(model.estimate(game, TicketKind::Straight, d, recent));
     }
     return text;
-}
-
-std::string prizeLabel(TicketKind kind) {
-    switch (kind) {
-        case TicketKind::Straight:
-            return "ストレート";
-        case TicketKind::Box:
-            return "ボックス";
-        case TicketKind::SetStraight:
-            return "セット（ストレート）";
-        case TicketKind::SetBox:
-            return "セット（ボックス）";
-        case TicketKind::Mini:
-            return "ミニ";
-    }
-    return "";
-}
-
-std::string prizeName(TicketKind kind) {
-    switch (kind) {
-        case TicketKind::Straight:
-            return "straight";
-        case TicketKind::Box:
-            return "box";
-        case TicketKind::SetStraight:
-            return "set_straight";
-        case TicketKind::SetBox:
-            return "set_box";
-        case TicketKind::Mini:
-            return "mini";
-    }
-    return "";
 }
 
 std::vector<std::string> validationLines(const PayoutModel& model, Game game, TicketKind kind) {
@@ -91,8 +56,9 @@ std::vector<std::string> validationLines(const PayoutModel& model, Game game, Ti
                 decimalText(check->heldOutDrawings) + "回で確かめました。",
             "順位相関 " + formatted("%.3f", check->rankCorrelation) +
                 "、見込みの低い順に5等分した実際の配当の比（中央値）: " + fifths,
-            check->found ? "見込みの高い数字ほど、後の回でも実際の配当が高くなりました。"
-                         : "後の回では見込みと実際の配当に関係が見られないため、見込みは示しません。"};
+            check->found
+                ? "見込みの高い数字ほど、後の回でも実際の配当が高くなりました。"
+                : "後の回では見込みと実際の配当に関係が見られないため、見込みは示しません。"};
 }
 
 std::string payoutModelNote() {

@@ -12,6 +12,9 @@ namespace tevora {
 // "当せんしたときの配当の見込み：平均の 1.15 倍（1.08〜1.22）", or what is said when the model
 // has nothing to say.
 std::string payoutLine(const std::optional<PayoutEstimate>& estimate);
+// A number's digits as written: "0123".
+std::string numberText(Game game, const Digits& digits);
+
 // "1.15", as every figure of the model is shown.
 std::string ratioText(double ratio);
 
@@ -25,11 +28,6 @@ std::string candidatePayoutText(const PayoutModel& model, Game game,
 
 // The held-out check of one game and prize as lines for the command line and the help.
 std::vector<std::string> validationLines(const PayoutModel& model, Game game, TicketKind kind);
-
-// "ストレート", "ボックス", "セット（ストレート）", "セット（ボックス）", "ミニ".
-std::string prizeLabel(TicketKind kind);
-// "straight", "box", "set_straight", "set_box", "mini".
-std::string prizeName(TicketKind kind);
 
 // What the model can and cannot say, once for the windows, the page and the command line.
 std::string payoutModelNote();

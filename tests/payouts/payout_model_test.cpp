@@ -50,8 +50,8 @@ DrawFacts factsWhereLargePays(double largeFactor, int drawings = 3000) {
                 if (!field || !theory) {
                     continue;
                 }
-                const double noise = std::exp(0.3 * (random.uniform() + random.uniform() +
-                                                     random.uniform() - 1.5));
+                const double noise =
+                    std::exp(0.3 * (random.uniform() + random.uniform() + random.uniform() - 1.5));
                 const double factor = allLarge(game, d) ? largeFactor : 1.0;
                 fact.payouts[*field] = std::llround(static_cast<double>(*theory) * factor * noise);
             }
