@@ -3,6 +3,7 @@
 #include "payouts/payout_text.h"
 #include "record/balance.h"
 #include "record/payouts.h"
+#include "record/ticket_log.h"
 
 namespace tevora {
 
@@ -41,6 +42,28 @@ json planJson(const Plan& plan) {
               {"expectedReturnRate", plan.expectedReturnRate()},
               {"theoreticalReturnRate", static_cast<double>(kPayoutPercent) / 100.0}}},
             {"summary", planSummaryText(plan)}};
+}
+
+json candidatePayoutsJson(const PayoutModel& model, const DrawFacts& facts, int target,
+                          std::span<const std::string> labels) {
+    json list = json::array();
+    for (std::size_t label = 0; label < labels.size(); ++label) {
+        const Game game = resultLabelGame(static_cast<int>(label));
+        const RecentNumbers recent = recentNumbers(facts, game, target);
+        json numbers = json::array();
+        for (const Digits& d : combinationsInText(game, labels[label])) {
+            const std::optional<PayoutEstimate> e =
+                model.estimate(game, TicketKind::Straight, d, recent);
+            numbers.push_back({{"number", numberText(game, d)},
+                               {"chance", 1.0 / numberCount(game)},
+                               {"payoutRatio", e ? json(e->ratio) : json(nullptr)},
+                               {"low", e ? json(e->low) : json(nullptr)},
+                               {"high", e ? json(e->high) : json(nullptr)},
+                               {"text", payoutLine(e)}});
+        }
+        list.push_back({{"label", label}, {"game", std::string(gameName(game))}, {"numbers", numbers}});
+    }
+    return list;
 }
 
 json payoutValidationJson(const PayoutModel& model, Game game) {

@@ -19,11 +19,11 @@ inline constexpr std::array<TicketKind, 5> kModelledKinds = {TicketKind::Straigh
 
 // The winning numbers of the drawings just before the one a number is bought for: the model
 // counts a number drawn lately as its own feature.
-inline constexpr int kRecentDrawings = 10;
+inline constexpr int kRecentPayoutDrawings = 10;
 using RecentNumbers = std::vector<Digits>;
 // The known winning numbers of game among the count drawings before drawNo, oldest first.
 RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo,
-                            int count = kRecentDrawings);
+                            int count = kRecentPayoutDrawings);
 
 // A number read as a date: MMDD for N4, MDD for N3.
 bool dateLikeNumber(Game game, const Digits& digits);

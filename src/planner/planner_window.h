@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+#include "app/data_file_watcher.h"
 #include "app/ui_services.h"
 #include "payouts/payout_model.h"
 #include "planner/planner_view.h"
@@ -20,13 +21,14 @@ namespace tevora::ui {
 // frmplan (買い目の計画): a set of numbers, typed, taken from the predictions or chosen by
 // filters, with its exact chance of any win, cost and expected return at modelled payouts;
 // added to 購入記録 in one step.
-class PlannerWindow : public QWidget {
+class PlannerWindow : public QWidget, public FollowsDataFiles {
     Q_OBJECT
   public:
     PlannerWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
 
     // Reads the facts anew and plans again.
     void reload();
+    void dataFilesChanged() override { reload(); }
 
   Q_SIGNALS:
     // The set went into the ticket log.
