@@ -1,0 +1,99 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "app/look.h"
+#include "app/window_test_bed.h"
+#include "planner/planner_window.h"
+#include "record/ticket_log.h"
+
+using namespace tevora;
+
+namespace {
+
+void type(const QWidget* window, const char* box, const QString& text) {
+    auto* edit = test::child<QLineEdit>(window, box);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class PlannerWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::WindowTestBed> bed_;
+
+  private Q_SLOTS:
+    void initTestCase() { ui::installFontSubstitutions(); }
+    void init() {
+        bed_ = std::make_unique<test::WindowTestBed>();
+        bed_->writeHistory({"123 4567", "890 1234", "555 0000"});
+        bed_->state->recordCount = 3;
+    }
+    void cleanup() { bed_.reset(); }
+
+    void typedSetGoesIntoTheTicketLogInOneStep() {
+        auto* window = bed_->open<ui::PlannerWindow>();
+        QSignalSpy added(window, &ui::PlannerWindow::ticketsAdded);
+        test::child<QComboBox>(window, "cmbkind")->setCurrentIndex(1);  // ボックス
+        type(window, "txtunits", "2");
+        type(window, "txtnumbers", "123,321,456");
+        test::click(window, "cmdtyped");
+        auto* table = test::child<QTableWidget>(window, "tblplan");
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(0, 3)->text(), QString("6/1000（0.600%）"));
+        // 123 and 321 win on the same six numbers: twelve in all, not eighteen.
+        QVERIFY2(test::child<QLabel>(window, "lblsummary")->text().contains("12/1000"),
+                 qPrintable(test::child<QLabel>(window, "lblsummary")->text()));
+        QVERIFY(test::child<QLabel>(window, "lblsummary")->text().contains("1,200円"));
+        test::click(window, "cmdadd");
+        const std::vector<Ticket> stored = readTicketLog(bed_->folder.path()).log.tickets;
+        QCOMPARE(stored.size(), std::size_t{3});
+        for (const Ticket& t : stored) {
+            QCOMPARE(t.kind, PlayKind::Box);
+            QCOMPARE(t.units, 2);
+            QCOMPARE(t.firstDraw, 4);  // the drawing after the last registered
+            QCOMPARE(t.draws, 1);
+        }
+        QCOMPARE(stored[2].number, std::string("456"));
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(bed_->messages.notices[0].text).contains("3枚"));
+    }
+
+    void refusedNumbersAddNothing() {
+        auto* window = bed_->open<ui::PlannerWindow>();
+        type(window, "txtnumbers", "123,12x");
+        test::click(window, "cmdtyped");
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(bed_->messages.notices[0].title), QString("注意"));
+        QVERIFY(!test::child<QPushButton>(window, "cmdadd")->isEnabled());
+        QVERIFY(!std::filesystem::exists(bed_->folder.file(std::string(kTicketLogFileName))));
+    }
+
+    void filtersPlanAgainAsTheyChange() {
+        auto* window = bed_->open<ui::PlannerWindow>();
+        type(window, "txtcol1", "9");
+        type(window, "txtcol2", "9");
+        test::click(window, "cmdfilter");
+        auto* table = test::child<QTableWidget>(window, "tblplan");
+        QCOMPARE(table->rowCount(), 10);
+        type(window, "txtcol3", "09");
+        QCOMPARE(table->rowCount(), 2);
+        test::child<QCheckBox>(window, "chkdate")->setChecked(true);  // 9/9x is no date: no change
+        QCOMPARE(table->rowCount(), 2);
+        type(window, "txtsumlow", "27");
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 0)->text(), QString("999"));
+        QVERIFY(bed_->messages.notices.empty());
+        test::saveScreenshot(window, "planner.png");
+    }
+};
+
+QTEST_MAIN(PlannerWindowTest)
+#include "planner_window_test.moc"
