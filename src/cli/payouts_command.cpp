@@ -12,8 +12,8 @@
 #include "json/plan_json.h"
 #include "payouts/payout_model.h"
 #include "payouts/payout_text.h"
-#include "record/balance.h"
-#include "record/ticket_log.h"
+#include "tickets/balance.h"
+#include "tickets/ticket_log.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 

@@ -12,7 +12,7 @@
 #include "payouts/payout_model.h"
 #include "payouts/payout_text.h"
 #include "planner/ticket_plan.h"
-#include "record/ticket_log.h"
+#include "tickets/ticket_log.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"

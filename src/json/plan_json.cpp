@@ -1,9 +1,9 @@
 #include "json/plan_json.h"
 
 #include "payouts/payout_text.h"
-#include "record/balance.h"
+#include "tickets/balance.h"
 #include "record/payouts.h"
-#include "record/ticket_log.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora {
 

@@ -1,6 +1,6 @@
 #include "payouts/payout_text.h"
 
-#include "record/balance.h"  // prizeLabel, until the prize names move into store
+#include "tickets/balance.h"  // prizeLabel, until the prize names move into store
 #include "record/payouts.h"  // chanceText, likewise
 #include "store/numbers.h"
 

@@ -11,9 +11,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/controls.h"
-#include "app/look.h"
-#include "record/ticket_log.h"
+#include "ui/controls.h"
+#include "ui/look.h"
+#include "tickets/ticket_log.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 

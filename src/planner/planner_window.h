@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <array>
 
-#include "app/data_file_watcher.h"
-#include "app/ui_services.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 #include "payouts/payout_model.h"
 #include "planner/planner_view.h"
 #include "store/app_state.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "payouts/payout_model.h"
-#include "record/ticket_log.h"
+#include "tickets/ticket_log.h"
 #include "store/draw_facts.h"
 #include "store/notice.h"
 

@@ -5,10 +5,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "app/look.h"
+#include "ui/look.h"
 #include "app/window_test_bed.h"
 #include "planner/planner_window.h"
-#include "record/ticket_log.h"
+#include "tickets/ticket_log.h"
 
 using namespace tevora;
 
