@@ -159,6 +159,8 @@ PlannerWindow::PlannerWindow(AppState& state, UiServices& services, QWidget* par
         connect(check, &QCheckBox::toggled, this, quietly);
     }
     connect(cmdadd_, &QPushButton::clicked, this, &PlannerWindow::addToLog);
+    // Opened, the window starts at its first control, as the others do.
+    setFocusProxy(cmbgame_);
     reload();
 }
 

@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
             captions << entry->text();
         }
         QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "成績",
-                                        "購入記録", "ﾃﾞｰﾀ", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+                                        "購入記録", "買い目の計画", "ﾃﾞｰﾀ", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
         QVERIFY(entries[0]->menu() == nullptr);
         QVERIFY(entries[3]->menu() == nullptr);
         QVERIFY(entries[4]->menu() == nullptr);
@@ -201,7 +201,8 @@ class MainWindowTest : public QObject {
                      {"mnu2", "txtkai"},
                      {"mnuanalysis", "cmbgame"},
                      {"mnurecord", "txtkai0"},
-                     {"mnutickets", "cmbgame"}};
+                     {"mnutickets", "cmbgame"},
+                     {"mnuplan", "cmbgame"}};
         for (const auto& c : cases) {
             action(c.menu)->trigger();
             QTRY_VERIFY(QApplication::focusWidget() != nullptr);
