@@ -11,11 +11,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/controls.h"
-#include "ui/look.h"
-#include "tickets/ticket_log.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "tickets/ticket_log.h"
+#include "ui/controls.h"
+#include "ui/look.h"
 
 namespace tevora::ui {
 
@@ -123,6 +123,7 @@ PlannerWindow::PlannerWindow(AppState& state, UiServices& services, QWidget* par
     tblplan_->verticalHeader()->hide();
     tblplan_->setFont(uiFont(kGothic, 9));
     tblplan_->setTabKeyNavigation(false);
+    tblplan_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(tblplan_, 1);
 
     lblsummary_ = new QLabel(this);
@@ -161,6 +162,7 @@ PlannerWindow::PlannerWindow(AppState& state, UiServices& services, QWidget* par
     connect(cmdadd_, &QPushButton::clicked, this, &PlannerWindow::addToLog);
     // Opened, the window starts at its first control, as the others do.
     setFocusProxy(cmbgame_);
+    txtkai_->setText(qtText(decimalText(state_.recordCount + 1)));
     reload();
 }
 

@@ -5,10 +5,12 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "ui/look.h"
 #include "app/window_test_bed.h"
 #include "planner/planner_window.h"
+#include "store/history_lock.h"
+#include "support/shipped_data.h"
 #include "tickets/ticket_log.h"
+#include "ui/look.h"
 
 using namespace tevora;
 
@@ -92,6 +94,34 @@ class PlannerWindowTest : public QObject {
         QCOMPARE(table->item(0, 0)->text(), QString("999"));
         QVERIFY(bed_->messages.notices.empty());
         test::saveScreenshot(window, "planner.png");
+    }
+
+    // On the shipped payouts the numbers come sorted by their modelled payout: the dates last.
+    void sortsByModelledPayoutOnTheShippedFacts() {
+        const test::ShippedData shipped = test::shippedData();
+        test::writeHistory(bed_->folder.path(), shipped.history);
+        bed_->state->recordCount = static_cast<int>(shipped.history.size());
+        {
+            const HistoryLock lock = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive);
+            QVERIFY(!writeDrawFacts(bed_->folder.path(), shipped.facts, lock));
+        }
+        auto* window = bed_->open<ui::PlannerWindow>();
+        test::child<QComboBox>(window, "cmbgame")->setCurrentIndex(1);
+        type(window, "txtnumbers", "1225,7986,0214,5897");
+        test::click(window, "cmdtyped");
+        test::child<QCheckBox>(window, "chkpayout")->setChecked(true);
+        auto* table = test::child<QTableWidget>(window, "tblplan");
+        QCOMPARE(table->rowCount(), 4);
+        QStringList order;
+        for (int row = 0; row < 4; ++row) {
+            order << table->item(row, 0)->text();
+            QCOMPARE(table->item(row, 3)->text(), QString("1/10000（0.010%）"));
+        }
+        QVERIFY2(order.mid(2) == QStringList({"0214", "1225"}) ||
+                     order.mid(2) == QStringList({"1225", "0214"}),
+                 qPrintable(order.join(',')));
+        QVERIFY(table->item(0, 4)->text().toDouble() > 1.0);
+        test::saveScreenshot(window, "planner-shipped.png");
     }
 };
 
