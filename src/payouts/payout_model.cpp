@@ -13,7 +13,7 @@ namespace tevora {
 namespace {
 
 // Digit values 1..9 (0 is what is left), the shape, and the kinds of numbers people choose.
-constexpr int kFeatures = 17;
+constexpr int kFeatures = kPayoutFeatures;
 using Features = Eigen::Matrix<double, kFeatures, 1>;
 
 // Mild: the features are standardised, and thousands of drawings stand behind each.
@@ -189,6 +189,14 @@ struct PayoutModel::Fitted {
         return model;
     }
 };
+
+std::array<double, kPayoutFeatures> payoutFeatures(Game game, TicketKind kind, const Digits& digits,
+                                                   const RecentNumbers& recent) {
+    const Features f = featuresOf(game, prizeDigits(kind, digits), recent);
+    std::array<double, kPayoutFeatures> out{};
+    Eigen::Map<Features>(out.data()) = f;
+    return out;
+}
 
 RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo, int count) {
     RecentNumbers recent;

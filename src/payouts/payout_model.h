@@ -25,6 +25,12 @@ using RecentNumbers = std::vector<Digits>;
 RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo,
                             int count = kRecentPayoutDrawings);
 
+// What the model regresses on: 1, the share of each digit 1..9, every digit 5..9, a digit
+// repeated, all equal, date-like, a year 19xx, a run, drawn lately.
+inline constexpr int kPayoutFeatures = 17;
+std::array<double, kPayoutFeatures> payoutFeatures(Game game, TicketKind kind, const Digits& digits,
+                                                   const RecentNumbers& recent);
+
 // A number read as a date: MMDD for N4, MDD for N3.
 bool dateLikeNumber(Game game, const Digits& digits);
 

@@ -1,8 +1,8 @@
 #include "payouts/payout_text.h"
 
-#include "tickets/balance.h"  // prizeLabel, until the prize names move into store
 #include "record/payouts.h"  // chanceText, likewise
 #include "store/numbers.h"
+#include "tickets/balance.h"  // prizeLabel, until the prize names move into store
 
 namespace tevora {
 
