@@ -1,5 +1,8 @@
 #include "payouts/payout_model.h"
 
+// Scalar loops in a fixed order (no vector unit, lazy products with no cache-sized blocking): the
+// desktop and the browser then give the same figures to the last bit.
+#define EIGEN_DONT_VECTORIZE
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
@@ -175,16 +178,16 @@ struct PayoutModel::Fitted {
         const Eigen::Matrix<double, Eigen::Dynamic, kFeatures> z =
             (x.rowwise() - model.mean.transpose()).array().rowwise() /
             model.scale.transpose().array();
-        const Eigen::Matrix<double, kFeatures, kFeatures> gram = z.transpose() * z;
+        const Eigen::Matrix<double, kFeatures, kFeatures> gram = z.transpose().lazyProduct(z);
         Eigen::Matrix<double, kFeatures, kFeatures> penalised = gram;
         penalised.diagonal().tail(kFeatures - 1).array() += kRidge;
         const Eigen::LDLT<Eigen::Matrix<double, kFeatures, kFeatures>> solver(penalised);
-        model.beta = solver.solve(z.transpose() * y);
-        const Eigen::VectorXd residual = y - z * model.beta;
+        model.beta = solver.solve(z.transpose().lazyProduct(y));
+        const Eigen::VectorXd residual = y - z.lazyProduct(model.beta);
         const double variance = residual.squaredNorm() / static_cast<double>(n - kFeatures);
         const Eigen::Matrix<double, kFeatures, kFeatures> inverse =
             solver.solve(Eigen::Matrix<double, kFeatures, kFeatures>::Identity());
-        model.covariance = variance * inverse * gram * inverse;
+        model.covariance = variance * inverse.lazyProduct(gram).lazyProduct(inverse);
         model.smearing = residual.array().exp().mean();
         return model;
     }
@@ -319,7 +322,7 @@ std::optional<PayoutEstimate> PayoutModel::estimate(Game game, TicketKind kind,
     const Fitted& model = *fitted_[slotOf(game, kind)];
     const Features z = model.standardised(featuresOf(game, prizeDigits(kind, digits), recent));
     const double centre = z.dot(model.beta);
-    const double spread = 1.96 * std::sqrt(std::max(0.0, z.dot(model.covariance * z)));
+    const double spread = 1.96 * std::sqrt(std::max(0.0, z.dot(model.covariance.lazyProduct(z))));
     return PayoutEstimate{std::exp(centre) * model.smearing,
                           std::exp(centre - spread) * model.smearing,
                           std::exp(centre + spread) * model.smearing};

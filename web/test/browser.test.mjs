@@ -196,7 +196,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'plan', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
