@@ -85,8 +85,8 @@ PlannerView plannerView(const PlannerForm& form, const PayoutModel& model, const
                         int lastDrawNo) {
     PlannerView view;
     view.note = payoutModelNote();
-    view.header = {"数字",    "種類",      "口数", "当せんの確率", "配当の見込み（平均の何倍）",
-                   "95%区間", "払戻の期待"};
+    view.header = {"数字",         "種類", "配当の見込み（平均の何倍）", "95%区間", "払戻の期待",
+                   "当せんの確率", "口数"};
     const std::optional<int> target = form.target.empty() ? std::optional(lastDrawNo + 1)
                                                           : wholeNumber(form.target, 1, kMaxDrawNo);
     if (!target) {
@@ -138,10 +138,10 @@ PlannerView plannerView(const PlannerForm& form, const PayoutModel& model, const
     for (const PlanLine& line : view.plan.lines) {
         view.rows.push_back(
             {line.ticket.number, std::string(playKindLabel(line.ticket.kind)),
-             decimalText(line.ticket.units), chanceText(line.winningNumbers, view.plan.numbers),
              line.payout ? ratioText(line.payout->ratio) : "見込みなし",
              line.payout ? ratioText(line.payout->low) + "〜" + ratioText(line.payout->high) : "",
-             formatted("%.1f%%", line.expectedReturnRate * 100.0)});
+             formatted("%.1f%%", line.expectedReturnRate * 100.0),
+             chanceText(line.winningNumbers, view.plan.numbers), decimalText(line.ticket.units)});
     }
     view.summary = view.plan.lines.empty() ? "数字がありません。" : planSummaryText(view.plan);
     return view;

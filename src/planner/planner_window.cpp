@@ -215,8 +215,8 @@ void PlannerWindow::plan(bool tell) {
     for (std::size_t r = 0; r < view_.rows.size(); ++r) {
         for (std::size_t c = 0; c < view_.rows[r].size(); ++c) {
             auto* item = new QTableWidgetItem(qtText(view_.rows[r][c]));
-            item->setTextAlignment(c >= 2 ? Qt::AlignRight | Qt::AlignVCenter
-                                          : Qt::AlignLeft | Qt::AlignVCenter);
+            item->setTextAlignment(c >= 2 && c != 3 ? Qt::AlignRight | Qt::AlignVCenter
+                                                    : Qt::AlignLeft | Qt::AlignVCenter);
             tblplan_->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }

@@ -48,7 +48,7 @@ class PlannerWindowTest : public QObject {
         test::click(window, "cmdtyped");
         auto* table = test::child<QTableWidget>(window, "tblplan");
         QCOMPARE(table->rowCount(), 3);
-        QCOMPARE(table->item(0, 3)->text(), QString("6/1000（0.600%）"));
+        QCOMPARE(table->item(0, 5)->text(), QString("6/1000（0.600%）"));
         // 123 and 321 win on the same six numbers: twelve in all, not eighteen.
         QVERIFY2(test::child<QLabel>(window, "lblsummary")->text().contains("12/1000"),
                  qPrintable(test::child<QLabel>(window, "lblsummary")->text()));
@@ -115,12 +115,12 @@ class PlannerWindowTest : public QObject {
         QStringList order;
         for (int row = 0; row < 4; ++row) {
             order << table->item(row, 0)->text();
-            QCOMPARE(table->item(row, 3)->text(), QString("1/10000（0.010%）"));
+            QCOMPARE(table->item(row, 5)->text(), QString("1/10000（0.010%）"));
         }
         QVERIFY2(order.mid(2) == QStringList({"0214", "1225"}) ||
                      order.mid(2) == QStringList({"1225", "0214"}),
                  qPrintable(order.join(',')));
-        QVERIFY(table->item(0, 4)->text().toDouble() > 1.0);
+        QVERIFY(table->item(0, 2)->text().toDouble() > 1.0);
         test::saveScreenshot(window, "planner-shipped.png");
     }
 };
