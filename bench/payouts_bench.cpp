@@ -46,15 +46,6 @@ const DrawFacts& shippedFacts() {
     return facts;
 }
 
-Digits digitsOf(Game game, int value) {
-    Digits d{};
-    for (int p = digitCount(game) - 1; p >= 0; --p) {
-        d[static_cast<std::size_t>(p)] = static_cast<int16_t>(value % 10);
-        value /= 10;
-    }
-    return d;
-}
-
 void BM_PayoutModelFitAndScoreN4(benchmark::State& state) {
     const DrawFacts& facts = shippedFacts();
     const RecentNumbers recent = recentNumbers(facts, Game::N4, 7055);
@@ -62,8 +53,8 @@ void BM_PayoutModelFitAndScoreN4(benchmark::State& state) {
         const PayoutModel model = PayoutModel::fit(facts);
         double sum = 0.0;
         for (int w = 0; w < numberCount(Game::N4); ++w) {
-            if (const auto e =
-                    model.estimate(Game::N4, TicketKind::Straight, digitsOf(Game::N4, w), recent)) {
+            if (const auto e = model.estimate(Game::N4, TicketKind::Straight,
+                                              digitsOfValue(Game::N4, w), recent)) {
                 sum += e->ratio + e->low + e->high;
             }
         }
@@ -252,7 +243,7 @@ void BM_PayoutPlainLoopFitAndScoreN4(benchmark::State& state) {
                     if (text.size() != static_cast<std::size_t>(digitCount(game)) || !paid) {
                         continue;
                     }
-                    const Digits d = digitsOf(game, std::stoi(text));
+                    const Digits d = digitsOfValue(game, std::stoi(text));
                     const std::optional<long long> theory = theoreticalPayout(game, kind, d);
                     if (!theory || *paid <= 0) {
                         continue;
@@ -280,8 +271,9 @@ void BM_PayoutPlainLoopFitAndScoreN4(benchmark::State& state) {
         }
         double sum = checks;
         for (int w = 0; w < numberCount(Game::N4); ++w) {
-            const Vec z = standardised(n4Straight, payoutFeatures(Game::N4, TicketKind::Straight,
-                                                                  digitsOf(Game::N4, w), recentN4));
+            const Vec z =
+                standardised(n4Straight, payoutFeatures(Game::N4, TicketKind::Straight,
+                                                        digitsOfValue(Game::N4, w), recentN4));
             Vec cz{};
             for (int i = 0; i < kP; ++i) {
                 cz[i] = dot(n4Straight.covariance[i], z);

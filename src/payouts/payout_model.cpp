@@ -39,17 +39,6 @@ std::optional<Digits> digitsOfText(Game game, const std::string& text) {
     return digits;
 }
 
-bool runOfDigits(Game game, const Digits& d) {
-    bool up = true;
-    bool down = true;
-    for (int p = 1; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        up = up && d[i] == d[i - 1] + 1;
-        down = down && d[i] == d[i - 1] - 1;
-    }
-    return up || down;
-}
-
 Features featuresOf(Game game, const Digits& d, const RecentNumbers& recent) {
     Features f = Features::Zero();
     const int n = digitCount(game);
@@ -215,6 +204,17 @@ RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo, int c
         }
     }
     return recent;
+}
+
+bool runOfDigits(Game game, const Digits& d) {
+    bool up = true;
+    bool down = true;
+    for (int p = 1; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        up = up && d[i] == d[i - 1] + 1;
+        down = down && d[i] == d[i - 1] - 1;
+    }
+    return up || down;
 }
 
 bool dateLikeNumber(Game game, const Digits& d) {

@@ -33,6 +33,8 @@ std::array<double, kPayoutFeatures> payoutFeatures(Game game, TicketKind kind, c
 
 // A number read as a date: MMDD for N4, MDD for N3.
 bool dateLikeNumber(Game game, const Digits& digits);
+// Consecutive digits up or down: 123, 4321.
+bool runOfDigits(Game game, const Digits& digits);
 
 // The held-out check of one game and prize: fitted on the first 60 % of the drawings with a
 // known payout, ranked on the last 40 %.

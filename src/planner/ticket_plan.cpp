@@ -12,15 +12,6 @@ namespace tevora {
 
 namespace {
 
-Digits digitsOf(Game game, int value) {
-    Digits d{};
-    for (int p = digitCount(game) - 1; p >= 0; --p) {
-        d[static_cast<std::size_t>(p)] = static_cast<int16_t>(value % 10);
-        value /= 10;
-    }
-    return d;
-}
-
 int valueOf(Game game, const Digits& d) {
     int value = 0;
     for (int p = 0; p < digitCount(game); ++p) {
@@ -104,7 +95,7 @@ Plan planOf(const PayoutModel& model, const DrawFacts& facts, Game game, int tar
         plan.lines.push_back(std::move(line));
     }
     for (int w = 0; w < plan.numbers; ++w) {
-        const Digits d = digitsOf(game, w);
+        const Digits d = digitsOfValue(game, w);
         if (straight[static_cast<std::size_t>(w)] || boxes.count(digitBag(game, d)) > 0 ||
             (game == Game::N3 && minis[static_cast<std::size_t>(w % 100)])) {
             ++plan.anyWinNumbers;
@@ -134,7 +125,7 @@ std::vector<Digits> filteredNumbers(Game game, const PlanFilter& filter, const D
     const int all = game == Game::N3 ? 6 : 24;
     std::vector<Digits> numbers;
     for (int w = 0; w < numberCount(game); ++w) {
-        const Digits d = digitsOf(game, w);
+        const Digits d = digitsOfValue(game, w);
         int sum = 0;
         bool allowed = true;
         for (int p = 0; p < digitCount(game); ++p) {

@@ -9,38 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "cli/cli_run.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string textOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Cli {
-    test::TempFolder folder;
-
-    CliRun run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder.path().string() + "' && '" TEVORA_CLI "' " +
-                                    arguments + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(folder.file("out.txt")),
-                textOf(folder.file("err.txt"))};
-    }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(folder.file(name), std::ios::binary) << text;
-    }
-};
+using test::Cli;
+using test::CliRun;
+using test::textOf;
 
 TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
     Cli cli;

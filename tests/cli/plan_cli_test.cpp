@@ -1,42 +1,18 @@
 // tevora-cli plan and payouts on the shipped history and payouts, as a user would run them.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "support/encodings.h"
-#include "support/temp_folder.h"
+#include "cli/cli_run.h"
 
 namespace tevora {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-struct Cli {
-    test::TempFolder folder;
-
-    CliRun run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder.path().string() + "' && '" TEVORA_CLI "' " +
-                                    arguments + " >'" + folder.file("out.txt").string() + "' 2>'" +
-                                    folder.file("err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        const auto text = [](const std::filesystem::path& file) {
-            const std::vector<uint8_t> bytes = test::readBytes(file);
-            return std::string(bytes.begin(), bytes.end());
-        };
-        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(folder.file("out.txt")),
-                      text(folder.file("err.txt"))};
-    }
-};
+using test::Cli;
+using test::CliRun;
 
 // One folder with the shipped history and payouts for the tests that read them.
 class CliPlanShipped : public ::testing::Test {

@@ -1,41 +1,33 @@
 // @ts-check
 // 買い目の計画: a set of numbers with its exact chance of any win, its cost and what it is
 // expected to return at modelled payouts, added to 購入記録 in one step.
-import { $, fill, h, scroller, table } from '../dom.js';
+import { $, choice, field, fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { call } from '../worker-client.js';
 
 /** @param {HTMLElement} main */
 export async function show(main) {
-  const box = (/** @type {string} */ id, /** @type {string} */ caption, /** @type {Record<string, any>} */ props = {}) => [
-    h('label', { for: id, text: caption }),
-    h('input', { id, inputmode: 'numeric', autocomplete: 'off', ...props }),
-  ];
-  const select = (/** @type {string} */ id, /** @type {string} */ caption, /** @type {[string, string][]} */ options) => [
-    h('label', { for: id, text: caption }),
-    h('select', { id }, options.map(([value, text]) => h('option', { value, text }))),
-  ];
   main.replaceChildren(
     h('section', { class: 'card' },
       h('h2', { text: '買い目の計画' }),
       h('div', { class: 'fields' },
-        box('plankai', '抽選回数', { maxlength: '8' }),
-        select('plangame', 'ゲーム', [['n3', 'ナンバーズ３'], ['n4', 'ナンバーズ４']]),
-        select('plankind', '種類', [['straight', 'ストレート'], ['box', 'ボックス'], ['set', 'セット'], ['mini', 'ミニ']]),
-        box('planunits', '口数', { value: '1', maxlength: '4' })),
+        field('plankai', '抽選回数', { maxlength: '8' }),
+        choice('plangame', 'ゲーム', [['n3', 'ナンバーズ３'], ['n4', 'ナンバーズ４']]),
+        choice('plankind', '種類', [['straight', 'ストレート'], ['box', 'ボックス'], ['set', 'セット'], ['mini', 'ミニ']]),
+        field('planunits', '口数', { value: '1', maxlength: '4' })),
       h('form', { id: 'plan-typed' },
-        h('div', { class: 'fields' }, box('plannumbers', '数字', { placeholder: '1234,5678', maxlength: '2000' })),
+        h('div', { class: 'fields' }, field('plannumbers', '数字', { placeholder: '1234,5678', maxlength: '2000' })),
         h('div', { class: 'row' },
           h('button', { type: 'submit', class: 'action', id: 'cmdtyped', text: '入力した数字' }),
           h('button', { type: 'button', class: 'plain', id: 'cmdcandidates', text: '予想の候補' }))),
       h('details', { id: 'plan-filters' },
         h('summary', { text: '条件で選ぶ' }),
         h('div', { class: 'fields' },
-          [1, 2, 3, 4].map((p) => box(`plancol${p}`, `${p}桁目の数字`, { placeholder: '0〜9', maxlength: '10' })),
-          box('plansumlow', '合計（から）', { maxlength: '3' }),
-          box('plansumhigh', '合計（まで）', { maxlength: '3' }),
-          select('planshape', '形', [['any', '形を問わない'], ['different', '数字がすべて違う'], ['repeated', '同じ数字を含む'], ['equal', 'ゾロ目']]),
-          box('planrecent', '直前の何回の数字を除く', { maxlength: '5' })),
+          [1, 2, 3, 4].map((p) => field(`plancol${p}`, `${p}桁目の数字`, { placeholder: '0〜9', maxlength: '10' })),
+          field('plansumlow', '合計（から）', { maxlength: '3' }),
+          field('plansumhigh', '合計（まで）', { maxlength: '3' }),
+          choice('planshape', '形', [['any', '形を問わない'], ['different', '数字がすべて違う'], ['repeated', '同じ数字を含む'], ['equal', 'ゾロ目']]),
+          field('planrecent', '直前の何回の数字を除く', { maxlength: '5' })),
         h('p', {}, h('input', { type: 'checkbox', id: 'plandate' }), h('label', { for: 'plandate', text: '日付に見える数字を除く' })),
         h('div', { class: 'row' }, h('button', { type: 'button', class: 'action', id: 'cmdfilter', text: '条件で選ぶ' }))),
       h('p', {}, h('input', { type: 'checkbox', id: 'planpayout' }), h('label', { for: 'planpayout', text: '配当の見込みの高い順に並べる' }))),
