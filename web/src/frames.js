@@ -79,7 +79,7 @@ function payoutLines(numbers) {
   if (!numbers?.length) return null;
   const outOf = Math.round(1 / numbers[0].chance);
   return h('details', { class: 'odds payouts' },
-    h('summary', { text: '当せんしたときの配当の見込み' }),
+    h('summary', { text: '配当の見込み' }),
     h('p', { text: `当せんの確率：ストレートで1/${outOf}、どの数字でも同じ` }),
-    numbers.map((n) => h('p', { text: `${n.number} ${n.text.replace(/^当せんしたときの配当の見込み：/, '')}` })));
+    numbers.map((n) => h('p', { text: `${n.number} ${n.text}` })));
 }

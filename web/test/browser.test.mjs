@@ -310,8 +310,10 @@ test('買い目の計画 at phone size: the command line\'s plan, sorted by mode
     await page.click('#cmdstart');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
     const lines = await page.$$eval('.frames details.payouts p', (ps) => ps.map((p) => p.textContent));
-    assert.ok(lines.some((l) => /^\d{4} 平均の \d\.\d\d 倍（\d\.\d\d〜\d\.\d\d）$/.test(l)), lines.join('\n'));
+    assert.ok(lines.some((l) => /^\d{4} 当せんしたときの配当の見込み：平均の \d\.\d\d 倍（\d\.\d\d〜\d\.\d\d）$/.test(l)), lines.join('\n'));
     assert.ok(lines.includes('当せんの確率：ストレートで1/10000、どの数字でも同じ'));
+    await page.click('.frames details.payouts summary');
+    await page.screenshot({ path: path.join(shots, 'home-payouts-phone.png'), fullPage: true });
     await page.click('nav button[data-view="plan"]');
     await page.waitForSelector('body[data-ready="plan"]');
     await page.select('#plangame', 'n4');
