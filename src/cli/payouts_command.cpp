@@ -12,10 +12,10 @@
 #include "json/plan_json.h"
 #include "payouts/payout_model.h"
 #include "payouts/payout_text.h"
-#include "tickets/balance.h"
-#include "tickets/ticket_log.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "tickets/balance.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora::cli {
 

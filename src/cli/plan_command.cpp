@@ -12,10 +12,10 @@
 #include "payouts/payout_model.h"
 #include "payouts/payout_text.h"
 #include "planner/ticket_plan.h"
-#include "tickets/ticket_log.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora::cli {
 

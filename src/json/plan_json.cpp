@@ -1,8 +1,8 @@
 #include "json/plan_json.h"
 
 #include "payouts/payout_text.h"
-#include "tickets/balance.h"
 #include "record/payouts.h"
+#include "tickets/balance.h"
 #include "tickets/ticket_log.h"
 
 namespace tevora {
@@ -61,7 +61,8 @@ json candidatePayoutsJson(const PayoutModel& model, const DrawFacts& facts, int 
                                {"high", e ? json(e->high) : json(nullptr)},
                                {"text", payoutLine(e)}});
         }
-        list.push_back({{"label", label}, {"game", std::string(gameName(game))}, {"numbers", numbers}});
+        list.push_back(
+            {{"label", label}, {"game", std::string(gameName(game))}, {"numbers", numbers}});
     }
     return list;
 }

@@ -3,11 +3,11 @@
 #include <QWidget>
 #include <array>
 
-#include "ui/data_file_watcher.h"
-#include "ui/ui_services.h"
 #include "payouts/payout_model.h"
 #include "planner/planner_view.h"
 #include "store/app_state.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QCheckBox;
 class QComboBox;

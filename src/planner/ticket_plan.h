@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "payouts/payout_model.h"
-#include "tickets/ticket_log.h"
 #include "store/draw_facts.h"
 #include "store/notice.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora {
 
