@@ -75,15 +75,6 @@ const char* captionOf(NumberKind kind) {
     return "";
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 // The distribution-free 95 % interval of a median: the order statistics n/2 -+ 1.96 sqrt(n)/2.
 void medianInterval(std::vector<double> values, double& low, double& high) {
     if (values.empty()) {
@@ -147,12 +138,12 @@ std::vector<PopularityRow> popularity(Game game, std::span<const DrawRecord> his
         row.kind = kind;
         row.caption = captionOf(kind);
         row.drawings = static_cast<int>(all.size());
-        row.median = median(all);
+        row.median = medianOf(all);
         medianInterval(all, row.low, row.high);
         row.earlyDrawings = static_cast<int>(early.size());
-        row.earlyMedian = median(early);
+        row.earlyMedian = medianOf(early);
         row.lateDrawings = static_cast<int>(late.size());
-        row.lateMedian = median(late);
+        row.lateMedian = medianOf(late);
         rows.push_back(std::move(row));
     }
     return rows;

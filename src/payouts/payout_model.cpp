@@ -86,15 +86,6 @@ struct Sample {
     double logRatio = 0.0;
 };
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 // Ranks from 1, ties sharing their mean rank.
 std::vector<double> ranks(const std::vector<double>& values) {
     std::vector<std::size_t> order(values.size());
@@ -217,6 +208,15 @@ bool runOfDigits(Game game, const Digits& d) {
     return up || down;
 }
 
+double medianOf(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
 bool dateLikeNumber(Game game, const Digits& d) {
     const int month = game == Game::N4 ? d[0] * 10 + d[1] : d[0];
     const int day = game == Game::N4 ? d[2] * 10 + d[3] : d[1] * 10 + d[2];
@@ -275,7 +275,7 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts) {
                         fifth.push_back(real[order[k]]);
                     }
                     check.fifthDrawings[f] = static_cast<int>(fifth.size());
-                    check.fifthMedians[f] = median(std::move(fifth));
+                    check.fifthMedians[f] = medianOf(std::move(fifth));
                 }
                 const double z =
                     check.rankCorrelation * std::sqrt(static_cast<double>(late.size()) - 1.0);

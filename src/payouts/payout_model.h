@@ -31,6 +31,9 @@ inline constexpr int kPayoutFeatures = 17;
 std::array<double, kPayoutFeatures> payoutFeatures(Game game, TicketKind kind, const Digits& digits,
                                                    const RecentNumbers& recent);
 
+// The median of values; 0 for none.
+double medianOf(std::vector<double> values);
+
 // A number read as a date: MMDD for N4, MDD for N3.
 bool dateLikeNumber(Game game, const Digits& digits);
 // Consecutive digits up or down: 123, 4321.
