@@ -8,6 +8,8 @@
 #include "app/window_test_bed.h"
 #include "planner/planner_window.h"
 #include "store/history_lock.h"
+#include "store/prediction_record.h"
+#include "support/data_file_writer.h"
 #include "support/shipped_data.h"
 #include "tickets/ticket_log.h"
 #include "ui/look.h"
@@ -76,6 +78,27 @@ class PlannerWindowTest : public QObject {
         QCOMPARE(QString::fromStdString(bed_->messages.notices[0].title), QString("注意"));
         QVERIFY(!test::child<QPushButton>(window, "cmdadd")->isEnabled());
         QVERIFY(!std::filesystem::exists(bed_->folder.file(std::string(kTicketLogFileName))));
+    }
+
+    // 予想の候補 takes the combinations stored for the drawing, of the chosen game only.
+    void candidatesAreTheStoredCombinationsOfTheDrawing() {
+        PredictionRecord record;
+        const std::string n3 = "123456";
+        std::copy(n3.begin(), n3.end(), record.candidates.begin() + kN3ApproxBlock);
+        test::PredictionWriter(bed_->folder.path()).write(4, record);
+        auto* window = bed_->open<ui::PlannerWindow>();
+        test::click(window, "cmdcandidates");
+        auto* table = test::child<QTableWidget>(window, "tblplan");
+        QCOMPARE(table->rowCount(), 8);
+        QStringList numbers;
+        for (int row = 0; row < 8; ++row) {
+            numbers << table->item(row, 0)->text();
+        }
+        numbers.sort();
+        QCOMPARE(numbers, QStringList({"123", "126", "153", "156", "423", "426", "453", "456"}));
+        test::child<QComboBox>(window, "cmbgame")->setCurrentIndex(1);
+        QCOMPARE(table->rowCount(), 0);  // nothing stored for N4
+        QVERIFY(bed_->messages.notices.empty());
     }
 
     void filtersPlanAgainAsTheyChange() {
