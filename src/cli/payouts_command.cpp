@@ -21,6 +21,25 @@ namespace tevora::cli {
 
 namespace {
 
+// The held-out check of one game and prize, in words.
+std::vector<std::string> validationLines(const PayoutModel& model, Game game, TicketKind kind) {
+    const PayoutValidation* check = model.validation(game, kind);
+    if (check == nullptr) {
+        return {"配当の分かる回が足りないため、確かめられません。"};
+    }
+    std::string fifths;
+    for (std::size_t f = 0; f < check->fifthMedians.size(); ++f) {
+        fifths += (f == 0 ? "" : " / ") + ratioText(check->fifthMedians[f]);
+    }
+    return {"最初の" + decimalText(check->fitDrawings) + "回で当てはめ、残り" +
+                decimalText(check->heldOutDrawings) + "回で確かめました。",
+            "順位相関 " + formatted("%.3f", check->rankCorrelation) +
+                "、見込みの低い順に5等分した実際の配当の比（中央値）: " + fifths,
+            check->found
+                ? "見込みの高い数字ほど、後の回でも実際の配当が高くなりました。"
+                : "後の回では見込みと実際の配当に関係が見られないため、見込みは示しません。"};
+}
+
 struct PayoutsOptions {
     std::string game;
     bool json = false;

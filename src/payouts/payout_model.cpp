@@ -8,8 +8,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "record/payouts.h"  // the theoretical payout, until its rule moves into store
 #include "store/draw_calendar.h"
+#include "store/payout_rule.h"
 
 namespace tevora {
 
@@ -64,13 +64,6 @@ Features featuresOf(Game game, const Digits& d, const RecentNumbers& recent) {
     };
     f[16] = std::any_of(recent.begin(), recent.end(), same) ? 1.0 : 0.0;
     return f;
-}
-
-bool canBuy(Game game, TicketKind kind, const Digits& d) {
-    if (kind == TicketKind::Mini) {
-        return game == Game::N3;
-    }
-    return kind == TicketKind::Straight || distinctOrders(game, d) > 1;
 }
 
 // A mini ticket names the last two digits only; the first place counts as 0 for it.
@@ -235,7 +228,7 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts) {
                 const std::optional<Digits> d =
                     digitsOfText(game, game == Game::N3 ? fact.n3 : fact.n4);
                 const std::optional<long long> paid = drawPayout(facts, drawNo, game, kind);
-                if (!d || !paid || *paid <= 0 || !canBuy(game, kind, *d)) {
+                if (!d || !paid || *paid <= 0 || !prizeExists(game, kind, *d)) {
                     continue;
                 }
                 const std::optional<long long> theory = theoreticalPayout(game, kind, *d);
@@ -316,7 +309,7 @@ std::optional<PayoutEstimate> PayoutModel::estimate(Game game, TicketKind kind,
                                                     const Digits& digits,
                                                     const RecentNumbers& recent) const {
     const PayoutValidation* check = validation(game, kind);
-    if (check == nullptr || !check->found || !canBuy(game, kind, digits)) {
+    if (check == nullptr || !check->found || !prizeExists(game, kind, digits)) {
         return std::nullopt;
     }
     const Fitted& model = *fitted_[slotOf(game, kind)];

@@ -9,6 +9,7 @@
 
 #include "store/draw_facts.h"
 #include "store/game.h"
+#include "store/payout_rule.h"
 
 namespace tevora {
 

@@ -26,9 +26,6 @@ std::string sameChanceLine(Game game);
 std::string candidatePayoutText(const PayoutModel& model, Game game,
                                 std::span<const Digits> numbers, const RecentNumbers& recent);
 
-// The held-out check of one game and prize as lines for the command line and the help.
-std::vector<std::string> validationLines(const PayoutModel& model, Game game, TicketKind kind);
-
 // What the model can and cannot say, once for the windows, the page and the command line.
 std::string payoutModelNote();
 
