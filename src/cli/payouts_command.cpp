@@ -85,12 +85,16 @@ int runPayouts(AppState& state, const PayoutsOptions& options, Output io) {
             }
         }
         io.out << "  数字の種類ごとのストレート配当の比（実際÷理論、中央値）\n";
-        for (const PopularityRow& row : popularity(game, history.records, facts)) {
-            io.out << "    " << padRight(row.caption, 34) << padLeft(decimalText(row.drawings), 6)
-                   << "回  " << (row.drawings > 0 ? ratioText(row.median) : "-") << "（"
-                   << (row.drawings > 0 ? ratioText(row.low) + "〜" + ratioText(row.high) : "-")
-                   << "）  最初の60% " << ratioText(row.earlyMedian) << "  残り40% "
-                   << ratioText(row.lateMedian) << '\n';
+        // The 配当 tab's own rows, without their game.
+        const PopularityTable table = popularityTable(history.records, facts);
+        for (const std::vector<std::string>& row : table.rows) {
+            if (row.front() != table.rows[game == Game::N3 ? 0 : table.rows.size() - 1].front()) {
+                continue;
+            }
+            // game, kind, drawings, median, its interval, the first 60 % and the last 40 %
+            io.out << "    " << padRight(row[1], 34) << padLeft(row[2], 6) << "回  " << row[3]
+                   << "（" << row[4] << "）  最初の60% " << row[5] << "  残り40% " << row[6]
+                   << '\n';
         }
     }
     io.out << payoutModelNote() << '\n';
