@@ -189,22 +189,24 @@ val importBundledFacts(const std::string& historyPath, const std::string& payout
     return v;
 }
 
-// The drawing after the last and its date by the calendar, as the command line's next tells it.
+// The next drawing to come and the drawings due, as the command line's next tells them.
 val nextDrawingValue() {
-    const NextDrawing next = nextDrawing(state().dataFolder);
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
     val v = val::object();
-    v.set("failure", optionalNotice(next.failure));
-    // The number and date as next --json writes them, as text: the page parses them.
-    v.set("figures", jsonText(nextDrawingJson(next)));
-    v.set("dateText", dateWithWeekday(next.date));
+    v.set("failure", optionalNotice(folder.failure));
+    // The figures as next --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(nextDrawingJson(folder.due)));
+    v.set("dateText", dateWithWeekday(folder.due.nextDate));
+    v.set("dueText", dueDrawingsText(folder.facts, folder.due));
+    v.set("clockText", clockBehindText(folder.facts, folder.due, folder.recordCount));
     return v;
 }
 
 // What the windows show beside a drawing box holding txtkai: the date with its day of the week,
-// " 予定" for a drawing not stored yet; "" when unknown.
+// " 予定" for a drawing not drawn yet; "" when unknown.
 std::string drawingDate(const std::string& txtkai) {
-    const NextDrawing next = nextDrawing(state().dataFolder);
-    return drawingDateText(readFactsOrNone(state().dataFolder), txtkai, next.drawNo - 1);
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
+    return drawingDateText(folder.facts, txtkai, folder.recordCount, state().now());
 }
 
 bool historyEmpty() {
@@ -458,8 +460,8 @@ val stats(const std::string& gameName, const val& fromText, const val& toText) {
     v.set("notice", optionalNotice(notice));
     // The range boxes' tips in the window: each drawing's date.
     const DrawFacts facts = readFactsOrNone(state().dataFolder);
-    v.set("startDate", drawingDateText(facts, start, state().recordCount));
-    v.set("endDate", drawingDateText(facts, end, state().recordCount));
+    v.set("startDate", drawingDateText(facts, start, state().recordCount, state().now()));
+    v.set("endDate", drawingDateText(facts, end, state().recordCount, state().now()));
     if (!tally.cells || !tally.counts) {
         return v;
     }

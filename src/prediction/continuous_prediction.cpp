@@ -224,7 +224,7 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
         return fileWriteFailure(file.path());
     }
     // The marks follow the records: a kill between leaves predictions without a known time.
-    if (std::optional<Notice> failure = markStores(state.dataFolder, lock, stored)) {
+    if (std::optional<Notice> failure = markStores(state.dataFolder, lock, stored, state.now())) {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
             static_cast<void>(file.putBack(*it));
         }

@@ -17,6 +17,7 @@
 #include "record/ticket_pick_dialog.h"
 #include "record/verdict.h"
 #include "store/draw_calendar.h"
+#include "store/drawings_due.h"
 
 namespace tevora::ui {
 
@@ -253,8 +254,8 @@ void PredictionWindow::buildHiddenControls() {
 }
 
 void PredictionWindow::showDate() {
-    const std::string date =
-        drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount, "\n");
+    const std::string date = drawingDateText(facts_, txtkai_->text().toStdString(),
+                                             state_.recordCount, state_.now(), "\n");
     lbldate_->setText(date.empty() ? QString() : qtText("抽選日\n" + date));
 }
 

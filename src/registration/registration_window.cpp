@@ -13,6 +13,7 @@
 #include "registration/entry_codes.h"
 #include "registration/registration_question.h"
 #include "store/draw_calendar.h"
+#include "store/drawings_due.h"
 
 namespace tevora::ui {
 
@@ -211,8 +212,8 @@ void RegistrationWindow::showDrawing(const RegistrationView& view) {
 }
 
 void RegistrationWindow::showDate() {
-    lbldate_->setText(
-        qtText(drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount)));
+    lbldate_->setText(qtText(
+        drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount, state_.now())));
 }
 
 void RegistrationWindow::changeN3() {

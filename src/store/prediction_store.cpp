@@ -39,7 +39,8 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool reset
     const StoredPrediction stored{n, record};
     std::optional<Notice> marked =
         reset ? dropStoreMarks(state.dataFolder, lock, std::span<const int>(&n, 1))
-              : markStores(state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1));
+              : markStores(state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1),
+                           state.now());
     if (marked) {
         static_cast<void>(file.putBack(undo));
         result.failure = std::move(marked);
