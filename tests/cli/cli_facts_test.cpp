@@ -123,6 +123,27 @@ TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
         "2026-10-30");
 }
 
+TEST(CliImport, ResultTextFromStandardInput) {
+    Cli cli;
+    cli.write("bad.txt", "第1回 1994年10月7日(金) 191 1149\n第2回 1994年10月14日 98 7921\n");
+    const CliRun refused = cli.run("import - < bad.txt");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "標準入力:2: 「第2回 1994年10月14日 98 7921」を読めません。数字「98」が当選数字の桁数"
+              "ではありません。\n取り込みを中止しました。データファイルは変更していません。\n");
+    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+    EXPECT_EQ(cli.run("import - < /dev/null").exitCode, 2);
+
+    cli.write("paste.txt",
+              "回別\tナンバーズ4\tナンバーズ3\n第１回\t１１４９\t１９１\n第2回\t7921\t988\n");
+    const CliRun imported = cli.run("import - < paste.txt");
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.out, "追加 2 件、スキップ 0 件、置き換え 0 件\n");
+    EXPECT_EQ(cli.run("export").out,
+              "\xEF\xBB\xBF"
+              "draw,date,n3,n4\n1,,191,1149\n2,,988,7921\n");
+}
+
 TEST(CliExport, PayoutsComeBackAsImported) {
     Cli cli;
     cli.write("h.csv",
