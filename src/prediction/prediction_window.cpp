@@ -257,6 +257,10 @@ void PredictionWindow::showDate() {
     const std::string date = drawingDateText(facts_, txtkai_->text().toStdString(),
                                              state_.recordCount, state_.now(), "\n");
     lbldate_->setText(date.empty() ? QString() : qtText("抽選日\n" + date));
+    // A prediction for a drawing already drawn is stored as made after it: the tip says why.
+    const DrawingsDue due = drawingsDue(facts_, state_.recordCount, state_.now());
+    lbldate_->setToolTip(qtText(due.clockBehind ? clockBehindText(facts_, due, state_.recordCount)
+                                                : dueDrawingsText(facts_, due)));
 }
 
 void PredictionWindow::load(bool opening) {

@@ -14,6 +14,7 @@
 #include "registration/registration_question.h"
 #include "store/draw_calendar.h"
 #include "store/drawings_due.h"
+#include "store/numbers.h"
 
 namespace tevora::ui {
 
@@ -56,7 +57,6 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     lbldate_ = addLabel(frame1, "lbldate", "", 1110, 60, 1875, 225);
     lbldate_->setFont(uiFont(kGothic, 9));
     lbldate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    facts_ = readFactsOrNone(state_.dataFolder);
 
     QGroupBox* frame2 = addFrame(this, "Frame2", "当選数字", 60, 990, 3045, 1395);
     label1_ = addGameLabel(frame2, "Label1", "ﾅﾝﾊﾞｰｽﾞ3", 300, 420, 1155, 255);
@@ -70,6 +70,13 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     }
     txtn3_->setFont(entryFont);
     txtn4_->setFont(entryFont);
+    // Under the frame's title, above the game labels, where no control of the entry stands: the
+    // drawings drawn but not registered, a link into まとめて登録.
+    lbldue_ = addLabel(frame2, "lbldue", "", 120, 200, 2865, 220);
+    lbldue_->setFont(uiFont(kGothic, 9));
+    setTextColour(lbldue_, kRed);
+    lbldue_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    lbldue_->setFocusPolicy(Qt::TabFocus);
 
     QPushButton* cmdok = addButton(this, "cmdok", "登録", 180, 2460, 1245, 465);
     QPushButton* cmdend = addButton(this, "cmdend", "終了", 1680, 2460, 1275, 465);
@@ -100,6 +107,7 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     setTabOrder(cmdfdwn, cmddwn);
     setTabOrder(cmddwn, cmdup);
     setTabOrder(cmdup, cmdfup);
+    setTabOrder(cmdfup, lbldue_);
 
     connect(cmdfdwn, &QPushButton::clicked, this, [this] { browse(BrowseStep::FastBack); });
     connect(cmddwn, &QPushButton::clicked, this, [this] { browse(BrowseStep::Back); });
@@ -110,6 +118,7 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     connect(txtn4_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN4);
     connect(cmdok, &QPushButton::clicked, this, &RegistrationWindow::registerEntry);
     connect(cmdend, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+    connect(lbldue_, &QLabel::linkActivated, this, &RegistrationWindow::catchUpRequested);
     txtkai_->installEventFilter(this);
     txtn3_->installEventFilter(this);
     txtn4_->installEventFilter(this);
@@ -125,9 +134,16 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
 
 void RegistrationWindow::showLoad(bool opening) {
     const BrowseOutcome load = loadRegistration(state_);
-    if (load.view) {
+    facts_ = readFactsOrNone(state_.dataFolder);
+    const DrawingsDue due = drawingsDue(facts_, state_.recordCount, state_.now());
+    if (due.dueCount() > 0 && load.view) {
+        // The first drawing to catch up on, ready to type.
+        showDrawing(
+            {decimalText(due.dueFrom), std::string(kN4Unregistered), std::string(kN3Unregistered)});
+    } else if (load.view) {
         showDrawing(*load.view);
     }
+    showDue();
     shownLast_ = txtkai_->text();
     followsLast_ = true;
     // A refresh repeats no notice the window already gave.
@@ -216,6 +232,18 @@ void RegistrationWindow::showDate() {
         drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount, state_.now())));
 }
 
+void RegistrationWindow::showDue() {
+    const DrawingsDue due = drawingsDue(facts_, state_.recordCount, state_.now());
+    const QString line = qtText(dueShortText(due));
+    lbldue_->setTextFormat(due.dueCount() > 0 ? Qt::RichText : Qt::PlainText);
+    lbldue_->setText(due.dueCount() > 0
+                         ? QString("<a href=\"catchup\" style=\"color:#ff0000\">%1</a>")
+                               .arg(line.toHtmlEscaped())
+                         : line);
+    lbldue_->setToolTip(qtText(due.clockBehind ? clockBehindText(facts_, due, state_.recordCount)
+                                               : dueDrawingsText(facts_, due)));
+}
+
 void RegistrationWindow::changeN3() {
     const auto codes = changeN3Entry(state_, textOf(txtn3_));
     for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -261,6 +289,7 @@ void RegistrationWindow::showRegistration(const RegistrationOutcome& outcome) {
     services_.messages.show(this, outcome.notice);
     Q_EMIT historyWritten();
     showDate();  // a drawing just stored is no longer planned
+    showDue();
     if (QLineEdit* box = boxOf(outcome.markRed)) {
         setBackground(box, kRed);
     }

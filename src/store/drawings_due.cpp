@@ -94,9 +94,37 @@ std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText,
     if (date == 0) {
         return {};
     }
-    const bool planned = *drawNo > recordCount && !isDrawnAt(date, now);
-    return dateWithWeekday(date) +
-           (planned ? std::string(plannedSeparator) + "予定" : std::string());
+    if (*drawNo <= recordCount) {
+        return dateWithWeekday(date);
+    }
+    return dateWithWeekday(date) + std::string(plannedSeparator) +
+           (isDrawnAt(date, now) ? "抽せん済み" : "予定");
+}
+
+std::string dueShortText(const DrawingsDue& due) {
+    if (due.clockBehind) {
+        return "コンピューターの日付が正しくないようです。";
+    }
+    if (due.dueCount() == 0) {
+        return {};
+    }
+    return "未登録 " + std::to_string(due.dueCount()) + "回: まとめて登録…";
+}
+
+std::string drawingsDueLine(const DrawFacts& facts, const DrawingsDue& due, int recordCount) {
+    if (due.clockBehind) {
+        return clockBehindText(facts, due, recordCount);
+    }
+    if (due.nextDraw > kMaxDrawNo) {
+        return {};
+    }
+    std::string line = "次の抽せん: 第" + std::to_string(due.nextDraw) + "回 " +
+                       (due.nextDate == 0 ? std::string("（抽選日不明）")
+                                          : dateWithWeekday(due.nextDate) + " 18:30");
+    if (const std::string drawn = dueDrawingsText(facts, due); !drawn.empty()) {
+        line += "　" + drawn;
+    }
+    return line;
 }
 
 FolderDue folderDrawingsDue(const std::filesystem::path& folder, long long now) {

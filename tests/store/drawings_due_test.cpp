@@ -80,8 +80,11 @@ TEST(DrawingsDue, TheTextsTheyAreToldIn) {
               "第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん済みで、当選数字が未登録"
               "です。");
     EXPECT_EQ(clockBehindText(facts, due, 7105), "");
+    EXPECT_EQ(drawingsDueLine(facts, due, 7105),
+              "次の抽せん: 第7148回 2027/01/04(月) 18:30　" + dueDrawingsText(facts, due));
     const DrawingsDue behind = drawingsDue(facts, 7105, japan(20250601, 12, 0));
     EXPECT_EQ(dueDrawingsText(facts, behind), "");
+    EXPECT_EQ(drawingsDueLine(facts, behind, 7105), clockBehindText(facts, behind, 7105));
     EXPECT_EQ(clockBehindText(facts, behind, 7105),
               "コンピューターの日付（2025/06/01）が、登録済みの最終回（第7105回 2026/11/02）より前"
               "です。日付と時刻の設定を確かめてください。");
@@ -95,7 +98,7 @@ TEST(DrawingsDue, TheTextsTheyAreToldIn) {
     const Case cases[] = {
         {"7105", japan(20261102, 12, 0), "2026/11/02(月)"},
         {"7106", japan(20261103, 18, 29), "2026/11/03(火) 予定"},
-        {"7106", japan(20261103, 18, 31), "2026/11/03(火)"},
+        {"7106", japan(20261103, 18, 31), "2026/11/03(火) 抽せん済み"},
         {"7148", japan(20270103, 12, 0), "2027/01/04(月) 予定"},
         {"6", japan(20270103, 12, 0), ""},
         {"", japan(20270103, 12, 0), ""},
