@@ -205,6 +205,7 @@ CatchUpDialog* openCatchUp(AppState& state, UiServices& services, QWidget* paren
     }
     auto* dialog = new CatchUpDialog(state, services, parent);
     dialog->show();
+    dialog->activateWindow();
     if (dialog->focusProxy() != nullptr) {
         dialog->focusProxy()->setFocus(Qt::OtherFocusReason);
     }
