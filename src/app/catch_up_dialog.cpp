@@ -105,10 +105,13 @@ CatchUpDialog::CatchUpDialog(AppState& state, UiServices& services, QWidget* par
     txtpaste_->setObjectName("txtpaste");
     txtpaste_->setFixedHeight(px(1200));
     layout->addWidget(txtpaste_);
-    lblpaste_ = plainLabel(this, "lblpaste", QString());
-    lblpaste_->setWordWrap(true);
-    setTextColour(lblpaste_, kRed);
-    layout->addWidget(lblpaste_);
+    // What the reading found, a line each: as many lines as a pasted page may have wrong.
+    txtpasted_ = new QPlainTextEdit;
+    txtpasted_->setObjectName("txtpasted");
+    txtpasted_->setReadOnly(true);
+    txtpasted_->setFixedHeight(px(1050));
+    txtpasted_->setFocusPolicy(Qt::ClickFocus);
+    layout->addWidget(txtpasted_);
 
     auto* buttons = new QHBoxLayout;
     QPushButton* cmdpaste = addButton(this, "cmdpaste", qtText("読み取る"));
@@ -176,8 +179,8 @@ void CatchUpDialog::readPaste() {
     for (const std::string& problem : paste.problems) {
         told += "\n" + problem;
     }
-    lblpaste_->setText(qtText(told));
-    setTextColour(lblpaste_, paste.problems.empty() ? kGreen : kRed);
+    txtpasted_->setPlainText(qtText(told));
+    setTextColour(txtpasted_, paste.problems.empty() ? kGreen : kRed);
 }
 
 void CatchUpDialog::registerRows() {

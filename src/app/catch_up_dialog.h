@@ -40,7 +40,7 @@ class CatchUpDialog : public QDialog {
     std::vector<CatchUpRow> rows_;
     std::vector<RowBoxes> boxes_;
     QPlainTextEdit* txtpaste_;
-    QLabel* lblpaste_;
+    QPlainTextEdit* txtpasted_;
 };
 
 // Opens the view on the drawings due now, over parent.

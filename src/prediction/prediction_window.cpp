@@ -255,7 +255,7 @@ void PredictionWindow::buildHiddenControls() {
 
 void PredictionWindow::showDate() {
     const std::string date = drawingDateText(facts_, txtkai_->text().toStdString(),
-                                             state_.recordCount, state_.now(), "\n");
+                                             state_.recordCount, state_.now(), "\n", "抽せん済み");
     lbldate_->setText(date.empty() ? QString() : qtText("抽選日\n" + date));
     // A prediction for a drawing already drawn is stored as made after it: the tip says why.
     const DrawingsDue due = drawingsDue(facts_, state_.recordCount, state_.now());

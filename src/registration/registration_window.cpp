@@ -70,10 +70,11 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     }
     txtn3_->setFont(entryFont);
     txtn4_->setFont(entryFont);
-    // Under the frame's title, above the game labels, where no control of the entry stands: the
-    // drawings drawn but not registered, a link into まとめて登録.
-    lbldue_ = addLabel(frame2, "lbldue", "", 120, 200, 2865, 220);
+    // In the title row of the numbers' frame, as the date is in the drawing frame's: how many
+    // drawings are drawn but not registered, a link into まとめて登録.
+    lbldue_ = addLabel(frame2, "lbldue", "", 1110, 60, 1875, 225);
     lbldue_->setFont(uiFont(kGothic, 9));
+    lbldue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColour(lbldue_, kRed);
     lbldue_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     lbldue_->setFocusPolicy(Qt::TabFocus);

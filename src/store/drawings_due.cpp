@@ -85,7 +85,8 @@ std::string dueDrawingsText(const DrawFacts& facts, const DrawingsDue& due) {
 }
 
 std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText, int recordCount,
-                            long long now, std::string_view plannedSeparator) {
+                            long long now, std::string_view plannedSeparator,
+                            std::string_view drawnWord) {
     const std::optional<int16_t> drawNo = numberBoxValue(drawNoText);
     if (!drawNo || !isDrawNoInRange(*drawNo)) {
         return {};
@@ -97,18 +98,22 @@ std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText,
     if (*drawNo <= recordCount) {
         return dateWithWeekday(date);
     }
-    return dateWithWeekday(date) + std::string(plannedSeparator) +
-           (isDrawnAt(date, now) ? "抽せん済み" : "予定");
+    if (isDrawnAt(date, now)) {
+        return dateWithWeekday(date) +
+               (drawnWord.empty() ? std::string()
+                                  : std::string(plannedSeparator) + std::string(drawnWord));
+    }
+    return dateWithWeekday(date) + std::string(plannedSeparator) + "予定";
 }
 
 std::string dueShortText(const DrawingsDue& due) {
     if (due.clockBehind) {
-        return "コンピューターの日付が正しくないようです。";
+        return "時計の日付を確認";
     }
     if (due.dueCount() == 0) {
         return {};
     }
-    return "未登録 " + std::to_string(due.dueCount()) + "回: まとめて登録…";
+    return "まとめて登録(" + std::to_string(due.dueCount()) + "回)";
 }
 
 std::string drawingsDueLine(const DrawFacts& facts, const DrawingsDue& due, int recordCount) {
@@ -118,11 +123,14 @@ std::string drawingsDueLine(const DrawFacts& facts, const DrawingsDue& due, int 
     if (due.nextDraw > kMaxDrawNo) {
         return {};
     }
-    std::string line = "次の抽せん: 第" + std::to_string(due.nextDraw) + "回 " +
+    std::string line = "次の抽せん 第" + std::to_string(due.nextDraw) + "回 " +
                        (due.nextDate == 0 ? std::string("（抽選日不明）")
                                           : dateWithWeekday(due.nextDate) + " 18:30");
-    if (const std::string drawn = dueDrawingsText(facts, due); !drawn.empty()) {
-        line += "　" + drawn;
+    if (due.dueCount() > 0) {
+        line += "　未登録の抽せん済みの回 第" + std::to_string(due.dueFrom) + "回〜第" +
+                std::to_string(due.dueTo) + "回（" + std::to_string(due.dueCount()) + "回、" +
+                shownDate(expectedDrawDate(facts, due.dueFrom)) + "〜" +
+                shownDate(expectedDrawDate(facts, due.dueTo)) + "）";
     }
     return line;
 }

@@ -45,12 +45,13 @@ std::string dueDrawingsText(const DrawFacts& facts, const DrawingsDue& due);
 
 // What a window shows beside a drawing box holding drawNoText: the drawing's date with its day of
 // the week and, for an unregistered drawing, after plannedSeparator, "予定" until it is drawn and
-// "抽せん済み" after; "" when the box holds no drawing number or the date is unknown.
+// drawnWord after; "" when the box holds no drawing number or the date is unknown.
 std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText, int recordCount,
-                            long long now, std::string_view plannedSeparator = " ");
+                            long long now, std::string_view plannedSeparator = " ",
+                            std::string_view drawnWord = {});
 
-// The line of a narrow window: "未登録 42回: まとめて登録…" (the way into the catch-up view), a
-// short caution of a clock behind the history, or "".
+// The line of a narrow window: "まとめて登録(42回)" (the way into the catch-up view), a short
+// caution of a clock behind the history, or "".
 std::string dueShortText(const DrawingsDue& due);
 
 // The main window's line: the next drawing to come and the drawn ones not registered, or the

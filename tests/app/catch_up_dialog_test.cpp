@@ -71,14 +71,14 @@ class CatchUpDialogTest : public QObject {
     void theWindowsTellTheDrawingsDue() {
         QVERIFY(main_->statusBar()->isVisible());
         QCOMPARE(test::child<QLabel>(main_, "lbldue")->text(),
-                 QString("次の抽せん: 第7148回 2027/01/04(月) 18:30　第7106回〜第7147回（42回、"
-                         "2026-11-03〜2026-12-30）は抽せん済みで、当選数字が未登録です。"));
+                 QString("次の抽せん 第7148回 2027/01/04(月) 18:30　未登録の抽せん済みの回 "
+                         "第7106回〜第7147回（42回、2026/11/03〜2026/12/30）"));
         main_->findChild<QAction*>("mnu1")->trigger();
         QWidget* registration = main_->childWindow("frmregist");
         QCOMPARE(test::child<QLineEdit>(registration, "txtkai")->text(), QString("7106"));
-        QCOMPARE(test::child<QLabel>(registration, "lbldate")->text(),
-                 QString("2026/11/03(火) 抽せん済み"));
-        QVERIFY(test::child<QLabel>(registration, "lbldue")->text().contains("未登録 42回"));
+        QCOMPARE(test::child<QLabel>(registration, "lbldate")->text(), QString("2026/11/03(火)"));
+        QVERIFY(test::child<QLabel>(registration, "lbldue")->text().contains("まとめて登録(42回)"));
+        QVERIFY(test::saveScreenshot(main_, "due-MDITevora.png"));
     }
 
     void fortyTwoDrawingsTypedGoInTogetherOrNotAtAll() {
@@ -102,6 +102,7 @@ class CatchUpDialogTest : public QObject {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
         QCOMPARE(test::child<QLabel>(dialog, "lblcheck(0)")->text(), QString("OK"));
+        QVERIFY(test::saveScreenshot(dialog, "due-frmbatch.png"));
 
         // One row the single entry would refuse: nothing is written, and the row is marked.
         box(dialog, "txtn4", 20)->setText("12");
@@ -159,7 +160,8 @@ class CatchUpDialogTest : public QObject {
         const std::vector<uint8_t> before = test::readBytes(bed_->folder.file("TEVORA.dat"));
         test::child<QPlainTextEdit>(dialog, "txtpaste")->setPlainText(text);
         QTest::mouseClick(test::child<QPushButton>(dialog, "cmdpaste"), Qt::LeftButton);
-        QCOMPARE(test::child<QLabel>(dialog, "lblpaste")->text(), told);
+        QCOMPARE(test::child<QPlainTextEdit>(dialog, "txtpasted")->toPlainText(), told);
+        QVERIFY(test::saveScreenshot(dialog, QString("paste-%1.png").arg(QTest::currentDataTag())));
         QCOMPARE(box(dialog, "txtn3", 0)->text(), QString("123"));
         QCOMPARE(box(dialog, "txtn4", 0)->text(), QString("4567"));
         QCOMPARE(box(dialog, "txtn3", 1)->text(), QString("089"));

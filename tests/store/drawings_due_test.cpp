@@ -81,7 +81,10 @@ TEST(DrawingsDue, TheTextsTheyAreToldIn) {
               "です。");
     EXPECT_EQ(clockBehindText(facts, due, 7105), "");
     EXPECT_EQ(drawingsDueLine(facts, due, 7105),
-              "次の抽せん: 第7148回 2027/01/04(月) 18:30　" + dueDrawingsText(facts, due));
+              "次の抽せん 第7148回 2027/01/04(月) 18:30　未登録の抽せん済みの回 第7106回〜第7147回"
+              "（42回、2026/11/03〜2026/12/30）");
+    EXPECT_EQ(drawingDateText(facts, "7106", 7105, japan(20261103, 18, 31), "\n", "抽せん済み"),
+              "2026/11/03(火)\n抽せん済み");
     const DrawingsDue behind = drawingsDue(facts, 7105, japan(20250601, 12, 0));
     EXPECT_EQ(dueDrawingsText(facts, behind), "");
     EXPECT_EQ(drawingsDueLine(facts, behind, 7105), clockBehindText(facts, behind, 7105));
@@ -98,7 +101,7 @@ TEST(DrawingsDue, TheTextsTheyAreToldIn) {
     const Case cases[] = {
         {"7105", japan(20261102, 12, 0), "2026/11/02(月)"},
         {"7106", japan(20261103, 18, 29), "2026/11/03(火) 予定"},
-        {"7106", japan(20261103, 18, 31), "2026/11/03(火) 抽せん済み"},
+        {"7106", japan(20261103, 18, 31), "2026/11/03(火)"},
         {"7148", japan(20270103, 12, 0), "2027/01/04(月) 予定"},
         {"6", japan(20270103, 12, 0), ""},
         {"", japan(20270103, 12, 0), ""},
