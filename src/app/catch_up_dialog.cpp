@@ -9,9 +9,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/busy_cursor.h"
-#include "app/controls.h"
 #include "store/numbers.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
 
 namespace tevora::ui {
 

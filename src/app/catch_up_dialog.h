@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <vector>
 
-#include "app/ui_services.h"
 #include "exchange/catch_up.h"
 #include "store/app_state.h"
+#include "ui/ui_services.h"
 
 class QLabel;
 class QLineEdit;

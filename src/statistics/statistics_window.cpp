@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/busy_cursor.h"
-#include "app/controls.h"
-#include "app/window_printing.h"
 #include "store/draw_calendar.h"
 #include "store/drawings_due.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
+#include "ui/window_printing.h"
 
 namespace tevora::ui {
 

@@ -9,12 +9,12 @@
 #include <QtTest>
 
 #include "app/catch_up_dialog.h"
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "store/data_files.h"
 #include "store/draw_facts.h"
 #include "support/data_file_writer.h"
+#include "ui/look.h"
 
 using namespace tevora;
 
