@@ -19,6 +19,7 @@
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
 #include "analysis/popularity.h"
+#include "exchange/catch_up.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
 #include "exchange/folder_check.h"
@@ -226,11 +227,80 @@ val registrationView(const BrowseOutcome& outcome) {
 }
 
 val openRegistration() {
-    return registrationView(loadRegistration(state()));
+    return registrationView(
+        loadRegistrationDue(state(), readFactsOrNone(state().dataFolder), state().now()));
 }
 
 val browseRegistration(const std::string& txtkai, int step) {
     return registrationView(browseDrawings(state(), txtkai, static_cast<BrowseStep>(step)));
+}
+
+// まとめて登録: the rows of the drawings due, as the page holds them and hands them back.
+val catchUpRowsValue(const std::vector<CatchUpRow>& rows) {
+    val list = val::array();
+    for (const CatchUpRow& row : rows) {
+        val v = val::object();
+        v.set("drawNo", row.drawNo);
+        v.set("dateText", row.dateText);
+        v.set("n3", row.n3);
+        v.set("n4", row.n4);
+        v.set("pastedDate", row.pastedDate);
+        list.call<void>("push", v);
+    }
+    return list;
+}
+
+// What the page hands back; a field it left out reads as empty.
+std::vector<CatchUpRow> catchUpRowsOf(const val& list) {
+    std::vector<CatchUpRow> rows;
+    if (!list.instanceof(val::global("Array"))) {
+        return rows;
+    }
+    const auto text = [](const val& v) { return v.isString() ? v.as<std::string>() : std::string(); };
+    const auto number = [](const val& v) { return v.isNumber() ? v.as<int>() : 0; };
+    const auto count = list["length"].as<unsigned>();
+    for (unsigned i = 0; i < count && i <= static_cast<unsigned>(kMaxDrawNo); ++i) {
+        const val v = list[i];
+        if (v.isNull() || v.isUndefined()) {
+            continue;
+        }
+        rows.push_back({number(v["drawNo"]), text(v["dateText"]), text(v["n3"]), text(v["n4"]),
+                        number(v["pastedDate"])});
+    }
+    return rows;
+}
+
+val catchUpView() {
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
+    const std::vector<CatchUpRow> rows = catchUpRows(folder.facts, folder.due);
+    val v = val::object();
+    v.set("failure", optionalNotice(folder.failure));
+    v.set("caption", catchUpCaption(rows));
+    v.set("rows", catchUpRowsValue(rows));
+    return v;
+}
+
+std::string catchUpCheck(int drawNo, const std::string& n3, const std::string& n4) {
+    return catchUpRowProblem({drawNo, {}, n3, n4, 0});
+}
+
+val catchUpPaste(const val& rows, const std::string& text) {
+    const CatchUpPaste paste = pasteIntoRows(catchUpRowsOf(rows), text);
+    val v = val::object();
+    v.set("rows", catchUpRowsValue(paste.rows));
+    v.set("filled", paste.filled);
+    v.set("problems", stringArray(paste.problems));
+    return v;
+}
+
+val catchUpRegister(const val& rows) {
+    const CatchUpOutcome outcome = registerCatchUp(state(), catchUpRowsOf(rows));
+    val v = val::object();
+    v.set("written", outcome.written);
+    v.set("notice", noticeValue(outcome.notice));
+    v.set("badRow", outcome.badRow);
+    v.set("badN4", outcome.badN4);
+    return v;
 }
 
 RegistrationInput registrationInput(const std::string& txtkai, const std::string& txtn3,
@@ -693,6 +763,10 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("openRegistration", &openRegistration);
     emscripten::function("browseRegistration", &browseRegistration);
     emscripten::function("registerEntry", &registerEntry);
+    emscripten::function("catchUpView", &catchUpView);
+    emscripten::function("catchUpCheck", &catchUpCheck);
+    emscripten::function("catchUpPaste", &catchUpPaste);
+    emscripten::function("catchUpRegister", &catchUpRegister);
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
     emscripten::function("shownPrediction", &shownPrediction);

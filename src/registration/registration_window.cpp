@@ -134,14 +134,9 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
 }
 
 void RegistrationWindow::showLoad(bool opening) {
-    const BrowseOutcome load = loadRegistration(state_);
     facts_ = readFactsOrNone(state_.dataFolder);
-    const DrawingsDue due = drawingsDue(facts_, state_.recordCount, state_.now());
-    if (due.dueCount() > 0 && load.view) {
-        // The first drawing to catch up on, ready to type.
-        showDrawing(
-            {decimalText(due.dueFrom), std::string(kN4Unregistered), std::string(kN3Unregistered)});
-    } else if (load.view) {
+    const BrowseOutcome load = loadRegistrationDue(state_, facts_, state_.now());
+    if (load.view) {
         showDrawing(*load.view);
     }
     showDue();

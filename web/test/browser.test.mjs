@@ -229,6 +229,50 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
   }
 });
 
+test('the drawings due and a catch-up of three drawings by keyboard, by the clock of 2027-01-03', async () => {
+  const own = await startSite(siteDir, Date.UTC(2027, 0, 3, 3, 0, 0));
+  const context = await own.browser.createBrowserContext();
+  try {
+    const page = await openPage(own, context, PHONE);
+    await page.focus('#import-bundled');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    assert.equal(await page.$eval('#draw-due', (p) => p.textContent),
+      '第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん済みで、当選数字が未登録です。');
+    const next = await workerOp(page, 'nextDrawing');
+    assert.deepEqual([next.draw, next.date, next.due], [7148, '2027-01-04', { from: 7106, to: 7147, count: 42 }]);
+
+    await page.click('nav button[data-view="register"]');
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7106');
+    await page.focus('#cmdcatchup');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#batch-rows tbody tr');
+    assert.equal(await page.$$eval('#batch-rows tbody tr', (rs) => rs.length), 42);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'txtn3-0');
+    for (const [n3, n4] of [['123', '4567'], ['089', '0012'], ['555', '6666']]) {
+      await page.keyboard.type(n3);
+      await page.keyboard.press('Enter');
+      await page.keyboard.type(n4);
+      await page.keyboard.press('Enter');
+    }
+    await page.waitForFunction(() => document.querySelector('#check-2').textContent === 'OK');
+    await page.screenshot({ path: path.join(shots, 'catch-up-phone.png') });
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(wide <= 0, `まとめて登録 is ${wide}px wider than the phone`);
+    await page.click('#cmdbatch');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('の当選数字を登録しました。'));
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.match(await page.$eval('#notice', (n) => n.textContent), /第7106回〜第7108回（3回）の当選数字を登録しました。/);
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7109');
+    assert.deepEqual((await workerOp(page, 'nextDrawing')).due, { from: 7109, to: 7147, count: 39 });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    await own.close();
+  }
+});
+
 test('購入記録 by keyboard: a ticket added, its win and balance shown, and removed, as the command line keeps them', async () => {
   const context = await site.browser.createBrowserContext();
   const folder = nativeFolder();
