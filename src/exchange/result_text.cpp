@@ -358,6 +358,7 @@ HistoryCsv parseResultText(std::string_view bytes) {
 
     std::optional<ColumnPlaces> table;
     CsvColumn block = CsvColumn::Number;  // the game of the block, Number for both
+    std::size_t notByContent = 0;         // lines before this were found to be no table
     std::size_t i = 0;
     while (i < lines.size()) {
         const std::vector<std::string>& fields = lines[i];
@@ -378,7 +379,7 @@ HistoryCsv parseResultText(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (!table && !std::any_of(fields.begin(), fields.end(), isOrdinal)) {
+        if (!table && i >= notByContent && !std::any_of(fields.begin(), fields.end(), isOrdinal)) {
             // A run of rows alike without a header: columns by content, as the CSV import finds
             // them.
             std::vector<CsvRecord> run;
@@ -396,6 +397,8 @@ HistoryCsv parseResultText(std::string_view bytes) {
                     continue;
                 }
             }
+            // Its lines are no table: each is read on its own, and no later one tries again.
+            notByContent = i + std::max<std::size_t>(run.size(), 1);
         }
         if (table && lines[i].size() >= 2) {
             reader.take(lineNo, fields, tableRow(fields, *table, block));
