@@ -19,30 +19,6 @@ namespace {
 using csv::ColumnPlaces;
 using csv::CsvRecord;
 
-// ASCII for the full-width forms of letters, digits and signs, and a space for the ideographic
-// one, so that "第７１０６回" reads as "第7106回".
-std::string narrowed(std::string_view utf8) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        if ((b0 == 0xEF || b0 == 0xE3) && i + 2 < utf8.size()) {
-            const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
-            const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
-            const char32_t c = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 &&
-                ((c >= 0xFF01 && c <= 0xFF5E) || c == 0x3000)) {
-                out.push_back(c == 0x3000 ? ' ' : static_cast<char>(c - 0xFEE0));
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(utf8[i]);
-        ++i;
-    }
-    return out;
-}
-
 // The fields of a line: between tabs when it has any, else between commas when it has no space
 // (a CSV line), else between runs of spaces, a comma ending a field dropped.
 std::vector<std::string> fieldsOf(std::string_view line) {
@@ -343,7 +319,8 @@ HistoryCsv parseResultText(std::string_view bytes) {
         reader.problem(0, "貼り付けた文字が長すぎます。");
         return reader.out;
     }
-    const std::string text = narrowed(utf8Of(bytes));
+    // "第７１０６回" reads as "第7106回".
+    const std::string text = csv::narrowedWidth(utf8Of(bytes));
     std::vector<std::vector<std::string>> lines;
     std::size_t start = 0;
     while (start <= text.size() && static_cast<int>(lines.size()) < kMaxCsvLines) {
