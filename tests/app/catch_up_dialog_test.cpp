@@ -78,6 +78,12 @@ class CatchUpDialogTest : public QObject {
         QCOMPARE(test::child<QLineEdit>(registration, "txtkai")->text(), QString("7106"));
         QCOMPARE(test::child<QLabel>(registration, "lbldate")->text(), QString("2026/11/03(火)"));
         QVERIFY(test::child<QLabel>(registration, "lbldue")->text().contains("まとめて登録(42回)"));
+        // 予想 opens on the drawing after the last registered one, drawn already: what is stored
+        // for it now is stored after its drawing.
+        main_->findChild<QAction*>("mnu2")->trigger();
+        auto* date = test::child<QLabel>(main_->childWindow("frmexp"), "lbldate");
+        QCOMPARE(date->text(), QString("抽選日\n2026/11/03(火)\n抽せん済み"));
+        QVERIFY(date->toolTip().startsWith("第7106回〜第7147回（42回"));
         QVERIFY(test::saveScreenshot(main_, "due-MDITevora.png"));
     }
 
