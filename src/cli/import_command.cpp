@@ -97,9 +97,9 @@ void addImportCommand(CommandRegistry& commands) {
             "登録済みで同じ当選数字の回はスキップし、違う当選数字の回は --replace "
             "のときだけ置き換えます。\n"
             "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n"
-            "FILE に - "
-            "を与えると、標準入力から結果の文字（当選数字登録の「まとめて登録」に貼り付ける\n"
-            "のと同じ、「第7106回 2026年11月3日(火) 123 4567」の行や表）を読みます。\n",
+            "FILE に - を与えると、標準入力から結果の文字を読みます（当選数字登録の\n"
+            "「まとめて登録」に貼り付けるのと同じ、「第7106回 2026年11月3日(火) 123 4567」\n"
+            "の行や表）。\n",
         [options](Invocation& run) {
             return runImport(run.state, options->files, options->replace, run.io);
         });

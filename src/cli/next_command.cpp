@@ -48,16 +48,15 @@ int runNext(AppState& state, const NextOptions& options, Output io) {
 
 void addNextCommand(CommandRegistry& commands) {
     auto options = std::make_shared<NextOptions>();
-    CLI::App& command = commands.add(
-        "next", "次の回の回号と抽選日を示します",
-        "これから抽せんのある次の回と、その抽選日を示します。抽せんは抽選日の18:"
-        "30（日本時間）で、\n"
-        "それまでは「予定」です。登録済みの最終回より後に抽せん済みで当選数字が未登録の回があれば、"
-        "\n"
-        "その範囲も示します。抽選日は第1339回（2004-06-30）からの抽せんの暦（月〜金曜、12/31〜1/3\n"
-        "を除く。祝日も抽せんがあります）で、分かっている最後の抽選日から数えます。今日の日付は\n"
-        "コンピューターの時計（日本時間に直して）によります。\n",
-        [options](Invocation& run) { return runNext(run.state, *options, run.io); });
+    CLI::App& command =
+        commands.add("next", "次の回の回号と抽選日を示します",
+                     "これから抽せんのある次の回と、その抽選日を示します。抽せんは抽選日の\n"
+                     "18:30（日本時間）で、それまでは「予定」です。登録済みの最終回より後に\n"
+                     "抽せん済みで当選数字が未登録の回があれば、その範囲も示します。\n"
+                     "抽選日は第1339回（2004-06-30）からの抽せんの暦（月〜金曜、12/31〜1/3 を\n"
+                     "除く。祝日も抽せんがあります）で、分かっている最後の抽選日から数えます。\n"
+                     "今日の日付はコンピューターの時計を日本時間に直したものです。\n",
+                     [options](Invocation& run) { return runNext(run.state, *options, run.io); });
     command.add_flag("--json", options->json,
                      "結果を JSON（draw、date、today、lastDrawn、due）で出力します");
 }

@@ -1,5 +1,7 @@
 #include "exchange/catch_up.h"
 
+#include <map>
+
 #include "exchange/history_import.h"
 #include "exchange/result_text.h"
 #include "registration/register_drawing.h"
@@ -58,16 +60,18 @@ CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text) 
             decimalText(csv.problemCount - static_cast<long long>(csv.problems.size())) +
             " 行、読めない行があります。");
     }
+    std::map<int, CatchUpRow*> byDrawing;
+    for (CatchUpRow& r : rows) {
+        byDrawing[r.drawNo] = &r;
+    }
     int outside = 0;
     for (const CsvDrawing& d : csv.drawings) {
-        CatchUpRow* row = nullptr;
-        for (CatchUpRow& r : rows) {
-            row = r.drawNo == d.drawNo ? &r : row;
-        }
-        if (row == nullptr) {
+        const auto found = byDrawing.find(d.drawNo);
+        if (found == byDrawing.end()) {
             ++outside;
             continue;
         }
+        CatchUpRow* row = found->second;
         row->n3 = d.n3;
         row->n4 = d.n4;
         row->pastedDate = d.date;
