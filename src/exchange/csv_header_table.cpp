@@ -160,9 +160,17 @@ std::string headerKey(std::string_view utf8) {
 }
 
 const HeaderEntry* headerEntry(std::string_view key) {
-    for (const HeaderEntry& entry : kHeaderTable) {
-        if (headerKey(entry.name.name) == key) {
-            return &entry;
+    // The table's keys, made once: every field of a pasted text is looked up here.
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (const HeaderEntry& entry : kHeaderTable) {
+            all.push_back(headerKey(entry.name.name));
+        }
+        return all;
+    }();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == key) {
+            return &kHeaderTable[i];
         }
     }
     return nullptr;
