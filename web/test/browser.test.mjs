@@ -245,6 +245,7 @@ test('the drawings due and a catch-up of three drawings by keyboard, by the cloc
     await page.click('nav button[data-view="register"]');
     await page.waitForSelector('body[data-ready="register"]');
     assert.equal(await page.$eval('#txtkai', (i) => i.value), '7106');
+    await page.screenshot({ path: path.join(shots, 'register-due-phone.png') });
     await page.focus('#cmdcatchup');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#batch-rows tbody tr');
