@@ -65,14 +65,18 @@ export async function show(main) {
     if (r.stored) {
       session.status = await call('status');
       await showDate();
+      await showDue();
     }
   };
   // The drawings drawn but not registered, and the way to catch up on them in one go.
-  const next = await call('nextDrawing');
-  const dueText = next.clockText || next.dueText;
-  $('#reg-due').hidden = !dueText;
-  $('#reg-due-text').textContent = dueText;
-  $('#cmdcatchup').hidden = !next.due;
+  const showDue = async () => {
+    const next = await call('nextDrawing');
+    const dueText = next.clockText || next.dueText;
+    $('#reg-due').hidden = !dueText;
+    $('#reg-due-text').textContent = dueText;
+    $('#cmdcatchup').hidden = !next.due;
+  };
   $('#cmdcatchup').onclick = () => showCatchUp(main, () => session.open('register'));
+  await showDue();
   fillBoxes(await call('openRegistration'));
 }
