@@ -267,6 +267,18 @@ test('the drawings due and a catch-up of three drawings by keyboard, by the cloc
     assert.match(await page.$eval('#notice', (n) => n.textContent), /第7106回〜第7108回（3回）の当選数字を登録しました。/);
     assert.equal(await page.$eval('#txtkai', (i) => i.value), '7109');
     assert.deepEqual((await workerOp(page, 'nextDrawing')).due, { from: 7109, to: 7147, count: 39 });
+
+    // Pasted result text fills the rows it names and names the line it cannot read.
+    await page.click('#cmdcatchup');
+    await page.waitForSelector('#batch-rows tbody tr');
+    await page.$eval('#txtpaste', (t) => {
+      t.value = 'ナンバーズ3\t回別\tナンバーズ4\n111\t第7109回\t2222\n333\t第7110回\t44\n';
+    });
+    await page.click('#cmdpaste');
+    await page.waitForFunction(() => document.querySelector('#batch-pasted').textContent !== '');
+    assert.equal(await page.$eval('#batch-pasted', (p) => p.textContent),
+      '1 回分を読み取りました。\n3行目: 「333 第7110回 44」を読めません。ナンバーズ４の当選数字「44」が4桁の数字ではありません。先頭の0が落ちていないか確かめて下さい。');
+    assert.deepEqual(await page.$$eval('#txtn3-0, #txtn4-0, #txtn3-1', (is) => is.map((i) => i.value)), ['111', '2222', '']);
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
