@@ -129,10 +129,6 @@ RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<i
     }
     outcome.report =
         liveRecord(inputs.history, inputs.predictions, inputs.timings, first, lastTarget);
-    if (last >= kFirstSearchableTarget) {
-        const BacktestReport whole = backtest(inputs.history, kFirstSearchableTarget, last);
-        outcome.report->early = clearEarlyPeriod(whole.targets, inputs.history);
-    }
     return outcome;
 }
 

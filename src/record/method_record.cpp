@@ -169,6 +169,17 @@ int firstTargetAfter(const EarlyPeriod& early, int last) {
     return early.found ? std::min(early.until + 1, last) : kFirstSearchableTarget;
 }
 
+uint64_t historyDigest(std::span<const DrawRecord> history) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const DrawRecord& record : history) {
+        for (const uint8_t byte : encodeDrawRecord(record)) {
+            hash ^= byte;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
                              std::optional<int> to, const RecordRunOptions& options, int latest) {
     RecordOutcome outcome;
@@ -180,12 +191,21 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     }
     // Each target's predictions read only the drawings before it, so the whole run holds every
     // range's targets as a run of that range would find them.
-    BacktestReport whole = backtest(history, kFirstSearchableTarget, last, options);
-    if (whole.cancelled) {
-        outcome.cancelled = true;
-        return outcome;
+    BacktestMemory kept;
+    BacktestMemory& held = options.memory != nullptr ? *options.memory : kept;
+    const uint64_t digest = options.memory != nullptr ? historyDigest(history) : 0;
+    if (!held.holds(digest)) {
+        auto run = std::make_shared<BacktestReport>(
+            backtest(history, kFirstSearchableTarget, last, options));
+        if (run->cancelled) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        const EarlyPeriod found = clearEarlyPeriod(run->targets, history);
+        held = {digest, std::move(run), found};
     }
-    const EarlyPeriod early = clearEarlyPeriod(whole.targets, history);
+    const BacktestReport& whole = *held.whole;
+    const EarlyPeriod early = held.early;
     int first = range.from;
     if (!from) {
         int after = firstTargetAfter(early, last);

@@ -280,6 +280,7 @@ void RecordWindow::start() {
     }
     auto job = std::make_shared<RecordJob>();
     job->folder = state_.dataFolder;
+    job->memory = memory_;
     // Empty boxes (as when the window opens) ask for the default range.
     if (!txtkai0_->text().isEmpty() || !txtkai1_->text().isEmpty()) {
         job->from = numberBoxValue(txtkai0_->text().toStdString()).value_or(0);
@@ -288,6 +289,7 @@ void RecordWindow::start() {
     QThread* thread = QThread::create([this, job, runner = runner_] {
         RecordRunOptions options;
         options.cancel = &job->cancel;
+        options.memory = &job->memory;
         // Queued to the window, which drops it once the window is gone.
         options.progress = [this, job](int done, int total) {
             QMetaObject::invokeMethod(
@@ -340,7 +342,14 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     cmdcancel_->setEnabled(false);
     prgrun_->setRange(0, 1);
     prgrun_->setValue(job->view.backtest.report ? 1 : 0);  // 100 % only for a run that ran
-    showView(job->view);
+    const auto& report = job->view.backtest.report;
+    const auto& shownReport = shown_.backtest.report;
+    const bool sameBacktest =
+        report && shownReport && memory_.whole && job->memory.whole == memory_.whole &&
+        report->from == shownReport->from && report->to == shownReport->to &&
+        job->view.realMoney == shown_.realMoney && job->view.rangeDates == shown_.rangeDates;
+    memory_ = job->memory;
+    showView(job->view, sameBacktest);
     Q_EMIT runFinished();
     if (std::exchange(runAgain_, false)) {
         dataFilesChanged();
@@ -358,11 +367,15 @@ void RecordWindow::showProgress(const std::shared_ptr<RecordJob>& job, int done,
     }
 }
 
-void RecordWindow::showView(const RecordView& view) {
+void RecordWindow::showView(const RecordView& view, bool sameBacktest) {
     shown_ = view;
     if (const auto& report = view.backtest.report) {
         txtkai0_->setText(QString::number(report->from));
         txtkai1_->setText(QString::number(report->to));
+    }
+    if (sameBacktest) {
+        // Only the other files changed: the backtest's tables and chart already show this run.
+    } else if (const auto& report = view.backtest.report) {
         fill(tblhits_, hitTable(*report));
         fill(tblmoney_, moneyTable(*report));
         fill(tblrealmoney_, realMoneyTable(view.realMoney));
@@ -404,7 +417,9 @@ void RecordWindow::showView(const RecordView& view) {
     fill(tblliverealmoney_, realMoneyTable(view.liveRealMoney));
     lblnext_->setText(qtText("第%1回の候補（予想ファイルに保存された予想）").arg(view.next.target));
     fill(tblodds_, oddsTable(view.next));
-    showChart();
+    if (!sameBacktest) {
+        showChart();
+    }
 }
 
 const std::vector<ExcessPoint>& RecordWindow::chosenChart() const {
