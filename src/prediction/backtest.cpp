@@ -68,10 +68,10 @@ void bringCountersTo(Worker& worker, std::span<const DrawRecord> history, int ta
                                history.first(static_cast<std::size_t>(target - 1)));
             continue;
         }
-        for (int next = worker.predicted + 1; next <= target; ++next) {
-            addLatestTransitionsForNext(*worker.state, game,
-                                        history.first(static_cast<std::size_t>(next - 1)));
-        }
+        // The rates of the targets skipped are never read: only the counts grow through them.
+        addTransitionsForNext(*worker.state, game,
+                              history.first(static_cast<std::size_t>(target - 1)),
+                              static_cast<std::size_t>(worker.predicted - 1));
     }
 }
 

@@ -156,9 +156,8 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder,
     return inputs;
 }
 
-EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
-                             std::span<const DrawRecord> history) {
-    EarlyPeriod early = earlyPeriodOf(targets, history);
+EarlyPeriod clearEarlyPeriod(const BacktestReport& whole) {
+    EarlyPeriod early = earlyPeriodOf(whole.targets, whole.comparisons);
     if (early.pValue > kEarlyPeriodLevel) {
         early.found = false;
     }
@@ -201,7 +200,7 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
             outcome.cancelled = true;
             return outcome;
         }
-        const EarlyPeriod found = clearEarlyPeriod(run->targets, history);
+        const EarlyPeriod found = clearEarlyPeriod(*run);
         held = {digest, std::move(run), found};
     }
     const BacktestReport& whole = *held.whole;
@@ -217,16 +216,18 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     BacktestReport report;
     report.from = first;
     report.to = range.to;
-    std::vector<BacktestTarget> afterEarly;
+    // The verdict starts at a fixed target whatever the range, so that no range chosen after
+    // looking can pick its evidence.
+    std::size_t evidenceFirst = whole.targets.size();
+    std::size_t end = 0;
     for (std::size_t i = 0; i < whole.targets.size(); ++i) {
         const int target = whole.targets[i].target;
         if (target > range.to) {
             break;
         }
-        // The verdict starts at a fixed target whatever the range, so that no range chosen
-        // after looking can pick its evidence.
-        if (!early.found || target > early.until) {
-            afterEarly.push_back(whole.targets[i]);
+        end = i + 1;
+        if (evidenceFirst == whole.targets.size() && (!early.found || target > early.until)) {
+            evidenceFirst = i;
         }
         if (target < first) {
             continue;
@@ -242,7 +243,13 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     }
     outcome.report = recordOf(std::move(report));
     outcome.report->early = early;
-    outcome.report->evidence = backtestEvidence(afterEarly, history);
+    const std::size_t counted = std::max(end, evidenceFirst) - evidenceFirst;
+    std::array<std::span<const CandidateComparison>, 4> compared;
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        compared[m] = std::span(whole.comparisons[m]).subspan(evidenceFirst, counted);
+    }
+    outcome.report->evidence =
+        backtestEvidence(std::span(whole.targets).subspan(evidenceFirst, counted), compared);
     return outcome;
 }
 

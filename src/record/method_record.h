@@ -133,8 +133,7 @@ struct RecordOutcome {
 // The early period of a backtest of the whole history, when its change point is clear: the
 // p-value of the scan at most kEarlyPeriodLevel.
 inline constexpr double kEarlyPeriodLevel = 0.01;
-EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
-                             std::span<const DrawRecord> history);
+EarlyPeriod clearEarlyPeriod(const BacktestReport& whole);
 
 // The first target a range should start at by default: the one after the early period.
 int firstTargetAfter(const EarlyPeriod& early, int last);
