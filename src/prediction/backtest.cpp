@@ -421,8 +421,11 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
     for (auto& method : report.comparisons) {
         method.resize(kept);
     }
-    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
+    if (options.summarize) {
+        runTasks(static_cast<int>(kContinuousOrder.size()), options.threads, [&report](int m) {
+            const auto i = static_cast<std::size_t>(m);
+            report.methods[i] = summarizeComparisons(kContinuousOrder[i], report.comparisons[i]);
+        });
     }
     return report;
 }

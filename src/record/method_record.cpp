@@ -7,6 +7,7 @@
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 
 namespace tevora {
 
@@ -194,8 +195,11 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     BacktestMemory& held = options.memory != nullptr ? *options.memory : kept;
     const uint64_t digest = options.memory != nullptr ? historyDigest(history) : 0;
     if (!held.holds(digest)) {
+        // Only the range's figures are shown.
+        BacktestOptions whole = options;
+        whole.summarize = false;
         auto run = std::make_shared<BacktestReport>(
-            backtest(history, kFirstSearchableTarget, last, options));
+            backtest(history, kFirstSearchableTarget, last, whole));
         if (run->cancelled) {
             outcome.cancelled = true;
             return outcome;
@@ -238,18 +242,26 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
         }
     }
     report.skipped = range.to - first + 1 - static_cast<int>(report.targets.size());
-    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
-    }
-    outcome.report = recordOf(std::move(report));
-    outcome.report->early = early;
     const std::size_t counted = std::max(end, evidenceFirst) - evidenceFirst;
     std::array<std::span<const CandidateComparison>, 4> compared;
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
         compared[m] = std::span(whole.comparisons[m]).subspan(evidenceFirst, counted);
     }
-    outcome.report->evidence =
-        backtestEvidence(std::span(whole.targets).subspan(evidenceFirst, counted), compared);
+    // The four methods' figures and the verdict, side by side.
+    Evidence evidence;
+    const int methods = static_cast<int>(kContinuousOrder.size());
+    runTasks(methods + 1, options.threads, [&](int task) {
+        if (task == methods) {
+            evidence = backtestEvidence(std::span(whole.targets).subspan(evidenceFirst, counted),
+                                        compared);
+            return;
+        }
+        const auto m = static_cast<std::size_t>(task);
+        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
+    });
+    outcome.report = recordOf(std::move(report));
+    outcome.report->early = early;
+    outcome.report->evidence = evidence;
     return outcome;
 }
 
