@@ -39,28 +39,53 @@ bool allDigits(std::string_view text) {
 }
 
 std::optional<long long> wholeNumber(std::string_view text) {
-    if (!allDigits(text) || text.size() > 10) {
+    if (text.empty() || text.size() > 10) {
         return std::nullopt;
     }
     long long value = 0;
     for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
         value = value * 10 + (c - '0');
     }
     return value;
 }
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The fields of a line, as many as the format has; a line with another number of them has
+// count other than kFields (one more when it has too many).
+struct LineFields {
+    std::array<std::string_view, kFields> fields;
+    std::size_t count = 0;
+};
+
+LineFields splitFields(std::string_view line) {
+    LineFields split;
     std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(
-            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ',') {
+            continue;
         }
-        start = comma + 1;
+        if (split.count == kFields) {
+            ++split.count;
+            return split;
+        }
+        split.fields[split.count++] = line.substr(start, i - start);
+        start = i + 1;
     }
+    return split;
+}
+
+// The drawing number that leads the text's last line: the lines ascend, so the list is that
+// long (0 when it does not read as one).
+std::size_t lastDrawNoOf(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    const std::size_t newline = text.rfind('\n');
+    std::string_view line = newline == std::string_view::npos ? text : text.substr(newline + 1);
+    const std::optional<long long> n = wholeNumber(line.substr(0, line.find(',')));
+    return n && isDrawNoInRange(*n) ? static_cast<std::size_t>(*n) : 0;
 }
 
 // "YYYY-MM-DD" as YYYYMMDD.
@@ -89,8 +114,9 @@ std::string dateWith(int date, const char* separator) {
 
 // Why a line cannot be a drawing's facts; empty when it can, and then fact and drawNo are set.
 std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
-    const std::vector<std::string_view> fields = splitFields(line);
-    if (fields.size() != kFields) {
+    const LineFields split = splitFields(line);
+    const std::array<std::string_view, kFields>& fields = split.fields;
+    if (split.count != kFields) {
         return "欄の数が " + decimalText(static_cast<long long>(kFields)) + " ではありません";
     }
     const std::optional<long long> n = wholeNumber(fields[0]);
@@ -254,6 +280,8 @@ std::string drawFactsText(const DrawFacts& facts) {
 DrawFactsReading parseDrawFacts(std::string_view text) {
     DrawFactsReading reading;
     reading.present = true;
+    // The list is made once, not grown line by line.
+    reading.facts.drawings.reserve(lastDrawNoOf(text));
     int lineNo = 0;
     int lastDrawNo = 0;
     while (!text.empty()) {
