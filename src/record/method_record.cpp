@@ -36,6 +36,11 @@ MethodRecord scoreMethod(PredictionRun method, std::span<const BacktestTarget> t
         comparisons.push_back(
             compareCandidates(t.candidates, method, winningOf(history, t.target)));
     }
+    return scoreComparisons(method, comparisons);
+}
+
+MethodRecord scoreComparisons(PredictionRun method,
+                              std::span<const CandidateComparison> comparisons) {
     return {summarizeComparisons(method, comparisons), moneyOver(method, comparisons)};
 }
 

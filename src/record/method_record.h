@@ -56,6 +56,9 @@ struct RecordReport {
 // a digit outside 0..9 takes no part.
 MethodRecord scoreMethod(PredictionRun method, std::span<const BacktestTarget> targets,
                          std::span<const DrawRecord> history);
+// The same from the comparisons of its targets.
+MethodRecord scoreComparisons(PredictionRun method,
+                              std::span<const CandidateComparison> comparisons);
 
 // The record of a finished backtest: its figures and the money of its comparisons.
 RecordReport recordOf(BacktestReport backtest);
