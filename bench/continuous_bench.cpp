@@ -80,4 +80,29 @@ void BM_ContinuousPredictionFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ContinuousPredictionFloor)->Apply(bench::overHistorySizes);
 
+// predict for drawing 10000 after 9999 drawings beside the floor above; the goal is 2x.
+void BM_GoalPredict(benchmark::State& state) {
+    constexpr int n = 10000;
+    PressFolder folder(n - 1);
+    const PredictionRecord record = resetPredictionRecord(n);
+    const std::string target = std::to_string(n);
+    bench::besideFloor(
+        state, 2.0,
+        [&] { benchmark::DoNotOptimize(runContinuousPrediction(folder.state(), target)); },
+        [&] {
+            {
+                HistoryFile file(folder.state().dataFolder, OpenMode::Read);
+                std::vector<DrawRecord> records(static_cast<std::size_t>(n - 1));
+                for (int d = 1; d < n; ++d) {
+                    file.read(d, records[static_cast<std::size_t>(d - 1)]);
+                }
+                benchmark::DoNotOptimize(records.data());
+            }
+            test::PredictionWriter predictions(folder.state().dataFolder);
+            predictions.write(n, record);
+            predictions.sync();
+        });
+}
+BENCHMARK(BM_GoalPredict)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
