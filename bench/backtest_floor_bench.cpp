@@ -153,17 +153,21 @@ std::vector<PredictionRecord> storedPredictions(std::span<const DrawRecord> hist
 }
 
 // The live record's floor: each stored prediction compared once per method.
+int liveFloor(std::span<const DrawRecord> history, std::span<const PredictionRecord> predictions) {
+    int hits = 0;
+    for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
+        for (PredictionRun method : kContinuousOrder) {
+            hits += compareCandidates(predictions[d].candidates, method, history[d]).straight;
+        }
+    }
+    return hits;
+}
+
 void BM_LiveRecordFloor(benchmark::State& state) {
     const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
     const std::vector<PredictionRecord> predictions = storedPredictions(history);
     for (auto _ : state) {
-        int hits = 0;
-        for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
-            for (PredictionRun method : kContinuousOrder) {
-                hits += compareCandidates(predictions[d].candidates, method, history[d]).straight;
-            }
-        }
-        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(liveFloor(history, predictions));
     }
 }
 BENCHMARK(BM_LiveRecordFloor)->Unit(benchmark::kMillisecond);
@@ -195,11 +199,7 @@ void BM_RecordWindowRunFloor(benchmark::State& state) {
         std::thread other([&] { early = floorRun(history, stretches, first, split); });
         int hits = floorRun(history, stretches, split + 1, kDrawings);
         other.join();
-        for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
-            for (PredictionRun method : kContinuousOrder) {
-                hits += compareCandidates(predictions[d].candidates, method, history[d]).straight;
-            }
-        }
+        hits += liveFloor(history, predictions);
         benchmark::DoNotOptimize(early + hits);
     }
 }
@@ -281,14 +281,7 @@ void BM_GoalLiveRecord(benchmark::State& state) {
         [&] {
             benchmark::DoNotOptimize(fileBytes(folder.path() / kHistoryFileName).size() +
                                      fileBytes(folder.path() / kPredictionFileName).size());
-            int hits = 0;
-            for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
-                for (PredictionRun method : kContinuousOrder) {
-                    hits +=
-                        compareCandidates(predictions[d].candidates, method, history[d]).straight;
-                }
-            }
-            benchmark::DoNotOptimize(hits);
+            benchmark::DoNotOptimize(liveFloor(history, predictions));
         });
 }
 BENCHMARK(BM_GoalLiveRecord)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -305,14 +298,9 @@ void BM_GoalRecordWindow(benchmark::State& state) {
         state, 2.0,
         [&] { benchmark::DoNotOptimize(recordView(folder.path(), std::nullopt, std::nullopt)); },
         [&] {
-            int hits = floorOnThreads(history, kFirstSearchableTarget, kDrawings, threads);
-            for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
-                for (PredictionRun method : kContinuousOrder) {
-                    hits +=
-                        compareCandidates(predictions[d].candidates, method, history[d]).straight;
-                }
-            }
-            benchmark::DoNotOptimize(hits);
+            benchmark::DoNotOptimize(
+                floorOnThreads(history, kFirstSearchableTarget, kDrawings, threads) +
+                liveFloor(history, predictions));
         });
 }
 BENCHMARK(BM_GoalRecordWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
