@@ -92,8 +92,12 @@ const char* const kKindCaptions[] = {"ストレート", "ボックス", "桁（�
 }  // namespace
 
 RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* parent,
-                           RecordRunner runner)
-    : QWidget(parent), state_(state), services_(services), runner_(std::move(runner)) {
+                           RecordRunner runner, std::shared_ptr<BacktestMemory> memory)
+    : QWidget(parent),
+      state_(state),
+      services_(services),
+      runner_(std::move(runner)),
+      memory_(memory ? std::move(memory) : std::make_shared<BacktestMemory>()) {
     setObjectName("frmrecord");
     setWindowTitle(qtText("成績 by Tevora"));
     setFont(uiFont(kGothic, 10.5));
@@ -265,7 +269,7 @@ void RecordWindow::start() {
     }
     auto job = std::make_shared<RecordJob>();
     job->folder = state_.dataFolder;
-    job->memory = memory_;
+    job->memory = *memory_;
     // Empty boxes (as when the window opens) ask for the default range.
     if (!txtkai0_->text().isEmpty() || !txtkai1_->text().isEmpty()) {
         job->from = numberBoxValue(txtkai0_->text().toStdString()).value_or(0);
@@ -330,10 +334,10 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     const auto& report = job->view.backtest.report;
     const auto& shownReport = shown_.backtest.report;
     const bool sameBacktest =
-        report && shownReport && memory_.whole && job->memory.whole == memory_.whole &&
+        report && shownReport && memory_->whole && job->memory.whole == memory_->whole &&
         report->from == shownReport->from && report->to == shownReport->to &&
         job->view.realMoney == shown_.realMoney && job->view.rangeDates == shown_.rangeDates;
-    memory_ = job->memory;
+    *memory_ = job->memory;
     showView(job->view, sameBacktest);
     Q_EMIT runFinished();
     if (std::exchange(runAgain_, false)) {

@@ -50,8 +50,9 @@ struct RecordJob {
 class RecordWindow : public QWidget, public FollowsDataFiles {
     Q_OBJECT
   public:
+    // memory, when given, keeps the whole-history backtest beyond the window's life.
     RecordWindow(AppState& state, UiServices& services, QWidget* parent = nullptr,
-                 RecordRunner runner = recordView);
+                 RecordRunner runner = recordView, std::shared_ptr<BacktestMemory> memory = {});
     ~RecordWindow() override;
 
     // Runs again on the files as they are now (once the run going on has ended); a range the
@@ -117,7 +118,7 @@ class RecordWindow : public QWidget, public FollowsDataFiles {
     std::vector<std::pair<QThread*, std::shared_ptr<RecordJob>>> workers_;
     RecordView shown_;
     // The backtest of the whole history last run, so that a change of the other files reruns none.
-    BacktestMemory memory_;
+    std::shared_ptr<BacktestMemory> memory_;
     bool defaultRange_ = true;  // the range boxes hold what the window put there
     bool runAgain_ = false;     // the files changed during the run going on
     HistoryNotices* historyNotices_ = nullptr;

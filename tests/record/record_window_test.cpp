@@ -224,7 +224,8 @@ class RecordWindowTest : public QObject {
     }
 
     // A change of the prediction file alone (連続予想 storing its prediction) refreshes the live
-    // record and predicts nothing again; a change of the history runs the backtest anew.
+    // record and predicts nothing again; a change of the history runs the backtest anew. The
+    // memory the main window keeps serves the window opened again.
     void aNewPredictionRefreshesTheLiveRecordWithoutABacktest() {
         const auto records = bed_->writeHistory(test::sampleDrawings(60));
         std::atomic<int> backtests{0};
@@ -237,8 +238,9 @@ class RecordWindowTest : public QObject {
             };
             return recordView(folder, from, to, counted);
         };
-        bed_->window =
-            std::make_unique<ui::RecordWindow>(*bed_->state, bed_->services, nullptr, runner);
+        const auto memory = std::make_shared<BacktestMemory>();
+        bed_->window = std::make_unique<ui::RecordWindow>(*bed_->state, bed_->services, nullptr,
+                                                          runner, memory);
         auto* window = static_cast<ui::RecordWindow*>(bed_->window.get());
         window->show();
         QSignalSpy done(window, &ui::RecordWindow::runFinished);
@@ -265,6 +267,14 @@ class RecordWindowTest : public QObject {
         QVERIFY(done.wait(30000));
         QCOMPARE(backtests.load(), 2);
         QCOMPARE(test::child<QLineEdit>(window, "txtkai1")->text(), QString("61"));
+
+        bed_->window = std::make_unique<ui::RecordWindow>(*bed_->state, bed_->services, nullptr,
+                                                          runner, memory);
+        auto* again = static_cast<ui::RecordWindow*>(bed_->window.get());
+        QSignalSpy doneAgain(again, &ui::RecordWindow::runFinished);
+        QVERIFY(doneAgain.wait(30000));
+        QCOMPARE(backtests.load(), 2);
+        QVERIFY(!cell(again, "tblhits", 0, 3).isEmpty());
     }
 
     void chartFollowsTheChosenMethodAndKind() {
