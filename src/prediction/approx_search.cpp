@@ -84,15 +84,18 @@ inline v128_t biasedTerms(v128_t a, v128_t r, v128_t factor) {
 void accumulateTerms(const int16_t* newest, const int16_t* sums,
                      const std::array<int16_t, kStretch>& recent, int size, uint16_t* acc) {
     const v128_t factor = wasm_u16x8_splat(34664);
+    std::array<v128_t, kStretch> r;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+        r[k] = wasm_i16x8_splat(recent[k]);
+    }
     int i = 0;
     for (; i + 8 <= size; i += 8) {
         const v128_t s = wasm_v128_load(sums + i);
         v128_t total = wasm_i16x8_splat(0);
+#pragma clang loop unroll(full)
         for (int k = 0; k < kStretch; ++k) {
             const v128_t a = wasm_i16x8_sub(wasm_v128_load(newest - k + i), s);
-            total = wasm_i16x8_add(
-                total,
-                biasedTerms(a, wasm_i16x8_splat(recent[static_cast<std::size_t>(k)]), factor));
+            total = wasm_i16x8_add(total, biasedTerms(a, r[static_cast<std::size_t>(k)], factor));
         }
         wasm_v128_store(acc + i, total);
     }
