@@ -362,6 +362,9 @@ void RecordWindow::showView(const RecordView& view, bool sameBacktest) {
     if (const auto& report = view.backtest.report) {
         txtkai0_->setText(QString::number(report->from));
         txtkai1_->setText(QString::number(report->to));
+        lblstatus_->setText(rangeText(*report) + qtText(view.rangeDates) +
+                            qtText(skippedDrawingsText(report->skipped)) +
+                            qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
     }
     if (sameBacktest) {
         // Only the other files changed: the backtest's tables and chart already show this run.
@@ -369,9 +372,6 @@ void RecordWindow::showView(const RecordView& view, bool sameBacktest) {
         fill(tblhits_, hitTable(*report));
         fill(tblmoney_, moneyTable(*report));
         fill(tblrealmoney_, realMoneyTable(view.realMoney));
-        lblstatus_->setText(rangeText(*report) + qtText(view.rangeDates) +
-                            qtText(skippedDrawingsText(report->skipped)) +
-                            qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
         QString early = qtText(earlyPeriodText(report->early));
         if (const std::string label = includesEarlyText(*report); !label.empty()) {
             early += qtText("。") + qtText(label);

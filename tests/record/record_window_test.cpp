@@ -261,6 +261,8 @@ class RecordWindowTest : public QObject {
         QCOMPARE(cell(window, "tbllive", 0, 2), QString("1"));
         QCOMPARE(cell(window, "tblhits", 0, 3), hits);
         QCOMPARE(test::child<QLineEdit>(window, "txtkai1")->text(), QString("60"));
+        QVERIFY(
+            test::child<QLabel>(window, "lblstatus")->text().startsWith("第14回から第60回まで"));
 
         bed_->writeHistory(test::sampleDrawings(61));
         window->dataFilesChanged();
