@@ -61,19 +61,24 @@ struct LineFields {
 
 LineFields splitFields(std::string_view line) {
     LineFields split;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] != ',') {
-            continue;
+    const char* field = line.data();
+    const char* const end = field + line.size();
+    while (true) {
+        const char* comma = field;
+        while (comma != end && *comma != ',') {
+            ++comma;
         }
         if (split.count == kFields) {
             ++split.count;
             return split;
         }
-        split.fields[split.count++] = line.substr(start, i - start);
-        start = i + 1;
+        split.fields[split.count++] =
+            std::string_view(field, static_cast<std::size_t>(comma - field));
+        if (comma == end) {
+            return split;
+        }
+        field = comma + 1;
     }
-    return split;
 }
 
 // The drawing number that leads the text's last line: the lines ascend, so the list is that
@@ -90,13 +95,19 @@ std::size_t lastDrawNoOf(std::string_view text) {
 
 // "YYYY-MM-DD" as YYYYMMDD.
 std::optional<int> isoDateValue(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !allDigits(text.substr(0, 4)) ||
-        !allDigits(text.substr(5, 2)) || !allDigits(text.substr(8, 2))) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
     }
-    const int date =
-        static_cast<int>(*wholeNumber(text.substr(0, 4)) * 10000 +
-                         *wholeNumber(text.substr(5, 2)) * 100 + *wholeNumber(text.substr(8, 2)));
+    int date = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) {
+            continue;
+        }
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        date = date * 10 + (text[i] - '0');  // YYYYMMDD, the dashes skipped
+    }
     return isCalendarDate(date) ? std::optional<int>(date) : std::nullopt;
 }
 
@@ -135,8 +146,8 @@ std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
         !(fields[3].empty() || (fields[3].size() == 4 && allDigits(fields[3])))) {
         return "当選数字が 3 桁・4 桁の数字ではありません";
     }
-    fact.n3 = std::string(fields[2]);
-    fact.n4 = std::string(fields[3]);
+    fact.n3.assign(fields[2]);
+    fact.n4.assign(fields[3]);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         const std::string_view text = fields[4 + i];
         if (text.empty()) {
