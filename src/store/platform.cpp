@@ -1,6 +1,7 @@
 #include "store/platform.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,6 +55,14 @@ void runTasks(int count, int requested, const std::function<void(int)>& task) {
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+long long systemTimeSeconds() {
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
+        return 0;
+    }
+    return static_cast<long long>(now.tv_sec);
 }
 
 }  // namespace tevora

@@ -18,4 +18,8 @@ int workerThreadCount(int requested);
 // thrown again on the calling thread.
 void runTasks(int count, int requested, const std::function<void(int)>& task);
 
+// The time now, in seconds since 1970-01-01 00:00 UTC, from the system's clock (the browser's in a
+// browser). The one place the core reads the clock: everything else is handed the time.
+long long systemTimeSeconds();
+
 }  // namespace tevora
