@@ -217,8 +217,8 @@ void BM_RecordWindowRunBesideItsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordWindowRunBesideItsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The backtest as the command line runs it (its early period and verdict), on one processor or
-// (0) on every one the process may use, beside the floor on as many threads.
+// The backtest as the command line runs it (its early period and verdict), on one processor, two
+// or (0) every one the process may use, beside the floor on as many threads.
 void BM_GoalBacktest(benchmark::State& state) {
     const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
     RecordRunOptions options;
@@ -235,7 +235,7 @@ void BM_GoalBacktest(benchmark::State& state) {
         });
     state.counters["threads"] = threads;
 }
-BENCHMARK(BM_GoalBacktest)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoalBacktest)->Arg(1)->Arg(2)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // backtest --from 9000 on every processor: its verdict counts every target after the early
 // period, so its floor is the whole run.
