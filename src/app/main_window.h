@@ -38,6 +38,7 @@ class MainWindow : public QMainWindow {
     void openAnalysis();
     void openRecord();
     void openTickets();
+    void openPlanner();
     void openVersion();
     void cascade();
     void tileVertically();
