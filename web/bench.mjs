@@ -18,9 +18,20 @@ function transferBytes(dir) {
   return total;
 }
 
+// On one processor when taskset is there: the page's core runs on one thread.
+const oneCore = (() => {
+  try {
+    execFileSync('taskset', ['-c', '0', 'true']);
+    return true;
+  } catch {
+    return false;
+  }
+})();
+
 function nativeTime(folder, args) {
   const start = process.hrtime.bigint();
-  execFileSync(cli, args, { cwd: folder, stdio: 'pipe' });
+  if (oneCore) execFileSync('taskset', ['-c', '0', cli, ...args], { cwd: folder, stdio: 'pipe' });
+  else execFileSync(cli, args, { cwd: folder, stdio: 'pipe' });
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
@@ -58,10 +69,14 @@ const nativePredict = nativeTime(folder, ['predict']);
 const nativeBacktest = nativeTime(folder, ['backtest', '--from', '6106', '--to', '7105', '--json']);
 rmSync(folder, { recursive: true, force: true });
 
-console.log(`                         Web（chromium）   ネイティブ（tevora-cli、プロセス起動を含む）`);
+// Each row beside its goal: a time, or the page's time over the native one's.
+const ratio = (web, native) => (web / native).toFixed(2);
+const verdict = (ok) => (ok ? '達成' : '未達');
+const nativeCaption = oneCore ? 'ネイティブ（1コア、プロセス起動を含む）' : 'ネイティブ（プロセス起動を含む）';
+console.log(`                         Web（chromium）   ${nativeCaption}   比      目標`);
 console.log(`初回表示（操作できるまで）  ${ms(firstVisit).padStart(10)}`);
-console.log(`2回目以降の起動            ${ms(laterStart).padStart(10)}`);
-console.log(`連続予想                   ${ms(predict).padStart(10)}   ${ms(nativePredict).padStart(10)}`);
-console.log(`バックテスト 1000 回        ${ms(backtest).padStart(10)}   ${ms(nativeBacktest).padStart(10)}`);
+console.log(`2回目以降の起動            ${ms(laterStart).padStart(10)}                          < 300 ms ${verdict(laterStart < 300)}`);
+console.log(`連続予想                   ${ms(predict).padStart(10)}   ${ms(nativePredict).padStart(10)}   ${ratio(predict, nativePredict).padStart(6)}`);
+console.log(`バックテスト 1000 回        ${ms(backtest).padStart(10)}   ${ms(nativeBacktest).padStart(10)}   ${ratio(backtest, nativeBacktest).padStart(6)}   ≤ 2     ${verdict(backtest <= 2 * nativeBacktest)}`);
 console.log(`買い目の計画（条件の変更） ${ms(plan).padStart(10)}`);
 console.log(`転送量（gzip）             ${(transferBytes(siteDir) / 1024).toFixed(0).padStart(7)} KB`);

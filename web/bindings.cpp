@@ -607,8 +607,12 @@ void tellProgress(int done, int total) {
 // The record window: the backtest of from..to, or with live the stored predictions (0: the
 // default ends).
 val record(int from, int to, bool live) {
+    // The page's backtest of the whole history, so that the early period is found once per
+    // history and a later range predicts nothing again.
+    static BacktestMemory memory;
     RecordRunOptions options;
     options.progress = tellProgress;
+    options.memory = &memory;
     const RecordOutcome outcome =
         live ? runLiveRecord(state().dataFolder, rangeEnd(from), rangeEnd(to))
              : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to), options);

@@ -55,7 +55,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
       services_(services),
       area_(new QMdiArea(this)),
       watcher_(new DataFileWatcher(state.dataFolder, this)),
-      winWatch_(std::make_unique<WinWatch>()) {
+      winWatch_(std::make_unique<WinWatch>()),
+      recordMemory_(std::make_shared<BacktestMemory>()) {
     setObjectName("MDITevora");
     setWindowTitle(QString("Tevora Ver ") + kVersion);
     setGeometry(px(1230), px(1755), px(11325), px(9165));
@@ -296,7 +297,9 @@ void MainWindow::openAnalysis() {
 
 void MainWindow::openRecord() {
     openChild(
-        "frmrecord", [this] { return new RecordWindow(state_, services_); }, QPoint(0, 0), true);
+        "frmrecord",
+        [this] { return new RecordWindow(state_, services_, nullptr, recordView, recordMemory_); },
+        QPoint(0, 0), true);
 }
 
 void MainWindow::openTickets() {
