@@ -8,7 +8,10 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,6 +35,7 @@
 #include "json/stats_json.h"
 #include "json/ticket_json.h"
 #include "prediction/predict_drawing.h"
+#include "prediction/prediction_refusal.h"
 #include "prediction/prediction_runs.h"
 #include "record/balance.h"
 #include "record/drawing_sources.h"
@@ -52,6 +56,7 @@
 #include "store/app_state.h"
 #include "store/draw_calendar.h"
 #include "store/draw_facts.h"
+#include "store/folder_backup.h"
 #include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/history_repair.h"
@@ -146,7 +151,36 @@ val exportCsv(const std::string& encodingName) {
     return v;
 }
 
-// The ticket log's lines of the check, as the command line's check prints them; false when the log
+// The folder's data as one backup file, the bytes the command line's backup writes.
+val backup() {
+    const BackupOutcome outcome = backupFolder(state().dataFolder);
+    val v = val::object();
+    v.set("failure", optionalNotice(outcome.failure));
+    v.set("name", std::string(kBackupDefaultName));
+    v.set("bytes", outcome.failure ? val::null()
+                                   : val::global("Uint8Array")
+                                         .new_(emscripten::typed_memory_view(
+                                             outcome.bytes.size(), outcome.bytes.data())));
+    return v;
+}
+
+// The folder's data replaced by those of the backup in file (put there by the page), as the
+// command line's restore replaces them; the refusal or failure, or null.
+std::vector<uint8_t> inputBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+val restore(const std::string& file) {
+    return optionalNotice(restoreFolder(state().dataFolder, inputBytes(file)));
+}
+
+// Why the file in input cannot be restored, before the page asks to replace anything; or null.
+val backupRefusal(const std::string& file) {
+    return optionalNotice(readBackup(inputBytes(file)).refusal);
+}
+
 // 点検: the report of the command line's check, line by line; with repair, what the repair
 // rewrote, left alone and dropped.
 val checkData(bool repair) {
@@ -220,6 +254,8 @@ val registrationView(const BrowseOutcome& outcome) {
     }
     v.set("shown", outcome.view.has_value());
     v.set("notice", optionalNotice(outcome.notice));
+    v.set("n3Length", kN3EntryLength);
+    v.set("n4Length", kN4EntryLength);
     return v;
 }
 
@@ -304,10 +340,9 @@ val shownPrediction(int target) {
     return v;
 }
 
-// "連続予想" for target, or the drawing after the last when target is 0 or less.
-val predict(int target) {
-    const PredictDrawingOutcome p =
-        predictDrawing(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
+// "連続予想" for target, or the drawing after the last without one.
+val predictFor(std::optional<int> target) {
+    const PredictDrawingOutcome p = predictDrawing(state(), target);
     val v = val::object();
     v.set("refusal", optionalNotice(p.refusal));
     v.set("target", p.target);
@@ -323,6 +358,22 @@ val predict(int target) {
     }
     v.set("messages", messages);
     return v;
+}
+
+// The same, the drawing after the last when target is 0 or less.
+val predict(int target) {
+    return predictFor(target > 0 ? std::optional<int>(target) : std::nullopt);
+}
+
+// "連続予想" for the drawing typed in the box: an empty box is the drawing after the last; text
+// that is no drawing in range gets the window's range refusal.
+val predictTyped(const std::string& txtkai) {
+    if (txtkai.find_first_not_of(" \t") == std::string::npos) {
+        return predictFor(std::nullopt);
+    }
+    // Any number past the last drawing is refused alike, so a clamp keeps it an int.
+    const long long typed = typedTarget(txtkai);
+    return predictFor(static_cast<int>(std::clamp<long long>(typed, 0, kMaxDrawNo + 1)));
 }
 
 val chartValue(const ChartFigures& f) {
@@ -684,6 +735,9 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("importCsv", &importCsv);
     emscripten::function("exportCsv", &exportCsv);
     emscripten::function("checkData", &checkData);
+    emscripten::function("backup", &backup);
+    emscripten::function("restore", &restore);
+    emscripten::function("backupRefusal", &backupRefusal);
     emscripten::function("historyEmpty", &historyEmpty);
     emscripten::function("importBundledFacts", &importBundledFacts);
     emscripten::function("nextDrawing", &nextDrawingValue);
@@ -693,6 +747,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("registerEntry", &registerEntry);
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
+    emscripten::function("predictTyped", &predictTyped);
     emscripten::function("shownPrediction", &shownPrediction);
     emscripten::function("stats", &stats);
     emscripten::function("analyze", &analyze);

@@ -77,6 +77,22 @@ export class Core {
     if (r.bytes) r.bytes = new Uint8Array(r.bytes);
     return r;
   }
+  // All five data files as one backup file (bytes), as the command line's backup writes it.
+  backup() {
+    const r = this.mod.backup();
+    if (r.bytes) r.bytes = new Uint8Array(r.bytes);
+    return r;
+  }
+  // The data files replaced by those of a backup: the refusal or failure, or null.
+  restore(bytes) {
+    const [file] = this.putInputs([{ name: 'backup.tvb', bytes }]);
+    return this.mod.restore(file);
+  }
+  // Why bytes cannot be restored, or null: asked before the player is asked to replace anything.
+  backupRefusal(bytes) {
+    const [file] = this.putInputs([{ name: 'backup.tvb', bytes }]);
+    return this.mod.backupRefusal(file);
+  }
   checkData(repair = false) {
     return this.mod.checkData(repair);
   }
@@ -113,6 +129,10 @@ export class Core {
   }
   predict(target = 0) {
     return this.mod.predict(target);
+  }
+  // 連続予想 for the drawing as typed in the box; the core refuses what is no drawing.
+  predictTyped(txtkai) {
+    return this.mod.predictTyped(String(txtkai));
   }
   shownPrediction(target = 0) {
     return this.mod.shownPrediction(target);

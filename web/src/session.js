@@ -5,8 +5,17 @@
 /** @typedef {{ key: string, frame: string, method: string, labels: number[] }} Frame */
 
 export const session = {
-  /** @type {{ empty: boolean, version: string, frames: Frame[] }} */
+  /** @type {{ empty: boolean, version: string, frames: Frame[], storage?: 'indexeddb' | 'memory' }} */
   status: { empty: true, version: '', frames: [] },
+  // Whether the browser promised to keep the data; unknown until the start asked.
+  /** @type {boolean | null} */
+  persisted: null,
+  // Shown on each screen until the cause goes: data that cannot be kept.
+  /** @type {import('./notice.js').Notice | null} */
+  notice: null,
+  // The help's section to open at, once.
+  /** @type {string | null} */
+  helpAnchor: null,
   /** @type {(name: string) => Promise<void>} */
   open: async () => {},
 };

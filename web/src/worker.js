@@ -3,11 +3,19 @@
 // from IndexedDB (another tab may have changed them), runs, and saves what changed before it
 // answers.
 import { DATA_FILES, openCore } from './core.js';
-import { loadFiles, saveFiles } from './storage.js';
+import { loadFiles, saveFiles, storageKind } from './storage.js';
 
 /* global importScripts, createTevoraCore */
-importScripts('tevora-core.js');
-const ready = openCore(createTevoraCore);
+// The module without SIMD where the engine lacks it: the page says so in the worker's name.
+const moduleName = self.name === 'nosimd' ? 'tevora-core-nosimd' : 'tevora-core';
+// A module that cannot load is named to the page at its first call, never left to hang.
+const ready = (async () => {
+  importScripts(`${moduleName}.js`);
+  return openCore(createTevoraCore);
+})().catch((e) => {
+  throw new Error(`START:${e?.message ?? e}`);
+});
+ready.catch(() => {});
 
 const SAVE_FAILED =
   'データを保存できませんでした。ブラウザの保存領域を確かめてから、もう一度実行して下さい。';
@@ -21,7 +29,7 @@ function same(a, b) {
 
 // name: [writes the files, run]
 const operations = {
-  status: [false, (core) => ({ empty: core.historyEmpty(), version: core.version(), frames: core.frames() })],
+  status: [false, async (core) => ({ empty: core.historyEmpty(), version: core.version(), frames: core.frames(), storage: await storageKind() })],
   importCsv: [true, (core, inputs, replace) => core.importCsv(inputs, replace)],
   exportCsv: [false, (core, encoding) => core.exportCsv(encoding)],
   importBundledFacts: [true, (core, history, payouts) => core.importBundledFacts(history, payouts)],
@@ -30,9 +38,13 @@ const operations = {
   checkData: [false, (core) => core.checkData(false)],
   repairData: [true, (core) => core.checkData(true)],
   exportFiles: [false, (core) => core.files()],
+  backup: [false, (core) => core.backup()],
+  restore: [true, (core, bytes) => ({ failure: core.restore(bytes) })],
+  backupRefusal: [false, (core, bytes) => core.backupRefusal(bytes)],
   // The desktop's two files, taken only when the history in them can be read; a damaged
   // drawing is taken too, with the check's lines, for 修復 to mend.
-  importFiles: [true, (core, files) => {
+  // With dryRun the files are checked and put back: the page asks to replace only what passed.
+  importFiles: [true, (core, files, dryRun = false) => {
     // Whole records, and a history that holds a drawing: anything else is some other file, and
     // taking it would put the player's data aside for nothing.
     for (const [name, size] of [['TEVORA.dat', 73], ['TEVEXP.dat', 59]]) {
@@ -52,13 +64,17 @@ const operations = {
       const text = `選んだ ${unusable} は使えません（${check.unusable[unusable]}）。`;
       return { failure: { title: '注意', text, fileFailure: false }, lines: [] };
     }
-    if (check.failure) core.putFiles(before);
+    if (check.failure || dryRun) core.putFiles(before);
     return check;
   }],
   openRegistration: [false, (core) => core.openRegistration()],
   browseRegistration: [false, (core, txtkai, step) => core.browseRegistration(txtkai, step)],
   registerEntry: [true, (core, ...args) => core.registerEntry(...args)],
   predict: [true, (core, target) => core.predict(target)],
+  predictTyped: [true, (core, txtkai) => core.predictTyped(txtkai)],
+  // The next drawing's candidates as 連続予想 makes them, kept nowhere: a reader's run saves
+  // nothing, and the next operation reads the files afresh.
+  preview: [false, (core) => ({ ...core.predict(0), stored: false })],
   stats: [false, (core, game, from, to) => core.stats(game, from, to)],
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
   record: [false, (core, from, to, live) => core.record(from, to, live)],
@@ -71,13 +87,38 @@ const operations = {
   enterFacts: [true, (core, drawNo, date, payouts) => core.enterFacts(drawNo, date, payouts)],
 };
 
+// One operation at a time within this worker, for engines without Web Locks or where they are
+// refused (blocked site data): there the files are this page's alone anyway.
+let queue = Promise.resolve();
+function localLock(fn) {
+  const turn = queue.then(fn);
+  queue = turn.catch(() => {});
+  return turn;
+}
+
+async function withLock(writes, fn) {
+  if (self.navigator?.locks?.request) {
+    let started = false;
+    try {
+      return await navigator.locks.request('tevora-data', { mode: writes ? 'exclusive' : 'shared' }, () => {
+        started = true;
+        return fn();
+      });
+    } catch (e) {
+      // Refused before it ran: the page goes on with this worker's own lock.
+      if (started) throw e;
+    }
+  }
+  return localLock(fn);
+}
+
 async function run(op, args) {
   const [writes, fn] = operations[op];
   const core = await ready;
-  return navigator.locks.request('tevora-data', { mode: writes ? 'exclusive' : 'shared' }, async () => {
+  return withLock(writes, async () => {
     const before = await loadFiles();
     core.putFiles(before);
-    const result = fn(core, ...args);
+    const result = await fn(core, ...args);
     if (writes) {
       const after = core.files();
       if (DATA_FILES.some((name) => !same(before[name], after[name]))) {

@@ -13,12 +13,16 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
+export function launchChromium(extra = []) {
+  const args = ['--lang=ja-JP', ...extra];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
 export async function startSite(dir = siteDir) {
   const server = await serve(dir, 0);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const args = ['--lang=ja-JP'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+  const browser = await launchChromium();
   return {
     origin,
     browser,
@@ -33,10 +37,11 @@ export const PHONE = { width: 390, height: 844, deviceScaleFactor: 1 };
 export const DESKTOP = { width: 1280, height: 860, deviceScaleFactor: 1 };
 
 // A page of its own origin's storage (a fresh browser context), with every request and error
-// recorded.
-export async function openPage(site, context, viewport = PHONE) {
+// recorded; before runs in the page ahead of its own scripts.
+export async function openPage(site, context, viewport = PHONE, before = null) {
   const page = await context.newPage();
   await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
   page.requests = [];
   page.errors = [];
   page.on('request', (r) => page.requests.push(r.url()));

@@ -468,6 +468,40 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
   }
 });
 
+test('a backup made by the command line restores through the data screen, and junk is refused before any question', async () => {
+  const folder = nativeFolder();
+  const context = await site.browser.createBrowserContext();
+  try {
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    runCli(folder, ['predict']);
+    const file = path.join(folder, 'backup.tvb');
+    assert.equal(runCli(folder, ['backup', file]).code, 0);
+    const page = await openPage(site, context, PHONE);
+    const questions = [];
+    page.on('dialog', (d) => questions.push(d.message()));
+    await page.click('nav button[data-view="data"]');
+    await page.waitForSelector('body[data-ready="data"]');
+    await (await page.$('#backup-file')).uploadFile(HISTORY_CSV);
+    await page.click('#restore');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('バックアップではありません'));
+    assert.deepEqual(questions, []);
+    await (await page.$('#backup-file')).uploadFile(file);
+    await page.click('#restore');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('バックアップから復元しました。'));
+    assert.equal(questions.length, 1);
+    const native = nativeHashes(folder);
+    delete native['backup.tvb'];
+    assert.deepEqual(await storedHashes(page), native);
+    // And out again: the page's backup is the command line's, byte for byte.
+    assert.equal(sha256(Buffer.from(Object.values((await workerOp(page, 'backup')).bytes))), sha256(readFileSync(file)));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
 test('CP932 files come in through the data screen and the history goes out in CP932, as the command line does', async () => {
   const folder = nativeFolder();
   const inputs = nativeFolder();

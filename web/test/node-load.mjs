@@ -5,8 +5,9 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { openCore } from '../src/core.js';
 
-export async function nodeCore(moduleDir) {
-  const createTevoraCore = createRequire(import.meta.url)(path.join(moduleDir, 'tevora-core.js'));
-  const wasmBinary = await readFile(path.join(moduleDir, 'tevora-core.wasm'));
+// name: tevora-core, or tevora-core-nosimd for the module built without SIMD.
+export async function nodeCore(moduleDir, name = 'tevora-core') {
+  const createTevoraCore = createRequire(import.meta.url)(path.join(moduleDir, `${name}.js`));
+  const wasmBinary = await readFile(path.join(moduleDir, `${name}.wasm`));
   return openCore(createTevoraCore, { wasmBinary });
 }
