@@ -62,12 +62,21 @@ const copies = [
   [path.join(here, 'src/manifest.webmanifest'), 'manifest.webmanifest'],
   [path.join(root, 'data/numbers-history.csv'), 'numbers-history.csv'],
   [path.join(root, 'data/numbers-payouts.csv'), 'numbers-payouts.csv'],
-  [path.join(root, 'data/Tevora.hlp'), 'help.html'],
   [path.join(root, 'data/icons/tevora.svg'), 'icons/tevora.svg'],
   [path.join(root, 'data/icons/tevora-128.png'), 'icons/tevora-128.png'],
   [path.join(root, 'data/icons/tevora-256.png'), 'icons/tevora-256.png'],
 ];
 for (const [from, to] of copies) copyFileSync(from, path.join(out, to));
+
+// The help of both editions, as the web edition reads it: the desktop's parts dropped, the web
+// edition's own uncovered.
+const help = readFileSync(path.join(root, 'data/Tevora.hlp'), 'utf8')
+  .replace(/<!--desktop-->[\s\S]*?<!--\/desktop-->\n?/g, '')
+  .replace(/<!--web\s*([\s\S]*?)\s*web-->/g, '$1')
+  .replace(/<!-- One help[\s\S]*?-->\n/, '')
+  .replace('<head>', '<head>\n<meta name="viewport" content="width=device-width, initial-scale=1">');
+if (/<!--(desktop|web)/.test(help)) throw new Error('data/Tevora.hlp: a part of one edition is not closed');
+writeFileSync(path.join(out, 'help.html'), help);
 
 // The service worker lists every file and is named by their contents, so any change is a new
 // version.

@@ -23,10 +23,12 @@ const screens = { home, register, history, stats, analysis, record, tickets, dat
 /** @param {string} name */
 async function open(name) {
   clearNotice();
-  for (const b of document.querySelectorAll('.tabs button')) {
+  for (const b of document.querySelectorAll('.tabs button[data-view]')) {
     if (/** @type {HTMLElement} */ (b).dataset.view === name) b.setAttribute('aria-current', 'page');
     else b.removeAttribute('aria-current');
   }
+  // その他 shows which of its screens is open.
+  $('#more-toggle').classList.toggle('current', Boolean(document.querySelector(`.tabs .more[data-view="${name}"]`)));
   document.body.dataset.view = name;
   // Set once the screen is filled and answers its controls; tests wait for it.
   delete document.body.dataset.ready;
@@ -44,8 +46,20 @@ async function open(name) {
 }
 session.open = open;
 
-for (const b of document.querySelectorAll('.tabs button')) {
-  /** @type {HTMLElement} */ (b).onclick = () => open(/** @type {string} */ (/** @type {HTMLElement} */ (b).dataset.view));
+// On a phone the main screens sit in a bar under the thumb and the rest behind その他.
+const tabs = $('#tabs');
+const more = $('#more-toggle');
+/** @param {boolean} shown */
+const showMore = (shown) => {
+  tabs.classList.toggle('open', shown);
+  more.setAttribute('aria-expanded', String(shown));
+};
+more.onclick = () => showMore(!tabs.classList.contains('open'));
+for (const b of document.querySelectorAll('.tabs button[data-view]')) {
+  /** @type {HTMLElement} */ (b).onclick = () => {
+    showMore(false);
+    open(/** @type {string} */ (/** @type {HTMLElement} */ (b).dataset.view));
+  };
 }
 
 // Where the browser may clear the data, the first screen offers a backup, once a session.

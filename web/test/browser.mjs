@@ -102,3 +102,10 @@ export async function storedHashes(page) {
   }, DATA_FILES);
   return files;
 }
+
+// Opens a screen as a player would: on a phone the screens beyond the bar are behind その他.
+export async function go(page, view) {
+  const selector = `nav button[data-view="${view}"]`;
+  if (!(await page.$eval(selector, (b) => b.getClientRects().length > 0))) await page.click('#more-toggle');
+  await page.click(selector);
+}

@@ -6,7 +6,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
+import { DESKTOP, PHONE, go, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
@@ -93,7 +93,7 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
 
     // 履歴 shows each drawing with its date, as the export has them.
-    await page.click('nav button[data-view="history"]');
+    await go(page, 'history');
     await page.waitForSelector('body[data-ready="history"] #rows tr');
     const exported = path.join(folder, 'out.csv');
     runCli(folder, ['export', exported, '--encoding', 'utf-8']);
@@ -120,7 +120,7 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.reload();
     await page.waitForSelector('body[data-ready="home"]');
     assert.equal(await page.$eval('#txtkai', (i) => i.value), '7107');
-    await page.click('nav button[data-view="register"]');
+    await go(page, 'register');
     await page.waitForSelector('body[data-ready="register"]');
     assert.deepEqual(await page.$$eval('#txtkai, #txtn3, #txtn4', (is) => is.map((i) => i.value)), ['7106', '123', '4567']);
 
@@ -197,7 +197,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
       for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'data', 'help']) {
-        await page.click(`nav button[data-view="${view}"]`);
+        await go(page, view);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
           await page.click('button[data-draw="7105"]');
@@ -238,6 +238,9 @@ test('購入記録 by keyboard: a ticket added, its win and balance shown, and r
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
     runCli(folder, ['import', HISTORY_CSV]);
     runCli(folder, ['import', PAYOUTS_CSV]);
+    // On a phone 購入記録 is behind その他.
+    await page.focus('#more-toggle');
+    await page.keyboard.press('Enter');
     await page.focus('nav button[data-view="tickets"]');
     await page.keyboard.press('Enter');
     await page.waitForSelector('body[data-ready="tickets"]');
@@ -311,7 +314,7 @@ test('after the first visit the page works without a network', async () => {
     await page.waitForSelector('body[data-ready="home"]');
     await page.click('#cmdstart');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
-    await page.click('nav button[data-view="help"]');
+    await go(page, 'help');
     await page.waitForSelector('body[data-ready="help"]');
     const helpTitle = await page.$eval('iframe', (f) => new Promise((resolve) => {
       const done = () => resolve(f.contentDocument?.title ?? '');
@@ -368,7 +371,7 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
     const page = await openPage(site, context, PHONE);
     await page.click('#import-bundled');
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
-    await page.click('nav button[data-view="record"]');
+    await go(page, 'record');
     await page.waitForSelector('body[data-ready="record"]');
     // Every drawing: long enough that the clicks below come well before it ends.
     await page.$eval('#from', (i) => { i.value = '14'; });
@@ -381,7 +384,7 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
     await page.click('#cmdcancel');
     await page.waitForFunction(() => document.querySelector('#record-status').textContent === '中止しました。');
     // A new worker takes the lock the old one held: 連続予想 runs and stores.
-    await page.click('nav button[data-view="home"]');
+    await go(page, 'home');
     await page.waitForSelector('body[data-ready="home"]');
     await page.click('#cmdstart');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
@@ -401,7 +404,7 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
     runCli(folder, ['predict']);
     // Into a fresh browser through the data screen's file picker.
     const page = await openPage(site, context, PHONE);
-    await page.click('nav button[data-view="data"]');
+    await go(page, 'data');
     await page.waitForSelector('body[data-ready="data"]');
     const picker = await page.$('#dat-files');
     // The dates and payouts and the marks of when predictions were stored come along when chosen.
@@ -444,7 +447,7 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
     await importBundled(fresh);
     const before = await storedHashes(fresh);
     assert.ok(before['TEVORA.dat']);
-    await fresh.click('nav button[data-view="data"]');
+    await go(fresh, 'data');
     await fresh.waitForSelector('body[data-ready="data"]');
     await (await fresh.$('#dat-files')).uploadFile(path.join(junk, 'TEVORA.dat'), path.join(junk, 'TEVEXP.dat'));
     await fresh.click('#dat-import');
@@ -480,7 +483,7 @@ test('a backup made by the command line restores through the data screen, and ju
     const page = await openPage(site, context, PHONE);
     const questions = [];
     page.on('dialog', (d) => questions.push(d.message()));
-    await page.click('nav button[data-view="data"]');
+    await go(page, 'data');
     await page.waitForSelector('body[data-ready="data"]');
     await (await page.$('#backup-file')).uploadFile(HISTORY_CSV);
     await page.click('#restore');
@@ -510,7 +513,7 @@ test('CP932 files come in through the data screen and the history goes out in CP
   try {
     const files = writeCp932Files(inputs);
     const page = await openPage(site, context, PHONE);
-    await page.click('nav button[data-view="data"]');
+    await go(page, 'data');
     await page.waitForSelector('body[data-ready="data"]');
     // One file per game first, then the whole history over them.
     for (const names of [[files.n3, files.n4], [files.whole]]) {

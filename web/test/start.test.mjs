@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { PHONE, launchChromium, openPage, startSite } from './browser.mjs';
+import { PHONE, go, launchChromium, openPage, startSite } from './browser.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, runCli } from './scenario.mjs';
 
 let site;
@@ -74,7 +74,7 @@ test('with site data blocked the page says so, and shows the bundled history and
     assert.match(await page.$eval('#notice', (n) => n.textContent), /サイトのデータの保存が許可されていません[\s\S]*閉じると消えます/);
     assert.equal(await page.$$eval('.label', (ps) => ps.length), 12);
     // Registering works for the page's life, and the notice stays on every screen.
-    await page.click('nav button[data-view="register"]');
+    await go(page, 'register');
     await page.waitForSelector('body[data-ready="register"]');
     assert.match(await page.$eval('#notice', (n) => n.textContent), /許可されていません/);
     assert.deepEqual(page.errors, []);

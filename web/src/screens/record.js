@@ -27,13 +27,16 @@ export async function show(main) {
   const cancel = h('button', { type: 'button', class: 'plain', id: 'cmdcancel', hidden: true, text: '中止', on: { click: () => cancelWork() } });
   const bar = /** @type {HTMLProgressElement} */ (h('progress', { id: 'prgrun', max: '1', value: '0', hidden: true, style: { width: '100%' }, 'aria-label': '計算の進み具合' }));
   const status = h('p', { class: 'status', id: 'record-status' });
+  // One line a player reads at a glance; what it rests on is folded beneath it.
+  const lines = h('p', { class: 'status', id: 'record-lines' });
   const body = h('div', { id: 'record-body' });
+  const details = /** @type {HTMLDetailsElement} */ (h('details', { id: 'record-details', hidden: true }, h('summary', { text: 'くわしく（方法ごとの的中・グラフ・配当）' }), lines, body));
   const form = h('form', { class: 'row', id: 'record-form' },
     h('div', { class: 'row', style: { flexBasis: '100%' } }, radio('backtest', 'バックテスト', true), radio('live', '実績（保存された予想）')),
     h('label', { for: 'from', text: '第' }), from,
     h('label', { for: 'to', text: '回〜第' }), to, h('span', { text: '回' }),
     start, cancel);
-  fill(main, h('section', { class: 'card' }, h('h2', { text: '成績' }), form, bar, status, body));
+  fill(main, h('section', { class: 'card' }, h('h2', { text: '成績' }), form, bar, status, details));
   const last = Number((await call('shownPrediction', 0)).txtkai) - 1;
   from.value = String(Math.max(14, last - 99));
   /** @type {uPlot[]} */
@@ -50,6 +53,8 @@ export async function show(main) {
     const live = /** @type {HTMLInputElement} */ (form.querySelector('input[name="kind"]:checked')).value === 'live';
     start.disabled = true;
     cancel.hidden = false;
+    status.className = 'status';
+    details.hidden = true;
     status.textContent = '計算中…（中止できます）';
     bar.value = 0;
     bar.hidden = false;
@@ -77,8 +82,10 @@ export async function show(main) {
       return;
     }
     const f = r.figures;
-    status.textContent = [
-      r.evidenceLine,
+    status.className = 'verdict';
+    status.textContent = r.evidenceLine;
+    details.hidden = false;
+    lines.textContent = [
       r.evidenceMethods,
       r.earlyPeriodText,
       live
@@ -129,5 +136,10 @@ export async function show(main) {
         ],
       }, [c.targets, c.excess, c.low, c.high], box));
     });
+  };
+  // Charts drawn while folded get the width of the box once it opens.
+  details.ontoggle = () => {
+    if (!details.open) return;
+    for (const c of charts) c.setSize({ width: Math.max(260, /** @type {HTMLElement} */ (c.root.parentElement).clientWidth), height: 180 });
   };
 }
