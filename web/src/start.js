@@ -100,7 +100,8 @@ export async function startPage() {
 }
 
 // Asks the browser to keep the data (it may still clear them when short of space); the answer
-// is shown in データ.
+// is shown in データ. Some engines ask the player first and answer only then: the start waits
+// for what is already known, never for the question.
 async function askToKeep() {
   const storage = navigator.storage;
   if (session.status.storage !== 'indexeddb' || !storage?.persist) {
@@ -108,10 +109,14 @@ async function askToKeep() {
     return;
   }
   try {
-    session.persisted = (await storage.persisted?.()) || (await storage.persist());
+    session.persisted = Boolean(await storage.persisted?.());
   } catch {
     session.persisted = false;
   }
+  if (session.persisted) return;
+  storage.persist().then((kept) => {
+    session.persisted = kept;
+  }, () => {});
 }
 
 // The bundled history with its dates and payouts; the failure notice, or null.
