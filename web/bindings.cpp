@@ -37,6 +37,7 @@
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_refusal.h"
 #include "prediction/prediction_runs.h"
+#include "prediction/prediction_sheet.h"
 #include "record/balance.h"
 #include "record/drawing_sources.h"
 #include "record/live_record.h"
@@ -82,12 +83,15 @@ AppState& state() {
     return *s;
 }
 
+// A notice as the page shows it; declared to embind as a value object below.
+struct NoticeView {
+    std::string title;
+    std::string text;
+    bool fileFailure = false;
+};
+
 val noticeValue(const Notice& notice) {
-    val v = val::object();
-    v.set("title", notice.title);
-    v.set("text", notice.text);
-    v.set("fileFailure", notice.kind == NoticeKind::FileFailure);
-    return v;
+    return val(NoticeView{notice.title, notice.text, notice.kind == NoticeKind::FileFailure});
 }
 
 val optionalNotice(const std::optional<Notice>& notice) {
@@ -374,6 +378,30 @@ val predictTyped(const std::string& txtkai) {
     // Any number past the last drawing is refused alike, so a clamp keeps it an int.
     const long long typed = typedTarget(txtkai);
     return predictFor(static_cast<int>(std::clamp<long long>(typed, 0, kMaxDrawNo + 1)));
+}
+
+// One line of the prediction sheet in its size, for the page's printout.
+struct SheetLineView {
+    int points = 10;
+    std::string text;
+};
+
+// "印刷" of the prediction window for the drawing typed: the sheet's lines and the PDF's name,
+// or the notice that stops the printout.
+val sheet(const std::string& txtkai) {
+    const SheetOutcome outcome = sheetForDrawing(
+        state(), txtkai.empty() ? std::nullopt
+                                : std::optional<int>(static_cast<int>(std::clamp<long long>(
+                                      typedTarget(txtkai), 0, kMaxDrawNo + 1))));
+    val v = val::object();
+    v.set("refusal", optionalNotice(outcome.refusal ? outcome.refusal : outcome.sheet.notice));
+    v.set("name", sheetPdfName(txtkai));
+    val lines = val::array();
+    for (const SheetLine& line : outcome.sheet.lines) {
+        lines.call<void>("push", val(SheetLineView{line.points, line.text}));
+    }
+    v.set("lines", lines);
+    return v;
 }
 
 val chartValue(const ChartFigures& f) {
@@ -732,6 +760,13 @@ std::string versionText() {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::value_object<NoticeView>("NoticeView")
+        .field("title", &NoticeView::title)
+        .field("text", &NoticeView::text)
+        .field("fileFailure", &NoticeView::fileFailure);
+    emscripten::value_object<SheetLineView>("SheetLineView")
+        .field("points", &SheetLineView::points)
+        .field("text", &SheetLineView::text);
     emscripten::function("importCsv", &importCsv);
     emscripten::function("exportCsv", &exportCsv);
     emscripten::function("checkData", &checkData);
@@ -748,6 +783,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
     emscripten::function("predictTyped", &predictTyped);
+    emscripten::function("sheet", &sheet);
     emscripten::function("shownPrediction", &shownPrediction);
     emscripten::function("stats", &stats);
     emscripten::function("analyze", &analyze);

@@ -134,6 +134,10 @@ export class Core {
   predictTyped(txtkai) {
     return this.mod.predictTyped(String(txtkai));
   }
+  // The prediction sheet's lines for the drawing as typed ('' for the next), with the PDF's name.
+  sheet(txtkai = '') {
+    return this.mod.sheet(String(txtkai));
+  }
   shownPrediction(target = 0) {
     return this.mod.shownPrediction(target);
   }

@@ -78,6 +78,7 @@ const operations = {
   stats: [false, (core, game, from, to) => core.stats(game, from, to)],
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
   record: [false, (core, from, to, live) => core.record(from, to, live)],
+  sheet: [false, (core, txtkai) => core.sheet(txtkai)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],
   tickets: [false, (core) => core.tickets()],
   ticketCost: [false, (core, fields) => core.ticketCost(fields)],

@@ -505,6 +505,34 @@ test('a backup made by the command line restores through the data screen, and ju
   }
 });
 
+test('the prediction sheet prints as the command line writes it, and as a PDF', async () => {
+  const folder = nativeFolder();
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE, () => {
+      window.print = () => {
+        window.__printed = `${document.body.dataset.printing} ${document.title}`;
+      };
+    });
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] .label');
+    await page.click('#cmdstart');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['predict']);
+    await page.click('#cmdprint');
+    // Printed as the sheet alone, under the name the desktop offers for its PDF.
+    await page.waitForFunction(() => window.__printed === 'sheet 予想_第7106回');
+    const lines = await page.$$eval('#print-sheet pre', (ps) => ps.map((p) => p.textContent.replace(/^ $/, '')));
+    assert.deepEqual(lines, runCli(folder, ['sheet']).out.replace(/\n$/, '').split('\n'));
+    const pdf = await page.pdf({ format: 'A4' });
+    assert.ok(pdf.length > 1000 && Buffer.from(pdf.subarray(0, 5)).toString() === '%PDF-');
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
 test('CP932 files come in through the data screen and the history goes out in CP932, as the command line does', async () => {
   const folder = nativeFolder();
   const inputs = nativeFolder();

@@ -5,6 +5,7 @@ import { frames } from '../frames.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { session } from '../session.js';
 import { call } from '../worker-client.js';
+import { printSheet } from '../print.js';
 import { offerBundledHistory } from './first-start.js';
 
 // Whether 連続予想 runs by itself when the screen opens on a drawing not yet predicted; set in
@@ -41,7 +42,8 @@ export async function show(main) {
       h('p', { class: 'status', id: 'draw-date' }),
       h('p', { class: 'winning', id: 'winning' }),
       form,
-      h('div', { class: 'row steps' }, step(-10, '≪', '10回前'), step(-1, '＜', '前の回'), step(1, '＞', '次の回'), step(10, '≫', '10回後')),
+      h('div', { class: 'row steps' }, step(-10, '≪', '10回前'), step(-1, '＜', '前の回'), step(1, '＞', '次の回'), step(10, '≫', '10回後'),
+        h('button', { type: 'button', class: 'plain', id: 'cmdprint', text: '印刷（PDF）', on: { click: () => printShown() } })),
       status),
     h('section', { class: 'card' }, h('div', { id: 'frames' })));
   /** @type {import('../frames.js').MethodRecord[] | null} */
@@ -52,11 +54,21 @@ export async function show(main) {
    * @param {any} r
    * @param {number | string} target
    */
-  const showPrediction = async (r, target) => {
+  /** @type {any} */
+  let shownNow = null;
+  const showPrediction = async (/** @type {any} */ r, /** @type {number | string} */ target) => {
+    shownNow = r;
     $('#title').textContent = `第${target}回の予想`;
     $('#draw-date').textContent = await call('drawingDate', String(target));
     $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
     fill($('#frames'), frames(r.labels, r.odds, null, records));
+  };
+  // The prediction window's 印刷: the sheet of the drawing shown, from the stored predictions.
+  const printShown = async () => {
+    clearNotice();
+    const r = await call('sheet', txtkai.value.trim());
+    if (r.refusal) showNotice(r.refusal);
+    else printSheet(r.lines, r.name);
   };
   /** @param {number} n */
   const browse = async (n) => {
@@ -121,9 +133,6 @@ export async function show(main) {
       start.disabled = false;
     }
   };
-  // Each method's record of the predictions stored before their drawings, beside chance.
-  const live = await call('record', 0, 0, true);
-  records = live.figures?.methods ?? [];
   const shown = await call('shownPrediction', 0);
   lastShown = Number(shown.txtkai) || 1;
   if (shown.refusal) {
@@ -134,8 +143,12 @@ export async function show(main) {
   if (!blank(shown.labels)) {
     await showPrediction(shown, shown.txtkai);
     showNotice(shown.notice);
-    return;
-  }
-  if (autoStore()) await pressed(await call('predictTyped', ''));
+  } else if (autoStore()) await pressed(await call('predictTyped', ''));
   else await showPreview(shown);
+  // Each method's record of the predictions stored before their drawings, beside chance: it
+  // takes longer than the candidates, so they show first and the record lines join them.
+  call('record', 0, 0, true).then((live) => {
+    records = live.figures?.methods ?? [];
+    if (shownNow && main.contains(form)) fill($('#frames'), frames(shownNow.labels, shownNow.odds, null, records));
+  }, () => {});
 }
