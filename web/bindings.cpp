@@ -53,13 +53,16 @@
 #include "store/app_state.h"
 #include "store/draw_calendar.h"
 #include "store/draw_facts.h"
+#include "store/draw_record.h"
 #include "store/folder_backup.h"
+#include "store/game.h"
 #include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
 #include "store/notice.h"
 #include "store/numbers.h"
+#include "store/prediction_record.h"
 #include "store/printable_text.h"
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
@@ -328,6 +331,33 @@ val oddsOf(const std::array<std::string, kResultLabelCount>& labels) {
     return odds;
 }
 
+// A combination a result label shows that the drawing's winning number hits, as the prediction
+// window colours it: its digits as the label writes them, and whether in order.
+struct LabelHitView {
+    std::string digits;
+    bool straight = false;
+};
+
+// For each label, the combinations of it that the winning numbers shown hit.
+val hitsOf(const PredictionView& view) {
+    val all = val::array();
+    for (std::size_t i = 0; i < view.labels.size(); ++i) {
+        const int label = static_cast<int>(i);
+        const Game game = resultLabelGame(label);
+        val hits = val::array();
+        for (const LabelHit& hit :
+             resultLabelHits(label, view.labels[i], game == Game::N3 ? view.lbln3 : view.lbln4)) {
+            std::string digits;
+            for (int p = 0; p < digitCount(game); ++p) {
+                digits += static_cast<char>('0' + hit.digits[static_cast<std::size_t>(p)]);
+            }
+            hits.call<void>("push", val(LabelHitView{digits, hit.straight}));
+        }
+        all.call<void>("push", hits);
+    }
+    return all;
+}
+
 // The prediction window showing drawing target (the drawing after the last when 0 or less),
 // with its stored prediction and winning numbers; nothing runs.
 val shownPrediction(int target) {
@@ -340,6 +370,7 @@ val shownPrediction(int target) {
     v.set("lbln4", shown.view.lbln4);
     v.set("labels", stringArray(shown.view.labels));
     v.set("odds", oddsOf(shown.view.labels));
+    v.set("hits", hitsOf(shown.view));
     v.set("notice", optionalNotice(shown.view.notice));
     return v;
 }
@@ -401,6 +432,20 @@ val sheet(const std::string& txtkai) {
         lines.call<void>("push", val(SheetLineView{line.points, line.text}));
     }
     v.set("lines", lines);
+    return v;
+}
+
+// The registration's words for a drawing number that is none, which the page's range boxes say
+// too.
+std::string drawNoMessage() {
+    return kDrawNoMessage;
+}
+
+// The record sizes of TEVORA.dat and TEVEXP.dat, for the page's first look at a chosen file.
+val recordSizes() {
+    val v = val::object();
+    v.set("history", static_cast<int>(kDrawRecordSize));
+    v.set("predictions", static_cast<int>(kPredictionRecordSize));
     return v;
 }
 
@@ -764,6 +809,9 @@ EMSCRIPTEN_BINDINGS(tevora) {
         .field("title", &NoticeView::title)
         .field("text", &NoticeView::text)
         .field("fileFailure", &NoticeView::fileFailure);
+    emscripten::value_object<LabelHitView>("LabelHitView")
+        .field("digits", &LabelHitView::digits)
+        .field("straight", &LabelHitView::straight);
     emscripten::value_object<SheetLineView>("SheetLineView")
         .field("points", &SheetLineView::points)
         .field("text", &SheetLineView::text);
@@ -795,6 +843,8 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("factsEntry", &factsEntry);
     emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);
+    emscripten::function("drawNoMessage", &drawNoMessage);
+    emscripten::function("recordSizes", &recordSizes);
 }
 
 }  // namespace tevora::web

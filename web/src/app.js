@@ -22,6 +22,8 @@ const screens = { home, register, history, stats, analysis, record, tickets, dat
 
 /** @param {string} name */
 async function open(name) {
+  session.leave?.();
+  session.leave = null;
   clearNotice();
   for (const b of document.querySelectorAll('.tabs button[data-view]')) {
     if (/** @type {HTMLElement} */ (b).dataset.view === name) b.setAttribute('aria-current', 'page');

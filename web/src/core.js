@@ -1,3 +1,4 @@
+// @ts-check
 // The core module with its working folder, the same under node and in the page's worker. The
 // data files live in the module's memory file system while an operation runs; the caller puts
 // them in before and takes them out after (the page keeps them in IndexedDB).
@@ -7,6 +8,12 @@ export const FOLDER = '/data';
 export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt', 'TEVMARK.txt'];
 const INPUT = '/input';
 
+/** @typedef {import('./tevora-core').TevoraCoreModule} TevoraCoreModule */
+
+/**
+ * @param {import('./tevora-core').CreateTevoraCore} createTevoraCore
+ * @param {{ wasmBinary?: Uint8Array | ArrayBuffer }} [moduleOptions]
+ */
 export async function openCore(createTevoraCore, moduleOptions = {}) {
   const mod = await createTevoraCore(moduleOptions);
   mod.FS.mkdir(FOLDER);
@@ -16,6 +23,10 @@ export async function openCore(createTevoraCore, moduleOptions = {}) {
   return new Core(mod);
 }
 
+/**
+ * @param {import('./tevora-core').FileSystem} FS
+ * @param {string} path
+ */
 function exists(FS, path) {
   try {
     FS.stat(path);
@@ -26,6 +37,7 @@ function exists(FS, path) {
 }
 
 export class Core {
+  /** @param {TevoraCoreModule} mod */
   constructor(mod) {
     this.mod = mod;
   }
@@ -187,6 +199,12 @@ export class Core {
   }
   version() {
     return this.mod.version();
+  }
+  drawNoMessage() {
+    return this.mod.drawNoMessage();
+  }
+  recordSizes() {
+    return this.mod.recordSizes();
   }
 }
 

@@ -5,7 +5,7 @@
 /** @typedef {{ key: string, frame: string, method: string, labels: number[] }} Frame */
 
 export const session = {
-  /** @type {{ empty: boolean, version: string, frames: Frame[], storage?: 'indexeddb' | 'memory' }} */
+  /** @type {{ empty: boolean, version: string, frames: Frame[], storage?: 'indexeddb' | 'memory', drawNoMessage?: string }} */
   status: { empty: true, version: '', frames: [] },
   // Whether the browser promised to keep the data; unknown until the start asked.
   /** @type {boolean | null} */
@@ -13,6 +13,9 @@ export const session = {
   // Shown on each screen until the cause goes: data that cannot be kept.
   /** @type {import('./notice.js').Notice | null} */
   notice: null,
+  // Stops what the screen shown started and only it needs, as another opens (a long backtest).
+  /** @type {(() => void) | null} */
+  leave: null,
   // The help's section to open at, once.
   /** @type {string | null} */
   helpAnchor: null,
@@ -20,7 +23,8 @@ export const session = {
   open: async () => {},
 };
 
-export const DRAW_NO_MESSAGE = '抽選回数が正しくありません。確認の上、再入力して下さい。';
+// The core's words for a drawing number that is none.
+export const drawNoNotice = () => ({ text: session.status.drawNoMessage ?? '' });
 
 /**
  * A drawing number as typed: 0 for an empty box (the latest), null for what is no number.

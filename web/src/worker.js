@@ -29,7 +29,13 @@ function same(a, b) {
 
 // name: [writes the files, run]
 const operations = {
-  status: [false, async (core) => ({ empty: core.historyEmpty(), version: core.version(), frames: core.frames(), storage: await storageKind() })],
+  status: [false, async (core) => ({
+    empty: core.historyEmpty(),
+    version: core.version(),
+    frames: core.frames(),
+    storage: await storageKind(),
+    drawNoMessage: core.drawNoMessage(),
+  })],
   importCsv: [true, (core, inputs, replace) => core.importCsv(inputs, replace)],
   exportCsv: [false, (core, encoding) => core.exportCsv(encoding)],
   importBundledFacts: [true, (core, history, payouts) => core.importBundledFacts(history, payouts)],
@@ -47,7 +53,8 @@ const operations = {
   importFiles: [true, (core, files, dryRun = false) => {
     // Whole records, and a history that holds a drawing: anything else is some other file, and
     // taking it would put the player's data aside for nothing.
-    for (const [name, size] of [['TEVORA.dat', 73], ['TEVEXP.dat', 59]]) {
+    const sizes = core.recordSizes();
+    for (const [name, size] of [['TEVORA.dat', sizes.history], ['TEVEXP.dat', sizes.predictions]]) {
       const bytes = files[name];
       if (!bytes || bytes.length % size !== 0 || (name === 'TEVORA.dat' && bytes.length === 0)) {
         return { failure: { title: '注意', text: `選んだ ${name} は Tevora のデータファイルではありません。`, fileFailure: false }, lines: [] };

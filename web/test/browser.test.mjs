@@ -383,6 +383,11 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
     await page.waitForFunction(() => document.querySelector('#prgrun').value > 0);
     await page.click('#cmdcancel');
     await page.waitForFunction(() => document.querySelector('#record-status').textContent === '中止しました。');
+    // Leaving 成績 while it computes stops the run, and nothing of 成績 is touched after.
+    await page.click('#cmdrecord');
+    await page.waitForSelector('#cmdcancel:not([hidden])');
+    await go(page, 'history');
+    await page.waitForSelector('body[data-ready="history"] #rows tr');
     // A new worker takes the lock the old one held: 連続予想 runs and stores.
     await go(page, 'home');
     await page.waitForSelector('body[data-ready="home"]');

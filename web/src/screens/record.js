@@ -4,7 +4,7 @@
 import uPlot from 'uplot';
 import { fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
-import { DRAW_NO_MESSAGE, drawNoArgument } from '../session.js';
+import { drawNoArgument, drawNoNotice, session } from '../session.js';
 import { Cancelled, call, cancelWork, onProgress } from '../worker-client.js';
 
 const yen = (/** @type {number} */ n) => `${Math.round(n).toLocaleString('ja-JP')}円`;
@@ -47,7 +47,7 @@ export async function show(main) {
     const first = drawNoArgument(from.value);
     const final = drawNoArgument(to.value);
     if (first === null || final === null) {
-      showNotice({ text: DRAW_NO_MESSAGE });
+      showNotice(drawNoNotice());
       return;
     }
     const live = /** @type {HTMLInputElement} */ (form.querySelector('input[name="kind"]:checked')).value === 'live';
@@ -62,6 +62,9 @@ export async function show(main) {
       bar.max = Math.max(1, total);
       bar.value = done;
     });
+    // A run nobody will read is stopped when the player opens another screen, which would
+    // otherwise wait behind it.
+    session.leave = () => cancelWork();
     let r;
     try {
       r = await call('record', first, final, live);
@@ -69,6 +72,7 @@ export async function show(main) {
       if (e instanceof Cancelled) status.textContent = '中止しました。';
       return;
     } finally {
+      if (main.contains(form)) session.leave = null;
       onProgress(null);
       bar.hidden = true;
       start.disabled = false;
