@@ -449,6 +449,17 @@ val recordSizes() {
     return v;
 }
 
+val recordTableValue(const RecordTable& table) {
+    val v = val::object();
+    v.set("header", stringArray(table.header));
+    val rows = val::array();
+    for (const auto& row : table.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    v.set("rows", rows);
+    return v;
+}
+
 val chartValue(const ChartFigures& f) {
     val v = val::object();
     v.set("title", f.title);
@@ -664,21 +675,17 @@ val record(int from, int to, bool live) {
     v.set("figures", jsonText(recordJson(*outcome.report, real, facts, live)));
     putRecordCharts(v, *outcome.report, inputs.history);
     // The window's table of the real payouts, two rows (straight, box) per method, and its note.
-    const RecordTable table = realMoneyTable(real);
-    val realTable = val::object();
-    realTable.set("header", stringArray(table.header));
-    val rows = val::array();
-    for (const auto& row : table.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    realTable.set("rows", rows);
-    v.set("realMoneyTable", realTable);
+    v.set("realMoneyTable", recordTableValue(realMoneyTable(real)));
+    // The window's tables of hits and of theoretical money, cell by cell as it shows them.
+    v.set("hitTable", recordTableValue(hitTable(*outcome.report)));
+    v.set("moneyTable", recordTableValue(moneyTable(*outcome.report)));
     // Beside the range, as the record window says it: its dates and the drawings left out.
     v.set("rangeDates", rangeDatesText(facts, outcome.report->from, outcome.report->to));
     v.set("skippedText", skippedDrawingsText(outcome.report->skipped));
     v.set("realMoneyNote", realMoneyNote());
     // The verdict first, as the record window and the command line give it.
     v.set("evidenceLine", evidenceLine(outcome.report->evidence));
+    v.set("evidenceShortLine", evidenceShortLine(outcome.report->evidence));
     v.set("evidenceMethods", evidenceMethodsText(outcome.report->evidence));
     v.set("earlyPeriodText", earlyPeriodText(outcome.report->early));
     v.set("includesEarlyText", includesEarlyText(*outcome.report));

@@ -7,15 +7,6 @@ import { clearNotice, showNotice } from '../notice.js';
 import { drawNoArgument, drawNoNotice, session } from '../session.js';
 import { Cancelled, call, cancelWork, onProgress } from '../worker-client.js';
 
-const yen = (/** @type {number} */ n) => `${Math.round(n).toLocaleString('ja-JP')}円`;
-const pct = (/** @type {number | null} */ r) => (r == null ? '-' : `${(r * 100).toFixed(3)}%`);
-const pv = (/** @type {number | null} */ p) => (p == null ? '' : p < 0.0001 ? p.toExponential(2) : p.toFixed(4));
-
-/**
- * @typedef {{ hits: number, rate: number | null, expected: number, randomRate: number | null,
- *   pValue: number | null, holmPValue: number | null }} Hits
- * @typedef {{ tickets: number, stake: number, theoreticalReturn: number, randomReturn: number }} Money
- */
 
 /** @param {HTMLElement} main */
 export async function show(main) {
@@ -87,9 +78,10 @@ export async function show(main) {
     }
     const f = r.figures;
     status.className = 'verdict';
-    status.textContent = r.evidenceLine;
+    status.textContent = r.evidenceShortLine;
     details.hidden = false;
     lines.textContent = [
+      r.evidenceLine,
       r.evidenceMethods,
       r.earlyPeriodText,
       live
@@ -99,10 +91,10 @@ export async function show(main) {
     ].filter((line) => line).join('\n');
     for (const c of charts) c.destroy();
     charts = [];
-    const hitRow = (/** @type {string} */ name, /** @type {Hits} */ x) =>
-      [name, String(x.hits), pct(x.rate), x.expected.toFixed(2), pct(x.randomRate), pv(x.pValue), pv(x.holmPValue)];
-    const moneyRow = (/** @type {string} */ name, /** @type {Money} */ m) =>
-      [name, String(m.tickets), yen(m.stake), yen(m.theoreticalReturn), yen(m.randomReturn)];
+    // The window's own tables, a method's rows beside its chart (the method's name is the
+    // heading above them).
+    const ofMethod = (/** @type {{ header: string[], rows: string[][] }} */ t, /** @type {string} */ heading, /** @type {string} */ className) =>
+      table(t.header.slice(1), t.rows.filter((row) => row[0] === heading).map((row) => row.slice(1)), { class: className });
     /** @type {HTMLElement[]} */
     const chartBoxes = [];
     fill(body, f.methods.map((/** @type {any} */ m, /** @type {number} */ i) => {
@@ -113,15 +105,10 @@ export async function show(main) {
       return h('div', { class: 'frame', style: { marginBottom: '.75rem' } },
         h('h3', { text: `${r.headings[i]}　対象 ${m.targets}回` }),
         chartBox,
-        scroller(r.headings[i], {},
-          table(['', '的中数', '的中率', '期待数', '期待率', 'p値', 'Holm 補正'],
-            [hitRow('ストレート', m.straight), hitRow('ボックス', m.box), ...m.columns.map((/** @type {any} */ c) => hitRow(`${c.column}の位`, c))],
-            { empty: '区分' }),
-          table(['理論配当', '枚数', '購入額', '理論払戻額', 'ランダム期待'], [moneyRow('ストレート', m.money.straight), moneyRow('ボックス', m.money.box)]),
-          real));
+        scroller(r.headings[i], {}, ofMethod(r.hitTable, r.headings[i], 'list hits'), ofMethod(r.moneyTable, r.headings[i], 'list money'), real));
     }), h('p', {
       class: 'status',
-      text: `期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。${r.pValueNote}\n${r.chartNote}\n理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${r.realMoneyNote}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}`,
+      text: `期待数: 同じ候補で、当選数字が無作為なら期待される的中数。${r.pValueNote}\n${r.chartNote}\n理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${r.realMoneyNote}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}`,
     }));
     r.charts.forEach((/** @type {any} */ c, /** @type {number} */ i) => {
       if (c.targets.length < 2) return;
