@@ -510,6 +510,35 @@ test('a backup made by the command line restores through the data screen, and ju
   }
 });
 
+test('after ten registrations since the last backup the page offers one, and makes it in one tap', async () => {
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] .label');
+    await page.evaluate(() => localStorage.setItem('tevora.sinceBackup', '9'));
+    await go(page, 'register');
+    await page.waitForSelector('body[data-ready="register"]');
+    for (const [box, text] of [['#txtkai', '7106'], ['#txtn3', '123'], ['#txtn4', '4567']]) {
+      await page.click(box, { clickCount: 3 });
+      await page.keyboard.type(text);
+    }
+    await page.click('#cmdok');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('前のバックアップから 10 回分を登録しました。'));
+    const downloads = mkdtempSync(path.join(tmpdir(), 'tevora-downloads-'));
+    const cdp = await site.browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: context.id, eventsEnabled: true });
+    const done = new Promise((resolve) => cdp.on('Browser.downloadProgress', (e) => e.state === 'completed' && resolve()));
+    await page.click('#notice button');
+    await done;
+    assert.equal(readFileSync(path.join(downloads, 'Tevora-backup.tvb')).subarray(0, 15).toString(), 'TEVORA-BACKUP 1');
+    assert.equal(await page.evaluate(() => localStorage.getItem('tevora.sinceBackup')), '0');
+    rmSync(downloads, { recursive: true, force: true });
+  } finally {
+    await context.close();
+  }
+});
+
 test('the prediction sheet prints as the command line writes it, and as a PDF', async () => {
   const folder = nativeFolder();
   const context = await site.browser.createBrowserContext();
