@@ -1,3 +1,4 @@
+// @ts-check
 // The five data files in IndexedDB, all in one transaction: a write is all of it or none of it,
 // whatever instant the tab is closed, and it is reported only once it is committed. Where the
 // browser refuses IndexedDB (site data blocked, an engine without it) the files live in the
@@ -15,11 +16,11 @@ function request(r) {
 }
 
 function done(tx) {
-  return new Promise((resolve, reject) => {
+  return /** @type {Promise<void>} */ (new Promise((resolve, reject) => {
     tx.oncomplete = () => resolve();
     tx.onerror = () => reject(tx.error);
     tx.onabort = () => reject(tx.error ?? new Error('aborted'));
-  });
+  }));
 }
 
 let opened = null;

@@ -1,3 +1,4 @@
+// @ts-check
 // The core runs here, off the page's thread. Every operation takes the Web Lock of the data (so
 // one tab at a time writes, and a reader never sees a half-made change), reads the files afresh
 // from IndexedDB (another tab may have changed them), runs, and saves what changed before it
@@ -5,13 +6,15 @@
 import { DATA_FILES, openCore } from './core.js';
 import { loadFiles, saveFiles, storageKind } from './storage.js';
 
-/* global importScripts, createTevoraCore */
+/* global importScripts */
+/** @type {any} */
+const scope = self;
 // The module without SIMD where the engine lacks it: the page says so in the worker's name.
-const moduleName = self.name === 'nosimd' ? 'tevora-core-nosimd' : 'tevora-core';
+const moduleName = scope.name === 'nosimd' ? 'tevora-core-nosimd' : 'tevora-core';
 // A module that cannot load is named to the page at its first call, never left to hang.
 const ready = (async () => {
   importScripts(`${moduleName}.js`);
-  return openCore(createTevoraCore);
+  return openCore(scope.createTevoraCore);
 })().catch((e) => {
   throw new Error(`START:${e?.message ?? e}`);
 });
@@ -105,7 +108,7 @@ function localLock(fn) {
 }
 
 async function withLock(writes, fn) {
-  if (self.navigator?.locks?.request) {
+  if (scope.navigator?.locks?.request) {
     let started = false;
     try {
       return await navigator.locks.request('tevora-data', { mode: writes ? 'exclusive' : 'shared' }, () => {
@@ -142,12 +145,12 @@ async function run(op, args) {
 }
 
 // The core tells how far a long run has come; the page shows it while the run goes on.
-self.tevoraProgress = (done, total) => self.postMessage({ progress: { done, total } });
+scope.tevoraProgress = (done, total) => self.postMessage({ progress: { done, total } });
 
 self.onmessage = async ({ data: { id, op, args } }) => {
   try {
     self.postMessage({ id, result: await run(op, args) });
   } catch (e) {
-    self.postMessage({ id, error: String(e?.message ?? e) });
+    self.postMessage({ id, error: String(/** @type {any} */ (e)?.message ?? e) });
   }
 };
