@@ -24,7 +24,6 @@
 #include "analysis/popularity.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
-#include "exchange/folder_check.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
@@ -67,6 +66,7 @@
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
 #include "tickets/ticket_log.h"
+#include "tickets/ticket_log_check.h"
 #include "tickets/ticket_view.h"
 #include "version.h"
 
@@ -199,7 +199,7 @@ val checkData(bool repair) {
         v.set("damaged", outcome.leftAlone);
         return v;
     }
-    const FolderCheck check = checkFolder(state().dataFolder);
+    const FolderCheck check = checkFolderWithTicketLog(state().dataFolder);
     v.set("failure", optionalNotice(check.failure));
     std::vector<std::string> lines = check.lines;
     for (const Notice& failure : check.sideFailures) {

@@ -1,8 +1,9 @@
 // @ts-check
-// The five data files in IndexedDB, all in one transaction: a write is all of it or none of it,
-// whatever instant the tab is closed, and it is reported only once it is committed. Where the
-// browser refuses IndexedDB (site data blocked, an engine without it) the files live in the
-// worker's memory for as long as the page stays open, and storageKind() says so.
+// The five data files (DATA_FILES: the history, the predictions and the files kept beside them)
+// in IndexedDB, all in one transaction: a write is all of it or none of it, whatever instant the
+// tab is closed, and it is reported only once it is committed. Where the browser refuses
+// IndexedDB (site data blocked, an engine without it) the files live in the worker's memory for
+// as long as the page stays open, and storageKind() says so.
 import { DATA_FILES } from './core.js';
 
 const DB_NAME = 'tevora';
