@@ -97,5 +97,15 @@ TEST(FolderBackup, RefusesWhatIsNoWholeBackupAndTouchesNothing) {
     }
 }
 
+// Cut at every byte, a backup is refused each time, and never read beyond what it holds.
+TEST(FolderBackup, EveryShorterCopyIsRefused) {
+    const std::vector<uint8_t> good = backupBytes(sampleFiles());
+    ASSERT_FALSE(readBackup(good).refusal);
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
+        EXPECT_TRUE(readBackup(cut).refusal) << n;
+    }
+}
+
 }  // namespace
 }  // namespace tevora
