@@ -37,6 +37,14 @@ function stopWith(text) {
   showNotice({ text });
 }
 
+export const PRIVATE_WINDOW = 'このウィンドウはプライベートウィンドウのようです。登録や予想は使えますが、ウィンドウを閉じるとデータはすべて消えます。残すには、通常のウィンドウで開くか、閉じる前に「データ」でバックアップを作って下さい。';
+
+// A private window, where the engine lets it be seen: Firefox keeps its data in memory there and
+// turns service workers off, which a normal window of a current engine never does.
+function looksPrivate() {
+  return !('serviceWorker' in navigator) && typeof indexedDB !== 'undefined' && window.isSecureContext;
+}
+
 export const STORAGE_BLOCKED = 'このブラウザーではサイトのデータの保存が許可されていません。当選数字の登録や予想は使えますが、このページを閉じると消えます。\n残すには、ブラウザーの設定でこのサイトの Cookie とサイトデータを許可してから、ページを開き直して下さい（プライベートウィンドウでは許可できません）。';
 
 // On a first visit the service worker fills its cache before the core starts, so the core's
@@ -90,6 +98,7 @@ export async function startPage() {
     return false;
   }
   $('#version', document).textContent = `Web 版 ${session.status.version}`;
+  if (session.status.storage === 'indexeddb' && looksPrivate()) session.notice = { text: PRIVATE_WINDOW };
   if (session.status.storage === 'memory') {
     session.notice = { text: STORAGE_BLOCKED };
     // Nothing can be kept: the bundled history is taken at once, so the screens show it.

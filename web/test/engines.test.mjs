@@ -42,6 +42,8 @@ for (const [name, available, launch] of engines) {
         await driver.open(viewport);
         await driver.goto(`${origin}/`);
         await ready(driver, 'home', '#import-bundled');
+        // A normal window is not taken for a private one.
+        assert.equal(await driver.evaluate(() => document.body.textContent.includes('プライベートウィンドウのよう')), false);
         await click(driver, '#import-bundled');
         await ready(driver, 'home', '.label');
         await click(driver, '#cmdstart');

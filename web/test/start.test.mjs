@@ -83,3 +83,21 @@ test('with site data blocked the page says so, and shows the bundled history and
     rmSync(profile, { recursive: true, force: true });
   }
 });
+
+test('a window that looks private says its data go when it closes, on every screen', async () => {
+  const context = await site.browser.createBrowserContext();
+  try {
+    // What a private window of Firefox shows the page: no service workers.
+    const page = await openPage(site, context, PHONE, () => {
+      delete Object.getPrototypeOf(navigator).serviceWorker;
+    });
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] .label');
+    await go(page, 'register');
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.match(await page.$eval('#notice', (n) => n.textContent), /プライベートウィンドウ[\s\S]*閉じるとデータはすべて消えます/);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});

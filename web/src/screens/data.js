@@ -6,13 +6,14 @@ import { $, h } from '../dom.js';
 import { download } from '../files.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { session } from '../session.js';
-import { STORAGE_BLOCKED } from '../start.js';
+import { PRIVATE_WINDOW, STORAGE_BLOCKED } from '../start.js';
 import { call } from '../worker-client.js';
 import { AUTO_STORE_KEY, autoStore } from './home.js';
 
 // What the browser promised about keeping the data, in the player's words.
 function keepingText() {
   if (session.status.storage === 'memory') return STORAGE_BLOCKED;
+  if (session.notice?.text === PRIVATE_WINDOW) return PRIVATE_WINDOW;
   if (session.persisted) return 'このブラウザーは、このサイトのデータを消さずに残すと約束しています。それでも、ブラウザーのデータを消すと消えます。';
   return 'このブラウザーは、空き容量が足りないときなどに、このサイトのデータを消すことがあります。プライベートウィンドウでは、閉じると消えます。バックアップを作っておいて下さい。ホーム画面に追加すると、残りやすくなります。';
 }
