@@ -360,39 +360,48 @@ val hitsOf(const PredictionView& view) {
 
 // The prediction window showing drawing target (the drawing after the last when 0 or less),
 // with its stored prediction and winning numbers; nothing runs.
+struct ShownPredictionView {
+    val refusal = val::null();
+    std::string txtkai;
+    std::string lbln3;
+    std::string lbln4;
+    val labels = val::null();
+    val odds = val::null();
+    val hits = val::null();
+    val notice = val::null();
+};
+
 val shownPrediction(int target) {
     const ShownTarget shown =
         showPredictionTarget(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
-    val v = val::object();
-    v.set("refusal", optionalNotice(shown.refusal));
-    v.set("txtkai", shown.view.txtkai);
-    v.set("lbln3", shown.view.lbln3);
-    v.set("lbln4", shown.view.lbln4);
-    v.set("labels", stringArray(shown.view.labels));
-    v.set("odds", oddsOf(shown.view.labels));
-    v.set("hits", hitsOf(shown.view));
-    v.set("notice", optionalNotice(shown.view.notice));
-    return v;
+    return val(ShownPredictionView{optionalNotice(shown.refusal), shown.view.txtkai,
+                                   shown.view.lbln3, shown.view.lbln4,
+                                   stringArray(shown.view.labels), oddsOf(shown.view.labels),
+                                   hitsOf(shown.view), optionalNotice(shown.view.notice)});
 }
 
 // "連続予想" for target, or the drawing after the last without one.
+struct PredictionValue {
+    val refusal = val::null();
+    int target = 0;
+    std::string lbln3;
+    std::string lbln4;
+    std::string predictionSet;
+    val labels = val::null();
+    val odds = val::null();
+    bool stored = false;
+    val messages = val::null();
+};
+
 val predictFor(std::optional<int> target) {
     const PredictDrawingOutcome p = predictDrawing(state(), target);
-    val v = val::object();
-    v.set("refusal", optionalNotice(p.refusal));
-    v.set("target", p.target);
-    v.set("lbln3", p.lbln3);
-    v.set("lbln4", p.lbln4);
-    v.set("predictionSet", std::string(p.predictionSet.data(), p.predictionSet.size()));
-    v.set("labels", stringArray(p.labels));
-    v.set("odds", oddsOf(p.labels));
-    v.set("stored", p.stored);
     val messages = val::array();
     for (const Notice& n : p.messages) {
         messages.call<void>("push", noticeValue(n));
     }
-    v.set("messages", messages);
-    return v;
+    return val(PredictionValue{optionalNotice(p.refusal), p.target, p.lbln3, p.lbln4,
+                               std::string(p.predictionSet.data(), p.predictionSet.size()),
+                               stringArray(p.labels), oddsOf(p.labels), p.stored, messages});
 }
 
 // The same, the drawing after the last when target is 0 or less.
@@ -816,6 +825,25 @@ EMSCRIPTEN_BINDINGS(tevora) {
         .field("title", &NoticeView::title)
         .field("text", &NoticeView::text)
         .field("fileFailure", &NoticeView::fileFailure);
+    emscripten::value_object<ShownPredictionView>("ShownPredictionView")
+        .field("refusal", &ShownPredictionView::refusal)
+        .field("txtkai", &ShownPredictionView::txtkai)
+        .field("lbln3", &ShownPredictionView::lbln3)
+        .field("lbln4", &ShownPredictionView::lbln4)
+        .field("labels", &ShownPredictionView::labels)
+        .field("odds", &ShownPredictionView::odds)
+        .field("hits", &ShownPredictionView::hits)
+        .field("notice", &ShownPredictionView::notice);
+    emscripten::value_object<PredictionValue>("PredictionValue")
+        .field("refusal", &PredictionValue::refusal)
+        .field("target", &PredictionValue::target)
+        .field("lbln3", &PredictionValue::lbln3)
+        .field("lbln4", &PredictionValue::lbln4)
+        .field("predictionSet", &PredictionValue::predictionSet)
+        .field("labels", &PredictionValue::labels)
+        .field("odds", &PredictionValue::odds)
+        .field("stored", &PredictionValue::stored)
+        .field("messages", &PredictionValue::messages);
     emscripten::value_object<LabelHitView>("LabelHitView")
         .field("digits", &LabelHitView::digits)
         .field("straight", &LabelHitView::straight);
