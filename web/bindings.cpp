@@ -696,7 +696,9 @@ val record(int from, int to, bool live) {
     v.set("evidenceLine", evidenceLine(outcome.report->evidence));
     v.set("evidenceShortLine", evidenceShortLine(outcome.report->evidence));
     v.set("evidenceMethods", evidenceMethodsText(outcome.report->evidence));
-    v.set("earlyPeriodText", earlyPeriodText(outcome.report->early));
+    // The live record says where it counts from; the early period is the backtest's.
+    v.set("earlyPeriodText",
+          live ? liveStartText(outcome.report->evidence) : earlyPeriodText(outcome.report->early));
     v.set("includesEarlyText", includesEarlyText(*outcome.report));
     v.set("pValueNote", pValueNote(holmOfReport(*outcome.report).comparisons));
     v.set("laterAndUnknownText", laterAndUnknownText(*outcome.report));
