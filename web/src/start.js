@@ -57,7 +57,11 @@ async function serviceWorkerFirst() {
   });
   let registration;
   try {
-    registration = await navigator.serviceWorker.register('sw.js');
+    // A registration that never settles must not hold the page either.
+    registration = await Promise.race([
+      navigator.serviceWorker.register('sw.js'),
+      new Promise((resolve, reject) => setTimeout(() => reject(new Error('service worker: no answer')), 20000)),
+    ]);
   } catch (e) {
     // Blocked site data refuse it too: the page then works without going offline.
     console.warn(e);

@@ -19,7 +19,9 @@ self.addEventListener('install', (event) => {
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES.filter((f) => !unused.test(f))))
+      // Revalidated, not fetched anew: what the page loaded before this worker came is confirmed
+      // by the server instead of downloaded a second time.
+      .then((cache) => cache.addAll(FILES.filter((f) => !unused.test(f)).map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()),
   );
 });

@@ -5,8 +5,9 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { serve } from '../serve.mjs';
 import { PHONE, go, launchChromium, openPage, startSite } from './browser.mjs';
-import { HISTORY_CSV, PAYOUTS_CSV, runCli } from './scenario.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, runCli, siteDir } from './scenario.mjs';
 
 let site;
 before(async () => {
@@ -46,19 +47,24 @@ test('an engine without SIMD runs the module built without it, with the same lab
 });
 
 test('on a first visit each file of the page is downloaded once', async () => {
+  // The server's own count, which sees the service worker's requests too.
+  const sent = {};
+  const server = await serve(siteDir, 0, (file, status) => {
+    if (status === 200) sent[file] = (sent[file] ?? 0) + 1;
+  });
   const context = await site.browser.createBrowserContext();
   try {
-    const page = await openPage(site, context, PHONE);
+    const page = await openPage({ origin: `http://127.0.0.1:${server.address().port}` }, context, PHONE);
     await page.click('#import-bundled');
     await page.waitForSelector('body[data-ready="home"] .label');
-    const counts = {};
-    for (const u of page.requests) counts[new URL(u).pathname] = (counts[new URL(u).pathname] ?? 0) + 1;
-    for (const file of ['/tevora-core.wasm', '/tevora-core.js', '/worker.js', '/numbers-history.csv']) {
-      assert.equal(counts[file], 1, `${file}: ${counts[file]}`);
-    }
-    assert.equal(counts['/tevora-core-nosimd.wasm'], undefined);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const twice = Object.entries(sent).filter(([, n]) => n > 1);
+    assert.deepEqual(twice, []);
+    for (const file of ['/', '/app.js', '/worker.js', '/tevora-core.js', '/tevora-core.wasm', '/numbers-history.csv']) assert.equal(sent[file], 1, file);
+    assert.equal(sent['/tevora-core-nosimd.wasm'], undefined);
   } finally {
     await context.close();
+    server.close();
   }
 });
 
