@@ -13,5 +13,6 @@ cd "$root/web"
 npm run --silent typecheck
 run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then run=(xvfb-run -a); fi
-TEVORA_CLI="$build/src/cli/tevora-cli" TEVORA_WEB_MODULE="$root/build/wasm/web" \
+TEVORA_CLI="$build/src/cli/tevora-cli" TEVORA_FIXED_CLOCK="$build/tests/cli/libtevora_fixed_clock.so" \
+    TEVORA_WEB_MODULE="$root/build/wasm/web" \
     TEVORA_WEB_SITE="$root/build/web" TEVORA_WEB_SHOTS="$root/build/web-shots" "${run[@]}" npm test

@@ -80,6 +80,10 @@ const operations = {
   openRegistration: [false, (core) => core.openRegistration()],
   browseRegistration: [false, (core, txtkai, step) => core.browseRegistration(txtkai, step)],
   registerEntry: [true, (core, ...args) => core.registerEntry(...args)],
+  catchUpView: [false, (core) => core.catchUpView()],
+  catchUpCheck: [false, (core, drawNo, n3, n4) => core.catchUpCheck(drawNo, n3, n4)],
+  catchUpPaste: [false, (core, rows, text) => core.catchUpPaste(rows, text)],
+  catchUpRegister: [true, (core, rows) => core.catchUpRegister(rows)],
   predict: [true, (core, target) => core.predict(target)],
   predictTyped: [true, (core, txtkai) => core.predictTyped(txtkai)],
   // The next drawing's candidates as 連続予想 makes them, kept nowhere: a reader's run saves

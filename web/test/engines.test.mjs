@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { serve } from '../serve.mjs';
-import { DESKTOP, PHONE } from './browser.mjs';
+import { DESKTOP, PHONE, clockedSite } from './browser.mjs';
 import { click, engines, noticeHas, ready, storedHashes, until, workerOp } from './engines.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, nativeHashes, runCli, siteDir } from './scenario.mjs';
 
@@ -31,11 +31,13 @@ function nativeSide() {
 }
 
 const native = nativeSide();
+// The core's clock in the page stands where the command line's does.
+const site = clockedSite(siteDir);
 
 for (const [name, available, launch] of engines) {
   for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
     test(`${name} at ${size}: first start, 連続予想, registration, reload, backup and restore, no server`, { skip: !available && `${name} is not installed` }, async () => {
-      const server = await serve(siteDir, 0);
+      const server = await serve(site, 0);
       const origin = `http://127.0.0.1:${server.address().port}`;
       const driver = await launch(false);
       try {
@@ -87,7 +89,7 @@ for (const [name, available, launch] of engines) {
     });
   }
   test(`${name}: with site data blocked the page says so and still shows the predictions`, { skip: (!available || name === 'webkit') && `${name}: no way to block site data` }, async () => {
-    const server = await serve(siteDir, 0);
+    const server = await serve(site, 0);
     const driver = await launch(true);
     try {
       await driver.open(PHONE);

@@ -5,10 +5,10 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { nodeCore } from './node-load.mjs';
-import { HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
+import { CLOCK_MS, HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
 // The module with SIMD and the one without, as the page picks them.
-const modules = [['SIMD', () => nodeCore(moduleDir)], ['without SIMD', () => nodeCore(siteDir, 'tevora-core-nosimd')]];
+const modules = [['SIMD', () => nodeCore(moduleDir)], ['without SIMD', () => nodeCore(siteDir, CLOCK_MS, 'tevora-core-nosimd')]];
 
 for (const [name, load] of modules) {
   test(`the module ${name} and tevora-cli write the same files and show the same labels`, async () => {
@@ -175,7 +175,9 @@ test('the bundled dates and payouts, the next drawing and the real money as the 
     assert.equal(sha256(other.files()['TEVFACT.csv']), nativeFacts);
 
     const next = core.nextDrawing();
-    assert.deepEqual({ draw: next.draw, date: next.date }, JSON.parse(runCli(folder, ['next', '--json']).out));
+    const { failure, dateText, dueText, clockText, ...figures } = next;
+    assert.deepEqual([failure, dueText, clockText], [null, '', '']);
+    assert.deepEqual(figures, JSON.parse(runCli(folder, ['next', '--json']).out));
     assert.match(core.drawingDate(String(next.draw)), /^\d{4}\/\d\d\/\d\d\(.\) 予定$/);
     assert.equal(core.drawingDate('1'), '1994/10/07(金)');
 
@@ -420,6 +422,41 @@ test('a backup is the command line\'s bytes, and the command line\'s backup rest
     for (const [name, bytes] of Object.entries(fresh.files())) {
       assert.equal(sha256(bytes), sha256(readFileSync(path.join(folder, name))), name);
     }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('the drawings due and まとめて登録 agree with the command line at the same moment', async () => {
+  const ms = Date.UTC(2027, 0, 3, 3, 0, 0); // 2027-01-03 12:00 in Japan
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir, ms);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    assert.equal(runCli(folder, ['import', HISTORY_CSV], ms).code, 0);
+    const { failure, dateText, dueText, clockText, ...figures } = core.nextDrawing();
+    assert.deepEqual(figures, JSON.parse(runCli(folder, ['next', '--json'], ms).out));
+    assert.deepEqual(figures.due, { from: 7106, to: 7147, count: 42 });
+    assert.deepEqual([failure, dateText, clockText], [null, '2027/01/04(月)', '']);
+    assert.equal(dueText, '第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん済みで、当選数字が未登録です。');
+
+    const view = core.catchUpView();
+    assert.equal(view.rows.length, 42);
+    assert.deepEqual(view.rows[41], { drawNo: 7147, dateText: '2026/12/30(水)', n3: '', n4: '', pastedDate: 0 });
+    const pasted = core.catchUpPaste(view.rows, '第7106回 123 4567\n第7107回 089 0012\n第7108回 12 6666\n');
+    assert.deepEqual([pasted.filled, pasted.problems], [2, ['3行目: 「第7108回 12 6666」を読めません。数字「12」が当選数字の桁数ではありません。']]);
+    pasted.rows[2].n3 = '555';
+    pasted.rows[2].n4 = '6666';
+    assert.equal(core.catchUpCheck(7108, '１２３', '6666').includes('半角'), true);
+    const done = core.catchUpRegister(pasted.rows);
+    assert.equal(done.written, true, done.notice.text);
+    assert.equal(done.notice.text, '第7106回〜第7108回（3回）の当選数字を登録しました。');
+    writeFileSync(path.join(folder, 'three.csv'), 'draw,n3,n4\n7106,123,4567\n7107,089,0012\n7108,555,6666\n');
+    assert.equal(runCli(folder, ['import', 'three.csv'], ms).code, 0);
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+      assert.equal(sha256(core.files()[name]), sha256(readFileSync(path.join(folder, name))), name);
+    }
+    assert.deepEqual(core.nextDrawing().due, { from: 7109, to: 7147, count: 39 });
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { serve } from '../serve.mjs';
-import { PHONE, go, launchChromium, openPage, startSite } from './browser.mjs';
+import { PHONE, clockedSite, go, launchChromium, openPage, startSite } from './browser.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, runCli, siteDir } from './scenario.mjs';
 
 let site;
@@ -49,7 +49,7 @@ test('an engine without SIMD runs the module built without it, with the same lab
 test('on a first visit each file of the page is downloaded once', async () => {
   // The server's own count, which sees the service worker's requests too.
   const sent = {};
-  const server = await serve(siteDir, 0, (file, status) => {
+  const server = await serve(clockedSite(siteDir), 0, (file, status) => {
     if (status === 200) sent[file] = (sent[file] ?? 0) + 1;
   });
   const context = await site.browser.createBrowserContext();

@@ -40,6 +40,7 @@ export async function show(main) {
     h('section', { class: 'card' },
       h('h2', { id: 'title', text: '予想' }),
       h('p', { class: 'status', id: 'draw-date' }),
+      h('p', { class: 'status bad', id: 'draw-due', hidden: true }),
       h('p', { class: 'winning', id: 'winning' }),
       form,
       h('div', { class: 'row steps' }, step(-10, '≪', '10回前'), step(-1, '＜', '前の回'), step(1, '＞', '次の回'), step(10, '≫', '10回後'),
@@ -133,6 +134,10 @@ export async function show(main) {
       start.disabled = false;
     }
   };
+  // Drawings drawn but not registered: a prediction stored for one of them is not made before it.
+  const next = await call('nextDrawing');
+  $('#draw-due').textContent = next.clockText || next.dueText;
+  $('#draw-due').hidden = !(next.clockText || next.dueText);
   const shown = await call('shownPrediction', 0);
   lastShown = Number(shown.txtkai) || 1;
   if (shown.refusal) {
