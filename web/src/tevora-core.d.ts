@@ -57,6 +57,14 @@ export interface Frame {
   labels: number[];
 }
 
+export interface CatchUpRow {
+  drawNo: number;
+  dateText: string;
+  n3: string;
+  n4: string;
+  pastedDate: string;
+}
+
 export interface TicketFields {
   game: string;
   kind: string;
@@ -95,6 +103,10 @@ export interface TevoraCoreModule {
   openRegistration(): RegistrationView;
   browseRegistration(txtkai: string, step: number): RegistrationView;
   registerEntry(txtkai: string, txtn3: string, txtn4: string, confirmed: boolean): Figures;
+  catchUpView(): Figures;
+  catchUpCheck(drawNo: number, n3: string, n4: string): Figures;
+  catchUpPaste(rows: CatchUpRow[], text: string): Figures;
+  catchUpRegister(rows: CatchUpRow[]): Figures;
   frames(): Frame[];
   predict(target: number): Prediction;
   predictTyped(txtkai: string): Prediction;
