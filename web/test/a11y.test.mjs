@@ -81,6 +81,21 @@ test('no screen has a serious or critical accessibility fault, at phone or deskt
         if (size === 'phone') found[`${view}: small targets or text`] = await smallThings(page);
       }
     }
+    // まとめて登録, as it opens when drawings have been drawn and not registered.
+    const later = await startSite(undefined, Date.UTC(2027, 0, 3, 3, 0, 0));
+    try {
+      const due = await openPage(later, await later.browser.createBrowserContext(), PHONE);
+      await due.click('#import-bundled');
+      await due.waitForSelector('body[data-ready="home"] .label');
+      await go(due, 'register');
+      await due.waitForSelector('body[data-ready="register"] #cmdcatchup:not([hidden])');
+      await due.click('#cmdcatchup');
+      await due.waitForSelector('table.batch');
+      found['まとめて登録'] = await findings(due);
+      found['まとめて登録: small targets or text'] = await smallThings(due);
+    } finally {
+      await later.close();
+    }
     // The help in its frame, as a page of its own.
     await page.goto(`${site.origin}/help.html`);
     found.help = await findings(page);
