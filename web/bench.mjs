@@ -27,6 +27,24 @@ function nativeTime(folder, args) {
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
+// 買い目の計画: a change of filters over every N4 number, the model already fitted (target 50 ms).
+const PLAN_FILTERS = { game: 'n4', source: 'filters', columns: ['789', '789', '', ''], sumLow: '18', excludeDateLike: true, byPayout: true };
+
+// In the page: one worker answers the plan once (fitting the model), then times the change.
+async function planTime(filters) {
+  const w = new Worker('worker.js', { name: 'simd' });
+  const ask = (id, args) => new Promise((resolve) => {
+    w.onmessage = ({ data }) => resolve(data);
+    w.postMessage({ id, op: 'plan', args });
+  });
+  await ask(0, [filters]);
+  const start = performance.now();
+  await ask(1, [{ ...filters, excludeRecent: '10' }]);
+  const took = performance.now() - start;
+  w.terminate();
+  return took;
+}
+
 // One engine's figures: a first visit until the bundled history's candidates show, a later
 // start until they show again, 連続予想 pressed, and a 1000-drawing backtest in a worker.
 async function engineTimes(launch) {
@@ -59,7 +77,8 @@ async function engineTimes(launch) {
     const before = performance.now();
     await workerOp(driver, 'record', 6106, 7105, false);
     const backtest = performance.now() - before;
-    return { offered, firstCandidates, laterStart, predict, backtest };
+    const plan = await driver.evaluate(planTime, PLAN_FILTERS);
+    return { offered, firstCandidates, laterStart, predict, backtest, plan };
   } finally {
     await driver.close();
     server.close();
@@ -89,6 +108,7 @@ const rows = [
   ['2回目以降の起動（候補まで）', 'laterStart', 300, null],
   ['連続予想', 'predict', 150, nativePredict],
   ['バックテスト 1000 回', 'backtest', null, nativeBacktest],
+  ['買い目の計画（条件の変更）', 'plan', 50, null],
 ];
 const cell = (text) => String(text).padStart(12);
 // Japanese characters take two columns of a terminal.

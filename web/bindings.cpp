@@ -31,9 +31,12 @@
 #include "json/analysis_json.h"
 #include "json/json_text.h"
 #include "json/next_json.h"
+#include "json/plan_json.h"
 #include "json/record_json.h"
 #include "json/stats_json.h"
 #include "json/ticket_json.h"
+#include "payouts/payout_model.h"
+#include "planner/planner_view.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_refusal.h"
 #include "prediction/prediction_runs.h"
@@ -93,6 +96,18 @@ struct NoticeView {
     std::string text;
     bool fileFailure = false;
 };
+
+// The payout model of the folder's facts, fitted again only when they change.
+const PayoutModel& payoutModel(const DrawFacts& facts) {
+    static PayoutModelCache cache;
+    return cache.of(facts);
+}
+
+// Each candidate's modelled payout, as predict --json writes it under "payouts", as text.
+std::string candidatePayouts(int target, const std::array<std::string, kResultLabelCount>& labels) {
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    return jsonText(candidatePayoutsJson(payoutModel(facts), facts, target, labels));
+}
 
 val noticeValue(const Notice& notice) {
     return val(NoticeView{notice.title, notice.text, notice.kind == NoticeKind::FileFailure});
@@ -296,10 +311,12 @@ val catchUpRowsValue(const std::vector<CatchUpRow>& rows) {
 // What the page hands back; a field it left out reads as empty.
 std::vector<CatchUpRow> catchUpRowsOf(const val& list) {
     std::vector<CatchUpRow> rows;
-    if (!list.instanceof(val::global("Array"))) {
+    if (!list.instanceof (val::global("Array"))) {
         return rows;
     }
-    const auto text = [](const val& v) { return v.isString() ? v.as<std::string>() : std::string(); };
+    const auto text = [](const val& v) {
+        return v.isString() ? v.as<std::string>() : std::string();
+    };
     const auto number = [](const val& v) { return v.isNumber() ? v.as<int>() : 0; };
     const auto count = list["length"].as<unsigned>();
     for (unsigned i = 0; i < count && i <= static_cast<unsigned>(kMaxDrawNo); ++i) {
@@ -440,16 +457,18 @@ struct ShownPredictionView {
     val labels = val::null();
     val odds = val::null();
     val hits = val::null();
+    std::string payouts;  // as predict --json writes them, as text
     val notice = val::null();
 };
 
 val shownPrediction(int target) {
     const ShownTarget shown =
         showPredictionTarget(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
-    return val(ShownPredictionView{optionalNotice(shown.refusal), shown.view.txtkai,
-                                   shown.view.lbln3, shown.view.lbln4,
-                                   stringArray(shown.view.labels), oddsOf(shown.view.labels),
-                                   hitsOf(shown.view), optionalNotice(shown.view.notice)});
+    return val(ShownPredictionView{
+        optionalNotice(shown.refusal), shown.view.txtkai, shown.view.lbln3, shown.view.lbln4,
+        stringArray(shown.view.labels), oddsOf(shown.view.labels), hitsOf(shown.view),
+        candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels),
+        optionalNotice(shown.view.notice)});
 }
 
 // "連続予想" for target, or the drawing after the last without one.
@@ -461,6 +480,7 @@ struct PredictionValue {
     std::string predictionSet;
     val labels = val::null();
     val odds = val::null();
+    std::string payouts;  // as predict --json writes them, as text
     bool stored = false;
     val messages = val::null();
 };
@@ -473,7 +493,8 @@ val predictFor(std::optional<int> target) {
     }
     return val(PredictionValue{optionalNotice(p.refusal), p.target, p.lbln3, p.lbln4,
                                std::string(p.predictionSet.data(), p.predictionSet.size()),
-                               stringArray(p.labels), oddsOf(p.labels), p.stored, messages});
+                               stringArray(p.labels), oddsOf(p.labels),
+                               candidatePayouts(p.target, p.labels), p.stored, messages});
 }
 
 // The same, the drawing after the last when target is 0 or less.
@@ -849,6 +870,83 @@ val addTicket(const val& fields) {
     return v;
 }
 
+PlannerForm plannerForm(const val& f) {
+    PlannerForm form;
+    form.game = f["game"].as<std::string>() == "n4" ? Game::N4 : Game::N3;
+    form.kind = playKindNamed(f["kind"].as<std::string>()).value_or(PlayKind::Straight);
+    form.target = f["target"].as<std::string>();
+    form.units = f["units"].as<std::string>();
+    const std::string source = f["source"].as<std::string>();
+    form.source = source == "filters"      ? PlanSource::Filters
+                  : source == "candidates" ? PlanSource::Candidates
+                                           : PlanSource::Typed;
+    form.numbers = f["numbers"].as<std::string>();
+    for (std::size_t p = 0; p < form.columns.size(); ++p) {
+        form.columns[p] = f["columns"][p].as<std::string>();
+    }
+    form.sumLow = f["sumLow"].as<std::string>();
+    form.sumHigh = f["sumHigh"].as<std::string>();
+    const std::string shape = f["shape"].as<std::string>();
+    form.shape = shape == "different"  ? PlanShape::AllDifferent
+                 : shape == "repeated" ? PlanShape::Repeated
+                 : shape == "equal"    ? PlanShape::AllEqual
+                                       : PlanShape::Any;
+    form.excludeDateLike = f["excludeDateLike"].as<bool>();
+    form.excludeRecent = f["excludeRecent"].as<std::string>();
+    form.byPayout = f["byPayout"].as<bool>();
+    return form;
+}
+
+PlannerView plannerViewOf(const val& fields) {
+    PlannerForm form = plannerForm(fields);
+    const HistoryReading history = readWholeHistoryShared(state().dataFolder);
+    const int last = static_cast<int>(history.records.size());
+    if (form.source == PlanSource::Candidates) {
+        form.candidates = storedCandidates(state().dataFolder, form.game,
+                                           numberBoxValue(form.target).value_or(last + 1));
+    }
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    return plannerView(form, payoutModel(facts), facts, last);
+}
+
+// 買い目の計画: the plan of the form's numbers, its table and totals, and the plan as plan --json
+// writes it, as text.
+val plan(const val& fields) {
+    const PlannerView view = plannerViewOf(fields);
+    val v = val::object();
+    v.set("notice", optionalNotice(view.notice));
+    v.set("header", stringArray(view.header));
+    val rows = val::array();
+    for (const std::vector<std::string>& row : view.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    v.set("rows", rows);
+    v.set("summary", view.summary);
+    v.set("note", view.note);
+    v.set("plan", view.notice ? std::string() : jsonText(planJson(view.plan)));
+    return v;
+}
+
+// 購入記録に追加: the plan's tickets into the log in one step, all or nothing.
+val addPlan(const val& fields) {
+    const PlannerView view = plannerViewOf(fields);
+    val v = val::object();
+    if (view.notice || view.plan.lines.empty()) {
+        v.set("notice", view.notice ? noticeValue(*view.notice)
+                                    : noticeValue(caution("加える数字がありません。")));
+        v.set("added", 0);
+        return v;
+    }
+    std::vector<Ticket> tickets;
+    for (const PlanLine& line : view.plan.lines) {
+        tickets.push_back(line.ticket);
+    }
+    const TicketChange change = addTickets(state().dataFolder, std::move(tickets));
+    v.set("notice", optionalNotice(change.failure));
+    v.set("added", change.failure ? 0 : static_cast<int>(change.ids.size()));
+    return v;
+}
+
 // 配当の入力: the date and payouts of a stored drawing as the facts file holds them, with the
 // captions of its boxes.
 val factsEntry(const std::string& drawNoText) {
@@ -907,6 +1005,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
         .field("labels", &ShownPredictionView::labels)
         .field("odds", &ShownPredictionView::odds)
         .field("hits", &ShownPredictionView::hits)
+        .field("payouts", &ShownPredictionView::payouts)
         .field("notice", &ShownPredictionView::notice);
     emscripten::value_object<PredictionValue>("PredictionValue")
         .field("refusal", &PredictionValue::refusal)
@@ -916,6 +1015,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
         .field("predictionSet", &PredictionValue::predictionSet)
         .field("labels", &PredictionValue::labels)
         .field("odds", &PredictionValue::odds)
+        .field("payouts", &PredictionValue::payouts)
         .field("stored", &PredictionValue::stored)
         .field("messages", &PredictionValue::messages);
     emscripten::value_object<LabelHitView>("LabelHitView")
@@ -953,6 +1053,8 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("ticketCost", &ticketCost);
     emscripten::function("addTicket", &addTicket);
     emscripten::function("removeTickets", &removeTicketIds);
+    emscripten::function("plan", &plan);
+    emscripten::function("addPlan", &addPlan);
     emscripten::function("factsEntry", &factsEntry);
     emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);

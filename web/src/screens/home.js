@@ -62,7 +62,7 @@ export async function show(main) {
     $('#title').textContent = `第${target}回の予想`;
     $('#draw-date').textContent = await call('drawingDate', String(target));
     $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
-    fill($('#frames'), frames(r.labels, r.odds, r.hits ?? null, records));
+    fill($('#frames'), frames(r.labels, r.odds, r.hits ?? null, records, r.payouts));
   };
   // The prediction window's 印刷: the sheet of the drawing shown, from the stored predictions.
   const printShown = async () => {
@@ -154,6 +154,6 @@ export async function show(main) {
   // takes longer than the candidates, so they show first and the record lines join them.
   call('record', 0, 0, true).then((live) => {
     records = live.figures?.methods ?? [];
-    if (shownNow && main.contains(form)) fill($('#frames'), frames(shownNow.labels, shownNow.odds, shownNow.hits ?? null, records));
+    if (shownNow && main.contains(form)) fill($('#frames'), frames(shownNow.labels, shownNow.odds, shownNow.hits ?? null, records, shownNow.payouts));
   }, () => {});
 }
