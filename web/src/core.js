@@ -160,7 +160,9 @@ export class Core {
   }
   // 連続予想 for the drawing as typed in the box; the core refuses what is no drawing.
   predictTyped(txtkai) {
-    return this.mod.predictTyped(String(txtkai));
+    const r = this.mod.predictTyped(String(txtkai));
+    r.payouts = JSON.parse(r.payouts);
+    return r;
   }
   // The prediction sheet's lines for the drawing as typed ('' for the next), with the PDF's name.
   sheet(txtkai = '') {

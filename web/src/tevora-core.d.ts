@@ -35,6 +35,8 @@ export interface Prediction {
   predictionSet: string;
   labels: string[];
   odds: string[];
+  /** predict --json's "payouts" as text; core.js hands them on parsed. */
+  payouts: any;
   stored: boolean;
   messages: Notice[];
 }
@@ -47,6 +49,8 @@ export interface ShownPrediction {
   labels: string[];
   odds: string[];
   hits: LabelHit[][];
+  /** predict --json's "payouts" as text; core.js hands them on parsed. */
+  payouts: any;
   notice: Notice | null;
 }
 
@@ -118,6 +122,8 @@ export interface TevoraCoreModule {
   tickets(): Figures;
   ticketCost(fields: TicketFields): string;
   addTicket(fields: TicketFields): Figures;
+  plan(fields: Record<string, unknown>): Figures;
+  addPlan(fields: Record<string, unknown>): Figures;
   removeTickets(ids: number[]): Figures;
   factsEntry(drawNo: string): { date: string; captions: string[]; payouts: string[] } & Figures;
   enterFacts(drawNo: string, date: string, payouts: string[]): Figures;
