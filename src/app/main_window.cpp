@@ -103,6 +103,14 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::exportHistory);
     connect(addItem(data, "mnuCheck", "履歴の点検…"), &QAction::triggered, this,
             [this] { showHistoryCheck(this, state_, services_); });
+    connect(addItem(data, "mnuBackup", "バックアップの作成…"), &QAction::triggered, this,
+            [this] { backupToFile(this, state_, services_); });
+    connect(addItem(data, "mnuRestore", "バックアップから復元…"), &QAction::triggered, this,
+            [this] {
+                if (restoreFromFile(this, state_, services_)) {
+                    Q_EMIT historyChanged();
+                }
+            });
     connect(addItem(data, "mnuPayout", "配当の入力…"), &QAction::triggered, this, [this] {
         if (showFactsEntry(this, state_, services_)) {
             Q_EMIT historyChanged();
