@@ -10,12 +10,14 @@
 #include "ui/data_file_watcher.h"
 #include "ui/ui_services.h"
 
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 
 namespace tevora {
+struct BacktestMemory;
 class WinWatch;
-}
+}  // namespace tevora
 
 namespace tevora::ui {
 
@@ -36,6 +38,7 @@ class MainWindow : public QMainWindow {
     void openAnalysis();
     void openRecord();
     void openTickets();
+    void openPlanner();
     void openVersion();
     void cascade();
     void tileVertically();
@@ -43,6 +46,10 @@ class MainWindow : public QMainWindow {
     void quitWithFarewell();
     void importHistory();
     void exportHistory();
+    // まとめて登録 over the main window, on the drawings due now.
+    void openCatchUp();
+    // The status line anew: the next drawing and the drawings due, by the clock.
+    void showDrawingsDue();
 
   Q_SIGNALS:
     // The history file changed under the open windows (an import from the menu).
@@ -65,10 +72,14 @@ class MainWindow : public QMainWindow {
     AppState& state_;
     UiServices& services_;
     QMdiArea* area_;
+    QLabel* lbldue_;
     QPointer<HelpViewer> help_;
     DataFileWatcher* watcher_;
     bool startOffered_ = false;  // the start offer comes once per run
     std::unique_ptr<WinWatch> winWatch_;
+    // 成績's backtest of the whole history, kept while the program runs so that opening the
+    // window again over the same history predicts nothing again.
+    std::shared_ptr<BacktestMemory> recordMemory_;
 };
 
 }  // namespace tevora::ui

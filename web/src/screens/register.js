@@ -1,9 +1,11 @@
 // @ts-check
 // 登録: a drawing's winning numbers, browsed with ≪＜＞≫ as in the registration window.
 import { $, fill, h } from '../dom.js';
+import { countRegistration } from '../backup.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { session } from '../session.js';
 import { call } from '../worker-client.js';
+import { showCatchUp } from './catch-up.js';
 
 const BOXES = ['txtkai', 'txtn3', 'txtn4'];
 
@@ -11,7 +13,7 @@ const BOXES = ['txtkai', 'txtn3', 'txtn4'];
 export async function show(main) {
   const box = (/** @type {string} */ id, /** @type {string} */ caption) => [
     h('label', { for: id, text: caption }),
-    h('input', { id, inputmode: 'numeric', autocomplete: 'off', maxlength: id === 'txtkai' ? null : '8' }),
+    h('input', { id, inputmode: 'numeric', autocomplete: 'off' }),
   ];
   const step = (/** @type {number} */ n, /** @type {string} */ text, /** @type {string} */ label) =>
     h('button', { type: 'button', class: 'plain', dataset: { step: String(n) }, 'aria-label': label, text });
@@ -20,6 +22,9 @@ export async function show(main) {
     h('form', { id: 'reg-form' },
       h('div', { class: 'fields' }, box('txtkai', '抽選回数'), box('txtn3', 'ナンバーズ３'), box('txtn4', 'ナンバーズ４')),
       h('p', { class: 'status', id: 'reg-date' }),
+      h('p', { class: 'status bad', id: 'reg-due', hidden: true },
+        h('span', { id: 'reg-due-text' }), ' ',
+        h('button', { type: 'button', class: 'plain', id: 'cmdcatchup', text: 'まとめて登録…' })),
       h('div', { class: 'row', style: { marginTop: '.75rem' } },
         step(-10, '≪', '10回前'), step(-1, '＜', '前の回'), step(1, '＞', '次の回'), step(10, '≫', '10回後'),
         h('button', { type: 'submit', class: 'action', id: 'cmdok', text: '登録' }))),
@@ -49,6 +54,9 @@ export async function show(main) {
   $('#reg-form').onsubmit = async (event) => {
     event.preventDefault();
     clearNotice();
+    // A line of an earlier registration would stand under this one's refusal or its declined
+    // question.
+    $('#status').textContent = '';
     const args = BOXES.map((id) => $(`#${id}`).value);
     let r = await call('registerEntry', ...args, false);
     if (r.question) {
@@ -61,7 +69,23 @@ export async function show(main) {
     if (r.stored) {
       session.status = await call('status');
       await showDate();
+      countRegistration();
+      await showDue();
     }
   };
-  fillBoxes(await call('openRegistration'));
+  // The drawings drawn but not registered, and the way to catch up on them in one go.
+  const showDue = async () => {
+    const next = await call('nextDrawing');
+    const dueText = next.clockText || next.dueText;
+    $('#reg-due').hidden = !dueText;
+    $('#reg-due-text').textContent = dueText;
+    $('#cmdcatchup').hidden = !next.due;
+  };
+  $('#cmdcatchup').onclick = () => showCatchUp(main, () => session.open('register'));
+  await showDue();
+  const opened = await call('openRegistration');
+  // The boxes take as many characters as the registration window's.
+  $('#txtn3').maxLength = opened.n3Length;
+  $('#txtn4').maxLength = opened.n4Length;
+  fillBoxes(opened);
 }
