@@ -69,8 +69,7 @@ FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLo
                             const HistoryCsv& csv, std::span<const DrawRecord> stored) {
     FactsImport outcome;
     DrawFactsReading reading = readDrawFacts(folder, lock);
-    if (reading.failure) {
-        outcome.failure = reading.failure;
+    if ((outcome.failure = factsUnreadable(folder, reading))) {
         return outcome;
     }
     outcome.changed = mergeDrawFacts(reading.facts, csv, stored);
@@ -133,8 +132,7 @@ BundledFactsImport importBundledFacts(AppState& state, const HistoryCsv& history
         }
     }
     DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
-    if (facts.failure) {
-        outcome.failure = facts.failure;
+    if ((outcome.failure = factsUnreadable(state.dataFolder, facts))) {
         return outcome;
     }
     const DrawFacts before = facts.facts;
@@ -255,8 +253,7 @@ FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
         }
     }
     DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
-    if (facts.failure) {
-        outcome.notice = facts.failure;
+    if ((outcome.notice = factsUnreadable(state.dataFolder, facts))) {
         return outcome;
     }
     // What is typed is the whole truth of the drawing: an emptied box makes its payout unknown.

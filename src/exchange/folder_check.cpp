@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "record/ticket_log.h"
+#include "store/data_files.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/history_repair.h"
@@ -15,8 +16,9 @@ namespace tevora {
 
 namespace {
 
-void checkTicketLog(const std::filesystem::path& folder, FolderCheck& check) {
-    const TicketLogReading log = readTicketLog(folder);
+void checkTicketLog(const std::filesystem::path& folder, const HistoryLock& lock,
+                    FolderCheck& check) {
+    const TicketLogReading log = readTicketLog(folder, lock);
     const std::string name = log.path.filename().string();
     for (const std::string& fault : log.faults) {
         check.lines.push_back(name + " " + printableText(fault));
@@ -41,13 +43,8 @@ void checkTicketLog(const std::filesystem::path& folder, FolderCheck& check) {
     }
 }
 
-void checkFactsFile(const std::filesystem::path& folder, std::span<const DrawRecord> history,
-                    FolderCheck& check) {
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
-    if (!lock.held()) {
-        check.sideFailures.push_back(lock.failure() ? *lock.failure() : lockBusyNotice());
-        return;
-    }
+void checkFactsFile(const std::filesystem::path& folder, const HistoryLock& lock,
+                    std::span<const DrawRecord> history, FolderCheck& check) {
     const DrawFactsReading reading = readDrawFacts(folder, lock);
     if (!reading.present) {
         return;
@@ -77,8 +74,8 @@ void checkFactsFile(const std::filesystem::path& folder, std::span<const DrawRec
     check.sideFaults += faults;
 }
 
-void checkMarks(const std::filesystem::path& folder, FolderCheck& check) {
-    const StoreMarkCheck marks = checkStoreMarks(folder);
+void checkMarks(const std::filesystem::path& folder, const HistoryLock& lock, FolderCheck& check) {
+    const StoreMarkCheck marks = checkStoreMarks(folder, lock);
     if (marks.failure) {
         check.sideFailures.push_back(*marks.failure);
         return;
@@ -97,11 +94,85 @@ void checkMarks(const std::filesystem::path& folder, FolderCheck& check) {
     check.sideFaults += static_cast<int>(marks.faults.size());
 }
 
+std::string keptLine(const std::string& copy) {
+    return "元の内容は「" + copy + "」として残しました";
+}
+
+// Drops the lines of the facts file that cannot be read and the facts that cannot be true of the
+// history, after keeping a copy of the file as it was.
+std::optional<Notice> repairFacts(const std::filesystem::path& folder, const HistoryLock& lock,
+                                  int today, FolderRepair& repair) {
+    DrawFactsReading reading = readDrawFacts(folder, lock);
+    if (!reading.present) {
+        return std::nullopt;
+    }
+    if (reading.failure) {
+        return reading.failure;
+    }
+    const HistoryReading history = readWholeHistory(folder);
+    if (history.failure) {
+        return history.failure;
+    }
+    std::vector<std::string> dropped;
+    for (const std::string& fault : reading.faults) {
+        dropped.push_back(std::string(kDrawFactsFileName) + " " + fault + " → 取り除きました");
+    }
+    for (const DrawingFault& fault : checkDrawFacts(reading.facts, history.records)) {
+        reading.facts.at(fault.drawNo) = DrawFact{};
+        dropped.push_back(std::string(kDrawFactsFileName) + " " + faultLine(fault) +
+                          " → 取り除きました");
+    }
+    if (dropped.empty()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path path = resolveDataFile(folder, kDrawFactsFileName);
+    const std::string copy = keepBadCopy(path, today);
+    if (copy.empty()) {
+        return fileCaution("ファイル「" + path.string() +
+                           "」の写しを残せないため、直さずにそのままにします。");
+    }
+    if (std::optional<Notice> failure = writeDrawFacts(folder, reading.facts, lock)) {
+        return failure;
+    }
+    repair.lines.insert(repair.lines.end(), dropped.begin(), dropped.end());
+    repair.lines.push_back(std::string(kDrawFactsFileName) + ": " + keptLine(copy));
+    return std::nullopt;
+}
+
+// Keeps the tickets of the lines that read, after keeping a copy of the log as it was.
+std::optional<Notice> repairTickets(const std::filesystem::path& folder, const HistoryLock& lock,
+                                    int today, FolderRepair& repair) {
+    const TicketLogReading reading = readTicketLog(folder, lock);
+    if (reading.faults.empty()) {
+        return reading.failure;
+    }
+    const std::string name = reading.path.filename().string();
+    const std::string copy = keepBadCopy(reading.path, today);
+    if (copy.empty()) {
+        return fileCaution("ファイル「" + reading.path.string() +
+                           "」の写しを残せないため、直さずにそのままにします。");
+    }
+    if (std::optional<Notice> failure = writeTicketLog(folder, lock, reading.readable)) {
+        return failure;
+    }
+    for (const std::string& fault : reading.faults) {
+        repair.lines.push_back(name + " " + printableText(fault) + " → 取り除きました");
+    }
+    repair.lines.push_back(name + ": " + keptLine(copy));
+    return std::nullopt;
+}
+
 }  // namespace
 
 FolderCheck checkFolder(const std::filesystem::path& folder) {
     FolderCheck check;
-    const HistoryReading reading = readWholeHistoryShared(folder);
+    // One shared lock for every file, so that what is compared belongs to one moment.
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    if (!lock.held()) {
+        check.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
+        return check;
+    }
+    const HistoryReading reading = readWholeHistory(folder);
     if (reading.failure) {
         check.failure = reading.failure;
         return check;
@@ -112,13 +183,13 @@ FolderCheck checkFolder(const std::filesystem::path& folder) {
     }
     check.lines.push_back(checkSummary(result, reading.recordCount));
     check.damaged = static_cast<int>(result.damaged);
-    checkTicketLog(folder, check);
-    checkFactsFile(folder, reading.records, check);
-    checkMarks(folder, check);
+    checkTicketLog(folder, lock, check);
+    checkFactsFile(folder, lock, reading.records, check);
+    checkMarks(folder, lock, check);
     return check;
 }
 
-FolderRepair repairFolder(const std::filesystem::path& folder) {
+FolderRepair repairFolder(const std::filesystem::path& folder, int today) {
     FolderRepair repair;
     const RepairOutcome outcome = repairHistory(folder);
     if (outcome.failure) {
@@ -127,13 +198,27 @@ FolderRepair repairFolder(const std::filesystem::path& folder) {
     }
     repair.lines = repairLines(outcome);
     repair.leftAlone = static_cast<int>(outcome.leftAlone.size());
-    const StoreMarkRepair marks = repairStoreMarks(folder);
+    {
+        const HistoryLock lock = HistoryLock::take(folder, LockMode::Exclusive);
+        if (!lock.held()) {
+            repair.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
+            return repair;
+        }
+        if ((repair.failure = repairFacts(folder, lock, today, repair)) ||
+            (repair.failure = repairTickets(folder, lock, today, repair))) {
+            return repair;
+        }
+    }
+    const StoreMarkRepair marks = repairStoreMarks(folder, today);
     if (marks.failure) {
         repair.failure = marks.failure;
         return repair;
     }
     for (const StoreMarkFault& fault : marks.dropped) {
         repair.lines.push_back(storeMarkFaultLine(fault) + " → 取り除きました");
+    }
+    if (!marks.keptAs.empty()) {
+        repair.lines.push_back(std::string(kStoreMarkFileName) + ": " + keptLine(marks.keptAs));
     }
     return repair;
 }

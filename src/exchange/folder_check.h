@@ -31,12 +31,14 @@ struct FolderCheck {
 };
 FolderCheck checkFolder(const std::filesystem::path& folder);
 
-// 修復: the history mended from its digits, then the marks that no longer hold dropped.
+// 修復: the history mended from its digits, then what cannot be read or be true in the files beside
+// it dropped (the lines of the facts and the log that do not read, facts that do not fit the
+// history, marks that no longer hold), each file first kept as "<name>.bad-<today>".
 struct FolderRepair {
     std::optional<Notice> failure;  // nothing more was done from where it arose
     std::vector<std::string> lines;
     int leftAlone = 0;  // damaged drawings the repair cannot mend
 };
-FolderRepair repairFolder(const std::filesystem::path& folder);
+FolderRepair repairFolder(const std::filesystem::path& folder, int today = 0);
 
 }  // namespace tevora

@@ -297,6 +297,13 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
     if (!outcome.problems.empty()) {
         return outcome;
     }
+    // The import changes the facts and the marks too: one that cannot be read whole refuses it
+    // before any file is touched.
+    if ((outcome.failure =
+             factsUnreadable(state.dataFolder, readDrawFacts(state.dataFolder, lock))) ||
+        (outcome.failure = marksUnreadable(state.dataFolder, readStoreMarks(state.dataFolder)))) {
+        return outcome;
+    }
     // Both files must take writes before either is touched.
     PredictionFile predictions(state.dataFolder, lock);
     if (!predictions.isOpen()) {

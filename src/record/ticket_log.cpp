@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_set>
 
+#include "exchange/bounded_file_read.h"
 #include "exchange/history_csv.h"
 #include "exchange/text_decoder.h"
 #include "store/data_files.h"
@@ -296,7 +298,7 @@ TicketLogParse parseTicketLog(std::string_view text) {
     const std::vector<std::string_view> head = splitOn(lines[0], '\t');
     const std::optional<int> version = head.size() == 3 ? wholeNumber(head[1]) : std::nullopt;
     const std::optional<int> nextId = head.size() == 3 ? wholeNumber(head[2]) : std::nullopt;
-    if (head.size() != 3 || head[0] != kTicketLogHeader || !version || !nextId) {
+    if (head.size() != 3 || head[0] != kTicketLogHeader || !version || !nextId || *nextId < 1) {
         parse.faults.push_back("1行目: 購入記録の見出しではありません");
         return parse;
     }
@@ -307,6 +309,8 @@ TicketLogParse parseTicketLog(std::string_view text) {
     }
     TicketLog log;
     log.nextId = *nextId;
+    std::unordered_set<int> ids;
+    ids.reserve(lines.size());
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string_view> parts = splitOn(lines[i], '\t');
         if (parts.size() != 8) {
@@ -314,7 +318,7 @@ TicketLogParse parseTicketLog(std::string_view text) {
             continue;
         }
         const std::optional<int> id = wholeNumber(parts[0]);
-        if (!id || *id < 1 || *id >= log.nextId || log.find(*id) != nullptr) {
+        if (!id || *id < 1 || *id >= log.nextId || !ids.insert(*id).second) {
             parse.faults.push_back(lineNumber(i) + "番号が正しくないか重なっています");
             continue;
         }
@@ -328,8 +332,9 @@ TicketLogParse parseTicketLog(std::string_view text) {
         log.tickets.push_back(std::move(ticket));
     }
     if (parse.faults.empty()) {
-        parse.log = std::move(log);
+        parse.log = log;
     }
+    parse.readable = std::move(log);
     return parse;
 }
 
@@ -349,16 +354,24 @@ TicketLogReading readTicketLog(const std::filesystem::path& folder, const Histor
         reading.failure = fileOpenFailure(reading.path);
         return reading;
     }
-    std::ifstream file(reading.path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    std::string bytes;
+    if (readBoundedFile(reading.path.string(), kMaxTicketLogBytes, bytes)) {
         reading.failure = fileReadFailure(reading.path);
+        return reading;
+    }
+    if (bytes.size() > kMaxTicketLogBytes) {
+        const std::string fault = "ファイルが " +
+                                  decimalText(static_cast<long long>(kMaxTicketLogBytes >> 20)) +
+                                  "MB を超えています";
+        reading.failure = logDamagedNotice(reading.path, fault);
+        reading.faults.push_back(fault);
         return reading;
     }
     TicketLogParse parse = parseTicketLog(bytes);
     if (!parse.faults.empty()) {
         reading.failure = logDamagedNotice(reading.path, parse.faults.front());
         reading.faults = std::move(parse.faults);
+        reading.readable = std::move(parse.readable);
         return reading;
     }
     reading.log = std::move(parse.log);
@@ -416,15 +429,20 @@ TicketChange addTickets(const std::filesystem::path& folder, const HistoryLock& 
             return TicketChange{std::move(refusal), {}, {}};
         }
     }
-    return changedLog(folder, lock,
-                      [&](TicketLog& log, std::vector<int>& ids) -> std::optional<Notice> {
-                          for (Ticket& ticket : tickets) {
-                              ticket.id = log.nextId++;
-                              ids.push_back(ticket.id);
-                              log.tickets.push_back(std::move(ticket));
-                          }
-                          return std::nullopt;
-                      });
+    return changedLog(
+        folder, lock, [&](TicketLog& log, std::vector<int>& ids) -> std::optional<Notice> {
+            if (static_cast<long long>(log.nextId) + static_cast<long long>(tickets.size()) >
+                kLargestTicketId + 1) {
+                return caution("購入記録の番号が上限（" + decimalText(kLargestTicketId) +
+                               "）に達したため、券を加えられません。");
+            }
+            for (Ticket& ticket : tickets) {
+                ticket.id = log.nextId++;
+                ids.push_back(ticket.id);
+                log.tickets.push_back(std::move(ticket));
+            }
+            return std::nullopt;
+        });
 }
 
 TicketChange replaceTicket(const std::filesystem::path& folder, const HistoryLock& lock,
@@ -482,7 +500,7 @@ TicketLogReading readTicketLog(const std::filesystem::path& folder) {
     if (!std::filesystem::exists(
             std::filesystem::symlink_status(resolveDataFile(folder, kTicketLogFileName), ec))) {
         // Nothing to read, and taking the lock would make an empty history.
-        return TicketLogReading{{}, resolveDataFile(folder, kTicketLogFileName), {}, {}};
+        return TicketLogReading{{}, resolveDataFile(folder, kTicketLogFileName), {}, {}, {}};
     }
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
     return readTicketLog(folder, lock);

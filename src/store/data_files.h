@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -98,6 +99,19 @@ class PredictionFile {
 Notice fileOpenFailure(const std::filesystem::path& path, bool forWriting = false);
 Notice fileReadFailure(const std::filesystem::path& path);
 Notice fileWriteFailure(const std::filesystem::path& path);
+
+// No file beside the history is larger than this; a repair copies none larger.
+inline constexpr std::uintmax_t kLargestSideFile = 16 * 1024 * 1024;
+
+// The "注意" for a write refused because the file beside the history at path holds what this
+// program cannot read (fault: "N行目: 理由", or a reason for the whole file): writing it anew
+// would lose that. It names the way out, check --repair.
+Notice sideFileUnreadable(const std::filesystem::path& path, std::string_view fault);
+
+// Keeps a copy of the file at path beside it as "<name>.bad-<today>" (YYYYMMDD; "<name>.bad" for
+// 0), under a name not yet taken, before a repair drops what it cannot read. The copy's name, or
+// empty when it could not be made.
+std::string keepBadCopy(const std::filesystem::path& path, int today);
 
 // A history of more records than DrawHistory has slots: nothing may be predicted or registered
 // from it.

@@ -256,6 +256,10 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
     reading.present = true;
     int lineNo = 0;
     int lastDrawNo = 0;
+    // A spreadsheet saves UTF-8 with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -334,6 +338,18 @@ DrawFacts readFactsOrNone(const std::filesystem::path& folder) {
         return {};
     }
     return readDrawFacts(folder, lock).facts;
+}
+
+std::optional<Notice> factsUnreadable(const std::filesystem::path& folder,
+                                      const DrawFactsReading& reading) {
+    if (reading.failure) {
+        return reading.failure;
+    }
+    if (!reading.faults.empty()) {
+        return sideFileUnreadable(resolveDataFile(folder, kDrawFactsFileName),
+                                  reading.faults.front());
+    }
+    return std::nullopt;
 }
 
 std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const DrawFacts& facts,

@@ -34,16 +34,6 @@ bool syncDescriptor(int fd) {
     return true;
 }
 
-// The rename itself reaches the disk with its folder; a file system that cannot sync a folder
-// still has the file whole.
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 std::string randomHex() {
     static thread_local std::mt19937_64 random(std::random_device{}());
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -128,6 +118,17 @@ int unnamedFile(const std::filesystem::path& folder, mode_t mode, std::filesyste
 }
 
 }  // namespace
+
+// The rename itself reaches the disk with its folder; a file system that cannot sync a folder
+// still has the file whole.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(target) {
     struct stat info {};

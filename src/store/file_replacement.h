@@ -61,4 +61,7 @@ class FileReplacement {
     bool committed_ = false;
 };
 
+// Brings the names of folder's entries (a rename, a new link, a removal) to the disk.
+void syncFolder(const std::filesystem::path& folder);
+
 }  // namespace tevora

@@ -210,6 +210,20 @@ StoreMarks readStoreMarks(const std::filesystem::path& folder) {
     return out;
 }
 
+std::optional<Notice> marksUnreadable(const std::filesystem::path& folder,
+                                      const StoreMarks& marks) {
+    if (marks.failure) {
+        return marks.failure;
+    }
+    if (marks.faults.empty()) {
+        return std::nullopt;
+    }
+    const StoreMarkFault& first = marks.faults.front();
+    return sideFileUnreadable(
+        resolveDataFile(folder, kStoreMarkFileName),
+        (first.line > 0 ? std::to_string(first.line) + "行目: " : "") + first.reason);
+}
+
 std::string storeMarkText(const std::map<int, StoreMark>& marks) {
     std::string text = std::string(kMagic) + " " + std::to_string(kStoreMarkVersion) + "\n";
     for (const auto& [n, mark] : marks) {
@@ -229,11 +243,11 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
     if (stores.empty()) {
         return std::nullopt;
     }
-    // A file that cannot be read, or one of a later version, is left as it is: its marks are not
-    // lost for the sake of new ones, and these stores have no known time.
+    // A file that cannot be read whole is left as it is: its marks are not lost for the sake of
+    // new ones.
     StoreMarks current = readStoreMarks(folder);
-    if (current.foreign || current.failure) {
-        return std::nullopt;
+    if (std::optional<Notice> refusal = marksUnreadable(folder, current)) {
+        return refusal;
     }
     HistoryFile history(folder, OpenMode::Read);
     for (const StoredPrediction& store : stores) {
@@ -257,8 +271,11 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
 std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder, const HistoryLock& writer,
                                      std::span<const int> drawings) {
     StoreMarks current = readStoreMarks(folder);
-    if (!current.present || current.foreign || current.failure) {
+    if (!current.present) {
         return std::nullopt;
+    }
+    if (std::optional<Notice> refusal = marksUnreadable(folder, current)) {
+        return refusal;
     }
     bool changed = false;
     for (const int n : drawings) {
@@ -319,7 +336,18 @@ StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder,
     return checkUnderLock(folder, kept, foreign);
 }
 
-StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder,
+StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder, const HistoryLock& lock) {
+    if (!lock.held()) {
+        StoreMarkCheck out;
+        out.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
+        return out;
+    }
+    std::map<int, StoreMark> kept;
+    bool foreign = false;
+    return checkUnderLock(folder, kept, foreign);
+}
+
+StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder, int today,
                                  std::chrono::milliseconds wait) {
     StoreMarkRepair out;
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Exclusive, wait);
@@ -334,13 +362,14 @@ StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder,
         out.failure = check.failure;
         return out;
     }
-    if (foreign) {
-        out.failure =
-            fileCaution("ファイル" + markFileName() +
-                        "はこの版の Tevora では読めない形式なので、直さずにそのままにします。");
+    if (check.faults.empty()) {
         return out;
     }
-    if (check.faults.empty()) {
+    const std::filesystem::path path = resolveDataFile(folder, kStoreMarkFileName);
+    out.keptAs = keepBadCopy(path, today);
+    if (out.keptAs.empty()) {
+        out.failure = fileCaution("ファイル" + markFileName() +
+                                  "の写しを残せないため、直さずにそのままにします。");
         return out;
     }
     if (std::optional<Notice> failure = writeMarks(folder, lock, kept)) {

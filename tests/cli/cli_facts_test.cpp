@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -105,6 +106,122 @@ TEST(CliCheck, TellsWhatCannotBeInTheFactsFile) {
               std::string::npos)
         << check.out;
     EXPECT_NE(check.out.find("抽選日・配当: 1 件の異常があります"), std::string::npos);
+}
+
+// Drawings first.., each with a date, so that a folder keeps facts.
+std::string datedCsv(int first, int count) {
+    std::string csv = "draw,date,n3,n4\n";
+    for (int n = first; n < first + count; ++n) {
+        csv += std::to_string(n) + "," + std::to_string(1990 + n) + "-01-01," +
+               std::to_string(100 + n) + "," + std::to_string(1000 + n) + "\n";
+    }
+    return csv;
+}
+
+std::string bigLines(std::size_t bytes, const std::string& line) {
+    std::string text;
+    while (text.size() <= bytes) {
+        text += line;
+    }
+    return text;
+}
+
+// A file beside the history that cannot be read whole is never written over: the write that
+// would change it is refused, naming the file, the line and the way out, and nothing is written.
+TEST(CliSideFiles, AFileThatCannotBeReadWholeIsNeverReplaced) {
+    Cli cli;
+    cli.write("h.csv", datedCsv(1, 30));
+    cli.write("one.csv", datedCsv(31, 1));
+    ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+    ASSERT_EQ(cli.run("predict").exitCode, 0);
+    const std::string facts = textOf(cli.folder.file("TEVFACT.csv"));
+    const std::string marks = textOf(cli.folder.file("TEVMARK.txt"));
+    const std::string factsHeader = facts.substr(0, facts.find('\n'));
+    const struct {
+        const char* name;
+        const char* file;
+        std::string text;
+        const char* command;
+        const char* says;
+    } cases[] = {
+        {"facts of a later version", "TEVFACT.csv",
+         factsHeader + ",n5_straight\n1,2000-01-01,101,1001,,,,,,,,,,\n", "import one.csv",
+         "1行目"},
+        {"a damaged facts line", "TEVFACT.csv", facts + "32,x\n", "import one.csv", "32行目"},
+        {"facts too large", "TEVFACT.csv", facts + bigLines(4 << 20, "\n"), "import one.csv",
+         "大きすぎ"},
+        {"marks with a byte order mark", "TEVMARK.txt", "\xEF\xBB\xBF" + marks, "predict", "1行目"},
+        {"a damaged mark line", "TEVMARK.txt", marks + "x H 0\n", "predict", "3行目"},
+        {"marks too large", "TEVMARK.txt", marks + bigLines(1 << 20, "\n"), "predict", "大きすぎ"},
+        {"marks of a later version", "TEVMARK.txt", "TEVMARK 2\n31 H x\n", "import one.csv",
+         "1行目"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cli.write(c.file, c.text);
+        const std::string history = textOf(cli.folder.file("TEVORA.dat"));
+        const std::string predictions = textOf(cli.folder.file("TEVEXP.dat"));
+        const CliRun r = cli.run(c.command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("check --repair"), std::string::npos) << r.err;
+        EXPECT_EQ(textOf(cli.folder.file(c.file)), c.text);
+        EXPECT_EQ(textOf(cli.folder.file("TEVORA.dat")), history);
+        EXPECT_EQ(textOf(cli.folder.file("TEVEXP.dat")), predictions);
+        cli.write("TEVFACT.csv", facts);
+        cli.write("TEVMARK.txt", marks);
+    }
+}
+
+// A spreadsheet saves the facts with a byte order mark: they are read and kept.
+TEST(CliSideFiles, FactsSavedWithAByteOrderMarkAreRead) {
+    Cli cli;
+    cli.write("h.csv", datedCsv(1, 5));
+    cli.write("one.csv", datedCsv(6, 1));
+    ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+    const std::string facts = textOf(cli.folder.file("TEVFACT.csv"));
+    cli.write("TEVFACT.csv", "\xEF\xBB\xBF" + facts);
+    EXPECT_EQ(cli.run("check").exitCode, 0);
+    const CliRun r = cli.run("import one.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(textOf(cli.folder.file("TEVFACT.csv")), facts + "6,1996-01-01,106,1006,,,,,,,,,\n");
+}
+
+// check --repair drops what cannot be read, keeps the file as it was beside it and says so.
+TEST(CliSideFiles, RepairKeepsACopyOfWhatItDrops) {
+    Cli cli;
+    cli.write("h.csv", datedCsv(1, 5));
+    ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+    ASSERT_EQ(cli.run("predict").exitCode, 0);
+    const std::string facts = textOf(cli.folder.file("TEVFACT.csv"));
+    const std::string marks = textOf(cli.folder.file("TEVMARK.txt"));
+    const std::string damagedFacts = facts + "9,x\n";
+    const std::string damagedMarks = "\xEF\xBB\xBF" + marks;
+    cli.write("TEVFACT.csv", damagedFacts);
+    cli.write("TEVMARK.txt", damagedMarks);
+    EXPECT_EQ(cli.run("check").exitCode, 1);
+    const CliRun repair = cli.run("check --repair");
+    EXPECT_EQ(repair.exitCode, 0) << repair.err;
+    EXPECT_NE(repair.out.find("TEVFACT.csv 7行目: 欄の数が 13 ではありません → 取り除きました"),
+              std::string::npos)
+        << repair.out;
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(cli.folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bad-") != std::string::npos) {
+            copies.push_back(name);
+            EXPECT_NE(repair.out.find("「" + name + "」として残しました"), std::string::npos)
+                << repair.out;
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(textOf(cli.folder.file(copies[0])), damagedFacts);
+    EXPECT_EQ(textOf(cli.folder.file(copies[1])), damagedMarks);
+    EXPECT_EQ(textOf(cli.folder.file("TEVFACT.csv")), facts);
+    EXPECT_EQ(textOf(cli.folder.file("TEVMARK.txt")), "TEVMARK 1\n");
+    EXPECT_EQ(cli.run("check").exitCode, 0);
 }
 
 }  // namespace

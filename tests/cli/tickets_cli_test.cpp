@@ -231,7 +231,7 @@ TEST(CliTickets, CsvExportAndImportKeepTheTicketsInEitherEncoding) {
                   "box,1,1,1,\n");
     const CliRun r = refused.run("tickets import bad.csv");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("3行目"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad.csv:3: すべての桁が同じ数字"), std::string::npos) << r.err;
     EXPECT_EQ(refused.log(), "");
 }
 
