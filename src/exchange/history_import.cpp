@@ -378,6 +378,11 @@ ExportOutcome exportHistory(AppState& state, bool withPayouts) {
         }
     }
     const DrawFactsReading reading = readDrawFacts(state.dataFolder, lock);
+    // Payouts asked for and not read would come out as unknown ones.
+    if (withPayouts && (outcome.failure = factsUnreadable(state.dataFolder, reading))) {
+        outcome.failure->kind = NoticeKind::FileFailure;
+        return outcome;
+    }
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (neverRegistered(stored[i])) {
             continue;

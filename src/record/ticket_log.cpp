@@ -345,12 +345,11 @@ TicketLogReading readTicketLog(const std::filesystem::path& folder, const Histor
         reading.failure = lock.failure().value_or(lockBusyNotice());
         return reading;
     }
-    std::error_code ec;
-    const auto status = std::filesystem::status(reading.path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const DataFileKind kind = dataFileKind(reading.path);
+    if (kind == DataFileKind::Missing) {
         return reading;
     }
-    if (status.type() != std::filesystem::file_type::regular) {
+    if (kind != DataFileKind::File) {
         reading.failure = fileOpenFailure(reading.path);
         return reading;
     }
@@ -384,7 +383,8 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
         return lock.failure().value_or(lockBusyNotice());
     }
     const std::filesystem::path path = resolveDataFile(folder, kTicketLogFileName);
-    if (!FileReplacement::replaceWhole(path, ticketLogText(log))) {
+    if (!FileReplacement::replaceWhole(path, ticketLogText(log),
+                                       FileReplacement::Scope::DataFolder)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

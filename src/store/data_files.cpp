@@ -127,6 +127,22 @@ Notice fileReadFailure(const std::filesystem::path& path) {
 }
 
 Notice fileWriteFailure(const std::filesystem::path& path) {
+    // The cause where it is the file's, not the disk's.
+    const DataFileKind kind = dataFileKind(path);
+    if (kind == DataFileKind::DanglingLink || kind == DataFileKind::NotRegular) {
+        return fileOpenFailure(path, true);
+    }
+    if (linkLeavesFolder(path)) {
+        return fileCaution("ファイル「" + path.string() +
+                           "」はデータフォルダーの外のファイルへのリンクです。フォルダーの外の"
+                           "ファイルには書き込みません。リンクを消して、ファイルをフォルダーに"
+                           "移して下さい。");
+    }
+    if (isReadOnlyFile(path)) {
+        return fileCaution("ファイル「" + path.string() +
+                           "」は読み取り専用なので書き込みませんでした。書き込めるようにするには"
+                           "ファイルの権限を確認して下さい。");
+    }
     return fileCaution("ファイル「" + path.string() +
                        "」に書き込むことができません。ディスクの空き容量と権限を確認して下さい。");
 }

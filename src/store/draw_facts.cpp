@@ -300,13 +300,13 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
 DrawFactsReading readDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock) {
     static_cast<void>(lock);  // held by the caller for the whole operation
     const std::filesystem::path path = resolveDataFile(folder, kDrawFactsFileName);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (dataFileKind(path) == DataFileKind::Missing) {
         return {};
     }
     DrawFactsReading reading;
     reading.present = true;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || status.type() != std::filesystem::file_type::regular) {
         reading.failure = fileOpenFailure(path);
@@ -358,7 +358,8 @@ std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const 
     if (!lock.held() || lock.mode() != LockMode::Exclusive) {
         return lockBusyNotice();
     }
-    if (!FileReplacement::replaceWhole(path, drawFactsText(facts))) {
+    if (!FileReplacement::replaceWhole(path, drawFactsText(facts),
+                                       FileReplacement::Scope::DataFolder)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

@@ -130,8 +130,33 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
-FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(target) {
+bool linkLeavesFolder(const std::filesystem::path& path) {
     struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(
+        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path(), ec);
+    const std::filesystem::path leadsTo = std::filesystem::weakly_canonical(path, ec);
+    return ec || leadsTo.parent_path() != folder;
+}
+
+bool isReadOnlyFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+FileReplacement::FileReplacement(const std::filesystem::path& target, Scope scope)
+    : target_(target) {
+    struct stat info {};
+    if (scope == Scope::DataFolder && linkLeavesFolder(target)) {
+        failure_ = Failure::LeavesFolder;
+        return;
+    }
     if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         std::error_code ec;
         target_ = std::filesystem::canonical(target, ec);
@@ -145,6 +170,10 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
         failure_ = Failure::NotARegularFile;
         return;
     }
+    if (scope == Scope::DataFolder && exists && isReadOnlyFile(target_)) {
+        failure_ = Failure::ReadOnly;
+        return;
+    }
     // The replacement keeps the permissions of the file it replaces; a new file gets 0666 less
     // the umask.
     const mode_t mode = exists ? info.st_mode & 07777 : 0666;
@@ -152,7 +181,13 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
     if (folder.empty()) {
         folder = ".";
     }
-    removeLeftovers(folder);
+    // Only the folder named is cleaned: a link's target may sit among files of other programs.
+    const std::filesystem::path named =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::error_code ec;
+    if (std::filesystem::equivalent(folder, named, ec)) {
+        removeLeftovers(folder);
+    }
 
     fd_ = unnamedFile(folder, mode, partial_);
     unnamed_ = fd_ >= 0;

@@ -18,11 +18,17 @@ class FileReplacement {
         None,
         NotARegularFile,  // the target exists as something else: a folder, a device, a pipe
         CannotCreate,     // no file can be made in the target's folder
+        LeavesFolder,     // a data file that is a link to a file outside its folder
+        ReadOnly,         // a data file that may not be written
     };
+
+    // Where the target may lead: a file the user names anywhere, or a file of the data folder,
+    // which is written only in that folder and only when it may be written.
+    enum class Scope { Anywhere, DataFolder };
 
     // Creates the empty partial file in the target's folder. A target that is a link to a
     // regular file has that file replaced, in that file's folder, and keeps its link.
-    explicit FileReplacement(const std::filesystem::path& target);
+    explicit FileReplacement(const std::filesystem::path& target, Scope scope = Scope::Anywhere);
     // Removes the partial file unless it was committed.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -42,8 +48,9 @@ class FileReplacement {
     }
 
     // Replaces target whole with text, as one replacement: false when any step fails.
-    static bool replaceWhole(const std::filesystem::path& target, std::string_view text) {
-        FileReplacement replacement(target);
+    static bool replaceWhole(const std::filesystem::path& target, std::string_view text,
+                             Scope scope = Scope::Anywhere) {
+        FileReplacement replacement(target, scope);
         return replacement.write(text) && replacement.commit();
     }
 
@@ -60,6 +67,12 @@ class FileReplacement {
     Failure failure_ = Failure::None;
     bool committed_ = false;
 };
+
+// Whether path is a link that leads out of its own folder (to a file or nowhere).
+bool linkLeavesFolder(const std::filesystem::path& path);
+// Whether the regular file at path exists and may not be written: no write permission, or none
+// for anyone (which a superuser would pass over).
+bool isReadOnlyFile(const std::filesystem::path& path);
 
 // Brings the names of folder's entries (a rename, a new link, a removal) to the disk.
 void syncFolder(const std::filesystem::path& folder);

@@ -190,7 +190,7 @@ bool RecordFile::sync() {
     if (!changed_) {
         return true;
     }
-    FileReplacement replacement(path_);
+    FileReplacement replacement(path_, FileReplacement::Scope::DataFolder);
     if (replacement.failure() != FileReplacement::Failure::None || !replacement.write(buffer_) ||
         !replacement.commit()) {
         return false;

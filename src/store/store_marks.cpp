@@ -123,7 +123,8 @@ std::optional<Notice> writeMarks(const std::filesystem::path& folder, const Hist
     if (kind == DataFileKind::DanglingLink || kind == DataFileKind::NotRegular) {
         return fileOpenFailure(path, true);
     }
-    if (!FileReplacement::replaceWhole(path, storeMarkText(marks))) {
+    if (!FileReplacement::replaceWhole(path, storeMarkText(marks),
+                                       FileReplacement::Scope::DataFolder)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

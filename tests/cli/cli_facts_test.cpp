@@ -224,5 +224,78 @@ TEST(CliSideFiles, RepairKeepsACopyOfWhatItDrops) {
     EXPECT_EQ(cli.run("check").exitCode, 0);
 }
 
+// A data file that is a link out of the folder, or that may not be written, is never written:
+// the write says why, the file it leads to keeps its bytes, and no other folder is cleaned.
+TEST(CliSideFiles, NoWriteGoesOutOfTheFolderOrIntoAReadOnlyFile) {
+    const struct {
+        const char* file;
+        const char* command;
+    } writes[] = {
+        {"TEVMARK.txt", "predict"},
+        {"TEVEXP.dat", "predict"},
+        {"TEVFACT.csv", "import one.csv"},
+        {"TEVTICKET.txt", "tickets add --game n3 --number 123 --kind box --from 5"},
+    };
+    for (const bool link : {true, false}) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(w.file) + (link ? " as a link out" : " read-only"));
+            Cli cli;
+            test::TempFolder elsewhere;
+            cli.write("h.csv", datedCsv(1, 30));
+            cli.write("one.csv", datedCsv(31, 1));
+            ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+            ASSERT_EQ(cli.run("predict").exitCode, 0);
+            ASSERT_EQ(cli.run("tickets add --game n3 --number 456 --kind box --from 5").exitCode,
+                      0);
+            const std::filesystem::path file = cli.folder.file(w.file);
+            const std::filesystem::path kept = link ? elsewhere.file("precious") : file;
+            const std::string before = textOf(file);
+            if (link) {
+                std::filesystem::rename(file, kept);
+                std::filesystem::create_symlink(kept, file);
+            } else {
+                std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+            }
+            const std::filesystem::path leftover = elsewhere.file("old.tevora-0123456789ab.part");
+            std::ofstream(leftover) << "x";
+            const CliRun r = cli.run(w.command);
+            EXPECT_EQ(r.exitCode, 1) << r.out;
+            EXPECT_NE(r.err.find(link ? "フォルダーの外" : "読み取り専用"), std::string::npos)
+                << r.err;
+            EXPECT_EQ(textOf(kept), before);
+            EXPECT_TRUE(std::filesystem::exists(leftover)) << "another folder is not cleaned";
+        }
+    }
+}
+
+// A file beside the history that is a link to nowhere says so, wherever it is used.
+TEST(CliSideFiles, ALinkToNowhereIsNamedAsSuch) {
+    const struct {
+        const char* file;
+        const char* command;
+    } uses[] = {
+        {"TEVFACT.csv", "import one.csv"},
+        {"TEVFACT.csv", "export --payouts"},
+        {"TEVTICKET.txt", "tickets list"},
+        {"TEVTICKET.txt", "tickets add --game n3 --number 123 --kind box --from 5"},
+        {"TEVMARK.txt", "predict"},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(std::string(u.file) + ": " + u.command);
+        Cli cli;
+        cli.write("h.csv", datedCsv(1, 30));
+        cli.write("one.csv", datedCsv(31, 1));
+        ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+        std::filesystem::remove(cli.folder.file(u.file));
+        std::filesystem::create_symlink("gone/" + std::string(u.file), cli.folder.file(u.file));
+        const CliRun r = cli.run(u.command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("リンクですが、その先にファイルがありません"), std::string::npos)
+            << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace tevora
