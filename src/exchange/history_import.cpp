@@ -327,16 +327,21 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         image.enter(*step.drawing);
         ++(step.action == Action::Add ? counts.added : counts.replaced);
     }
+    // Every file the import changes becomes the folder's together.
+    FolderWrite unit(lock);
     if (std::optional<Notice> failure = writeImage(image, *history, predictions)) {
         outcome.failure = std::move(failure);
         return outcome;
     }
-    // Reset predictions lose their marks last; one left behind never counts (see store_marks.h).
     static_cast<void>(dropStoreMarks(state.dataFolder, lock, image.resetDrawings()));
+    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv);
+    if (!unit.commit()) {
+        outcome.failure = fileWriteFailure(history->path());
+        return outcome;
+    }
     state.recordCount = image.recordCount();
     state.predictionCount = image.predictionCount();
     outcome.counts = counts;
-    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv);
     outcome.factsChanged = facts.changed;
     outcome.factsFailure = facts.failure;
     if (progress) {

@@ -212,23 +212,23 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
     if (state.predictionCount == 0) {
         return std::nullopt;
     }
+    // The records and their marks become the folder's together.
+    FolderWrite unit(lock);
     std::vector<StoredPrediction> stored;
-    std::vector<WriteUndo> undo(stores.size());
     for (std::size_t i = 0; i < stores.size(); ++i) {
         stored.push_back({stores[i], *state.predictionTable.slot(stores[i])});
-        if (!file.write(stores[i], stored.back().record, &undo[i])) {
+        if (!file.write(stores[i], stored.back().record)) {
             return fileWriteFailure(file.path());
         }
     }
     if (!file.sync()) {
         return fileWriteFailure(file.path());
     }
-    // The marks follow the records: a kill between leaves predictions without a known time.
     if (std::optional<Notice> failure = markStores(state.dataFolder, lock, stored)) {
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            static_cast<void>(file.putBack(*it));
-        }
         return failure;
+    }
+    if (!unit.commit()) {
+        return fileWriteFailure(file.path());
     }
     return std::nullopt;
 }

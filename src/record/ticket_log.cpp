@@ -12,6 +12,7 @@
 #include "exchange/text_decoder.h"
 #include "store/data_files.h"
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 #include "store/numbers.h"
 #include "store/record_file.h"
 
@@ -383,8 +384,7 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
         return lock.failure().value_or(lockBusyNotice());
     }
     const std::filesystem::path path = resolveDataFile(folder, kTicketLogFileName);
-    if (!FileReplacement::replaceWhole(path, ticketLogText(log),
-                                       FileReplacement::Scope::DataFolder)) {
+    if (!replaceDataFile(lock, path, ticketLogText(log))) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

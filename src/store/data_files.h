@@ -24,8 +24,8 @@ inline constexpr std::string_view kPredictionFileName = "TEVEXP.dat";
 // - Every write leaves each file either wholly as it was or wholly as intended, whatever instant
 //   the process dies or the power goes: a writer changes a copy in memory and its sync writes the
 //   complete new file beside the old one, syncs it, renames it over the old one and syncs the
-//   folder. An operation that changes both writes the prediction file first, so that stopping
-//   between the two leaves the drawings unregistered and running it again writes the same bytes.
+//   folder. An operation that changes several files of the folder collects them into one
+//   commit (FolderWrite), so that the folder is wholly as it was or wholly as intended.
 // - Reading creates nothing: a missing file reads as empty. A file that is a link is followed
 //   only to a regular file, which is then replaced in its own folder so that the link stays;
 //   anything else in a data file's place (a link to nowhere, a device, a folder, a pipe) leaves
@@ -59,7 +59,9 @@ class HistoryFile {
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
     // What was written replaces the file, whole and durable; false is a write failure, and then
     // the file is as it was.
-    bool sync() { return writer_ != nullptr && stillHeld(*writer_) && file_.sync(); }
+    bool sync() {
+        return writer_ != nullptr && stillHeld(*writer_) && file_.sync(writer_->collecting());
+    }
 
     const std::filesystem::path& path() const { return file_.path(); }
 
@@ -84,7 +86,9 @@ class PredictionFile {
     bool write(long long n, std::span<const PredictionRecord> records, WriteUndo* undo = nullptr);
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
     // Makes the records written durable, as HistoryFile does. False when it fails.
-    bool sync() { return writer_ != nullptr && stillHeld(*writer_) && file_.sync(); }
+    bool sync() {
+        return writer_ != nullptr && stillHeld(*writer_) && file_.sync(writer_->collecting());
+    }
 
     const std::filesystem::path& path() const { return file_.path(); }
 

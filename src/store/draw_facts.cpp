@@ -6,6 +6,7 @@
 #include "store/data_files.h"
 #include "store/draw_calendar.h"
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 #include "store/numbers.h"
 #include "store/record_file.h"
 
@@ -358,8 +359,7 @@ std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const 
     if (!lock.held() || lock.mode() != LockMode::Exclusive) {
         return lockBusyNotice();
     }
-    if (!FileReplacement::replaceWhole(path, drawFactsText(facts),
-                                       FileReplacement::Scope::DataFolder)) {
+    if (!replaceDataFile(lock, path, drawFactsText(facts))) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

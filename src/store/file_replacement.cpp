@@ -1,5 +1,7 @@
 #include "store/file_replacement.h"
 
+#include "store/folder_commit.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -79,6 +81,10 @@ bool isPartialName(std::string_view name) {
 // moment it exists until it is renamed, and the lock goes with the writer.
 void removeLeftovers(const std::filesystem::path& folder) {
     std::error_code ec;
+    // The partial files a commit record names are the new state of the folder, not leftovers.
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder / kCommitRecordName, ec))) {
+        return;
+    }
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         if (!isPartialName(it->path().filename().native())) {
@@ -246,9 +252,12 @@ bool FileReplacement::write(std::span<const uint8_t> bytes) {
     return ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
 }
 
-bool FileReplacement::commit() {
+bool FileReplacement::prepare() {
     if (failure_ != Failure::None || committed_) {
         return false;
+    }
+    if (prepared_) {
+        return true;
     }
     bool ok = syncDescriptor(fd_);
     const std::filesystem::path folder =
@@ -264,19 +273,41 @@ bool FileReplacement::commit() {
             ok = false;
         }
     }
-    ok = ok && !named_.empty() && ::rename(named_.c_str(), target_.c_str()) == 0;
-    if (!ok) {
+    if (!ok || named_.empty()) {
         if (!named_.empty()) {
             ::unlink(named_.c_str());
             named_.clear();
         }
         return false;
     }
+    prepared_ = true;
+    return true;
+}
+
+bool FileReplacement::rename() {
+    if (!prepared_ || committed_ || ::rename(named_.c_str(), target_.c_str()) != 0) {
+        return false;
+    }
     committed_ = true;
-    syncFolder(folder);
     ::close(fd_);  // the data reached the disk before the rename
     fd_ = -1;
     return true;
+}
+
+bool FileReplacement::commit() {
+    if (!prepare() || !rename()) {
+        if (!named_.empty() && !committed_) {
+            ::unlink(named_.c_str());
+            named_.clear();
+        }
+        return false;
+    }
+    syncFolder(target_.parent_path());
+    return true;
+}
+
+bool isPartialFileName(std::string_view name) {
+    return isPartialName(name);
 }
 
 }  // namespace tevora

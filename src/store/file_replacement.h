@@ -58,6 +58,14 @@ class FileReplacement {
     // False when any step fails; the partial file is removed then.
     bool commit();
 
+    // The two halves of commit, for a commit of several files together (FolderCommit): the
+    // partial file brought to the disk under a name of its own in the target's folder, which
+    // the destructor still removes until renamed...
+    bool prepare();
+    const std::filesystem::path& preparedPath() const { return named_; }
+    // ...and the rename over the target, without the folder's sync.
+    bool rename();
+
   private:
     std::filesystem::path target_;
     std::filesystem::path partial_;
@@ -66,7 +74,11 @@ class FileReplacement {
     bool unnamed_ = false;
     Failure failure_ = Failure::None;
     bool committed_ = false;
+    bool prepared_ = false;
 };
+
+// Whether name is one a partial file is given.
+bool isPartialFileName(std::string_view name);
 
 // Whether path is a link that leads out of its own folder (to a file or nowhere).
 bool linkLeavesFolder(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 #include <utility>
@@ -87,7 +88,9 @@ HistoryLock::HistoryLock(HistoryLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       fileFd_(std::exchange(other.fileFd_, -1)),
       mode_(other.mode_),
-      failure_(std::move(other.failure_)) {}
+      failure_(std::move(other.failure_)),
+      folder_(std::move(other.folder_)),
+      collected_(std::move(other.collected_)) {}
 
 HistoryLock& HistoryLock::operator=(HistoryLock&& other) noexcept {
     if (this != &other) {
@@ -97,6 +100,8 @@ HistoryLock& HistoryLock::operator=(HistoryLock&& other) noexcept {
         fileFd_ = std::exchange(other.fileFd_, -1);
         mode_ = other.mode_;
         failure_ = std::move(other.failure_);
+        folder_ = std::move(other.folder_);
+        collected_ = std::move(other.collected_);
     }
     return *this;
 }
@@ -154,7 +159,31 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
     }
     lock.fd_ = folderFd;
     lock.fileFd_ = fileFd;
-    return lock;
+    lock.folder_ = folder;
+    if (!commitPending(folder)) {
+        return lock;
+    }
+    // A writer was killed amid a commit: it is finished before anyone reads or writes.
+    HistoryLock refused;
+    refused.mode_ = mode;
+    if (exclusive) {
+        if (completePendingCommit(folder)) {
+            return lock;
+        }
+        refused.failure_ = pendingCommitNotice(folder);
+        return refused;
+    }
+    lock = HistoryLock{};
+    const auto left = [&] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now()));
+    };
+    if (const HistoryLock writer = take(folder, LockMode::Exclusive, left()); !writer.held()) {
+        refused.failure_ = writer.failure();
+        return refused;
+    }
+    return take(folder, LockMode::Shared, left());
 }
 
 }  // namespace tevora

@@ -29,6 +29,8 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool reset
         return result;
     }
     const PredictionRecord& record = *state.predictionTable.slot(n);
+    // The record and its mark become the folder's together.
+    FolderWrite unit(lock);
     WriteUndo undo;
     if (!file.write(n, record, &undo) || !file.sync()) {
         result.failure = fileWriteFailure(file.path());
@@ -41,8 +43,11 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool reset
         reset ? dropStoreMarks(state.dataFolder, lock, std::span<const int>(&n, 1))
               : markStores(state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1));
     if (marked) {
-        static_cast<void>(file.putBack(undo));
         result.failure = std::move(marked);
+        return result;
+    }
+    if (!unit.commit()) {
+        result.failure = fileWriteFailure(file.path());
         return result;
     }
     result.written = true;

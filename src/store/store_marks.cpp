@@ -6,6 +6,7 @@
 
 #include "store/data_files.h"
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 #include "store/record_file.h"
 
 namespace tevora {
@@ -123,8 +124,7 @@ std::optional<Notice> writeMarks(const std::filesystem::path& folder, const Hist
     if (kind == DataFileKind::DanglingLink || kind == DataFileKind::NotRegular) {
         return fileOpenFailure(path, true);
     }
-    if (!FileReplacement::replaceWhole(path, storeMarkText(marks),
-                                       FileReplacement::Scope::DataFolder)) {
+    if (!replaceDataFile(writer, path, storeMarkText(marks))) {
         return fileWriteFailure(path);
     }
     return std::nullopt;
