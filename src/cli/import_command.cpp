@@ -22,16 +22,20 @@ std::string countsText(const ImportCounts& c) {
            " 件、置き換え " + decimalText(c.replaced) + " 件";
 }
 
-int runImport(AppState& state, const std::vector<std::string>& files, bool replace, Output io) {
+int runImport(AppState& state, const std::vector<std::string>& files, bool replace, bool force,
+              Output io) {
     const HistoryCsv csv = readHistoryFiles(files);
     for (const std::string& note : csv.notes) {
         io.err << printableText(note) << '\n';
     }
-    const ImportOutcome outcome = importHistory(state, csv, replace);
+    const ImportOutcome outcome = importHistory(state, csv, replace, {}, force);
     if (!outcome.problems.empty()) {
         for (const std::string& line : refusalLines(csv, outcome)) {
             // The reason may quote the file's own bytes.
             io.err << printableText(line) << '\n';
+        }
+        if (outcome.doubtful) {
+            io.err << "この日付・配当で確かなら --force を付けて下さい。\n";
         }
         if (!replace && drawingsStoredOtherwise(state.dataFolder, csv) > 0) {
             io.err << "登録済みの回を置き換えるには --replace を付けて下さい。\n";
@@ -59,6 +63,7 @@ int runImport(AppState& state, const std::vector<std::string>& files, bool repla
 struct ImportOptions {
     std::vector<std::string> files;
     bool replace = false;
+    bool force = false;
 };
 
 }  // namespace
@@ -73,9 +78,11 @@ void addImportCommand(CommandRegistry& commands) {
             "各回は当選数字登録画面の「登録」と同じ処理で、小さい回から順に登録します。\n"
             "登録済みで同じ当選数字の回はスキップし、違う当選数字の回は --replace "
             "のときだけ置き換えます。\n"
-            "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n",
+            "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n"
+            "前後の回と順の合わない抽選日は受け付けず、抽選の暦から離れた抽選日と、これまでの"
+            "最高額を超える配当は --force のときだけ取り込みます。\n",
         [options](Invocation& run) {
-            return runImport(run.state, options->files, options->replace, run.io);
+            return runImport(run.state, options->files, options->replace, options->force, run.io);
         });
     // More than two files are refused by the reader, with its reason.
     command
@@ -84,6 +91,8 @@ void addImportCommand(CommandRegistry& commands) {
         ->required()
         ->type_name("");
     command.add_flag("--replace", options->replace, "登録済みの回を CSV の当選数字で置き換えます");
+    command.add_flag("--force", options->force,
+                     "抽選の暦から離れた抽選日や、これまでの最高額を超える配当も取り込みます");
 }
 
 }  // namespace tevora::cli

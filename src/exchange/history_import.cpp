@@ -260,7 +260,7 @@ std::optional<Notice> writeImage(const ImportImage& image, HistoryFile& history,
 }  // namespace
 
 ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace,
-                            const ImportProgress& progress) {
+                            const ImportProgress& progress, bool confirmed) {
     ImportOutcome outcome;
     if (!csv.problems.empty()) {
         outcome.problems = csv.problems;
@@ -288,9 +288,11 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         return outcome;
     }
     if (csv.factsOnly) {
-        const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, stored);
+        const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, stored, confirmed);
         outcome.failure = facts.failure;
         outcome.factsChanged = facts.changed;
+        outcome.problems = facts.problems;
+        outcome.doubtful = facts.onlyDoubts;
         return outcome;
     }
     const std::vector<Step> steps = plan(stored, state.recordCount, csv, replace, outcome.problems);
@@ -334,7 +336,12 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         return outcome;
     }
     static_cast<void>(dropStoreMarks(state.dataFolder, lock, image.resetDrawings()));
-    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv);
+    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
+    if (!facts.problems.empty()) {
+        outcome.problems = facts.problems;
+        outcome.doubtful = facts.onlyDoubts;
+        return outcome;
+    }
     if (!unit.commit()) {
         outcome.failure = fileWriteFailure(history->path());
         return outcome;

@@ -117,12 +117,14 @@ std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
         if (text.empty()) {
             continue;
         }
-        const bool negative = text.starts_with('-');
-        const std::optional<long long> value = wholeNumber(negative ? text.substr(1) : text);
+        if (text.starts_with('-') && allDigits(text.substr(1))) {
+            return std::string(kFieldNames[i]) + " が負の金額です";
+        }
+        const std::optional<long long> value = wholeNumber(text);
         if (!value || *value > kLargestPayout) {
             return std::string(kFieldNames[i]) + " が金額ではありません";
         }
-        fact.payouts[i] = negative ? -*value : *value;
+        fact.payouts[i] = *value;
     }
     return {};
 }

@@ -297,5 +297,44 @@ TEST(CliSideFiles, ALinkToNowhereIsNamedAsSuch) {
     }
 }
 
+// A date far from the calendar is taken only with --force; an amount says why it is refused.
+TEST(CliImport, DoubtfulDatesNeedForceAndAmountsSayWhatIsWrong) {
+    Cli cli;
+    std::string csv = "draw,n3,n4\n";
+    for (int n = 1; n < 1339; ++n) {
+        csv += std::to_string(n) + ",111,1111\n";
+    }
+    cli.write("first.csv", csv);
+    cli.write("dated.csv", "draw,date,n3,n4\n1339,2004-06-30,123,1234\n");
+    cli.write("far.csv", "draw,date,n3,n4\n1340,2030-01-01,234,2345\n");
+    ASSERT_EQ(cli.run("import first.csv").exitCode, 0);
+    ASSERT_EQ(cli.run("import dated.csv").exitCode, 0);
+    const CliRun refused = cli.run("import far.csv");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("far.csv:2: 第1340回の抽選日 2030-01-01 は、抽選の暦の上の日付 "
+                               "2004-07-01 から離れています"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos);
+    EXPECT_EQ(cli.run("next").out, "第1340回 2004-07-01（予定）\n");
+    EXPECT_EQ(cli.run("import --force far.csv").exitCode, 0);
+
+    const struct {
+        const char* amount;
+        const char* says;
+    } amounts[] = {
+        {"1000000001", "が大きすぎます"},
+        {"1000000000000000", "が大きすぎます"},
+        {"-119800", "が負の金額です"},
+        {"12x", "が金額ではありません"},
+    };
+    for (const auto& a : amounts) {
+        cli.write("pay.csv", std::string("draw,n3_straight\n1339,") + a.amount + "\n");
+        const CliRun r = cli.run("import pay.csv");
+        EXPECT_EQ(r.exitCode, 2) << a.amount;
+        EXPECT_NE(r.err.find(a.says), std::string::npos) << a.amount << ": " << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace tevora
