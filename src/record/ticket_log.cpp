@@ -308,6 +308,12 @@ TicketLogParse parseTicketLog(std::string_view text) {
                                "版）です");
         return parse;
     }
+    if (lines.size() - 1 > kMaxTickets) {
+        parse.faults.push_back(lineNumber(kMaxTickets + 1) + "券が " +
+                               decimalText(static_cast<long long>(kMaxTickets)) +
+                               " 枚を超えています");
+        return parse;
+    }
     TicketLog log;
     log.nextId = *nextId;
     std::unordered_set<int> ids;
@@ -384,7 +390,16 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
         return lock.failure().value_or(lockBusyNotice());
     }
     const std::filesystem::path path = resolveDataFile(folder, kTicketLogFileName);
-    if (!replaceDataFile(lock, path, ticketLogText(log))) {
+    // Nothing is written that the log's own reader would not give back as it is.
+    const std::string text = ticketLogText(log);
+    const TicketLogParse back = parseTicketLog(text);
+    if (!back.faults.empty() || back.log.nextId != log.nextId || back.log.tickets != log.tickets) {
+        return caution(
+            "購入記録に、ファイルに書けない内容があります（" +
+            (back.faults.empty() ? std::string("読み戻した内容が違います") : back.faults.front()) +
+            "）。書き込みませんでした。");
+    }
+    if (!replaceDataFile(lock, path, text)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;
@@ -431,8 +446,12 @@ TicketChange addTickets(const std::filesystem::path& folder, const HistoryLock& 
     }
     return changedLog(
         folder, lock, [&](TicketLog& log, std::vector<int>& ids) -> std::optional<Notice> {
+            if (log.tickets.size() + tickets.size() > kMaxTickets) {
+                return caution("購入記録は " + decimalText(static_cast<long long>(kMaxTickets)) +
+                               " 枚までです。券を加えられません。");
+            }
             if (static_cast<long long>(log.nextId) + static_cast<long long>(tickets.size()) >
-                kLargestTicketId + 1) {
+                kLargestTicketId) {
                 return caution("購入記録の番号が上限（" + decimalText(kLargestTicketId) +
                                "）に達したため、券を加えられません。");
             }
@@ -525,6 +544,12 @@ TicketCsvReading parseTicketsCsv(std::string_view bytes) {
     }
     text = isUtf8(bytes) ? std::string(bytes) : decodeCp932(bytes);
     const std::vector<std::string_view> lines = linesOf(text);
+    if (lines.size() > kMaxTickets + 1) {
+        reading.problems.push_back(lineNumber(kMaxTickets + 1) + "券の行が " +
+                                   decimalText(static_cast<long long>(kMaxTickets)) +
+                                   " 行を超えています");
+        return reading;
+    }
     std::size_t first = 0;
     if (!lines.empty() && lines[0].starts_with("game,")) {
         first = 1;  // the header line

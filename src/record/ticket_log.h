@@ -22,9 +22,11 @@ inline constexpr int kTicketLogVersion = 1;
 inline constexpr int kMaxUnits = 10;
 inline constexpr int kMaxConsecutiveDraws = 10;
 inline constexpr std::size_t kMaxNoteBytes = 300;
-// The log's ids are at most nine digits; a log or an import larger than this is not read.
+// The log's next id is at most nine digits; a log or an import larger than this is not read.
 inline constexpr int kLargestTicketId = 999'999'999;
 inline constexpr std::size_t kMaxTicketLogBytes = 8 * 1024 * 1024;
+// More tickets than a player buys in a lifetime; the log holds no more, an import brings no more.
+inline constexpr std::size_t kMaxTickets = 100'000;
 
 // What a player buys. A set ticket wins as set-straight or set-box.
 enum class PlayKind { Straight, Box, Set, Mini };

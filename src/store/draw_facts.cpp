@@ -26,6 +26,9 @@ constexpr std::string_view kHeader =
 constexpr std::size_t kFields = 4 + kPayoutFields;
 // A whole file of 10000 drawings is under 1 MB; a larger one is not this file.
 constexpr std::uintmax_t kLargestFile = 4 * 1024 * 1024;
+// A line for each drawing, the header and as many blank lines again.
+constexpr int kMaxFactLines = 2 * (kMaxDrawNo + 1);
+constexpr int kKeptFaults = 20;
 
 bool allDigits(std::string_view text) {
     if (text.empty()) {
@@ -271,6 +274,12 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
+        if (lineNo > kMaxFactLines) {
+            reading.faults.push_back(decimalText(lineNo) + "行目: 行の数が " +
+                                     decimalText(kMaxFactLines) + " を超えています");
+            ++reading.faultCount;
+            return reading;
+        }
         if (lineNo == 1) {
             if (line != kHeader) {
                 reading.faults.push_back("1行目: この版の Tevora が読める形式ではありません");
@@ -288,7 +297,10 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
             fault = "回号が前の行より大きくありません";
         }
         if (!fault.empty()) {
-            reading.faults.push_back(decimalText(lineNo) + "行目: " + fault);
+            // The first faults tell what is wrong; a file of nothing else must not fill memory.
+            if (++reading.faultCount <= kKeptFaults) {
+                reading.faults.push_back(decimalText(lineNo) + "行目: " + fault);
+            }
             continue;
         }
         lastDrawNo = drawNo;
@@ -296,6 +308,10 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
     }
     if (lineNo == 0) {
         reading.faults.push_back("1行目: 見出しがありません");
+    }
+    if (reading.faultCount > kKeptFaults) {
+        reading.faults.push_back("ほかに " + decimalText(reading.faultCount - kKeptFaults) +
+                                 " 行が読めません");
     }
     return reading;
 }
@@ -361,7 +377,16 @@ std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const 
     if (!lock.held() || lock.mode() != LockMode::Exclusive) {
         return lockBusyNotice();
     }
-    if (!replaceDataFile(lock, path, drawFactsText(facts))) {
+    // Nothing is written that the file's own reader would not give back as it is.
+    const std::string text = drawFactsText(facts);
+    const DrawFactsReading back = parseDrawFacts(text);
+    if (!back.faults.empty() || drawFactsText(back.facts) != text) {
+        return caution(
+            "抽選日・配当に、ファイルに書けない内容があります（" +
+            (back.faults.empty() ? std::string("読み戻した内容が違います") : back.faults.front()) +
+            "）。書き込みませんでした。");
+    }
+    if (!replaceDataFile(lock, path, text)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

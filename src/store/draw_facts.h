@@ -67,6 +67,7 @@ struct DrawFactsReading {
     bool present = false;  // the file exists
     DrawFacts facts;
     std::vector<std::string> faults;  // Japanese; lines with a fault are left out
+    int faultCount = 0;               // faults of lines, the first 20 of them kept in faults
     std::optional<Notice> failure;    // the file exists but cannot be read
 };
 DrawFactsReading parseDrawFacts(std::string_view text);

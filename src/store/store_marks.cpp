@@ -17,6 +17,9 @@ constexpr std::string_view kMagic = "TEVMARK";
 // Far beyond 10000 marks: a larger file is not ours and is not read into memory.
 constexpr std::uintmax_t kMaxFileSize = 1 << 20;
 constexpr char kHex[] = "0123456789abcdef";
+// A line for each drawing, the header and as many blank lines again.
+constexpr int kMaxMarkLines = 2 * (kMaxDrawNo + 1);
+constexpr int kKeptFaults = 20;
 
 std::string markFileName() {
     return "「" + std::string(kStoreMarkFileName) + "」";
@@ -80,8 +83,21 @@ void parse(std::string_view text, StoreMarks& out) {
         return;
     }
     int last = 0;
+    int faults = 0;
+    // The first faults tell what is wrong; a file of nothing else must not fill memory.
+    const auto fault = [&](StoreMarkFault found) {
+        if (++faults <= kKeptFaults) {
+            out.faults.push_back(std::move(found));
+        } else if (faults == kKeptFaults + 1) {
+            out.faults.push_back({found.line, 0, "ここから先にも読めない行があります。"});
+        }
+    };
     for (std::size_t i = 1; i < all.size(); ++i) {
         const int lineNo = static_cast<int>(i) + 1;
+        if (lineNo > kMaxMarkLines) {
+            fault({lineNo, 0, "行の数が多すぎます。"});
+            return;
+        }
         const std::string_view line = all[i];
         const std::size_t first = line.find(' ');
         const std::optional<int> n =
@@ -91,11 +107,11 @@ void parse(std::string_view text, StoreMarks& out) {
         const std::optional<uint64_t> digest =
             rest.size() == 18 && rest[1] == ' ' ? digestValue(rest.substr(2)) : std::nullopt;
         if (!n || !digest || (rest[0] != 'H' && rest[0] != 'L')) {
-            out.faults.push_back({lineNo, n.value_or(0), "印の行として読めません。"});
+            fault({lineNo, n.value_or(0), "印の行として読めません。"});
             continue;
         }
         if (*n <= last) {
-            out.faults.push_back({lineNo, *n, "回の順が前の行と合いません（重複か逆順）。"});
+            fault({lineNo, *n, "回の順が前の行と合いません（重複か逆順）。"});
             continue;
         }
         last = *n;
@@ -124,7 +140,14 @@ std::optional<Notice> writeMarks(const std::filesystem::path& folder, const Hist
     if (kind == DataFileKind::DanglingLink || kind == DataFileKind::NotRegular) {
         return fileOpenFailure(path, true);
     }
-    if (!replaceDataFile(writer, path, storeMarkText(marks))) {
+    // Nothing is written that the file's own reader would not give back as it is.
+    const std::string text = storeMarkText(marks);
+    StoreMarks back;
+    parse(text, back);
+    if (!back.faults.empty() || back.marks != marks) {
+        return caution("保存時期の印に、ファイルに書けない内容があります。書き込みませんでした。");
+    }
+    if (!replaceDataFile(writer, path, text)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

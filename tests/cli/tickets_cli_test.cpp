@@ -249,5 +249,31 @@ TEST(CliCheck, ADamagedTicketLogIsReportedByLine) {
     EXPECT_NE(list.err.find("壊れています"), std::string::npos) << list.err;
 }
 
+// No ticket command writes a log that the next one cannot read.
+TEST(CliTickets, NoWriteLeavesALogThatCannotBeRead) {
+    const char* const add = "tickets add --game n3 --number 123 --kind box --from 5";
+    const struct {
+        const char* name;
+        std::string log;
+        const char* says;
+    } cases[] = {
+        {"next id 0", "TEVORA-TICKETS\t1\t0\n", "見出し"},
+        {"ids used up", "TEVORA-TICKETS\t1\t999999999\n", "上限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cli cli;
+        cli.write("TEVTICKET.txt", c.log);
+        const CliRun r = cli.run(add);
+        EXPECT_EQ(r.exitCode == 0, false) << r.out;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(cli.log(), c.log);
+    }
+    Cli cli;
+    cli.write("TEVTICKET.txt", "TEVORA-TICKETS\t1\t999999998\n");
+    ASSERT_EQ(cli.run(add).exitCode, 0);
+    EXPECT_EQ(cli.run("tickets list").exitCode, 0) << "the last id reads back";
+}
+
 }  // namespace
 }  // namespace tevora
