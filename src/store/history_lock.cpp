@@ -41,14 +41,17 @@ bool tryFolderLock(int fd, LockMode mode) {
     return true;
 }
 
+// The history file's bytes lie far below this; the byte at it is the writers' turnstile.
+constexpr off_t kTurnstile = off_t{1} << 40;
+
 // An open-file-description lock: it conflicts with the record locks (lockf, fcntl) another
 // program takes on the same file.
-bool tryFileLock(int fd, LockMode mode) {
+bool tryRangeLock(int fd, short type, off_t start, off_t length) {
     struct flock request {};
-    request.l_type = mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK;
+    request.l_type = type;
     request.l_whence = SEEK_SET;
-    request.l_start = 0;
-    request.l_len = 0;  // the whole file, however long it grows
+    request.l_start = start;
+    request.l_len = length;
     while (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
         if (errno == EACCES) {
             errno = EAGAIN;
@@ -58,6 +61,19 @@ bool tryFileLock(int fd, LockMode mode) {
         }
     }
     return true;
+}
+
+bool tryFileLock(int fd, LockMode mode) {
+    return tryRangeLock(fd, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK, 0, kTurnstile);
+}
+
+// A writer waiting holds the turnstile, and a reader passes it before its lock: readers that
+// follow each other closely can then not keep a writer out for ever.
+bool tryTurnstile(int fd, LockMode mode) {
+    if (mode == LockMode::Exclusive) {
+        return tryRangeLock(fd, F_WRLCK, kTurnstile, 1);
+    }
+    return tryRangeLock(fd, F_RDLCK, kTurnstile, 1) && tryRangeLock(fd, F_UNLCK, kTurnstile, 1);
 }
 
 enum class Attempt { Held, Busy, Failed };
@@ -120,8 +136,21 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
         lock.failure_ = fileOpenFailure(path, exclusive);
         return lock;
     }
-    if (const Attempt folderLock = lockBy(deadline, [&] { return tryFolderLock(folderFd, mode); });
-        folderLock != Attempt::Held) {
+    // Passed (a reader) or held while waiting (a writer) on the history file where there is one.
+    int turnstileFd = dataFileKind(path) == DataFileKind::File
+                          ? ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC |
+                                                     O_NONBLOCK | O_NOCTTY)
+                          : -1;
+    if (turnstileFd >= 0 &&
+        lockBy(deadline, [&] { return tryTurnstile(turnstileFd, mode); }) == Attempt::Busy) {
+        lock.failure_ = lockBusyNotice();
+        closeIfOpen(turnstileFd);
+        closeIfOpen(folderFd);
+        return lock;
+    }
+    const Attempt folderLock = lockBy(deadline, [&] { return tryFolderLock(folderFd, mode); });
+    closeIfOpen(turnstileFd);
+    if (folderLock != Attempt::Held) {
         lock.failure_ =
             folderLock == Attempt::Busy ? lockBusyNotice() : fileOpenFailure(path, exclusive);
         closeIfOpen(folderFd);
