@@ -2,12 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <chrono>
+#include <string_view>
 #include <utility>
 
+#include "record/ticket_log.h"
 #include "store/data_files.h"
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/record_file.h"
+#include "store/store_marks.h"
 
 namespace tevora::ui {
 
@@ -19,6 +24,11 @@ constexpr int kPollMs = 700;
 long long nanoseconds(const timespec& t) {
     return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
+
+// The history first: its presence says whether there is a lock to wait for.
+constexpr std::array<std::string_view, 5> kWatchedNames = {kHistoryFileName, kPredictionFileName,
+                                                           kDrawFactsFileName, kStoreMarkFileName,
+                                                           kTicketLogFileName};
 
 QString pathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
@@ -47,10 +57,9 @@ void DataFileWatcher::acceptCurrentState() {
 
 DataFileWatcher::FilesState DataFileWatcher::currentState() const {
     FilesState state{};
-    const std::string_view names[] = {kHistoryFileName, kPredictionFileName};
     for (std::size_t i = 0; i < state.size(); ++i) {
         struct stat info {};
-        if (::stat(resolveDataFile(folder_, names[i]).c_str(), &info) != 0) {
+        if (::stat(resolveDataFile(folder_, kWatchedNames[i]).c_str(), &info) != 0) {
             continue;
         }
         state[i] = {true,
@@ -66,7 +75,7 @@ DataFileWatcher::FilesState DataFileWatcher::currentState() const {
 void DataFileWatcher::watchPaths() {
     // A watch on a replaced file has ended, and a file created since has none yet.
     QStringList wanted = {pathText(folder_)};
-    for (std::string_view name : {kHistoryFileName, kPredictionFileName}) {
+    for (std::string_view name : kWatchedNames) {
         const std::filesystem::path file = resolveDataFile(folder_, name);
         std::error_code ec;
         if (std::filesystem::exists(file, ec)) {

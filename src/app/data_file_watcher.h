@@ -13,14 +13,15 @@ namespace tevora::ui {
 class FollowsDataFiles {
   public:
     virtual ~FollowsDataFiles() = default;
-    // The history or the prediction file changed; no writer is at work now.
+    // A file of the data folder changed; no writer is at work now.
     virtual void dataFilesChanged() = 0;
 };
 
-// Watches the data folder and both data files, and says when either file changed, once the
-// writer that changed it has let go of the lock. A writer replaces a file by renaming a new one
-// over it, which ends the watch on the old one; the watch is set anew after every change, and a
-// slow look at the files' state catches what a watch cannot see (a folder on a network drive).
+// Watches the data folder and every file of it (the two data files, the facts, the marks and the
+// ticket log), and says when one changed, once the writer that changed it has let go of the lock. A
+// writer replaces a file by renaming a new one over it, which ends the watch on the old one; the
+// watch is set anew after every change, and a slow look at the files' state catches what a watch
+// cannot see (a folder on a network drive).
 class DataFileWatcher : public QObject {
     Q_OBJECT
   public:
@@ -43,7 +44,7 @@ class DataFileWatcher : public QObject {
         long long changedNs = 0;
         bool operator==(const FileState&) const = default;
     };
-    using FilesState = std::array<FileState, 2>;
+    using FilesState = std::array<FileState, 5>;
 
     FilesState currentState() const;
     void watchPaths();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "app/history_check_dialog.h"
@@ -15,6 +16,7 @@
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "prediction/prediction_window.h"
+#include "record/ticket_log.h"
 #include "registration/register_drawing.h"
 #include "registration/registration_window.h"
 #include "store/data_files.h"
@@ -103,6 +105,20 @@ class DataFileWatchTest : public QObject {
         test::click(open("frmexp"), "cmdexp");
         QCOMPARE(text("frmexp", "txtkai"), QString("26"));
         QCOMPARE(storedDrawNo(bed_->folder.path(), 26), std::string("26 "));
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // The ticket log and the facts are the folder's files too: 購入記録 follows a ticket added
+    // by another program.
+    void theTicketsWindowFollowsTheLogAndTheFacts() {
+        trigger("mnutickets");
+        auto* table = test::child<QTableWidget>(open("frmtickets"), "tbltickets");
+        QCOMPARE(table->rowCount(), 0);
+        Ticket ticket;
+        ticket.number = "123";
+        ticket.firstDraw = 21;
+        QVERIFY(!addTickets(bed_->folder.path(), {ticket}).failure);
+        QTRY_COMPARE(table->rowCount(), 1);
         QVERIFY(bed_->messages.notices.empty());
     }
 
