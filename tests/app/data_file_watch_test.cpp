@@ -108,6 +108,41 @@ class DataFileWatchTest : public QObject {
         QVERIFY(bed_->messages.notices.empty());
     }
 
+    // A drawing the user browsed to, the next one, shows its digits once another program has
+    // registered it; what was typed over a browse is left alone.
+    void aDrawingBrowsedToShowsWhatTheFilesNowHold() {
+        trigger("mnu1");
+        trigger("mnu2");
+        QWidget* prediction = open("frmexp");
+        QWidget* registration = open("frmregist");
+        auto* target = test::child<QLineEdit>(prediction, "txtkai");
+        target->selectAll();
+        QTest::keyClicks(target, "20");
+        test::click(prediction, "cmdup");
+        test::click(registration, "cmdup");
+        QCOMPARE(text("frmexp", "txtkai"), QString("21"));
+        QCOMPARE(text("frmregist", "txtkai"), QString("21"));
+        const QString unregistered = text("frmexp", "lbln3");
+
+        importElsewhere(bed_->folder.path(), 21);
+
+        const std::string digits = test::sampleDrawings(21).back();
+        QTRY_COMPARE(text("frmexp", "lbln3"), QString::fromStdString(digits.substr(0, 3)));
+        QVERIFY(text("frmexp", "lbln3") != unregistered);
+        QTRY_COMPARE(text("frmregist", "txtn4"), QString::fromStdString(digits.substr(4)));
+        QCOMPARE(text("frmexp", "txtkai"), QString("21"));
+        QCOMPARE(text("frmregist", "txtkai"), QString("21"));
+
+        auto* n3 = test::child<QLineEdit>(registration, "txtn3");
+        n3->selectAll();
+        QTest::keyClicks(n3, "999");
+        importElsewhere(bed_->folder.path(), 22);
+        QTRY_COMPARE(text("frmexp", "txtkai"), QString("21"));
+        QTest::qWait(1000);
+        QCOMPARE(n3->text(), QString("999"));
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
     // The ticket log and the facts are the folder's files too: 購入記録 follows a ticket added
     // by another program.
     void theTicketsWindowFollowsTheLogAndTheFacts() {
