@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "app/ui_services.h"
+#include "app/writer_lock_wait.h"
 #include "record/balance.h"
 #include "record/ticket_log.h"
 #include "record/ticket_view.h"
@@ -27,7 +29,8 @@ class TicketsWindow : public QWidget {
   public:
     TicketsWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
 
-    // Reads the log and the history anew and shows them.
+    // Reads the log and the history anew and shows them; behind another writer it waits without
+    // freezing the window and fills the tables once the files are free.
     void reload();
 
   private:
@@ -42,8 +45,16 @@ class TicketsWindow : public QWidget {
     void showBalance();
     void print();
 
+    void showBook(TicketBook book);
+    // Makes a change of the log under the writer lock, waited for without freezing the window,
+    // then done and the tables read anew.
+    void changeLog(const std::function<TicketChange(const HistoryLock&)>& edit,
+                   const std::function<void()>& done = {});
+
     AppState& state_;
     UiServices& services_;
+    WriterLockWait* lockWait_ = nullptr;
+    bool reloadAgain_ = false;  // asked again while waiting: read once more when done
     TicketLog log_;
     std::vector<DrawRecord> history_;
     DrawFacts facts_;

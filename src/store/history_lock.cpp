@@ -18,6 +18,7 @@ namespace tevora {
 namespace {
 
 constexpr std::chrono::milliseconds kRetryStep{10};
+constexpr std::chrono::milliseconds kReaderPatience{250};
 
 void closeIfOpen(int& fd) {
     if (fd >= 0) {
@@ -141,8 +142,15 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
                           ? ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC |
                                                      O_NONBLOCK | O_NOCTTY)
                           : -1;
+    // A reader waits at the turnstile only a little: long enough for the readers before it to
+    // finish, and never long where it already holds a share of the lock itself.
+    const auto turnstileDeadline =
+        exclusive ? deadline
+                  : std::min(deadline, std::chrono::steady_clock::now() + kReaderPatience);
     if (turnstileFd >= 0 &&
-        lockBy(deadline, [&] { return tryTurnstile(turnstileFd, mode); }) == Attempt::Busy) {
+        lockBy(turnstileDeadline, [&] { return tryTurnstile(turnstileFd, mode); }) ==
+            Attempt::Busy &&
+        exclusive) {
         lock.failure_ = lockBusyNotice();
         closeIfOpen(turnstileFd);
         closeIfOpen(folderFd);

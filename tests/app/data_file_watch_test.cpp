@@ -2,6 +2,7 @@
 // must wait for another writer leaves its window painted and free.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -17,6 +18,7 @@
 #include "exchange/history_import.h"
 #include "prediction/prediction_window.h"
 #include "record/ticket_log.h"
+#include "record/tickets_window.h"
 #include "registration/register_drawing.h"
 #include "registration/registration_window.h"
 #include "store/data_files.h"
@@ -153,6 +155,29 @@ class DataFileWatchTest : public QObject {
         ticket.number = "123";
         ticket.firstDraw = 21;
         QVERIFY(!addTickets(bed_->folder.path(), {ticket}).failure);
+        QTRY_COMPARE(table->rowCount(), 1);
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // 購入記録 reading behind another writer waits without freezing and fills its table after.
+    void theTicketsWindowWaitsForAWriterAndFillsAfter() {
+        trigger("mnutickets");
+        QWidget* tickets = open("frmtickets");
+        auto* table = test::child<QTableWidget>(tickets, "tbltickets");
+        auto other = std::make_unique<HistoryLock>(
+            HistoryLock::take(bed_->folder.path(), LockMode::Exclusive));
+        QVERIFY(other->held());
+        Ticket ticket;
+        ticket.number = "123";
+        ticket.firstDraw = 21;
+        QVERIFY(!addTickets(bed_->folder.path(), *other, {ticket}).failure);
+        QElapsedTimer clock;
+        clock.start();
+        qobject_cast<ui::TicketsWindow*>(tickets)->reload();
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(test::child<QLabel>(tickets, "lblwait")->isVisible());
+        QTest::qWait(200);
+        other.reset();
         QTRY_COMPARE(table->rowCount(), 1);
         QVERIFY(bed_->messages.notices.empty());
     }
