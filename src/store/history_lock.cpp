@@ -166,11 +166,19 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
     }
 
     int fileFd = -1;
+    LockMode fileMode = mode;
     const DataFileKind kind = dataFileKind(path);
     if (kind == DataFileKind::File) {
         // Never wait for a writer at a named pipe put there after the look: O_NONBLOCK.
         fileFd = ::open(path.c_str(),
                         (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fileFd < 0 && exclusive && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            // A history that may not be written still lets the files beside it be: the folder's
+            // lock keeps other writers out, a shared hold of the file other programs' writers,
+            // and a write of the history itself is refused where it opens the file.
+            fileFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            fileMode = LockMode::Shared;
+        }
         struct stat info {};
         const bool usable = fileFd >= 0 && ::fstat(fileFd, &info) == 0 && S_ISREG(info.st_mode);
         if (!usable && !(fileFd < 0 && errno == ENOENT)) {
@@ -184,9 +192,9 @@ HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode
         closeIfOpen(folderFd);
         return lock;
     }
-    if (const Attempt fileLock = fileFd < 0
-                                     ? Attempt::Held
-                                     : lockBy(deadline, [&] { return tryFileLock(fileFd, mode); });
+    if (const Attempt fileLock =
+            fileFd < 0 ? Attempt::Held
+                       : lockBy(deadline, [&] { return tryFileLock(fileFd, fileMode); });
         fileLock != Attempt::Held) {
         lock.failure_ =
             fileLock == Attempt::Busy ? lockBusyNotice() : fileOpenFailure(path, exclusive);
