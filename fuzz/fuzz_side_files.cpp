@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "record/ticket_log.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/store_marks.h"
+#include "tickets/ticket_log.h"
 
 using namespace tevora;
 

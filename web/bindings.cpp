@@ -21,7 +21,6 @@
 #include "analysis/popularity.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
-#include "exchange/folder_check.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
@@ -33,16 +32,12 @@
 #include "json/ticket_json.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
-#include "record/balance.h"
-#include "record/drawing_sources.h"
 #include "record/live_record.h"
 #include "record/method_record.h"
 #include "record/payouts.h"
 #include "record/real_money.h"
 #include "record/real_money_view.h"
 #include "record/record_view.h"
-#include "record/ticket_log.h"
-#include "record/ticket_view.h"
 #include "record/verdict.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
@@ -59,6 +54,11 @@
 #include "store/notice.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
+#include "tickets/balance.h"
+#include "tickets/drawing_sources.h"
+#include "tickets/ticket_log.h"
+#include "tickets/ticket_log_check.h"
+#include "tickets/ticket_view.h"
 #include "version.h"
 
 using emscripten::val;
@@ -146,19 +146,18 @@ val exportCsv(const std::string& encodingName) {
     return v;
 }
 
-// The ticket log's lines of the check, as the command line's check prints them; false when the log
 // 点検: the report of the command line's check, line by line; with repair, what the repair
 // rewrote, left alone and dropped.
 val checkData(bool repair) {
     val v = val::object();
     if (repair) {
-        const FolderRepair outcome = repairFolder(state().dataFolder);
+        const FolderRepair outcome = repairFolderWithTicketLog(state().dataFolder);
         v.set("failure", optionalNotice(outcome.failure));
         v.set("lines", stringArray(outcome.lines));
         v.set("damaged", outcome.leftAlone);
         return v;
     }
-    const FolderCheck check = checkFolder(state().dataFolder);
+    const FolderCheck check = checkFolderWithTicketLog(state().dataFolder);
     v.set("failure", optionalNotice(check.failure));
     std::vector<std::string> lines = check.lines;
     for (const Notice& failure : check.sideFailures) {
@@ -556,7 +555,9 @@ val record(int from, int to, bool live) {
     // The verdict first, as the record window and the command line give it.
     v.set("evidenceLine", evidenceLine(outcome.report->evidence));
     v.set("evidenceMethods", evidenceMethodsText(outcome.report->evidence));
-    v.set("earlyPeriodText", earlyPeriodText(outcome.report->early));
+    // The live record says where it counts from; the early period is the backtest's.
+    v.set("earlyPeriodText",
+          live ? liveStartText(outcome.report->evidence) : earlyPeriodText(outcome.report->early));
     v.set("includesEarlyText", includesEarlyText(*outcome.report));
     v.set("pValueNote", pValueNote(holmOfReport(*outcome.report).comparisons));
     v.set("laterAndUnknownText", laterAndUnknownText(*outcome.report));

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "app/controls.h"
 #include "store/record_file.h"
+#include "ui/controls.h"
 
 namespace tevora::ui {
 

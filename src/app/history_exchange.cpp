@@ -6,13 +6,13 @@
 #include <QProgressDialog>
 #include <array>
 
-#include "app/busy_cursor.h"
-#include "app/controls.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
 
 namespace tevora::ui {
 

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/desktop_setup.h"
 #include "app/history_exchange.h"
-#include "app/look.h"
 #include "app/main_window.h"
-#include "app/ui_services.h"
 #include "store/app_state.h"
+#include "ui/desktop_setup.h"
+#include "ui/look.h"
+#include "ui/ui_services.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

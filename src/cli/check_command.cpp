@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/command.h"
-#include "exchange/folder_check.h"
 #include "store/printable_text.h"
+#include "tickets/ticket_log_check.h"
 
 namespace tevora::cli {
 
@@ -28,7 +28,7 @@ struct CheckOptions {
 // 0 when no drawing is (or stays) damaged and the files beside the history hold, 1 otherwise.
 int runCheck(AppState& state, const CheckOptions& check, Output io) {
     if (check.repair) {
-        const FolderRepair repair = repairFolder(state.dataFolder, japanToday());
+        const FolderRepair repair = repairFolderWithTicketLog(state.dataFolder, japanToday());
         for (const std::string& line : repair.lines) {
             io.out << line << '\n';
         }
@@ -38,7 +38,7 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
         }
         return !io.out || repair.leftAlone > 0 ? kExitFileFailure : kExitOk;
     }
-    const FolderCheck result = checkFolder(state.dataFolder);
+    const FolderCheck result = checkFolderWithTicketLog(state.dataFolder);
     if (result.failure) {
         return tell(io.err, *result.failure);
     }

@@ -45,6 +45,15 @@ std::vector<FactsValueFinding> orderFaults(const DrawFacts& facts, std::vector<b
     return faults;
 }
 
+// "9,000,000円": a payout as the entry shows it.
+std::string amountText(long long yen) {
+    std::string digits = decimalText(yen);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    }
+    return digits + "円";
+}
+
 }  // namespace
 
 const std::array<long long, kPayoutFields>& largestPaidPayouts() {
@@ -97,11 +106,11 @@ FactsValueReview reviewFactValues(const DrawFacts& before, const DrawFacts& afte
             for (std::size_t f = 0; f < kPayoutFields; ++f) {
                 const std::optional<long long>& yen = fact.payouts[f];
                 if (yen && yen != old.payouts[f] && *yen > largestPaidPayouts()[f]) {
-                    review.doubts.push_back({drawNo, "第" + decimalText(drawNo) + "回の配当 " +
-                                                         std::string(payoutFieldNames()[f]) + " " +
-                                                         yenText(*yen) + " は、これまでの最高額 " +
-                                                         yenText(largestPaidPayouts()[f]) +
-                                                         " を超えています"});
+                    review.doubts.push_back(
+                        {drawNo, "第" + decimalText(drawNo) + "回の配当 " +
+                                     std::string(payoutFieldNames()[f]) + " " + amountText(*yen) +
+                                     " は、これまでの最高額 " +
+                                     amountText(largestPaidPayouts()[f]) + " を超えています"});
                 }
             }
         }

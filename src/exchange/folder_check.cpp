@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "record/ticket_log.h"
 #include "store/data_files.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
@@ -15,33 +14,6 @@
 namespace tevora {
 
 namespace {
-
-void checkTicketLog(const std::filesystem::path& folder, const HistoryLock& lock,
-                    FolderCheck& check) {
-    const TicketLogReading log = readTicketLog(folder, lock);
-    const std::string name = log.path.filename().string();
-    for (const std::string& fault : log.faults) {
-        check.lines.push_back(name + " " + printableText(fault));
-    }
-    if (!log.faults.empty()) {
-        // A log with any line that is no ticket is used by nothing.
-        check.unusableFiles.emplace_back(name, log.faults.front());
-    }
-    if (log.failure && log.faults.empty()) {
-        check.sideFailures.push_back(*log.failure);
-        return;
-    }
-    if (log.failure) {
-        check.lines.push_back("購入記録（" + name + "）が壊れています。");
-        ++check.sideFaults;
-        return;
-    }
-    if (!log.log.tickets.empty()) {
-        check.lines.push_back(
-            "購入記録: " + decimalText(static_cast<long long>(log.log.tickets.size())) +
-            "枚、壊れた行はありません。");
-    }
-}
 
 void checkFactsFile(const std::filesystem::path& folder, const HistoryLock& lock,
                     std::span<const DrawRecord> history, FolderCheck& check) {
@@ -94,10 +66,6 @@ void checkMarks(const std::filesystem::path& folder, const HistoryLock& lock, Fo
     check.sideFaults += static_cast<int>(marks.faults.size());
 }
 
-std::string keptLine(const std::string& copy) {
-    return "元の内容は「" + copy + "」として残しました";
-}
-
 // Drops the lines of the facts file that cannot be read and the facts that cannot be true of the
 // history, after keeping a copy of the file as it was.
 std::optional<Notice> repairFacts(const std::filesystem::path& folder, const HistoryLock& lock,
@@ -135,36 +103,14 @@ std::optional<Notice> repairFacts(const std::filesystem::path& folder, const His
         return failure;
     }
     repair.lines.insert(repair.lines.end(), dropped.begin(), dropped.end());
-    repair.lines.push_back(std::string(kDrawFactsFileName) + ": " + keptLine(copy));
-    return std::nullopt;
-}
-
-// Keeps the tickets of the lines that read, after keeping a copy of the log as it was.
-std::optional<Notice> repairTickets(const std::filesystem::path& folder, const HistoryLock& lock,
-                                    int today, FolderRepair& repair) {
-    const TicketLogReading reading = readTicketLog(folder, lock);
-    if (reading.faults.empty()) {
-        return reading.failure;
-    }
-    const std::string name = reading.path.filename().string();
-    const std::string copy = keepBadCopy(reading.path, today);
-    if (copy.empty()) {
-        return fileCaution("ファイル「" + reading.path.string() +
-                           "」の写しを残せないため、直さずにそのままにします。");
-    }
-    if (std::optional<Notice> failure = writeTicketLog(folder, lock, reading.readable)) {
-        return failure;
-    }
-    for (const std::string& fault : reading.faults) {
-        repair.lines.push_back(name + " " + printableText(fault) + " → 取り除きました");
-    }
-    repair.lines.push_back(name + ": " + keptLine(copy));
+    repair.lines.push_back(std::string(kDrawFactsFileName) + ": " + repairCopyLine(copy));
     return std::nullopt;
 }
 
 }  // namespace
 
-FolderCheck checkFolder(const std::filesystem::path& folder) {
+FolderCheck checkFolder(const std::filesystem::path& folder,
+                        std::span<const SideFileCheck> sideChecks) {
     FolderCheck check;
     // One shared lock for every file, so that what is compared belongs to one moment.
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
@@ -183,13 +129,16 @@ FolderCheck checkFolder(const std::filesystem::path& folder) {
     }
     check.lines.push_back(checkSummary(result, reading.recordCount));
     check.damaged = static_cast<int>(result.damaged);
-    checkTicketLog(folder, lock, check);
+    for (const SideFileCheck sideCheck : sideChecks) {
+        sideCheck(folder, lock, check);
+    }
     checkFactsFile(folder, lock, reading.records, check);
     checkMarks(folder, lock, check);
     return check;
 }
 
-FolderRepair repairFolder(const std::filesystem::path& folder, int today) {
+FolderRepair repairFolder(const std::filesystem::path& folder,
+                          std::span<const SideFileRepair> sideRepairs, int today) {
     FolderRepair repair;
     const RepairOutcome outcome = repairHistory(folder);
     if (outcome.failure) {
@@ -204,9 +153,13 @@ FolderRepair repairFolder(const std::filesystem::path& folder, int today) {
             repair.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
             return repair;
         }
-        if ((repair.failure = repairFacts(folder, lock, today, repair)) ||
-            (repair.failure = repairTickets(folder, lock, today, repair))) {
+        if ((repair.failure = repairFacts(folder, lock, today, repair))) {
             return repair;
+        }
+        for (const SideFileRepair sideRepair : sideRepairs) {
+            if ((repair.failure = sideRepair(folder, lock, today, repair))) {
+                return repair;
+            }
         }
     }
     const StoreMarkRepair marks = repairStoreMarks(folder, today);
@@ -218,7 +171,8 @@ FolderRepair repairFolder(const std::filesystem::path& folder, int today) {
         repair.lines.push_back(storeMarkFaultLine(fault) + " → 取り除きました");
     }
     if (!marks.keptAs.empty()) {
-        repair.lines.push_back(std::string(kStoreMarkFileName) + ": " + keptLine(marks.keptAs));
+        repair.lines.push_back(std::string(kStoreMarkFileName) + ": " +
+                               repairCopyLine(marks.keptAs));
     }
     return repair;
 }

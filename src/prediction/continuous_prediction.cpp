@@ -17,6 +17,7 @@
 #include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+#include "store/prediction_store.h"
 #include "store/store_marks.h"
 
 namespace tevora {
@@ -212,25 +213,11 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
     if (state.predictionCount == 0) {
         return std::nullopt;
     }
-    // The records and their marks become the folder's together.
-    FolderWrite unit(lock);
     std::vector<StoredPrediction> stored;
-    for (std::size_t i = 0; i < stores.size(); ++i) {
-        stored.push_back({stores[i], *state.predictionTable.slot(stores[i])});
-        if (!file.write(stores[i], stored.back().record)) {
-            return fileWriteFailure(file.path());
-        }
+    for (const int n : stores) {
+        stored.push_back({n, *state.predictionTable.slot(n)});
     }
-    if (!file.sync()) {
-        return fileWriteFailure(file.path());
-    }
-    if (std::optional<Notice> failure = markStores(state.dataFolder, lock, stored)) {
-        return failure;
-    }
-    if (!unit.commit()) {
-        return fileWriteFailure(file.path());
-    }
-    return std::nullopt;
+    return writePredictionsThenMarks(file, state.dataFolder, lock, stored);
 }
 
 // The missing and damaged drawings before txtkai's target, named when there are any.

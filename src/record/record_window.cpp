@@ -16,13 +16,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/controls.h"
-#include "app/history_notices.h"
-#include "app/window_printing.h"
 #include "record/real_money_view.h"
 #include "record/record_chart.h"
 #include "record/verdict.h"
 #include "store/numbers.h"
+#include "ui/controls.h"
+#include "ui/history_notices.h"
+#include "ui/window_printing.h"
 
 namespace tevora::ui {
 
@@ -63,24 +63,9 @@ QVBoxLayout* pageLayout(QWidget* page) {
     return layout;
 }
 
+// The first two columns name the method and the kind; the others are figures.
 void fill(QTableWidget* table, const RecordTable& content) {
-    table->clear();
-    table->setColumnCount(static_cast<int>(content.header.size()));
-    table->setRowCount(static_cast<int>(content.rows.size()));
-    QStringList header;
-    for (const std::string& h : content.header) {
-        header << qtText(h);
-    }
-    table->setHorizontalHeaderLabels(header);
-    for (std::size_t r = 0; r < content.rows.size(); ++r) {
-        for (std::size_t c = 0; c < content.rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(qtText(content.rows[r][c]));
-            item->setTextAlignment(c < 2 ? Qt::AlignLeft | Qt::AlignVCenter
-                                         : Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
-    }
-    table->resizeColumnsToContents();
+    fillTable(table, content.header, content.rows, [](std::size_t c) { return c >= 2; });
 }
 
 // A record's money at theoretical and at real payouts, each table under its note: the page of
@@ -240,6 +225,7 @@ QWidget* RecordWindow::buildChartTab() {
     chtexcess_->setObjectName("chtexcess");
     chtexcess_->setRenderHint(QPainter::Antialiasing);
     chtexcess_->chart()->legend()->setAlignment(Qt::AlignBottom);
+    chtexcess_->setToolTip(chartNote());
     layout->addWidget(chtexcess_, 1);
     layout->addWidget(note(chartNote(), "lblchart"));
     connect(cmbmethod_, &QComboBox::currentIndexChanged, this, &RecordWindow::showChart);

@@ -1,6 +1,7 @@
 #include "store/prediction_store.h"
 
 #include <span>
+#include <vector>
 
 #include "store/data_files.h"
 #include "store/store_marks.h"
@@ -28,29 +29,10 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool reset
     if (state.predictionCount == 0 && !intoEmptyFile) {
         return result;
     }
-    const PredictionRecord& record = *state.predictionTable.slot(n);
-    // The record and its mark become the folder's together.
-    FolderWrite unit(lock);
-    WriteUndo undo;
-    if (!file.write(n, record, &undo) || !file.sync()) {
-        result.failure = fileWriteFailure(file.path());
-        return result;
-    }
-    // The mark follows the record, so that a kill between the two leaves a prediction without a
-    // mark (no known time), never a mark that vouches for a record not yet written.
-    const StoredPrediction stored{n, record};
-    std::optional<Notice> marked =
-        reset ? dropStoreMarks(state.dataFolder, lock, std::span<const int>(&n, 1))
-              : markStores(state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1));
-    if (marked) {
-        result.failure = std::move(marked);
-        return result;
-    }
-    if (!unit.commit()) {
-        result.failure = fileWriteFailure(file.path());
-        return result;
-    }
-    result.written = true;
+    const StoredPrediction stored{n, *state.predictionTable.slot(n)};
+    result.failure = writePredictionsThenMarks(
+        file, state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1), reset);
+    result.written = !result.failure;
     return result;
 }
 
@@ -63,6 +45,40 @@ PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, bool res
 }
 
 }  // namespace
+
+std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
+                                                const std::filesystem::path& folder,
+                                                const HistoryLock& lock,
+                                                std::span<const StoredPrediction> stores,
+                                                bool reset) {
+    // The records and their marks become the folder's together, or neither does.
+    FolderWrite unit(lock);
+    for (const StoredPrediction& store : stores) {
+        if (!file.write(store.drawNo, store.record)) {
+            return fileWriteFailure(file.path());
+        }
+    }
+    if (!stores.empty() && !file.sync()) {
+        return fileWriteFailure(file.path());
+    }
+    std::optional<Notice> marked;
+    if (reset) {
+        std::vector<int> drawings;
+        for (const StoredPrediction& s : stores) {
+            drawings.push_back(s.drawNo);
+        }
+        marked = dropStoreMarks(folder, lock, drawings);
+    } else {
+        marked = markStores(folder, lock, stores);
+    }
+    if (marked) {
+        return marked;
+    }
+    if (!unit.commit()) {
+        return fileWriteFailure(file.path());
+    }
+    return std::nullopt;
+}
 
 PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock) {
     if (!isDrawNoInRange(n)) {

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "analysis/analysis_window.h"
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "record/record_window.h"
 #include "store/history_report.h"
 #include "support/history_builder.h"
+#include "ui/look.h"
 
 using namespace tevora;
 
@@ -72,7 +72,9 @@ class HistoryNoticesTest : public QObject {
 
     void theRegistrationWindowStaysQuietOfThem() {
         main_->findChild<QAction*>("mnu1")->trigger();
-        QTest::qWait(50);
+        // The window says what it has to say as it shows, within the trigger.
+        const QWidget* registration = main_->childWindow("frmregist");
+        QVERIFY(registration != nullptr && registration->isVisible());
         QCOMPARE(missingNotices(), 0L);
     }
 };

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -70,22 +72,45 @@ struct Cli {
 
     // Standard output goes to out.txt, or to stdoutPath when one is given.
     ProgramRun run(const std::string& arguments, const std::string& stdoutPath = "") const {
-        const std::string out = stdoutPath.empty() ? folder.file("out.txt").string() : stdoutPath;
-        const std::string command = "cd " + quoted(folder.path().string()) + " && " +
-                                    quoted(TEVORA_CLI) + " " + arguments + " >" + quoted(out) +
-                                    " 2>" + quoted(folder.file("err.txt").string());
-        ProgramRun r;
-        const int status = std::system(command.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = stdoutPath.empty() ? textOf(folder.file("out.txt")) : std::string();
-        r.err = textOf(folder.file("err.txt"));
-        return r;
+        return runInto(arguments, stdoutPath, "");
+    }
+
+    // The commands run side by side, each with its own output files.
+    std::vector<ProgramRun> runTogether(const std::vector<std::string>& commands) const {
+        std::vector<std::future<ProgramRun>> runs;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            runs.push_back(std::async(std::launch::async, [this, &commands, i] {
+                return runInto(commands[i], "", "." + std::to_string(i));
+            }));
+        }
+        std::vector<ProgramRun> results;
+        for (std::future<ProgramRun>& run : runs) {
+            results.push_back(run.get());
+        }
+        return results;
     }
 
     void write(const std::string& name, const std::string& text) const {
         writeText(folder.file(name), text);
     }
     Bytes bytes(const char* name) const { return test::readBytes(folder.file(name)); }
+
+  private:
+    ProgramRun runInto(const std::string& arguments, const std::string& stdoutPath,
+                       const std::string& tag) const {
+        const std::filesystem::path outFile = folder.file("out" + tag + ".txt");
+        const std::filesystem::path errFile = folder.file("err" + tag + ".txt");
+        const std::string out = stdoutPath.empty() ? outFile.string() : stdoutPath;
+        const std::string command = "cd " + quoted(folder.path().string()) + " && " +
+                                    quoted(TEVORA_CLI) + " " + arguments + " >" + quoted(out) +
+                                    " 2>" + quoted(errFile.string());
+        ProgramRun r;
+        const int status = std::system(command.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = stdoutPath.empty() ? textOf(outFile) : std::string();
+        r.err = textOf(errFile);
+        return r;
+    }
 };
 
 std::string historyCsv(int count) {
@@ -495,12 +520,13 @@ TEST(CliPredict, WithoutTheLockItSaysWhyAndPrintsNoPredictionNorCheck) {
     const pid_t holder = holdRecordLock(cli.folder.file("TEVORA.dat"));
     ASSERT_GT(holder, 0);
     // check reads under the shared lock: it waits for the writer too, and answers nothing of a
-    // history that may be half written.
-    for (const char* command : {"predict", "check"}) {
-        const ProgramRun busy = cli.run(command);
-        EXPECT_EQ(busy.exitCode, 1) << command;
-        EXPECT_EQ(busy.out, "") << command;
-        EXPECT_EQ(busy.err, lockBusyNotice().text + "\n") << command;
+    // history that may be half written. Both wait out the whole bound, side by side.
+    const std::vector<std::string> commands = {"predict", "check"};
+    const std::vector<ProgramRun> busy = cli.runTogether(commands);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(busy[i].exitCode, 1) << commands[i];
+        EXPECT_EQ(busy[i].out, "") << commands[i];
+        EXPECT_EQ(busy[i].err, lockBusyNotice().text + "\n") << commands[i];
     }
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
@@ -932,6 +958,11 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     ASSERT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.out.rfind("偶然と比べた証拠の強さ ", 0), 0u) << "the verdict first";
     EXPECT_NE(table.out.find("（出発点 70、"), std::string::npos) << table.out;
+    // Its own start, never the backtest's sentence about the early drawings.
+    EXPECT_NE(table.out.find("実績は、抽選の前に保存された最初の予想の回（第70回）から数えます"),
+              std::string::npos)
+        << table.out;
+    EXPECT_EQ(table.out.find("判定は第"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("後から保存 3回は数えません"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
@@ -1170,6 +1201,14 @@ TEST(CliAnalyze, JsonHasTheKeysScriptsRelyOn) {
     for (const char* heading : {"出現回数", "出現間隔", "合計値", "引っ張り", "形"}) {
         EXPECT_NE(table.out.find(heading), std::string::npos) << table.out;
     }
+    // Beside forty chances of a gap this long, how many a fair drawing makes small: 0.9^g falls
+    // below 0.05 from g = 29, which a gap reaches with chance 0.9^29.
+    EXPECT_EQ(
+        formatted("%.1f", 30 * std::pow(0.9, 29)) + "," + formatted("%.1f", 40 * std::pow(0.9, 29)),
+        "1.4,1.9");
+    EXPECT_NE(table.out.find("0.05 未満は平均してナンバーズ３で 1.4 個、ナンバーズ４で 1.9 個"),
+              std::string::npos)
+        << table.out;
 }
 
 TEST(CliAnalyze, RefusedRangesGoToStandardError) {

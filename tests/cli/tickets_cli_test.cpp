@@ -88,7 +88,7 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
     ASSERT_EQ(cli.run("tickets add --game n3 --number 123 --kind set --units 2 --from 1 --draws 3")
                   .exitCode,
               0);
-    ASSERT_EQ(cli.run("tickets add --game n4 --number 1234 --kind straight --from 3 --draws 2 "
+    ASSERT_EQ(cli.run("tickets add --game n4 --number 1234 --kind straight --from 2 --draws 3 "
                       "--note 'メモ, \"です\"'")
                   .exitCode,
               0);
@@ -96,20 +96,22 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
     // Set 123: set-straight at 1 ((90000 + 15000) / 2 per unit), set-box at 2 (7500), none at 3.
-    // N4 1234 straight at 3 (900000); drawing 4 is not drawn.
+    // N4 1234 straight: nothing at 2 (4321 holds its digits in another order), 900000 at 3;
+    // drawing 4 is not drawn.
     const long long won = 2 * 52500 + 2 * 7500 + 900000;
-    EXPECT_EQ(j["spent"], 200 * (2 * 3 + 1));
+    EXPECT_EQ(j["spent"], 200 * (2 * 3 + 2));
     EXPECT_EQ(j["won"], won);
-    EXPECT_EQ(j["balance"], won - 200 * 7);
+    EXPECT_EQ(j["balance"], won - 200 * 8);
     EXPECT_EQ(j["unknownPayouts"], 3);
-    EXPECT_EQ(j["randomExpected"], 200 * 7 * 45 / 100);
+    EXPECT_EQ(j["randomExpected"], 200 * 8 * 45 / 100);
     EXPECT_LE(j["randomBand"]["low"].get<long long>(), j["randomBand"]["high"].get<long long>());
     ASSERT_EQ(j["months"].size(), 1u);
     EXPECT_TRUE(j["months"][0]["month"].is_null());  // no date is known yet
     EXPECT_EQ(j["months"][0]["won"], won);
-    ASSERT_EQ(j["tickets"].size(), 5u);
-    const std::vector<std::pair<int, const char*>> prizes = {
-        {1, "set-straight"}, {2, "set-box"}, {3, nullptr}, {3, "straight"}, {4, nullptr}};
+    ASSERT_EQ(j["tickets"].size(), 6u);
+    const std::vector<std::pair<int, const char*>> prizes = {{1, "set-straight"}, {2, "set-box"},
+                                                             {2, nullptr},        {3, nullptr},
+                                                             {3, "straight"},     {4, nullptr}};
     for (std::size_t i = 0; i < prizes.size(); ++i) {
         const nlohmann::json& t = j["tickets"][i];
         EXPECT_EQ(t["draw"], prizes[i].first) << i;
@@ -123,7 +125,7 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
             EXPECT_TRUE(t.contains(key)) << i << " " << key;
         }
     }
-    EXPECT_EQ(j["tickets"][3]["number"], "1234");
+    EXPECT_EQ(j["tickets"][4]["number"], "1234");
     EXPECT_EQ(j["pendingSpent"], 200);
 
     const nlohmann::json part =
@@ -184,6 +186,9 @@ TEST(CliBalance, RealPayoutsAndDatesFromTheFileBesideTheHistory) {
     }
     EXPECT_EQ(j["won"], 120000 + 16000 + 900000);
     EXPECT_EQ(j["unknownPayouts"], 1);
+    // No drawing keeps its straight payout, so random tickets count at theoretical payouts.
+    EXPECT_EQ(j["randomBasis"], (nlohmann::json{{"real", 0}, {"theoretical", 4}}));
+    EXPECT_EQ(j["randomExpected"], (3 * 400 + 200) * 45 / 100);
     ASSERT_EQ(j["months"].size(), 2u);
     EXPECT_EQ(j["months"][0]["month"], "2024-01");
     EXPECT_EQ(j["months"][0]["spent"], 400);
@@ -199,6 +204,18 @@ TEST(CliBalance, RealPayoutsAndDatesFromTheFileBesideTheHistory) {
     const nlohmann::json other = nlohmann::json::parse(cli.run("balance --json").out);
     EXPECT_EQ(other["tickets"][1]["won"], 2 * 7500);
     EXPECT_EQ(other["tickets"][1]["payoutKnown"], false);
+
+    // Drawing 1 with every N3 payout: its random set ticket counts at them, 2 units of
+    // 60,000 / 990 and 20,000 x 5 / 990, and the text names both counts.
+    cli.write("TEVFACT.csv", std::string(kFactsFixture)
+                                 .replace(std::string(kFactsFixture).find("1,2024-01-31"), 31,
+                                          "1,2024-01-31,123,1234,300000,50000,60000,20000,"));
+    const nlohmann::json real = nlohmann::json::parse(cli.run("balance --json").out);
+    EXPECT_EQ(real["randomBasis"], (nlohmann::json{{"real", 1}, {"theoretical", 3}}));
+    EXPECT_EQ(real["randomExpected"], 90 * 5 + 2 * (60000 + 20000 * 5) / 990);
+    EXPECT_NE(cli.run("balance").out.find("無作為の期待と幅: 実際の配当 1 件、配当の分からない回は"
+                                          "理論配当 3 件"),
+              std::string::npos);
 }
 
 TEST(CliTickets, CsvExportAndImportKeepTheTicketsInEitherEncoding) {

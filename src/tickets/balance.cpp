@@ -1,0 +1,607 @@
+#include "tickets/balance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "prediction/accumulation_common.h"
+#include "store/data_files.h"
+#include "store/history_check.h"
+#include "store/history_report.h"
+#include "store/numbers.h"
+#include "store/platform.h"
+#include "store/record_file.h"
+
+namespace tevora {
+
+namespace {
+
+// The cumulative band is counted at this many drawings at most, spread over the range.
+constexpr std::size_t kChartPoints = 60;
+// Fewer ticket-drawings than this are counted faster than a thread starts.
+constexpr std::size_t kOutcomesForAThread = 1000;
+
+using Sparse = std::map<long long, double>;
+
+Digits numberDigits(Game game, int number) {
+    Digits digits{};
+    for (int p = digitCount(game) - 1; p >= 0; --p) {
+        digits[static_cast<std::size_t>(p)] = static_cast<int16_t>(number % 10);
+        number /= 10;
+    }
+    return digits;
+}
+
+std::optional<Digits> recordWinning(const DrawRecord& record, Game game, long long drawNo,
+                                    const DrawRecord& previous) {
+    if (drawingState(record, previous, drawNo) == DrawingState::Missing) {
+        return std::nullopt;
+    }
+    return winningDigits(game, record);
+}
+
+bool sameDigits(Game game, const Digits& a, const Digits& b) {
+    return std::equal(a.begin(), a.begin() + digitCount(game), b.begin());
+}
+
+std::optional<TicketKind> prizeOf(const Ticket& ticket, const Digits& winning) {
+    const Digits mine = ticketDigits(ticket);
+    const Game game = ticket.game;
+    switch (ticket.kind) {
+        case PlayKind::Straight:
+            return sameDigits(game, mine, winning) ? std::optional(TicketKind::Straight)
+                                                   : std::nullopt;
+        case PlayKind::Box:
+            return sameDigitsAnyOrder(game, mine, winning) ? std::optional(TicketKind::Box)
+                                                           : std::nullopt;
+        case PlayKind::Set:
+            if (sameDigits(game, mine, winning)) {
+                return TicketKind::SetStraight;
+            }
+            return sameDigitsAnyOrder(game, mine, winning) ? std::optional(TicketKind::SetBox)
+                                                           : std::nullopt;
+        case PlayKind::Mini:
+            break;
+    }
+    return mine[1] == winning[1] && mine[2] == winning[2] ? std::optional(TicketKind::Mini)
+                                                          : std::nullopt;
+}
+
+// The winning numbers of a game grouped by how many orders their digits have.
+struct NumberClass {
+    int orders = 1;
+    int count = 0;
+    Digits example{};
+};
+
+const std::vector<NumberClass>& numberClasses(Game game) {
+    static const auto build = [](Game g) {
+        std::map<int, NumberClass> classes;
+        for (int n = 0; n < numberCount(g); ++n) {
+            const Digits digits = numberDigits(g, n);
+            NumberClass& c = classes[distinctOrders(g, digits)];
+            if (c.count++ == 0) {
+                c.orders = distinctOrders(g, digits);
+                c.example = digits;
+            }
+        }
+        std::vector<NumberClass> list;
+        for (const auto& [orders, c] : classes) {
+            list.push_back(c);
+        }
+        return list;
+    };
+    static const std::vector<NumberClass> n3 = build(Game::N3);
+    static const std::vector<NumberClass> n4 = build(Game::N4);
+    return game == Game::N3 ? n3 : n4;
+}
+
+// Numbers that can be bought as box or set.
+int boxNumbers(Game game) {
+    int count = 0;
+    for (const NumberClass& c : numberClasses(game)) {
+        count += c.orders > 1 ? c.count : 0;
+    }
+    return count;
+}
+
+struct Point {
+    long long amount = 0;
+    double chance = 0.0;
+};
+
+// What a random ticket of the kind returns when the winning number is of class winning.
+std::vector<Point> conditionalReturn(const TicketOutcome& t, const NumberClass& winning) {
+    const Game game = t.game;
+    const auto pay = [&](TicketKind kind) {
+        return theoreticalPayout(game, kind, winning.example).value_or(0) * t.units;
+    };
+    const double boxes = boxNumbers(game);
+    switch (t.kind) {
+        case PlayKind::Straight:
+            return {{pay(TicketKind::Straight), 1.0 / numberCount(game)}};
+        case PlayKind::Mini:
+            return {{kAverageReturnPerTicket * 100 * t.units, 1.0 / 100}};
+        case PlayKind::Box:
+            if (winning.orders == 1) {
+                return {};
+            }
+            return {{pay(TicketKind::Box), winning.orders / boxes}};
+        case PlayKind::Set:
+            break;
+    }
+    if (winning.orders == 1) {
+        return {};
+    }
+    return {{pay(TicketKind::SetStraight), 1.0 / boxes},
+            {pay(TicketKind::SetBox), (winning.orders - 1) / boxes}};
+}
+
+Sparse convolved(const Sparse& a, const std::vector<Point>& points) {
+    double rest = 1.0;
+    for (const Point& p : points) {
+        rest -= p.chance;
+    }
+    Sparse out;
+    for (const auto& [amount, chance] : a) {
+        out[amount] += chance * rest;
+        for (const Point& p : points) {
+            out[amount + p.amount] += chance * p.chance;
+        }
+    }
+    return out;
+}
+
+ReturnPart partOf(const Sparse& amounts) {
+    return ReturnPart(amounts.begin(), amounts.end());
+}
+
+// The return of the random tickets of one drawing, as independent parts. Given the winning
+// number, as at real payouts, every ticket is a part of its own. Otherwise a straight or ミニ
+// ticket hits with the same chance whatever the winning number is, so it is a part of its own;
+// box and set tickets of a game share its winning number and are counted together for each
+// class of it.
+using Parts = std::vector<ReturnPart>;
+Parts drawingReturn(std::span<const TicketOutcome> outcomes) {
+    Parts parts;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.randomAtReal) {
+            parts.push_back(*t.randomAtReal);
+        } else if (t.kind == PlayKind::Straight || t.kind == PlayKind::Mini) {
+            parts.push_back(partOf(convolved(Sparse{{0, 1.0}}, conditionalReturn(t, {}))));
+        }
+    }
+    for (Game game : {Game::N3, Game::N4}) {
+        Sparse mixed;
+        bool any = false;
+        for (const NumberClass& winning : numberClasses(game)) {
+            Sparse given{{0, 1.0}};
+            for (const TicketOutcome& t : outcomes) {
+                if (t.game == game && !t.randomAtReal &&
+                    (t.kind == PlayKind::Box || t.kind == PlayKind::Set)) {
+                    any = true;
+                    given = convolved(given, conditionalReturn(t, winning));
+                }
+            }
+            const double weight = static_cast<double>(winning.count) / numberCount(game);
+            for (const auto& [amount, chance] : given) {
+                mixed[amount] += chance * weight;
+            }
+        }
+        if (any) {
+            parts.push_back(partOf(mixed));
+        }
+    }
+    return parts;
+}
+
+// What a random ticket like t returns at its drawing's real payouts, the winning number being
+// winning; empty when a payout it could win, or the drawing's straight payout, is not known.
+std::optional<ReturnPart> randomReturnAtReal(const TicketOutcome& t, const Digits& winning,
+                                             const RealPayoutLookup& realPayout) {
+    const auto paid = [&](TicketKind prize) -> std::optional<long long> {
+        const std::optional<long long> perUnit = realPayout(t.drawNo, t.game, prize);
+        return perUnit ? std::optional(*perUnit * t.units) : std::nullopt;
+    };
+    // The straight payout says the drawing's payouts are kept at all.
+    const std::optional<long long> straight = paid(TicketKind::Straight);
+    if (!straight) {
+        return std::nullopt;
+    }
+    const int orders = distinctOrders(t.game, winning);
+    const double boxes = boxNumbers(t.game);
+    std::vector<Point> points;
+    switch (t.kind) {
+        case PlayKind::Straight:
+            points.push_back({*straight, 1.0 / numberCount(t.game)});
+            break;
+        case PlayKind::Mini:
+            if (const std::optional<long long> mini = paid(TicketKind::Mini)) {
+                points.push_back({*mini, 1.0 / 100});
+                break;
+            }
+            return std::nullopt;
+        case PlayKind::Box:
+            // A box ticket is never all one digit, so it cannot match such a winning number.
+            if (orders > 1) {
+                const std::optional<long long> box = paid(TicketKind::Box);
+                if (!box) {
+                    return std::nullopt;
+                }
+                points.push_back({*box, orders / boxes});
+            }
+            break;
+        case PlayKind::Set:
+            if (orders > 1) {
+                const std::optional<long long> both = paid(TicketKind::SetStraight);
+                const std::optional<long long> box = paid(TicketKind::SetBox);
+                if (!both || !box) {
+                    return std::nullopt;
+                }
+                points.push_back({*both, 1.0 / boxes});
+                points.push_back({*box, (orders - 1) / boxes});
+            }
+            break;
+    }
+    return partOf(convolved(Sparse{{0, 1.0}}, points));
+}
+
+double meanOf(const ReturnPart& part) {
+    double sum = 0.0;
+    for (const auto& [amount, chance] : part) {
+        sum += chance * static_cast<double>(amount);
+    }
+    return sum;
+}
+
+void addAmounts(const TicketOutcome& t, long long& unit) {
+    if (t.randomAtReal) {
+        for (const auto& [amount, chance] : *t.randomAtReal) {
+            unit = std::gcd(unit, amount);
+        }
+        return;
+    }
+    for (const NumberClass& c : numberClasses(t.game)) {
+        for (const Point& p : conditionalReturn(t, c)) {
+            unit = std::gcd(unit, p.amount);
+        }
+    }
+}
+
+// The drawings' outcomes that were registered, grouped by drawing in drawing order.
+std::vector<std::vector<TicketOutcome>> byDrawing(std::span<const TicketOutcome> outcomes) {
+    std::map<int, std::vector<TicketOutcome>> groups;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.drawn) {
+            groups[t.drawNo].push_back(t);
+        }
+    }
+    std::vector<std::vector<TicketOutcome>> list;
+    for (auto& [drawNo, group] : groups) {
+        list.push_back(std::move(group));
+    }
+    return list;
+}
+
+long long unitOf(std::span<const TicketOutcome> outcomes) {
+    long long unit = 0;
+    for (const TicketOutcome& t : outcomes) {
+        addAmounts(t, unit);
+    }
+    return unit == 0 ? 1 : unit;
+}
+
+void addMoney(BalanceFigures& figures, const TicketOutcome& t) {
+    figures.spent += t.spent;
+    figures.won += t.won;
+    figures.unknownPayouts += t.payoutKnown ? 0 : 1;
+    figures.randomMean += t.randomMean;
+    figures.randomExpected = static_cast<long long>(nearestEven(figures.randomMean));
+    ++(t.randomAtReal ? figures.randomReal : figures.randomTheoretical);
+}
+
+std::string yearKey(int date) {
+    return date == 0 ? std::string() : decimalText(date / 10000);
+}
+
+}  // namespace
+
+WinningLookup winningFromHistory(std::span<const DrawRecord> records) {
+    return [records](int drawNo, Game game) -> std::optional<Digits> {
+        if (drawNo < 1 || static_cast<std::size_t>(drawNo) > records.size()) {
+            return std::nullopt;
+        }
+        const auto i = static_cast<std::size_t>(drawNo - 1);
+        return recordWinning(records[i], game, drawNo, i == 0 ? DrawRecord{} : records[i - 1]);
+    };
+}
+
+WinningLookup winningFromState(const AppState& state) {
+    return [&state](int drawNo, Game game) -> std::optional<Digits> {
+        if (drawNo < 1 || drawNo > state.recordCount || !state.drawHistory.slot(drawNo)) {
+            return std::nullopt;
+        }
+        return recordWinning(*state.drawHistory.slot(drawNo), game, drawNo,
+                             *state.drawHistory.slot(drawNo - 1));
+    };
+}
+
+std::string prizeLabel(TicketKind prize) {
+    switch (prize) {
+        case TicketKind::Straight:
+            return "ストレート";
+        case TicketKind::Box:
+            return "ボックス";
+        case TicketKind::SetStraight:
+            return "セット（ストレート）";
+        case TicketKind::SetBox:
+            return "セット（ボックス）";
+        case TicketKind::Mini:
+            break;
+    }
+    return "ミニ";
+}
+
+std::string prizeName(TicketKind prize) {
+    switch (prize) {
+        case TicketKind::Straight:
+            return "straight";
+        case TicketKind::Box:
+            return "box";
+        case TicketKind::SetStraight:
+            return "set-straight";
+        case TicketKind::SetBox:
+            return "set-box";
+        case TicketKind::Mini:
+            break;
+    }
+    return "mini";
+}
+
+std::vector<TicketOutcome> ticketOutcomes(std::span<const Ticket> tickets,
+                                          const DrawingSources& sources) {
+    std::vector<TicketOutcome> outcomes;
+    for (const Ticket& ticket : tickets) {
+        for (int drawNo = ticket.firstDraw; drawNo <= ticket.lastDraw(); ++drawNo) {
+            TicketOutcome t;
+            t.ticketId = ticket.id;
+            t.drawNo = drawNo;
+            t.date = sources.date ? sources.date(drawNo) : 0;
+            t.game = ticket.game;
+            t.number = ticket.number;
+            t.kind = ticket.kind;
+            t.units = ticket.units;
+            t.spent = kTicketPrice * ticket.units;
+            const std::optional<Digits> winning =
+                sources.winning ? sources.winning(drawNo, ticket.game) : std::nullopt;
+            t.drawn = winning.has_value();
+            if (winning) {
+                t.prize = prizeOf(ticket, *winning);
+            }
+            if (t.prize) {
+                const std::optional<long long> real =
+                    sources.realPayout ? sources.realPayout(drawNo, ticket.game, *t.prize)
+                                       : std::nullopt;
+                const long long perUnit =
+                    real ? *real
+                         : theoreticalPayout(ticket.game, *t.prize, ticketDigits(ticket))
+                               .value_or(0);
+                t.won = perUnit * ticket.units;
+                t.payoutKnown = real.has_value();
+            }
+            if (winning && sources.realPayout) {
+                t.randomAtReal = randomReturnAtReal(t, *winning, sources.realPayout);
+            }
+            t.randomMean = t.randomAtReal ? meanOf(*t.randomAtReal)
+                                          : static_cast<double>(t.spent * kPayoutPercent / 100);
+            outcomes.push_back(std::move(t));
+        }
+    }
+    std::stable_sort(
+        outcomes.begin(), outcomes.end(), [](const TicketOutcome& a, const TicketOutcome& b) {
+            return a.drawNo != b.drawNo ? a.drawNo < b.drawNo : a.ticketId < b.ticketId;
+        });
+    return outcomes;
+}
+
+ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outcomes) {
+    CountedParts parts;
+    for (const std::vector<TicketOutcome>& drawing : byDrawing(outcomes)) {
+        countParts(parts, drawingReturn(drawing));
+    }
+    return sumDistribution(parts, unitOf(outcomes));
+}
+
+Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources, int fromDraw,
+                  int toDraw) {
+    Balance balance;
+    for (TicketOutcome& t : ticketOutcomes(tickets, sources)) {
+        if (t.drawNo >= fromDraw && t.drawNo <= toDraw) {
+            balance.outcomes.push_back(std::move(t));
+        }
+    }
+    const long long unit = unitOf(balance.outcomes);
+    const std::vector<std::vector<TicketOutcome>> drawings = byDrawing(balance.outcomes);
+    std::vector<Parts> parts;
+    CountedParts all;
+    std::map<std::string, std::pair<BalanceFigures, CountedParts>> months;
+    std::map<std::string, std::pair<BalanceFigures, CountedParts>> years;
+    for (const std::vector<TicketOutcome>& drawing : drawings) {
+        parts.push_back(drawingReturn(drawing));
+        countParts(all, parts.back());
+        const int date = drawing.front().date;
+        countParts(months[monthKey(date)].second, parts.back());
+        countParts(years[yearKey(date)].second, parts.back());
+    }
+    const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
+    // The sum so far never passes the whole sum's upper quantile, which bounds its list. It is
+    // counted beside the months and years where there is a second thread: each is a sum of its
+    // own, and together they are most of the work.
+    std::vector<ReturnBand> sofarBands;
+    std::exception_ptr failure;
+    const auto countSofar = [&] {
+        try {
+            if (!drawings.empty()) {
+                sofarBands = runningBands(parts, all, unit, step);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    std::optional<std::thread> sofar;
+    if (balance.outcomes.size() >= kOutcomesForAThread && workerThreadCount(0) > 1) {
+        sofar.emplace(countSofar);
+    } else {
+        countSofar();
+    }
+    // A year or month of every drawing, as a first year's is, has the whole band, taken below.
+    std::map<std::string, ReturnBand> groupBands[2];
+    try {
+        for (std::size_t g = 0; g < 2; ++g) {
+            const auto& group = g == 0 ? months : years;
+            for (const auto& [key, figures] : group) {
+                if (group.size() > 1) {
+                    groupBands[g][key] = sumBand(figures.second, unit);
+                }
+            }
+        }
+    } catch (...) {
+        if (sofar) {
+            sofar->join();
+        }
+        throw;
+    }
+    if (sofar) {
+        sofar->join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+        const std::vector<TicketOutcome>& drawing = drawings[d];
+        BalanceRow row;
+        row.key = decimalText(drawing.front().drawNo);
+        row.label = "第" + row.key + "回";
+        const int date = drawing.front().date;
+        for (const TicketOutcome& t : drawing) {
+            addMoney(row.figures, t);
+            addMoney(balance.total, t);
+            addMoney(months[monthKey(date)].first, t);
+            addMoney(years[yearKey(date)].first, t);
+        }
+        row.figures.randomBand = sequenceBand(parts[d], unit);
+        if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
+            const ReturnBand sofar = sofarBands[balance.cumulative.size()];
+            CumulativePoint point;
+            point.drawNo = drawing.front().drawNo;
+            point.balance = balance.total.balance();
+            point.expectedBalance = balance.total.randomExpected - balance.total.spent;
+            point.bandLow = sofar.low - balance.total.spent;
+            point.bandHigh = sofar.high - balance.total.spent;
+            balance.cumulative.push_back(point);
+            if (d + 1 == drawings.size()) {
+                balance.total.randomBand = sofar;
+            }
+        }
+        balance.drawings.push_back(std::move(row));
+    }
+    for (const TicketOutcome& t : balance.outcomes) {
+        balance.pendingSpent += t.drawn ? 0 : t.spent;
+    }
+    for (std::size_t g = 0; g < 2; ++g) {
+        const auto& group = g == 0 ? months : years;
+        std::vector<BalanceRow>& rows = g == 0 ? balance.months : balance.years;
+        for (const auto& [key, figures] : group) {
+            BalanceRow row;
+            row.key = key;
+            row.label = key.empty() ? "日付不明" : key;
+            row.figures = figures.first;
+            row.figures.randomBand =
+                group.size() == 1 ? balance.total.randomBand : groupBands[g].at(key);
+            rows.push_back(std::move(row));
+        }
+        // The empty key sorts first; a drawing without a date is listed last.
+        if (!rows.empty() && rows.front().key.empty()) {
+            std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+        }
+    }
+    return balance;
+}
+
+std::vector<std::string> winNotices(std::span<const TicketOutcome> outcomes, int drawNo) {
+    std::vector<std::string> lines;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.drawNo != drawNo || !t.prize) {
+            continue;
+        }
+        lines.push_back("第" + decimalText(drawNo) + "回：" + prizeLabel(*t.prize) + " " +
+                        decimalText(t.units) + "口 当せん " + yenText(t.won) +
+                        (t.payoutKnown ? "" : "（理論）"));
+    }
+    return lines;
+}
+
+void WinWatch::prime(std::span<const TicketOutcome> outcomes) {
+    for (const TicketOutcome& t : outcomes) {
+        if (t.prize) {
+            told_.emplace(t.ticketId, t.drawNo);
+        }
+    }
+}
+
+std::vector<std::string> WinWatch::news(std::span<const TicketOutcome> outcomes) {
+    std::vector<std::string> lines;
+    for (const TicketOutcome& t : outcomes) {
+        if (t.prize && told_.emplace(t.ticketId, t.drawNo).second) {
+            const TicketOutcome* one = &t;
+            for (std::string& line : winNotices(std::span(one, 1), t.drawNo)) {
+                lines.push_back(std::move(line));
+            }
+        }
+    }
+    return lines;
+}
+
+TicketBook readTicketBook(const std::filesystem::path& folder) {
+    TicketBook book;
+    std::error_code ec;
+    // The lock file is the history: a folder without a log is read without making one.
+    std::optional<HistoryLock> lock;
+    if (std::filesystem::exists(resolveDataFile(folder, kTicketLogFileName), ec)) {
+        lock = HistoryLock::take(folder, LockMode::Shared);
+        TicketLogReading reading = readTicketLog(folder, *lock);
+        if (reading.failure) {
+            book.failure = std::move(reading.failure);
+            return book;
+        }
+        book.log = std::move(reading.log);
+    }
+    if (!std::filesystem::exists(resolveDataFile(folder, kHistoryFileName), ec)) {
+        return book;  // opening it would make an empty one
+    }
+    HistoryReading history = readWholeHistory(folder);
+    if (!history.failure) {
+        book.history = std::move(history.records);
+    }
+    if (lock && lock->held()) {
+        book.facts = readDrawFacts(folder, *lock).facts;
+    }
+    return book;
+}
+
+std::string monthKey(int date) {
+    if (date <= 0) {
+        return {};
+    }
+    const int year = date / 10000;
+    const int month = date / 100 % 100;
+    return decimalText(year) + (month < 10 ? "-0" : "-") + decimalText(month);
+}
+
+}  // namespace tevora
