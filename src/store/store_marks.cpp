@@ -349,15 +349,7 @@ StoreMarkCheck checkUnderLock(const std::filesystem::path& folder, std::map<int,
 
 StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder,
                                std::chrono::milliseconds wait) {
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared, wait);
-    if (!lock.held()) {
-        StoreMarkCheck out;
-        out.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
-        return out;
-    }
-    std::map<int, StoreMark> kept;
-    bool foreign = false;
-    return checkUnderLock(folder, kept, foreign);
+    return checkStoreMarks(folder, HistoryLock::take(folder, LockMode::Shared, wait));
 }
 
 StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder, const HistoryLock& lock) {

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store/history_lock.h"
 #include "support/temp_folder.h"
@@ -15,12 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string contentOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = test::readBytes(file);
+    return {bytes.begin(), bytes.end()};
 }
 
-void put(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
+void put(const fs::path& file, std::string_view text) {
+    test::writeBytes(file, {text.begin(), text.end()});
 }
 
 // What a writer killed after its commit record stood leaves: the record, and the new files it
