@@ -156,7 +156,7 @@ bool isReadOnlyFile(const std::filesystem::path& path) {
     return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-FileReplacement::FileReplacement(const std::filesystem::path& target, Scope scope)
+FileReplacement::FileReplacement(const std::filesystem::path& target, Scope scope, bool clean)
     : target_(target) {
     struct stat info {};
     if (scope == Scope::DataFolder && linkLeavesFolder(target)) {
@@ -191,7 +191,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& target, Scope scop
     const std::filesystem::path named =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     std::error_code ec;
-    if (std::filesystem::equivalent(folder, named, ec)) {
+    if (clean && std::filesystem::equivalent(folder, named, ec)) {
         removeLeftovers(folder);
     }
 
@@ -304,6 +304,10 @@ bool FileReplacement::commit() {
     }
     syncFolder(target_.parent_path());
     return true;
+}
+
+void removeLeftoverPartials(const std::filesystem::path& folder) {
+    removeLeftovers(folder.empty() ? std::filesystem::path(".") : folder);
 }
 
 bool isPartialFileName(std::string_view name) {

@@ -28,7 +28,11 @@ class FileReplacement {
 
     // Creates the empty partial file in the target's folder. A target that is a link to a
     // regular file has that file replaced, in that file's folder, and keeps its link.
-    explicit FileReplacement(const std::filesystem::path& target, Scope scope = Scope::Anywhere);
+    // Partial files that killed writers left in the folder are removed first, unless other
+    // replacements of one commit stand there (clean false), which a system without file locks
+    // could not tell from leftovers.
+    explicit FileReplacement(const std::filesystem::path& target, Scope scope = Scope::Anywhere,
+                             bool clean = true);
     // Removes the partial file unless it was committed.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -49,8 +53,8 @@ class FileReplacement {
 
     // Replaces target whole with text, as one replacement: false when any step fails.
     static bool replaceWhole(const std::filesystem::path& target, std::string_view text,
-                             Scope scope = Scope::Anywhere) {
-        FileReplacement replacement(target, scope);
+                             Scope scope = Scope::Anywhere, bool clean = true) {
+        FileReplacement replacement(target, scope, clean);
         return replacement.write(text) && replacement.commit();
     }
 
@@ -76,6 +80,10 @@ class FileReplacement {
     bool committed_ = false;
     bool prepared_ = false;
 };
+
+// Removes the partial files that killed writers left in folder (none while a commit record
+// stands there).
+void removeLeftoverPartials(const std::filesystem::path& folder);
 
 // Whether name is one a partial file is given.
 bool isPartialFileName(std::string_view name);

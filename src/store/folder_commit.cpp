@@ -98,7 +98,7 @@ bool FolderCommit::commit() {
     }
     record += std::string(kEnd) + "\n";
     if (!FileReplacement::replaceWhole(folder_ / std::string(kCommitRecordName), record,
-                                       FileReplacement::Scope::DataFolder)) {
+                                       FileReplacement::Scope::DataFolder, false)) {
         return false;
     }
     // From here the record stands: what a failure leaves is finished by the next lock holder.
@@ -157,6 +157,8 @@ Notice pendingCommitNotice(const std::filesystem::path& folder) {
 void HistoryLock::collectWrites() const {
     collected_.reset();
     if (held() && mode_ == LockMode::Exclusive) {
+        // The replacements collected leave the folder alone; what killed writers left goes now.
+        removeLeftoverPartials(folder_);
         collected_ = std::make_unique<FolderCommit>(folder_);
     }
 }
@@ -173,7 +175,7 @@ bool replaceDataFile(const HistoryLock& writer, const std::filesystem::path& pat
                      std::string_view bytes) {
     if (FolderCommit* commit = writer.collecting()) {
         auto replacement =
-            std::make_unique<FileReplacement>(path, FileReplacement::Scope::DataFolder);
+            std::make_unique<FileReplacement>(path, FileReplacement::Scope::DataFolder, false);
         if (!replacement->write(bytes)) {
             return false;
         }

@@ -192,7 +192,8 @@ bool RecordFile::sync(FolderCommit* commit) {
     if (!changed_) {
         return true;
     }
-    auto replacement = std::make_unique<FileReplacement>(path_, FileReplacement::Scope::DataFolder);
+    auto replacement = std::make_unique<FileReplacement>(path_, FileReplacement::Scope::DataFolder,
+                                                         commit == nullptr);
     if (replacement->failure() != FileReplacement::Failure::None || !replacement->write(buffer_)) {
         return false;
     }
