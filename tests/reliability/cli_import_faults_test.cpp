@@ -258,6 +258,14 @@ TEST(CliImportFaults, KilledImportsOfTheWholeFolderLeaveItOldOrNew) {
     const KillLoop import{{"import", "--replace", "in.csv"}, files, {old, imported}, {"check"}};
     EXPECT_GE(import.run(folder, kRounds, 2027), kRounds / 10)
         << "the kills must often cut an import short";
+
+    // Storing a prediction changes the prediction file and the marks together.
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"predict"})), 0);
+    const std::vector<Bytes> predicted = filesOf(folder, files);
+    ASSERT_NE(predicted[1], imported[1]);
+    ASSERT_NE(predicted[3], imported[3]);
+    const KillLoop predict{{"predict"}, files, {imported, predicted}, {"check"}};
+    predict.run(folder, kRounds / 2, 2028);
 }
 
 }  // namespace
