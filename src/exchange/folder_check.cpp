@@ -4,6 +4,7 @@
 
 #include "store/data_files.h"
 #include "store/draw_facts.h"
+#include "store/folder_commit.h"
 #include "store/history_lock.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
@@ -112,11 +113,17 @@ std::optional<Notice> repairFacts(const std::filesystem::path& folder, const His
 FolderCheck checkFolder(const std::filesystem::path& folder,
                         std::span<const SideFileCheck> sideChecks) {
     FolderCheck check;
+    // Taking the lock finishes a commit a killed writer left; the check says it found one.
+    const bool pending = commitPending(folder);
     // One shared lock for every file, so that what is compared belongs to one moment.
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
     if (!lock.held()) {
         check.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
         return check;
+    }
+    if (pending && !commitPending(folder)) {
+        check.lines.push_back("途中で止まった書き込み（" + std::string(kCommitRecordName) +
+                              "）がありましたが、終えました。");
     }
     const HistoryReading reading = readWholeHistory(folder);
     if (reading.failure) {

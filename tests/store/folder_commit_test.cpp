@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exchange/folder_check.h"
 #include "store/history_lock.h"
+#include "support/history_builder.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
@@ -56,6 +59,19 @@ TEST(FolderCommit, TheNextLockHolderFinishesACommitLeftByAKilledWriter) {
             EXPECT_FALSE(fs::exists(folder.file(b)));
         }
     }
+}
+
+// check says when it found a commit left unfinished, which its lock then finished.
+TEST(FolderCommit, CheckNamesTheCommitItFinished) {
+    test::TempFolder folder;
+    test::writeHistory(folder.path(), test::historyFrom({"123 4567"}));
+    put(folder.file("TEVCOMMIT.txt"), "TEVORA-COMMIT 1\nend\n");
+    const FolderCheck check = checkFolder(folder.path(), {});
+    EXPECT_TRUE(check.whole());
+    EXPECT_NE(std::find(check.lines.begin(), check.lines.end(),
+                        "途中で止まった書き込み（TEVCOMMIT.txt）がありましたが、終えました。"),
+              check.lines.end());
+    EXPECT_FALSE(commitPending(folder.path()));
 }
 
 // A commit that cannot be finished refuses every lock, naming the record, and changes nothing
