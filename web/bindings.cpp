@@ -19,6 +19,7 @@
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
 #include "analysis/popularity.h"
+#include "exchange/catch_up.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
@@ -27,9 +28,12 @@
 #include "json/analysis_json.h"
 #include "json/json_text.h"
 #include "json/next_json.h"
+#include "json/plan_json.h"
 #include "json/record_json.h"
 #include "json/stats_json.h"
 #include "json/ticket_json.h"
+#include "payouts/payout_model.h"
+#include "planner/planner_view.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "record/live_record.h"
@@ -75,6 +79,18 @@ AppState& state() {
         return made;
     }();
     return *s;
+}
+
+// The payout model of the folder's facts, fitted again only when they change.
+const PayoutModel& payoutModel(const DrawFacts& facts) {
+    static PayoutModelCache cache;
+    return cache.of(facts);
+}
+
+// Each candidate's modelled payout, as predict --json writes it under "payouts", as text.
+std::string candidatePayouts(int target, const std::array<std::string, kResultLabelCount>& labels) {
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    return jsonText(candidatePayoutsJson(payoutModel(facts), facts, target, labels));
 }
 
 val noticeValue(const Notice& notice) {
@@ -188,22 +204,24 @@ val importBundledFacts(const std::string& historyPath, const std::string& payout
     return v;
 }
 
-// The drawing after the last and its date by the calendar, as the command line's next tells it.
+// The next drawing to come and the drawings due, as the command line's next tells them.
 val nextDrawingValue() {
-    const NextDrawing next = nextDrawing(state().dataFolder);
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
     val v = val::object();
-    v.set("failure", optionalNotice(next.failure));
-    // The number and date as next --json writes them, as text: the page parses them.
-    v.set("figures", jsonText(nextDrawingJson(next)));
-    v.set("dateText", dateWithWeekday(next.date));
+    v.set("failure", optionalNotice(folder.failure));
+    // The figures as next --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(nextDrawingJson(folder.due)));
+    v.set("dateText", dateWithWeekday(folder.due.nextDate));
+    v.set("dueText", dueDrawingsText(folder.facts, folder.due));
+    v.set("clockText", clockBehindText(folder.facts, folder.due, folder.recordCount));
     return v;
 }
 
 // What the windows show beside a drawing box holding txtkai: the date with its day of the week,
-// " 予定" for a drawing not stored yet; "" when unknown.
+// " 予定" for a drawing not drawn yet; "" when unknown.
 std::string drawingDate(const std::string& txtkai) {
-    const NextDrawing next = nextDrawing(state().dataFolder);
-    return drawingDateText(readFactsOrNone(state().dataFolder), txtkai, next.drawNo - 1);
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
+    return drawingDateText(folder.facts, txtkai, folder.recordCount, state().now());
 }
 
 bool historyEmpty() {
@@ -223,11 +241,82 @@ val registrationView(const BrowseOutcome& outcome) {
 }
 
 val openRegistration() {
-    return registrationView(loadRegistration(state()));
+    return registrationView(
+        loadRegistrationDue(state(), readFactsOrNone(state().dataFolder), state().now()));
 }
 
 val browseRegistration(const std::string& txtkai, int step) {
     return registrationView(browseDrawings(state(), txtkai, static_cast<BrowseStep>(step)));
+}
+
+// まとめて登録: the rows of the drawings due, as the page holds them and hands them back.
+val catchUpRowsValue(const std::vector<CatchUpRow>& rows) {
+    val list = val::array();
+    for (const CatchUpRow& row : rows) {
+        val v = val::object();
+        v.set("drawNo", row.drawNo);
+        v.set("dateText", row.dateText);
+        v.set("n3", row.n3);
+        v.set("n4", row.n4);
+        v.set("pastedDate", row.pastedDate);
+        list.call<void>("push", v);
+    }
+    return list;
+}
+
+// What the page hands back; a field it left out reads as empty.
+std::vector<CatchUpRow> catchUpRowsOf(const val& list) {
+    std::vector<CatchUpRow> rows;
+    if (!list.instanceof (val::global("Array"))) {
+        return rows;
+    }
+    const auto text = [](const val& v) {
+        return v.isString() ? v.as<std::string>() : std::string();
+    };
+    const auto number = [](const val& v) { return v.isNumber() ? v.as<int>() : 0; };
+    const auto count = list["length"].as<unsigned>();
+    for (unsigned i = 0; i < count && i <= static_cast<unsigned>(kMaxDrawNo); ++i) {
+        const val v = list[i];
+        if (v.isNull() || v.isUndefined()) {
+            continue;
+        }
+        rows.push_back({number(v["drawNo"]), text(v["dateText"]), text(v["n3"]), text(v["n4"]),
+                        number(v["pastedDate"])});
+    }
+    return rows;
+}
+
+val catchUpView() {
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
+    const std::vector<CatchUpRow> rows = catchUpRows(folder.facts, folder.due);
+    val v = val::object();
+    v.set("failure", optionalNotice(folder.failure));
+    v.set("caption", catchUpCaption(rows));
+    v.set("rows", catchUpRowsValue(rows));
+    return v;
+}
+
+std::string catchUpCheck(int drawNo, const std::string& n3, const std::string& n4) {
+    return catchUpRowProblem({drawNo, {}, n3, n4, 0});
+}
+
+val catchUpPaste(const val& rows, const std::string& text) {
+    const CatchUpPaste paste = pasteIntoRows(catchUpRowsOf(rows), text);
+    val v = val::object();
+    v.set("rows", catchUpRowsValue(paste.rows));
+    v.set("filled", paste.filled);
+    v.set("problems", stringArray(paste.problems));
+    return v;
+}
+
+val catchUpRegister(const val& rows) {
+    const CatchUpOutcome outcome = registerCatchUp(state(), catchUpRowsOf(rows));
+    val v = val::object();
+    v.set("written", outcome.written);
+    v.set("notice", noticeValue(outcome.notice));
+    v.set("badRow", outcome.badRow);
+    v.set("badN4", outcome.badN4);
+    return v;
 }
 
 RegistrationInput registrationInput(const std::string& txtkai, const std::string& txtn3,
@@ -299,6 +388,8 @@ val shownPrediction(int target) {
     v.set("lbln4", shown.view.lbln4);
     v.set("labels", stringArray(shown.view.labels));
     v.set("odds", oddsOf(shown.view.labels));
+    v.set("payouts",
+          candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels));
     v.set("notice", optionalNotice(shown.view.notice));
     return v;
 }
@@ -315,6 +406,7 @@ val predict(int target) {
     v.set("predictionSet", std::string(p.predictionSet.data(), p.predictionSet.size()));
     v.set("labels", stringArray(p.labels));
     v.set("odds", oddsOf(p.labels));
+    v.set("payouts", candidatePayouts(p.target, p.labels));
     v.set("stored", p.stored);
     val messages = val::array();
     for (const Notice& n : p.messages) {
@@ -457,8 +549,8 @@ val stats(const std::string& gameName, const val& fromText, const val& toText) {
     v.set("notice", optionalNotice(notice));
     // The range boxes' tips in the window: each drawing's date.
     const DrawFacts facts = readFactsOrNone(state().dataFolder);
-    v.set("startDate", drawingDateText(facts, start, state().recordCount));
-    v.set("endDate", drawingDateText(facts, end, state().recordCount));
+    v.set("startDate", drawingDateText(facts, start, state().recordCount, state().now()));
+    v.set("endDate", drawingDateText(facts, end, state().recordCount, state().now()));
     if (!tally.cells || !tally.counts) {
         return v;
     }
@@ -636,6 +728,83 @@ val addTicket(const val& fields) {
     return v;
 }
 
+PlannerForm plannerForm(const val& f) {
+    PlannerForm form;
+    form.game = f["game"].as<std::string>() == "n4" ? Game::N4 : Game::N3;
+    form.kind = playKindNamed(f["kind"].as<std::string>()).value_or(PlayKind::Straight);
+    form.target = f["target"].as<std::string>();
+    form.units = f["units"].as<std::string>();
+    const std::string source = f["source"].as<std::string>();
+    form.source = source == "filters"      ? PlanSource::Filters
+                  : source == "candidates" ? PlanSource::Candidates
+                                           : PlanSource::Typed;
+    form.numbers = f["numbers"].as<std::string>();
+    for (std::size_t p = 0; p < form.columns.size(); ++p) {
+        form.columns[p] = f["columns"][p].as<std::string>();
+    }
+    form.sumLow = f["sumLow"].as<std::string>();
+    form.sumHigh = f["sumHigh"].as<std::string>();
+    const std::string shape = f["shape"].as<std::string>();
+    form.shape = shape == "different"  ? PlanShape::AllDifferent
+                 : shape == "repeated" ? PlanShape::Repeated
+                 : shape == "equal"    ? PlanShape::AllEqual
+                                       : PlanShape::Any;
+    form.excludeDateLike = f["excludeDateLike"].as<bool>();
+    form.excludeRecent = f["excludeRecent"].as<std::string>();
+    form.byPayout = f["byPayout"].as<bool>();
+    return form;
+}
+
+PlannerView plannerViewOf(const val& fields) {
+    PlannerForm form = plannerForm(fields);
+    const HistoryReading history = readWholeHistoryShared(state().dataFolder);
+    const int last = static_cast<int>(history.records.size());
+    if (form.source == PlanSource::Candidates) {
+        form.candidates = storedCandidates(state().dataFolder, form.game,
+                                           numberBoxValue(form.target).value_or(last + 1));
+    }
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    return plannerView(form, payoutModel(facts), facts, last);
+}
+
+// 買い目の計画: the plan of the form's numbers, its table and totals, and the plan as plan --json
+// writes it, as text.
+val plan(const val& fields) {
+    const PlannerView view = plannerViewOf(fields);
+    val v = val::object();
+    v.set("notice", optionalNotice(view.notice));
+    v.set("header", stringArray(view.header));
+    val rows = val::array();
+    for (const std::vector<std::string>& row : view.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    v.set("rows", rows);
+    v.set("summary", view.summary);
+    v.set("note", view.note);
+    v.set("plan", view.notice ? std::string() : jsonText(planJson(view.plan)));
+    return v;
+}
+
+// 購入記録に追加: the plan's tickets into the log in one step, all or nothing.
+val addPlan(const val& fields) {
+    const PlannerView view = plannerViewOf(fields);
+    val v = val::object();
+    if (view.notice || view.plan.lines.empty()) {
+        v.set("notice", view.notice ? noticeValue(*view.notice)
+                                    : noticeValue(caution("加える数字がありません。")));
+        v.set("added", 0);
+        return v;
+    }
+    std::vector<Ticket> tickets;
+    for (const PlanLine& line : view.plan.lines) {
+        tickets.push_back(line.ticket);
+    }
+    const TicketChange change = addTickets(state().dataFolder, std::move(tickets));
+    v.set("notice", optionalNotice(change.failure));
+    v.set("added", change.failure ? 0 : static_cast<int>(change.ids.size()));
+    return v;
+}
+
 // 配当の入力: the date and payouts of a stored drawing as the facts file holds them, with the
 // captions of its boxes.
 val factsEntry(const std::string& drawNoText) {
@@ -692,6 +861,10 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("openRegistration", &openRegistration);
     emscripten::function("browseRegistration", &browseRegistration);
     emscripten::function("registerEntry", &registerEntry);
+    emscripten::function("catchUpView", &catchUpView);
+    emscripten::function("catchUpCheck", &catchUpCheck);
+    emscripten::function("catchUpPaste", &catchUpPaste);
+    emscripten::function("catchUpRegister", &catchUpRegister);
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
     emscripten::function("shownPrediction", &shownPrediction);
@@ -702,6 +875,8 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("ticketCost", &ticketCost);
     emscripten::function("addTicket", &addTicket);
     emscripten::function("removeTickets", &removeTicketIds);
+    emscripten::function("plan", &plan);
+    emscripten::function("addPlan", &addPlan);
     emscripten::function("factsEntry", &factsEntry);
     emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);

@@ -1,5 +1,6 @@
 // tevora-cli import: registers the drawings of a CSV file.
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
+#include "exchange/result_text.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
 
@@ -22,9 +24,30 @@ std::string countsText(const ImportCounts& c) {
            " 件、置き換え " + decimalText(c.replaced) + " 件";
 }
 
+// Standard input holds result text as pasted into the catch-up view, read to its end within the
+// bounds of a history.
+HistoryCsv readStandardInput(std::istream& in) {
+    std::string bytes;
+    char piece[4096];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxResultTextBytes) {
+            break;
+        }
+    }
+    HistoryCsv csv = parseResultText(bytes);
+    csv.primaryFile = "標準入力";
+    return csv;
+}
+
 int runImport(AppState& state, const std::vector<std::string>& files, bool replace, bool force,
               Output io) {
-    const HistoryCsv csv = readHistoryFiles(files);
+    const bool fromInput = files.size() == 1 && files[0] == "-";
+    const HistoryCsv csv = fromInput ? readStandardInput(std::cin) : readHistoryFiles(files);
+    if (fromInput && csv.drawings.empty() && csv.problems.empty()) {
+        io.err << "標準入力に当選数字の行がありません。データファイルは変更していません。\n";
+        return kExitRefused;
+    }
     for (const std::string& note : csv.notes) {
         io.err << printableText(note) << '\n';
     }
@@ -80,14 +103,17 @@ void addImportCommand(CommandRegistry& commands) {
             "のときだけ置き換えます。\n"
             "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n"
             "前後の回と順の合わない抽選日は受け付けず、抽選の暦から離れた抽選日と、これまでの"
-            "最高額を超える配当は --force のときだけ取り込みます。\n",
+            "最高額を超える配当は --force のときだけ取り込みます。\n"
+            "FILE に - を与えると、標準入力から結果の文字を読みます（当選数字登録の\n"
+            "「まとめて登録」に貼り付けるのと同じ、「第7106回 2026年11月3日(火) 123 4567」\n"
+            "の行や表）。\n",
         [options](Invocation& run) {
             return runImport(run.state, options->files, options->replace, options->force, run.io);
         });
     // More than two files are refused by the reader, with its reason.
     command
         .add_option("FILE", options->files,
-                    "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）")
+                    "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）。- は標準入力")
         ->required()
         ->type_name("");
     command.add_flag("--replace", options->replace, "登録済みの回を CSV の当選数字で置き換えます");

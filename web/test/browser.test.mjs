@@ -196,7 +196,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'plan', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
@@ -226,6 +226,63 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     ownRequestsOnly(page);
   } finally {
     await context.close();
+  }
+});
+
+test('the drawings due and a catch-up of three drawings by keyboard, by the clock of 2027-01-03', async () => {
+  const own = await startSite(siteDir, Date.UTC(2027, 0, 3, 3, 0, 0));
+  const context = await own.browser.createBrowserContext();
+  try {
+    const page = await openPage(own, context, PHONE);
+    await page.focus('#import-bundled');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    assert.equal(await page.$eval('#draw-due', (p) => p.textContent),
+      '第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん済みで、当選数字が未登録です。');
+    const next = await workerOp(page, 'nextDrawing');
+    assert.deepEqual([next.draw, next.date, next.due], [7148, '2027-01-04', { from: 7106, to: 7147, count: 42 }]);
+
+    await page.click('nav button[data-view="register"]');
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7106');
+    await page.screenshot({ path: path.join(shots, 'register-due-phone.png') });
+    await page.focus('#cmdcatchup');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#batch-rows tbody tr');
+    assert.equal(await page.$$eval('#batch-rows tbody tr', (rs) => rs.length), 42);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'txtn3-0');
+    for (const [n3, n4] of [['123', '4567'], ['089', '0012'], ['555', '6666']]) {
+      await page.keyboard.type(n3);
+      await page.keyboard.press('Enter');
+      await page.keyboard.type(n4);
+      await page.keyboard.press('Enter');
+    }
+    await page.waitForFunction(() => document.querySelector('#check-2').textContent === 'OK');
+    await page.screenshot({ path: path.join(shots, 'catch-up-phone.png') });
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(wide <= 0, `まとめて登録 is ${wide}px wider than the phone`);
+    await page.click('#cmdbatch');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('の当選数字を登録しました。'));
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.match(await page.$eval('#notice', (n) => n.textContent), /第7106回〜第7108回（3回）の当選数字を登録しました。/);
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7109');
+    assert.deepEqual((await workerOp(page, 'nextDrawing')).due, { from: 7109, to: 7147, count: 39 });
+
+    // Pasted result text fills the rows it names and names the line it cannot read.
+    await page.click('#cmdcatchup');
+    await page.waitForSelector('#batch-rows tbody tr');
+    await page.$eval('#txtpaste', (t) => {
+      t.value = 'ナンバーズ3\t回別\tナンバーズ4\n111\t第7109回\t2222\n333\t第7110回\t44\n';
+    });
+    await page.click('#cmdpaste');
+    await page.waitForFunction(() => document.querySelector('#batch-pasted').textContent !== '');
+    assert.equal(await page.$eval('#batch-pasted', (p) => p.textContent),
+      '1 回分を読み取りました。\n3行目: 「333 第7110回 44」を読めません。ナンバーズ４の当選数字「44」が4桁の数字ではありません。先頭の0が落ちていないか確かめて下さい。');
+    assert.deepEqual(await page.$$eval('#txtn3-0, #txtn4-0, #txtn3-1', (is) => is.map((i) => i.value)), ['111', '2222', '']);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    await own.close();
   }
 });
 
@@ -289,6 +346,56 @@ test('購入記録 by keyboard: a ticket added, its win and balance shown, and r
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('第7105回の抽選日・配当を保存しました。'));
     assert.equal((await workerOp(page, 'factsEntry', '7105')).payouts[0], '90000');
+    assert.deepEqual(page.errors, []);
+    ownRequestsOnly(page);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test('買い目の計画 at phone size: the command line\'s plan, sorted by modelled payout, into 購入記録 in one step', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    // 次回予想 gives each candidate its modelled payout, folded under its label.
+    await page.click('#cmdstart');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    const lines = await page.$$eval('.frames details.payouts p', (ps) => ps.map((p) => p.textContent));
+    assert.ok(lines.some((l) => /^\d{4} 当せんしたときの配当の見込み：平均の \d\.\d\d 倍（\d\.\d\d〜\d\.\d\d）$/.test(l)), lines.join('\n'));
+    assert.ok(lines.includes('当せんの確率：ストレートで1/10000、どの数字でも同じ'));
+    await page.click('.frames details.payouts summary');
+    await page.screenshot({ path: path.join(shots, 'home-payouts-phone.png'), fullPage: true });
+    await page.click('nav button[data-view="plan"]');
+    await page.waitForSelector('body[data-ready="plan"]');
+    await page.select('#plangame', 'n4');
+    await page.focus('#plannumbers');
+    await page.keyboard.type('1225,7986,0214');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-planned="3"]');
+    await page.click('#planpayout');
+    const native = JSON.parse(runCli(folder, ['plan', '--game', 'n4', '--numbers', '1225,7986,0214', '--by-payout', '--json']).out);
+    await page.waitForFunction((first) => document.querySelector('#plan-table tbody td')?.textContent === first, {}, native.numbers[0].number);
+    assert.equal(await page.$eval('#plan-summary', (p) => p.textContent), native.summary);
+    await page.screenshot({ path: path.join(shots, 'plan-phone.png'), fullPage: true });
+    await page.click('#cmdplanadd');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('3枚を購入記録に追加しました。'));
+    for (const line of native.numbers) {
+      assert.equal(runCli(folder, ['tickets', 'add', '--game', 'n4', '--number', line.number, '--kind', 'straight', '--from', '7106']).code, 0);
+    }
+    assert.equal((await storedHashes(page))['TEVTICKET.txt'], nativeHashes(folder)['TEVTICKET.txt']);
+    // Filters plan again as they change; one that lets too many through says so.
+    await page.click('#plan-filters summary');
+    await page.click('#cmdfilter');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('絞って下さい'));
+    await page.type('#plancol1', '9');
+    await page.type('#plancol2', '9');
+    await page.waitForSelector('body[data-planned="100"]');
     assert.deepEqual(page.errors, []);
     ownRequestsOnly(page);
   } finally {
