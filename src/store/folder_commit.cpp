@@ -48,8 +48,9 @@ std::optional<std::vector<Entry>> parseRecord(const std::string& text) {
             return std::nullopt;
         }
         Entry entry{line.substr(0, tab), line.substr(tab + 1)};
-        if (!plainName(entry.partial) || !plainName(entry.target) ||
-            !isPartialFileName(entry.partial)) {
+        const bool removal = entry.partial == "-";
+        if (!plainName(entry.target) ||
+            (!removal && (!plainName(entry.partial) || !isPartialFileName(entry.partial)))) {
             return std::nullopt;
         }
         entries.push_back(std::move(entry));
@@ -84,7 +85,7 @@ bool FolderCommit::commit() {
             return false;
         }
     }
-    if (files_.size() == 1) {
+    if (files_.size() == 1 && removed_.empty()) {
         // One rename is all or nothing by itself.
         const bool renamed = files_.front()->rename();
         syncFolder(folder_);
@@ -96,6 +97,9 @@ bool FolderCommit::commit() {
         record += file->preparedPath().filename().string() + "\t" +
                   file->target().filename().string() + "\n";
     }
+    for (const std::string& name : removed_) {
+        record += "-\t" + name + "\n";
+    }
     record += std::string(kEnd) + "\n";
     if (!FileReplacement::replaceWhole(folder_ / std::string(kCommitRecordName), record,
                                        FileReplacement::Scope::DataFolder, false)) {
@@ -106,11 +110,15 @@ bool FolderCommit::commit() {
     for (const auto& file : files_) {
         renamed = file->rename() && renamed;
     }
+    for (const std::string& name : removed_) {
+        renamed = (::unlink((folder_ / name).c_str()) == 0 || errno == ENOENT) && renamed;
+    }
     syncFolder(folder_);
     if (renamed) {
         removeRecord(folder_);
     }
     files_.clear();
+    removed_.clear();
     return true;
 }
 
@@ -136,9 +144,11 @@ bool completePendingCommit(const std::filesystem::path& folder) {
     const std::optional<std::vector<Entry>> entries = parseRecord(text);
     if (entries) {
         for (const Entry& entry : *entries) {
-            const std::filesystem::path partial = folder / entry.partial;
-            if (::rename(partial.c_str(), (folder / entry.target).c_str()) != 0 &&
-                errno != ENOENT) {
+            const std::filesystem::path target = folder / entry.target;
+            const bool done = entry.partial == "-"
+                                  ? ::unlink(target.c_str()) == 0
+                                  : ::rename((folder / entry.partial).c_str(), target.c_str()) == 0;
+            if (!done && errno != ENOENT) {
                 return false;
             }
         }

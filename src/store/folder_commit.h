@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace tevora {
 // The record, in the folder beside the files it names:
 //   TEVORA-COMMIT 1
 //   <partial file name>\t<target name>      one line per file, in the order renamed
+//   -\t<target name>                         one line per file removed, after the renames
 //   end
 inline constexpr std::string_view kCommitRecordName = "TEVCOMMIT.txt";
 
@@ -30,7 +32,9 @@ class FolderCommit {
     // Takes a replacement whose new contents are written; a later one for the same target takes
     // the earlier one's place.
     void add(std::unique_ptr<FileReplacement> replacement);
-    bool empty() const { return files_.empty(); }
+    // Removes the file of the folder named, with the others.
+    void remove(const std::string& name) { removed_.push_back(name); }
+    bool empty() const { return files_.empty() && removed_.empty(); }
 
     // Makes every file added the folder's, all together; false when that fails before the record
     // stands, and then nothing has changed.
@@ -39,6 +43,7 @@ class FolderCommit {
   private:
     std::filesystem::path folder_;
     std::vector<std::unique_ptr<FileReplacement>> files_;
+    std::vector<std::string> removed_;
 };
 
 class HistoryLock;

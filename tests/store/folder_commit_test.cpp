@@ -100,12 +100,15 @@ TEST(FolderCommit, CollectedWritesReachTheFolderTogetherOrNotAtAll) {
     test::TempFolder folder;
     put(folder.file("a.txt"), "old a");
     put(folder.file("b.txt"), "old b");
+    put(folder.file("c.txt"), "old c");
     for (const bool commit : {false, true}) {
         const HistoryLock lock = HistoryLock::take(folder.path(), LockMode::Exclusive);
         FolderWrite unit(lock);
         ASSERT_TRUE(replaceDataFile(lock, folder.file("a.txt"), "new a"));
         ASSERT_TRUE(replaceDataFile(lock, folder.file("b.txt"), "new b"));
+        lock.collecting()->remove("c.txt");
         EXPECT_EQ(contentOf(folder.file("a.txt")), "old a");
+        EXPECT_TRUE(fs::exists(folder.file("c.txt")));
         if (commit) {
             ASSERT_TRUE(unit.commit());
         }
