@@ -158,6 +158,11 @@ void RegistrationWindow::dataFilesChanged() {
     }
 }
 
+void RegistrationWindow::minutePassed() {
+    showDate();
+    showDue();
+}
+
 void RegistrationWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (loadNotice_) {

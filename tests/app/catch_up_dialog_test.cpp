@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/catch_up_dialog.h"
@@ -85,6 +86,27 @@ class CatchUpDialogTest : public QObject {
         QCOMPARE(date->text(), QString("抽選日\n2026/11/03(火)\n抽せん済み"));
         QVERIFY(date->toolTip().startsWith("第7106回〜第7147回（42回"));
         QVERIFY(test::saveScreenshot(main_, "due-MDITevora.png"));
+    }
+
+    // 当選数字登録 and 予想, showing the next drawing as 18:30 passes, call it drawn on the main
+    // window's minute, as its own line does.
+    void theWindowsFollowTheClockPastTheDrawing() {
+        bed_->setJapanTime(20261103, 18, 29);
+        main_->findChild<QAction*>("mnu1")->trigger();
+        main_->findChild<QAction*>("mnu2")->trigger();
+        QWidget* registration = main_->childWindow("frmregist");
+        test::child<QLineEdit>(registration, "txtkai")->setText("7106");
+        auto* registrationDate = test::child<QLabel>(registration, "lbldate");
+        auto* predictionDate = test::child<QLabel>(main_->childWindow("frmexp"), "lbldate");
+        QCOMPARE(registrationDate->text(), QString("2026/11/03(火) 予定"));
+        QCOMPARE(test::child<QLabel>(registration, "lbldue")->text(), QString());
+        QCOMPARE(predictionDate->text(), QString("抽選日\n2026/11/03(火)\n予定"));
+
+        bed_->setJapanTime(20261103, 18, 31);
+        QVERIFY(QMetaObject::invokeMethod(test::child<QTimer>(main_, "tmrdue"), "timeout"));
+        QCOMPARE(registrationDate->text(), QString("2026/11/03(火)"));
+        QVERIFY(test::child<QLabel>(registration, "lbldue")->text().contains("まとめて登録(1回)"));
+        QCOMPARE(predictionDate->text(), QString("抽選日\n2026/11/03(火)\n抽せん済み"));
     }
 
     void fortyTwoDrawingsTypedGoInTogetherOrNotAtAll() {
