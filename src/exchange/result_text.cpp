@@ -179,8 +179,11 @@ LineReading freeLine(const std::vector<std::string>& fields, CsvColumn block) {
         const std::string_view f = fields[i];
         r.figures = r.figures || isFigure(f);
         int n = 0;
-        if (isOrdinal(f) || (i == 0 && csv::allDigits(f) && fields.size() > 1 &&
-                             !csv::drawNoProblem(f, n) && f.size() != 3)) {
+        // A leading number, or "1234回", is the drawing only where more follows it: "合計 2回" is a
+        // note.
+        const bool leading = i == 0 && fields.size() > 1 && !csv::drawNoProblem(f, n) &&
+                             ((csv::allDigits(f) && f.size() != 3) || f.ends_with("回"));
+        if (isOrdinal(f) || leading) {
             if (r.drawNo || csv::drawNoProblem(f, n)) {
                 r.problem = "回" + csv::shown(f) + "が1行に2つあります。";
                 return r;
