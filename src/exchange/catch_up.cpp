@@ -20,6 +20,12 @@ std::string drawingName(int drawNo) {
     return "第" + decimalText(drawNo) + "回";
 }
 
+// A wrong date would move every later drawing's date, and with it what the clock calls drawn.
+std::string dateOffCalendarText(int drawNo, int pasted, const std::string& expected) {
+    return drawingName(drawNo) + "の抽選日 " + dateWithWeekday(pasted) + " が、この回の抽選日 " +
+           expected + " と違います。";
+}
+
 }  // namespace
 
 std::vector<CatchUpRow> catchUpRows(const DrawFacts& facts, const DrawingsDue& due) {
@@ -72,6 +78,11 @@ CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text) 
             continue;
         }
         CatchUpRow* row = found->second;
+        if (d.date != 0 && dateWithWeekday(d.date) != row->dateText) {
+            paste.problems.push_back(pastedProblemText(
+                {d.line, dateOffCalendarText(d.drawNo, d.date, row->dateText), {}}));
+            continue;
+        }
         row->n3 = d.n3;
         row->n4 = d.n4;
         row->pastedDate = d.date;
@@ -83,6 +94,25 @@ CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text) 
     }
     paste.rows = std::move(rows);
     return paste;
+}
+
+void refuseDatesOffCalendar(HistoryCsv& csv, const DrawFacts& facts) {
+    std::vector<CsvDrawing> kept;
+    for (CsvDrawing& d : csv.drawings) {
+        const int expected = expectedDrawDate(facts, d.drawNo);
+        if (d.date != 0 && expected != 0 && d.date != expected) {
+            ++csv.problemCount;
+            if (csv.problems.size() < kKeptCsvProblems) {
+                csv.problems.push_back(
+                    {d.line, dateOffCalendarText(d.drawNo, d.date, dateWithWeekday(expected)), {}});
+            }
+            continue;
+        }
+        kept.push_back(std::move(d));
+    }
+    csv.drawings = std::move(kept);
+    std::stable_sort(csv.problems.begin(), csv.problems.end(),
+                     [](const CsvProblem& a, const CsvProblem& b) { return a.line < b.line; });
 }
 
 CatchUpOutcome registerCatchUp(AppState& state, const std::vector<CatchUpRow>& rows) {

@@ -158,6 +158,19 @@ class CatchUpDialogTest : public QObject {
                  QString("7147"));
     }
 
+    void aPastedDateThatIsNotTheRowsFillsNothing() {
+        QWidget* dialog = openCatchUp();
+        test::child<QPlainTextEdit>(dialog, "txtpaste")
+            ->setPlainText("第7106回 2026/11/03 123 4567\n第7107回 2026/11/05 089 0012\n");
+        QTest::mouseClick(test::child<QPushButton>(dialog, "cmdpaste"), Qt::LeftButton);
+        QCOMPARE(
+            test::child<QPlainTextEdit>(dialog, "txtpasted")->toPlainText(),
+            QString("1 回分を読み取りました。\n2行目: 第7107回の抽選日 2026/11/05(木) が、この回"
+                    "の抽選日 2026/11/04(水) と違います。"));
+        QCOMPARE(box(dialog, "txtn3", 0)->text(), QString("123"));
+        QCOMPARE(box(dialog, "txtn3", 1)->text(), QString());
+    }
+
     void pastedTextFillsTheRows_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("told");
