@@ -170,9 +170,30 @@ LineReading tableRow(const std::vector<std::string>& fields, const ColumnPlaces&
     return r;
 }
 
+// "第7106回(2026/11/03)": the drawing and its date in one field, taken as two.
+std::vector<std::string> ordinalsApart(const std::vector<std::string>& line) {
+    constexpr std::string_view kDraw = "回";
+    std::vector<std::string> fields;
+    for (const std::string& f : line) {
+        const std::size_t end = f.find(kDraw);
+        if (!f.starts_with("第") || end == std::string::npos || end + kDraw.size() == f.size()) {
+            fields.push_back(f);
+            continue;
+        }
+        std::string_view rest = std::string_view(f).substr(end + kDraw.size());
+        if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
+            rest = rest.substr(1, rest.size() - 2);
+        }
+        fields.push_back(f.substr(0, end + kDraw.size()));
+        fields.emplace_back(rest);
+    }
+    return fields;
+}
+
 // A line as a results page writes it: the drawing as "第N回" (or a leading number), a date, and
 // the digits by their length or by the game named before them.
-LineReading freeLine(const std::vector<std::string>& fields, CsvColumn block) {
+LineReading freeLine(const std::vector<std::string>& line, CsvColumn block) {
+    const std::vector<std::string> fields = ordinalsApart(line);
     LineReading r;
     CsvColumn named = CsvColumn::Number;  // a game named before its digits, Number for none
     for (std::size_t i = 0; i < fields.size(); ++i) {
