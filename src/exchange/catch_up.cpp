@@ -20,6 +20,13 @@ std::string drawingName(int drawNo) {
     return "第" + decimalText(drawNo) + "回";
 }
 
+// "第7106回〜第7108回（3回）", or "第7106回" alone.
+std::string drawingsName(int from, int to, std::size_t count) {
+    return from == to ? drawingName(from)
+                      : drawingName(from) + "〜" + drawingName(to) + "（" +
+                            decimalText(static_cast<long long>(count)) + "回）";
+}
+
 // A wrong date would move every later drawing's date, and with it what the clock calls drawn.
 std::string dateOffCalendarText(int drawNo, int pasted, const std::string& expected) {
     return drawingName(drawNo) + "の抽選日 " + dateWithWeekday(pasted) + " が、この回の抽選日 " +
@@ -49,9 +56,8 @@ std::string catchUpCaption(const std::vector<CatchUpRow>& rows) {
     if (rows.empty()) {
         return "抽せん済みで当選数字が未登録の回はありません。";
     }
-    return drawingName(rows.front().drawNo) + "〜" + drawingName(rows.back().drawNo) + "（" +
-           decimalText(static_cast<long long>(rows.size())) +
-           "回）は抽せん済みで、当選数字が未登録です。";
+    return drawingsName(rows.front().drawNo, rows.back().drawNo, rows.size()) +
+           "は抽せん済みで、当選数字が未登録です。";
 }
 
 CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text) {
@@ -158,11 +164,10 @@ CatchUpOutcome registerCatchUp(AppState& state, const std::vector<CatchUpRow>& r
         return outcome;
     }
     outcome.written = true;
-    outcome.notice = Notice{NoticeIcon::None, "登録",
-                            drawingName(csv.drawings.front().drawNo) + "〜" +
-                                drawingName(csv.drawings.back().drawNo) + "（" +
-                                decimalText(static_cast<long long>(csv.drawings.size())) +
-                                "回）の当選数字を登録しました。"};
+    outcome.notice = Notice{
+        NoticeIcon::None, "登録",
+        drawingsName(csv.drawings.front().drawNo, csv.drawings.back().drawNo, csv.drawings.size()) +
+            "の当選数字を登録しました。"};
     return outcome;
 }
 
