@@ -107,7 +107,7 @@ class CatchUpDialogTest : public QObject {
         QCOMPARE(registrationDate->text(), QString("2026/11/03(火)"));
         QVERIFY(test::child<QLabel>(registration, "lbldue")->text().contains("まとめて登録(1回)"));
         QCOMPARE(predictionDate->text(), QString("抽選日\n2026/11/03(火)\n抽せん済み"));
-        QCOMPARE(test::child<QLabel>(main_, "lbldue")->text(),
+        QCOMPARE(test::child<QLabel>(main_->statusBar(), "lbldue")->text(),
                  QString("次の抽せん 第7107回 2026/11/04(水) 18:30　未登録の抽せん済みの回 "
                          "第7106回（2026/11/03）"));
     }
