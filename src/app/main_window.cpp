@@ -15,6 +15,7 @@
 #include "app/history_exchange.h"
 #include "app/version_window.h"
 #include "exchange/exchange_io.h"
+#include "planner/planner_window.h"
 #include "prediction/prediction_window.h"
 #include "record/record_window.h"
 #include "registration/registration_window.h"
@@ -55,7 +56,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
       services_(services),
       area_(new QMdiArea(this)),
       watcher_(new DataFileWatcher(state.dataFolder, this)),
-      winWatch_(std::make_unique<WinWatch>()) {
+      winWatch_(std::make_unique<WinWatch>()),
+      recordMemory_(std::make_shared<BacktestMemory>()) {
     setObjectName("MDITevora");
     setWindowTitle(QString("Tevora Ver ") + kVersion);
     setGeometry(px(1230), px(1755), px(11325), px(9165));
@@ -99,6 +101,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::openRecord);
     connect(addCommand(bar, "mnutickets", "購入記録"), &QAction::triggered, this,
             &MainWindow::openTickets);
+    connect(addCommand(bar, "mnuplan", "買い目の計画"), &QAction::triggered, this,
+            &MainWindow::openPlanner);
 
     QMenu* data = bar->addMenu(qtText("ﾃﾞｰﾀ"));
     data->setObjectName("mnuData");
@@ -108,6 +112,14 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::exportHistory);
     connect(addItem(data, "mnuCheck", "履歴の点検…"), &QAction::triggered, this,
             [this] { showHistoryCheck(this, state_, services_); });
+    connect(addItem(data, "mnuBackup", "バックアップの作成…"), &QAction::triggered, this,
+            [this] { backupToFile(this, state_, services_); });
+    connect(addItem(data, "mnuRestore", "バックアップから復元…"), &QAction::triggered, this,
+            [this] {
+                if (restoreFromFile(this, state_, services_)) {
+                    Q_EMIT historyChanged();
+                }
+            });
     connect(addItem(data, "mnuPayout", "配当の入力…"), &QAction::triggered, this, [this] {
         if (showFactsEntry(this, state_, services_)) {
             Q_EMIT historyChanged();
@@ -302,12 +314,29 @@ void MainWindow::openAnalysis() {
 
 void MainWindow::openRecord() {
     openChild(
-        "frmrecord", [this] { return new RecordWindow(state_, services_); }, QPoint(0, 0), true);
+        "frmrecord",
+        [this] { return new RecordWindow(state_, services_, nullptr, recordView, recordMemory_); },
+        QPoint(0, 0), true);
 }
 
 void MainWindow::openTickets() {
     openChild(
         "frmtickets", [this] { return new TicketsWindow(state_, services_); }, QPoint(0, 0), true);
+}
+
+void MainWindow::openPlanner() {
+    openChild(
+        "frmplan",
+        [this] {
+            auto* planner = new PlannerWindow(state_, services_);
+            connect(planner, &PlannerWindow::ticketsAdded, this, [this] {
+                if (auto* tickets = qobject_cast<TicketsWindow*>(childWindow("frmtickets"))) {
+                    tickets->reload();
+                }
+            });
+            return planner;
+        },
+        QPoint(0, 0), true);
 }
 
 void MainWindow::primeTicketWins() {

@@ -21,40 +21,6 @@ Digits digitsOfNumber(Game game, int number) {
 
 }  // namespace
 
-std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
-    Digits digits{};
-    for (int p = 0; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
-        if (digits[i] < 0 || digits[i] > 9) {
-            return std::nullopt;
-        }
-    }
-    return digits;
-}
-
-std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits) {
-    if (!prizeExists(game, kind, digits)) {
-        return std::nullopt;
-    }
-    // A hit of chance k/N pays the average return over that chance; every figure divides exactly.
-    const long long straight = kAverageReturnPerTicket * numberCount(game);
-    const long long box = straight / distinctOrders(game, digits);
-    switch (kind) {
-        case TicketKind::Straight:
-            return straight;
-        case TicketKind::Box:
-            return box;
-        case TicketKind::SetStraight:
-            return (straight + box) / 2;
-        case TicketKind::SetBox:
-            return box / 2;
-        case TicketKind::Mini:
-            break;
-    }
-    return kAverageReturnPerTicket * 100;
-}
-
 std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method) {
     const DigitCombinations combinations =
         combinationsOf(runInfo(method).game, columnCandidates(set, method));
@@ -117,11 +83,6 @@ CandidateOdds oddsOf(Game game, std::span<const Digits> combinations) {
         }
     }
     return odds;
-}
-
-std::string chanceText(int numbers, int outOf) {
-    return std::to_string(numbers) + "/" + std::to_string(outOf) + "（" +
-           formatted("%.3f", outOf == 0 ? 0.0 : numbers * 100.0 / outOf) + "%）";
 }
 
 std::string yenText(long long yen) {
