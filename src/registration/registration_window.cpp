@@ -310,7 +310,10 @@ void RegistrationWindow::registerEntry() {
 
 void RegistrationWindow::showRegistration(const RegistrationOutcome& outcome) {
     services_.messages.show(this, outcome.notice);
-    Q_EMIT historyWritten();
+    // A refusal wrote nothing; the main window's re-reads would only wait again for the lock.
+    if (outcome.stored) {
+        Q_EMIT historyWritten();
+    }
     showDate();  // a drawing just stored is no longer planned
     showDue();
     if (QLineEdit* box = boxOf(outcome.markRed)) {

@@ -23,6 +23,7 @@
 #include "store/prediction_record.h"
 #include "tickets/ticket_log.h"
 #include "tickets/tickets_window.h"
+#include "ui/data_file_watcher.h"
 #include "ui/writer_lock_wait.h"
 
 using namespace tevora;
@@ -421,6 +422,45 @@ class DataFileWatchTest : public QObject {
         QVERIFY(!test::child<QLabel>(shown, "lblwait")->isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(storedDrawNo(bed_->folder.path(), 21), std::string());
+    }
+
+    // 登録 and a browse in 予想 wait for the same writer; each press ends with its own notice,
+    // once, a refresh while the first box is open adds none, and nothing waits a second time.
+    void twoWindowsWaitingForOneWriterTellItOnceEach() {
+        trigger("mnu1");
+        trigger("mnu2");
+        QWidget* registration = open("frmregist");
+        QWidget* prediction = open("frmexp");
+        typeTarget(registration, "21");
+        for (auto [box, digits] : {std::pair{"txtn3", "123"}, std::pair{"txtn4", "4567"}}) {
+            auto* entry = test::child<QLineEdit>(registration, box);
+            entry->selectAll();
+            QTest::keyClicks(entry, digits);
+        }
+        driveTheWait(registration);
+        prediction->findChild<ui::WriterLockWait*>()->setClock([this] { return now_; });
+        const HistoryLock other = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive);
+        QVERIFY(other.held());
+        bool refreshed = false;
+        bed_->messages.onShow = [&](const Notice&) {
+            if (std::exchange(refreshed, true)) {
+                return;
+            }
+            for (QWidget* shown : {registration, prediction}) {
+                dynamic_cast<ui::FollowsDataFiles*>(shown)->dataFilesChanged();
+            }
+        };
+        test::click(registration, "cmdok");
+        test::click(prediction, "cmdup");
+        QElapsedTimer clock;
+        clock.start();
+        now_ = kLockWait;
+        QTRY_VERIFY(bed_->messages.notices.size() >= 2);
+        QVERIFY(clock.elapsed() < 2000);
+        QTest::qWait(300);
+        QCOMPARE(bed_->messages.notices.size(), std::size_t{2});
+        QCOMPARE(bed_->messages.notices[0], lockBusyNotice());
+        QCOMPARE(bed_->messages.notices[1], lockBusyNotice());
     }
 
     void aWriterThatDoesNotLetGoEndsTheWaitWithTheBusyNotice() {
