@@ -75,10 +75,11 @@ void readAndWriteBackTickets(std::string_view text) {
     // What a repair keeps of a damaged log is written only when it reads back.
     const HistoryLock lock = HistoryLock::take(fuzz::workFolder(), LockMode::Exclusive);
     TEVORA_FUZZ_CHECK(lock.held());
-    if (!writeTicketLog(fuzz::workFolder(), lock, parse.readable)) {
+    const TicketLog& kept = parse.faults.empty() ? parse.log : parse.readable;
+    if (!writeTicketLog(fuzz::workFolder(), lock, kept)) {
         const TicketLogReading back = readTicketLog(fuzz::workFolder(), lock);
         TEVORA_FUZZ_CHECK(!back.failure);
-        TEVORA_FUZZ_CHECK(back.log.tickets == parse.readable.tickets);
+        TEVORA_FUZZ_CHECK(back.log.tickets == kept.tickets);
     }
 }
 

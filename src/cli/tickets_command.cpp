@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -159,7 +160,8 @@ int runImport(AppState& state, const TicketsOptions& o, Output io) {
                << kMaxTicketLogBytes / (1024 * 1024) << "MB を超えるため、取り込みません。\n";
         return kExitRefused;
     }
-    const TicketCsvReading csv = parseTicketsCsv(bytes);
+    TicketCsvReading csv = parseTicketsCsv(bytes);
+    std::string().swap(bytes);
     if (!csv.problems.empty()) {
         for (const std::string& problem : csv.problems) {
             // "N行目: reason" as FILE:LINE: reason, as the history's import names a line.
@@ -176,7 +178,7 @@ int runImport(AppState& state, const TicketsOptions& o, Output io) {
         io.err << "取り込みませんでした。\n";
         return kExitRefused;
     }
-    const TicketChange change = addTickets(state.dataFolder, csv.tickets);
+    const TicketChange change = addTickets(state.dataFolder, std::move(csv.tickets));
     if (change.failure) {
         return tell(io.err, *change.failure);
     }

@@ -282,6 +282,12 @@ const Ticket* TicketLog::find(int id) const {
 std::string ticketLogText(const TicketLog& log) {
     std::string text = std::string(kTicketLogHeader) + '\t' + decimalText(kTicketLogVersion) +
                        '\t' + decimalText(log.nextId) + '\n';
+    // Grown by doubling, the text of a full log would briefly take twice its size.
+    std::size_t size = text.size();
+    for (const Ticket& t : log.tickets) {
+        size += 48 + t.number.size() + t.note.size();
+    }
+    text.reserve(size);
     for (const Ticket& t : log.tickets) {
         text += decimalText(t.id) + '\t' + std::string(gameName(t.game)) + '\t' + t.number + '\t' +
                 std::string(playKindName(t.kind)) + '\t' + decimalText(t.units) + '\t' +
@@ -317,6 +323,7 @@ TicketLogParse parseTicketLog(std::string_view text) {
     }
     TicketLog log;
     log.nextId = *nextId;
+    log.tickets.reserve(lines.size() - 1);
     std::unordered_set<int> ids;
     ids.reserve(lines.size());
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -339,10 +346,8 @@ TicketLogParse parseTicketLog(std::string_view text) {
         }
         log.tickets.push_back(std::move(ticket));
     }
-    if (parse.faults.empty()) {
-        parse.log = log;
-    }
-    parse.readable = std::move(log);
+    // One copy only: 100000 tickets twice would be most of the memory a command may use.
+    (parse.faults.empty() ? parse.log : parse.readable) = std::move(log);
     return parse;
 }
 
@@ -393,12 +398,15 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
     const std::filesystem::path path = resolveDataFile(folder, kTicketLogFileName);
     // Nothing is written that the log's own reader would not give back as it is.
     const std::string text = ticketLogText(log);
-    const TicketLogParse back = parseTicketLog(text);
-    if (!back.faults.empty() || back.log.nextId != log.nextId || back.log.tickets != log.tickets) {
-        return caution(
-            "購入記録に、ファイルに書けない内容があります（" +
-            (back.faults.empty() ? std::string("読み戻した内容が違います") : back.faults.front()) +
-            "）。書き込みませんでした。");
+    {
+        const TicketLogParse back = parseTicketLog(text);
+        if (!back.faults.empty() || back.log.nextId != log.nextId ||
+            back.log.tickets != log.tickets) {
+            return caution("購入記録に、ファイルに書けない内容があります（" +
+                           (back.faults.empty() ? std::string("読み戻した内容が違います")
+                                                : back.faults.front()) +
+                           "）。書き込みませんでした。");
+        }
     }
     if (!replaceDataFile(lock, path, text)) {
         return fileWriteFailure(path);
@@ -456,6 +464,7 @@ TicketChange addTickets(const std::filesystem::path& folder, const HistoryLock& 
                 return caution("購入記録の番号が上限（" + decimalText(kLargestTicketId) +
                                "）に達したため、券を加えられません。");
             }
+            log.tickets.reserve(log.tickets.size() + tickets.size());
             for (Ticket& ticket : tickets) {
                 ticket.id = log.nextId++;
                 ids.push_back(ticket.id);

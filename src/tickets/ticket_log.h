@@ -75,7 +75,7 @@ std::string ticketLogText(const TicketLog& log);
 struct TicketLogParse {
     TicketLog log;
     std::vector<std::string> faults;  // "3行目: ..." each; empty when the file is whole
-    TicketLog readable;               // the lines that read, whatever the others: for a repair
+    TicketLog readable;               // when there are faults, the lines that read: for a repair
 };
 TicketLogParse parseTicketLog(std::string_view text);
 
