@@ -398,6 +398,11 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
     const std::filesystem::path path = resolveDataFile(folder, kTicketLogFileName);
     // Nothing is written that the log's own reader would not give back as it is.
     const std::string text = ticketLogText(log);
+    if (text.size() > kMaxTicketLogBytes) {
+        return caution(
+            "購入記録が " + decimalText(static_cast<long long>(kMaxTicketLogBytes >> 20)) +
+            "MB を超えるため、書き込みませんでした。メモを短くするか、券を減らして下さい。");
+    }
     {
         const TicketLogParse back = parseTicketLog(text);
         if (!back.faults.empty() || back.log.nextId != log.nextId ||

@@ -126,6 +126,22 @@ TEST(TicketLog, ARefusedOrFailedChangeWritesNothing) {
     }
 }
 
+// The most tickets with long notes make a log larger than its reader takes: refused, so that the
+// log is never one the program cannot read back.
+TEST(TicketLog, ALogOverTheReadersByteBoundIsNotWritten) {
+    TempFolder folder;
+    ASSERT_FALSE(addTickets(folder.path(), {ticket(Game::N3, "123", PlayKind::Box)}).failure);
+    const std::string before = fileText(folder.file(std::string(kTicketLogFileName)));
+    const std::vector<Ticket> many(kMaxTickets - 1,
+                                   ticket(Game::N4, "1234", PlayKind::Straight, 1, 7106, 1,
+                                          std::string(kMaxTicketLogBytes / kMaxTickets, 'x')));
+    const TicketChange change = addTickets(folder.path(), many);
+    ASSERT_TRUE(change.failure);
+    EXPECT_NE(change.failure->text.find("8MB"), std::string::npos) << change.failure->text;
+    EXPECT_EQ(fileText(folder.file(std::string(kTicketLogFileName))), before);
+    EXPECT_FALSE(readTicketLog(folder.path()).failure);
+}
+
 TEST(TicketLog, ADamagedFileIsReportedByLineAndNeverOverwritten) {
     struct Case {
         const char* name;
