@@ -136,55 +136,67 @@ std::vector<std::string> stringsOf(const val& array) {
 }
 
 // Import of one CSV file, or an N3 and an N4 file, already in the module's file system.
+struct ImportView {
+    val refusal = val::null();
+    int storedOtherwise = 0;
+    val failure = val::null();
+    std::string summary;
+    int added = 0;
+    int skipped = 0;
+    int replaced = 0;
+    // The dates and payouts the files held; the drawings stay registered when their write fails.
+    bool factsOnly = false;
+    int factsChanged = 0;
+    val factsFailure = val::null();
+};
+
 val importCsv(const val& paths, bool replace) {
     const HistoryCsv csv = readHistoryFiles(stringsOf(paths));
     const ImportOutcome outcome = importHistory(state(), csv, replace);
-    val v = val::object();
-    v.set("refusal", stringArray(outcome.problems.empty() ? std::vector<std::string>{}
-                                                          : refusalLines(csv, outcome)));
-    v.set("storedOtherwise",
-          outcome.problems.empty() ? 0 : drawingsStoredOtherwise(state().dataFolder, csv));
-    v.set("failure", optionalNotice(outcome.failure));
-    v.set("summary", importSummary(outcome.counts));
-    v.set("added", outcome.counts.added);
-    v.set("skipped", outcome.counts.skipped);
-    v.set("replaced", outcome.counts.replaced);
-    // The dates and payouts the files held; the drawings stay registered when their write fails.
-    v.set("factsOnly", csv.factsOnly);
-    v.set("factsChanged", outcome.factsChanged);
-    v.set("factsFailure", optionalNotice(outcome.factsFailure));
-    return v;
+    return val(
+        ImportView{stringArray(outcome.problems.empty() ? std::vector<std::string>{}
+                                                        : refusalLines(csv, outcome)),
+                   outcome.problems.empty() ? 0 : drawingsStoredOtherwise(state().dataFolder, csv),
+                   optionalNotice(outcome.failure), importSummary(outcome.counts),
+                   outcome.counts.added, outcome.counts.skipped, outcome.counts.replaced,
+                   csv.factsOnly, outcome.factsChanged, optionalNotice(outcome.factsFailure)});
 }
 
 // The history as CSV in the encoding named as --encoding names it; the bytes as a string of
 // bytes (latin1) would lose nothing, but a typed array says what it is.
+struct ExportView {
+    std::string csv;
+    val failure = val::null();
+    val bytes = val::null();
+};
+
 val exportCsv(const std::string& encodingName) {
     const ExportOutcome outcome = exportHistory(state());
-    val v = val::object();
-    v.set("csv", outcome.csv);
-    v.set("failure", optionalNotice(outcome.failure));
     const std::optional<CsvEncoding> encoding = csvEncodingNamed(encodingName);
     const std::optional<std::string> bytes =
         outcome.failure || !encoding ? std::nullopt : encodeCsv(outcome.csv, *encoding);
-    v.set("bytes",
-          bytes ? val::global("Uint8Array")
-                      .new_(emscripten::typed_memory_view(
-                          bytes->size(), reinterpret_cast<const unsigned char*>(bytes->data())))
-                : val::null());
-    return v;
+    return val(ExportView{
+        outcome.csv, optionalNotice(outcome.failure),
+        bytes ? val::global("Uint8Array")
+                    .new_(emscripten::typed_memory_view(
+                        bytes->size(), reinterpret_cast<const unsigned char*>(bytes->data())))
+              : val::null()});
 }
 
 // The folder's data as one backup file, the bytes the command line's backup writes.
+struct BackupView {
+    val failure = val::null();
+    std::string name;
+    val bytes = val::null();
+};
+
 val backup() {
     const BackupOutcome outcome = backupFolder(state().dataFolder);
-    val v = val::object();
-    v.set("failure", optionalNotice(outcome.failure));
-    v.set("name", std::string(kBackupDefaultName));
-    v.set("bytes", outcome.failure ? val::null()
-                                   : val::global("Uint8Array")
-                                         .new_(emscripten::typed_memory_view(
-                                             outcome.bytes.size(), outcome.bytes.data())));
-    return v;
+    return val(BackupView{optionalNotice(outcome.failure), std::string(kBackupDefaultName),
+                          outcome.failure ? val::null()
+                                          : val::global("Uint8Array")
+                                                .new_(emscripten::typed_memory_view(
+                                                    outcome.bytes.size(), outcome.bytes.data()))});
 }
 
 // The folder's data replaced by those of the backup in file (put there by the page), as the
@@ -234,29 +246,36 @@ val checkData(bool repair) {
 
 // The dates of the bundled history and its payouts, brought in for the drawings stored with the
 // same digits after the first start's import, as the desktop does; registers nothing.
+struct BundledFactsView {
+    val failure = val::null();
+    int changed = 0;
+    std::string summary;
+};
+
 val importBundledFacts(const std::string& historyPath, const std::string& payoutsPath) {
     const HistoryCsv history = readHistoryFiles({historyPath});
     const HistoryCsv payouts = readHistoryFiles({payoutsPath});
     const BundledFactsImport outcome = tevora::importBundledFacts(
         state(), history, payouts.problemCount == 0 ? payouts : HistoryCsv{});
-    val v = val::object();
-    v.set("failure", optionalNotice(outcome.failure));
-    v.set("changed", outcome.changed);
-    v.set("summary", bundledFactsSummary(outcome));
-    return v;
+    return val(BundledFactsView{optionalNotice(outcome.failure), outcome.changed,
+                                bundledFactsSummary(outcome)});
 }
 
 // The next drawing to come and the drawings due, as the command line's next tells them.
+struct NextDrawingView {
+    val failure = val::null();
+    std::string figures;  // as next --json writes them, as text: the page parses them
+    std::string dateText;
+    std::string dueText;
+    std::string clockText;
+};
+
 val nextDrawingValue() {
     const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
-    val v = val::object();
-    v.set("failure", optionalNotice(folder.failure));
-    // The figures as next --json writes them, as text: the page parses them.
-    v.set("figures", jsonText(nextDrawingJson(folder.due)));
-    v.set("dateText", dateWithWeekday(folder.due.nextDate));
-    v.set("dueText", dueDrawingsText(folder.facts, folder.due));
-    v.set("clockText", clockBehindText(folder.facts, folder.due, folder.recordCount));
-    return v;
+    return val(NextDrawingView{
+        optionalNotice(folder.failure), jsonText(nextDrawingJson(folder.due)),
+        dateWithWeekday(folder.due.nextDate), dueDrawingsText(folder.facts, folder.due),
+        clockBehindText(folder.facts, folder.due, folder.recordCount)});
 }
 
 // What the windows show beside a drawing box holding txtkai: the date with its day of the week,
@@ -297,13 +316,7 @@ val browseRegistration(const std::string& txtkai, int step) {
 val catchUpRowsValue(const std::vector<CatchUpRow>& rows) {
     val list = val::array();
     for (const CatchUpRow& row : rows) {
-        val v = val::object();
-        v.set("drawNo", row.drawNo);
-        v.set("dateText", row.dateText);
-        v.set("n3", row.n3);
-        v.set("n4", row.n4);
-        v.set("pastedDate", row.pastedDate);
-        list.call<void>("push", v);
+        list.call<void>("push", val(row));
     }
     return list;
 }
@@ -330,37 +343,46 @@ std::vector<CatchUpRow> catchUpRowsOf(const val& list) {
     return rows;
 }
 
+struct CatchUpViewValue {
+    val failure = val::null();
+    std::string caption;
+    val rows = val::null();
+};
+
 val catchUpView() {
     const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
     const std::vector<CatchUpRow> rows = catchUpRows(folder.facts, folder.due);
-    val v = val::object();
-    v.set("failure", optionalNotice(folder.failure));
-    v.set("caption", catchUpCaption(rows));
-    v.set("rows", catchUpRowsValue(rows));
-    return v;
+    return val(CatchUpViewValue{optionalNotice(folder.failure), catchUpCaption(rows),
+                                catchUpRowsValue(rows)});
 }
 
 std::string catchUpCheck(int drawNo, const std::string& n3, const std::string& n4) {
     return catchUpRowProblem({drawNo, {}, n3, n4, 0});
 }
 
+struct CatchUpPasteView {
+    val rows = val::null();
+    int filled = 0;
+    val problems = val::null();
+};
+
 val catchUpPaste(const val& rows, const std::string& text) {
     const CatchUpPaste paste = pasteIntoRows(catchUpRowsOf(rows), text);
-    val v = val::object();
-    v.set("rows", catchUpRowsValue(paste.rows));
-    v.set("filled", paste.filled);
-    v.set("problems", stringArray(paste.problems));
-    return v;
+    return val(
+        CatchUpPasteView{catchUpRowsValue(paste.rows), paste.filled, stringArray(paste.problems)});
 }
+
+struct CatchUpRegisterView {
+    bool written = false;
+    val notice = val::null();
+    int badRow = -1;
+    bool badN4 = false;
+};
 
 val catchUpRegister(const val& rows) {
     const CatchUpOutcome outcome = registerCatchUp(state(), catchUpRowsOf(rows));
-    val v = val::object();
-    v.set("written", outcome.written);
-    v.set("notice", noticeValue(outcome.notice));
-    v.set("badRow", outcome.badRow);
-    v.set("badN4", outcome.badN4);
-    return v;
+    return val(CatchUpRegisterView{outcome.written, noticeValue(outcome.notice), outcome.badRow,
+                                   outcome.badN4});
 }
 
 RegistrationInput registrationInput(const std::string& txtkai, const std::string& txtn3,
@@ -393,20 +415,25 @@ val registerEntry(const std::string& txtkai, const std::string& txtn3, const std
     return v;
 }
 
+// A frame of the prediction window: its caption, its method and the labels it groups.
+struct FrameView {
+    std::string frame;
+    std::string method;
+    std::string key;
+    val labels = val::null();
+};
+
 val frames() {
     val list = val::array();
     for (PredictionRun run : kFrameOrder) {
         const PredictionRunInfo& info = runInfo(run);
-        val frame = val::object();
-        frame.set("frame", std::string(info.frame));
-        frame.set("method", std::string(methodCaption(info.method)));
-        frame.set("key", std::string(info.key));
         val labels = val::array();
         for (int label : info.labels) {
             labels.call<void>("push", label);
         }
-        frame.set("labels", labels);
-        list.call<void>("push", frame);
+        list.call<void>(
+            "push", val(FrameView{std::string(info.frame), std::string(methodCaption(info.method)),
+                                  std::string(info.key), labels}));
     }
     return list;
 }
@@ -461,14 +488,25 @@ struct ShownPredictionView {
     val notice = val::null();
 };
 
-val shownPrediction(int target) {
+// Without payouts the model is not fitted: a page that shows the labels first asks for them after.
+val shownPrediction(int target, bool withPayouts) {
     const ShownTarget shown =
         showPredictionTarget(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
     return val(ShownPredictionView{
         optionalNotice(shown.refusal), shown.view.txtkai, shown.view.lbln3, shown.view.lbln4,
         stringArray(shown.view.labels), oddsOf(shown.view.labels), hitsOf(shown.view),
-        candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels),
+        withPayouts
+            ? candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels)
+            : std::string(),
         optionalNotice(shown.view.notice)});
+}
+
+// The modelled payouts of labels as candidates for drawing target, as predict --json writes them.
+std::string labelPayouts(int target, const val& labels) {
+    std::array<std::string, kResultLabelCount> texts;
+    const std::vector<std::string> given = stringsOf(labels);
+    std::copy_n(given.begin(), std::min(given.size(), texts.size()), texts.begin());
+    return candidatePayouts(target, texts);
 }
 
 // "連続予想" for target, or the drawing after the last without one.
@@ -485,7 +523,7 @@ struct PredictionValue {
     val messages = val::null();
 };
 
-val predictFor(std::optional<int> target) {
+val predictFor(std::optional<int> target, bool withPayouts = true) {
     const PredictDrawingOutcome p = predictDrawing(state(), target);
     val messages = val::array();
     for (const Notice& n : p.messages) {
@@ -494,12 +532,13 @@ val predictFor(std::optional<int> target) {
     return val(PredictionValue{optionalNotice(p.refusal), p.target, p.lbln3, p.lbln4,
                                std::string(p.predictionSet.data(), p.predictionSet.size()),
                                stringArray(p.labels), oddsOf(p.labels),
-                               candidatePayouts(p.target, p.labels), p.stored, messages});
+                               withPayouts ? candidatePayouts(p.target, p.labels) : std::string(),
+                               p.stored, messages});
 }
 
 // The same, the drawing after the last when target is 0 or less.
-val predict(int target) {
-    return predictFor(target > 0 ? std::optional<int>(target) : std::nullopt);
+val predict(int target, bool withPayouts) {
+    return predictFor(target > 0 ? std::optional<int>(target) : std::nullopt, withPayouts);
 }
 
 // "連続予想" for the drawing typed in the box: an empty box is the drawing after the last; text
@@ -519,6 +558,12 @@ struct SheetLineView {
     std::string text;
 };
 
+struct SheetView {
+    val refusal = val::null();
+    std::string name;
+    val lines = val::null();
+};
+
 // "印刷" of the prediction window for the drawing typed: the sheet's lines and the PDF's name,
 // or the notice that stops the printout.
 val sheet(const std::string& txtkai) {
@@ -526,47 +571,56 @@ val sheet(const std::string& txtkai) {
         state(), txtkai.empty() ? std::nullopt
                                 : std::optional<int>(static_cast<int>(std::clamp<long long>(
                                       typedTarget(txtkai), 0, kMaxDrawNo + 1))));
-    val v = val::object();
-    v.set("refusal", optionalNotice(outcome.refusal ? outcome.refusal : outcome.sheet.notice));
-    v.set("name", sheetPdfName(txtkai));
     val lines = val::array();
     for (const SheetLine& line : outcome.sheet.lines) {
         lines.call<void>("push", val(SheetLineView{line.points, line.text}));
     }
-    v.set("lines", lines);
-    return v;
-}
-
-// The registration's words for a drawing number that is none, which the page's range boxes say
-// too.
-std::string drawNoMessage() {
-    return kDrawNoMessage;
+    return val(SheetView{optionalNotice(outcome.refusal ? outcome.refusal : outcome.sheet.notice),
+                         sheetPdfName(txtkai), lines});
 }
 
 // The record sizes of TEVORA.dat and TEVEXP.dat, for the page's first look at a chosen file.
+struct RecordSizesView {
+    int history = 0;
+    int predictions = 0;
+};
+
 val recordSizes() {
-    val v = val::object();
-    v.set("history", static_cast<int>(kDrawRecordSize));
-    v.set("predictions", static_cast<int>(kPredictionRecordSize));
-    return v;
+    return val(RecordSizesView{static_cast<int>(kDrawRecordSize),
+                               static_cast<int>(kPredictionRecordSize)});
+}
+
+// A table of a window, its header and its rows of cells as the window shows them.
+struct TableView {
+    val header = val::null();
+    val rows = val::null();
+};
+
+template <class Rows>
+val rowsValue(const Rows& rows) {
+    val list = val::array();
+    for (const auto& row : rows) {
+        list.call<void>("push", stringArray(row));
+    }
+    return list;
 }
 
 val recordTableValue(const RecordTable& table) {
-    val v = val::object();
-    v.set("header", stringArray(table.header));
-    val rows = val::array();
-    for (const auto& row : table.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    v.set("rows", rows);
-    return v;
+    return val(TableView{stringArray(table.header), rowsValue(table.rows)});
 }
 
+// A chart of the analysis window: bars with their expected values and bands (null where none).
+struct ChartView {
+    std::string title;
+    std::string valueCaption;
+    val categories = val::null();
+    val values = val::null();
+    val expected = val::null();
+    val low = val::null();
+    val high = val::null();
+};
+
 val chartValue(const ChartFigures& f) {
-    val v = val::object();
-    v.set("title", f.title);
-    v.set("valueCaption", f.valueCaption);
-    v.set("categories", stringArray(f.categories));
     val values = val::array();
     val expected = val::array();
     val low = val::array();
@@ -577,24 +631,40 @@ val chartValue(const ChartFigures& f) {
         low.call<void>("push", i < f.bands.size() ? val(f.bands[i].low) : val::null());
         high.call<void>("push", i < f.bands.size() ? val(f.bands[i].high) : val::null());
     }
-    v.set("values", values);
-    v.set("expected", expected);
-    v.set("low", low);
-    v.set("high", high);
-    return v;
+    return val(
+        ChartView{f.title, f.valueCaption, stringArray(f.categories), values, expected, low, high});
 }
 
-std::optional<int> rangeEnd(int value) {
-    return value > 0 ? std::optional<int>(value) : std::nullopt;
+// The range boxes as typed, read as the command line reads --from and --to: their ends, or the
+// refusal of a box that holds no drawing number.
+struct RangeBoxes {
+    std::optional<int> from;
+    std::optional<int> to;
+    std::optional<Notice> refusal;
+};
+
+RangeBoxes rangeBoxes(const std::string& fromText, const std::string& toText) {
+    const RangeBoxValue from = rangeBoxValue(fromText);
+    const RangeBoxValue to = rangeBoxValue(toText);
+    if (!from.readable || !to.readable) {
+        return {std::nullopt, std::nullopt, caution(kDrawNoMessage)};
+    }
+    return {from.drawNo, to.drawNo, std::nullopt};
 }
 
-// The analysis window for game ("n3" or "n4") over from..to (0: the default end): its tabs as
+// The analysis window for game ("n3" or "n4") over the range boxes' texts (empty: the default
+// end): its tabs as
 // tables and charts, and the figures as analyze --json names them.
-val analyze(const std::string& gameName, int from, int to) {
+val analyze(const std::string& gameName, const std::string& fromText, const std::string& toText) {
     const Game game = gameName == "n4" ? Game::N4 : Game::N3;
-    const DrawingsOutcome read = readDrawings(
-        state().dataFolder, game, RangeChoice{rangeEnd(from), rangeEnd(to), std::nullopt});
+    const RangeBoxes range = rangeBoxes(fromText, toText);
     val v = val::object();
+    if (range.refusal) {
+        v.set("notice", noticeValue(*range.refusal));
+        return v;
+    }
+    const DrawingsOutcome read =
+        readDrawings(state().dataFolder, game, RangeChoice{range.from, range.to, std::nullopt});
     v.set("notice", optionalNotice(read.notice));
     if (!read.drawings) {
         return v;
@@ -752,9 +822,15 @@ void tellProgress(int done, int total) {
     }
 }
 
-// The record window: the backtest of from..to, or with live the stored predictions (0: the
-// default ends).
-val record(int from, int to, bool live) {
+// The record window: the backtest of the range boxes' texts (empty: the default ends), or with
+// live the stored predictions.
+val record(const std::string& fromText, const std::string& toText, bool live) {
+    const RangeBoxes range = rangeBoxes(fromText, toText);
+    if (range.refusal) {
+        val v = val::object();
+        v.set("notice", noticeValue(*range.refusal));
+        return v;
+    }
     // The page's backtest of the whole history, so that the early period is found once per
     // history and a later range predicts nothing again.
     static BacktestMemory memory;
@@ -762,8 +838,8 @@ val record(int from, int to, bool live) {
     options.progress = tellProgress;
     options.memory = &memory;
     const RecordOutcome outcome =
-        live ? runLiveRecord(state().dataFolder, rangeEnd(from), rangeEnd(to))
-             : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to), options);
+        live ? runLiveRecord(state().dataFolder, range.from, range.to)
+             : runRecordBacktest(state().dataFolder, range.from, range.to, options);
     if (!outcome.report) {
         val v = val::object();
         v.set("notice", optionalNotice(outcome.notice));
@@ -808,20 +884,18 @@ val record(int from, int to, bool live) {
 
 // 購入記録: the player's tickets, each drawing's outcome, and the balance beside random tickets,
 // as the tickets window shows them.
+struct TicketTableView {
+    val header = val::null();
+    val rows = val::null();
+    val ticketIds = val::null();
+};
+
 val ticketTableValue(const TicketTable& table) {
-    val v = val::object();
-    v.set("header", stringArray(table.header));
-    val rows = val::array();
-    for (const auto& row : table.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    v.set("rows", rows);
     val ids = val::array();
     for (int id : table.ticketIds) {
         ids.call<void>("push", id);
     }
-    v.set("ticketIds", ids);
-    return v;
+    return val(TicketTableView{stringArray(table.header), rowsValue(table.rows), ids});
 }
 
 val tickets() {
@@ -953,14 +1027,22 @@ val addPlan(const val& fields) {
 
 // 配当の入力: the date and payouts of a stored drawing as the facts file holds them, with the
 // captions of its boxes.
+struct FactsEntryView {
+    std::string date;
+    val payouts = val::null();
+    val captions = val::null();
+};
+
 val factsEntry(const std::string& drawNoText) {
     const FactsEntry entry = factsEntryOf(state(), drawNoText);
-    val v = val::object();
-    v.set("date", entry.date);
-    v.set("payouts", stringArray(entry.payouts));
-    v.set("captions", stringArray(payoutFieldCaptions()));
-    return v;
+    return val(
+        FactsEntryView{entry.date, stringArray(entry.payouts), stringArray(payoutFieldCaptions())});
 }
+
+struct FactsSavedView {
+    val notice = val::null();
+    bool saved = false;
+};
 
 // Keeps the typed date and payouts of drawing drawNo, as the window's 保存 does.
 val enterFacts(const std::string& drawNo, const std::string& date, const val& payouts) {
@@ -971,11 +1053,13 @@ val enterFacts(const std::string& drawNo, const std::string& date, const val& pa
         entry.payouts[i] = payouts[i].as<std::string>();
     }
     const FactsEntryOutcome outcome = enterDrawFacts(state(), entry);
-    val v = val::object();
-    v.set("notice", optionalNotice(outcome.notice));
-    v.set("saved", outcome.saved);
-    return v;
+    return val(FactsSavedView{optionalNotice(outcome.notice), outcome.saved});
 }
+
+struct RemovedView {
+    val notice = val::null();
+    int removed = 0;
+};
 
 val removeTicketIds(const val& idList) {
     std::vector<int> ids;
@@ -984,10 +1068,7 @@ val removeTicketIds(const val& idList) {
         ids.push_back(idList[i].as<int>());
     }
     const TicketChange change = removeTickets(state().dataFolder, ids);
-    val v = val::object();
-    v.set("notice", optionalNotice(change.failure));
-    v.set("removed", static_cast<int>(change.ids.size()));
-    return v;
+    return val(RemovedView{optionalNotice(change.failure), static_cast<int>(change.ids.size())});
 }
 
 std::string versionText() {
@@ -997,6 +1078,91 @@ std::string versionText() {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::value_object<ImportView>("ImportView")
+        .field("refusal", &ImportView::refusal)
+        .field("storedOtherwise", &ImportView::storedOtherwise)
+        .field("failure", &ImportView::failure)
+        .field("summary", &ImportView::summary)
+        .field("added", &ImportView::added)
+        .field("skipped", &ImportView::skipped)
+        .field("replaced", &ImportView::replaced)
+        .field("factsOnly", &ImportView::factsOnly)
+        .field("factsChanged", &ImportView::factsChanged)
+        .field("factsFailure", &ImportView::factsFailure);
+    emscripten::value_object<ExportView>("ExportView")
+        .field("csv", &ExportView::csv)
+        .field("failure", &ExportView::failure)
+        .field("bytes", &ExportView::bytes);
+    emscripten::value_object<BackupView>("BackupView")
+        .field("failure", &BackupView::failure)
+        .field("name", &BackupView::name)
+        .field("bytes", &BackupView::bytes);
+    emscripten::value_object<BundledFactsView>("BundledFactsView")
+        .field("failure", &BundledFactsView::failure)
+        .field("changed", &BundledFactsView::changed)
+        .field("summary", &BundledFactsView::summary);
+    emscripten::value_object<NextDrawingView>("NextDrawingView")
+        .field("failure", &NextDrawingView::failure)
+        .field("figures", &NextDrawingView::figures)
+        .field("dateText", &NextDrawingView::dateText)
+        .field("dueText", &NextDrawingView::dueText)
+        .field("clockText", &NextDrawingView::clockText);
+    emscripten::value_object<CatchUpRow>("CatchUpRow")
+        .field("drawNo", &CatchUpRow::drawNo)
+        .field("dateText", &CatchUpRow::dateText)
+        .field("n3", &CatchUpRow::n3)
+        .field("n4", &CatchUpRow::n4)
+        .field("pastedDate", &CatchUpRow::pastedDate);
+    emscripten::value_object<CatchUpViewValue>("CatchUpViewValue")
+        .field("failure", &CatchUpViewValue::failure)
+        .field("caption", &CatchUpViewValue::caption)
+        .field("rows", &CatchUpViewValue::rows);
+    emscripten::value_object<CatchUpPasteView>("CatchUpPasteView")
+        .field("rows", &CatchUpPasteView::rows)
+        .field("filled", &CatchUpPasteView::filled)
+        .field("problems", &CatchUpPasteView::problems);
+    emscripten::value_object<CatchUpRegisterView>("CatchUpRegisterView")
+        .field("written", &CatchUpRegisterView::written)
+        .field("notice", &CatchUpRegisterView::notice)
+        .field("badRow", &CatchUpRegisterView::badRow)
+        .field("badN4", &CatchUpRegisterView::badN4);
+    emscripten::value_object<FrameView>("FrameView")
+        .field("frame", &FrameView::frame)
+        .field("method", &FrameView::method)
+        .field("key", &FrameView::key)
+        .field("labels", &FrameView::labels);
+    emscripten::value_object<SheetView>("SheetView")
+        .field("refusal", &SheetView::refusal)
+        .field("name", &SheetView::name)
+        .field("lines", &SheetView::lines);
+    emscripten::value_object<RecordSizesView>("RecordSizesView")
+        .field("history", &RecordSizesView::history)
+        .field("predictions", &RecordSizesView::predictions);
+    emscripten::value_object<TableView>("TableView")
+        .field("header", &TableView::header)
+        .field("rows", &TableView::rows);
+    emscripten::value_object<ChartView>("ChartView")
+        .field("title", &ChartView::title)
+        .field("valueCaption", &ChartView::valueCaption)
+        .field("categories", &ChartView::categories)
+        .field("values", &ChartView::values)
+        .field("expected", &ChartView::expected)
+        .field("low", &ChartView::low)
+        .field("high", &ChartView::high);
+    emscripten::value_object<TicketTableView>("TicketTableView")
+        .field("header", &TicketTableView::header)
+        .field("rows", &TicketTableView::rows)
+        .field("ticketIds", &TicketTableView::ticketIds);
+    emscripten::value_object<FactsEntryView>("FactsEntryView")
+        .field("date", &FactsEntryView::date)
+        .field("payouts", &FactsEntryView::payouts)
+        .field("captions", &FactsEntryView::captions);
+    emscripten::value_object<FactsSavedView>("FactsSavedView")
+        .field("notice", &FactsSavedView::notice)
+        .field("saved", &FactsSavedView::saved);
+    emscripten::value_object<RemovedView>("RemovedView")
+        .field("notice", &RemovedView::notice)
+        .field("removed", &RemovedView::removed);
     emscripten::value_object<NoticeView>("NoticeView")
         .field("title", &NoticeView::title)
         .field("text", &NoticeView::text)
@@ -1050,6 +1216,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("predictTyped", &predictTyped);
     emscripten::function("sheet", &sheet);
     emscripten::function("shownPrediction", &shownPrediction);
+    emscripten::function("labelPayouts", &labelPayouts);
     emscripten::function("stats", &stats);
     emscripten::function("analyze", &analyze);
     emscripten::function("record", &record);
@@ -1062,7 +1229,6 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("factsEntry", &factsEntry);
     emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);
-    emscripten::function("drawNoMessage", &drawNoMessage);
     emscripten::function("recordSizes", &recordSizes);
 }
 

@@ -366,10 +366,14 @@ test('買い目の計画 at phone size: the command line\'s plan, sorted by mode
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
     runCli(folder, ['import', HISTORY_CSV]);
     runCli(folder, ['import', PAYOUTS_CSV]);
+    // The candidates show on opening and their modelled payouts join them before any press.
+    await page.waitForSelector('.frames details.payouts');
+    const previewed = await page.$$eval('.frames details.payouts p', (ps) => ps.map((p) => p.textContent));
     // 次回予想 gives each candidate its modelled payout, folded under its label.
     await page.click('#cmdstart');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
     const lines = await page.$$eval('.frames details.payouts p', (ps) => ps.map((p) => p.textContent));
+    assert.deepEqual(lines, previewed);
     assert.ok(lines.some((l) => /^\d{4} 当せんしたときの配当の見込み：平均の \d\.\d\d 倍（\d\.\d\d〜\d\.\d\d）$/.test(l)), lines.join('\n'));
     assert.ok(lines.includes('当せんの確率：ストレートで1/10000、どの数字でも同じ'));
     await page.click('.frames details.payouts summary');
