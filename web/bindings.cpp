@@ -652,6 +652,15 @@ RangeBoxes rangeBoxes(const std::string& fromText, const std::string& toText) {
     return {from.drawNo, to.drawNo, std::nullopt};
 }
 
+// A tab of the analysis window: its table cell by cell and its charts.
+struct AnalysisTabView {
+    std::string caption;
+    std::string note;
+    val headers = val::null();
+    val rows = val::null();
+    val charts = val::null();
+};
+
 // The analysis window for game ("n3" or "n4") over the range boxes' texts (empty: the default
 // end): its tabs as
 // tables and charts, and the figures as analyze --json names them.
@@ -681,11 +690,7 @@ val analyze(const std::string& gameName, const std::string& fromText, const std:
     v.set("figures", jsonText(analysisJson(analysis, facts)));
     val tabs = val::array();
     for (AnalysisTab tab : kAnalysisTabs) {
-        val t = val::object();
-        t.set("caption", tabCaption(tab));
-        t.set("note", tabNote(tab));
         const AnalysisTable table = analysisTable(analysis, tab);
-        t.set("headers", stringArray(table.headers));
         val rows = val::array();
         for (const auto& row : table.rows) {
             val cells = val::array();
@@ -694,7 +699,6 @@ val analyze(const std::string& gameName, const std::string& fromText, const std:
             }
             rows.call<void>("push", cells);
         }
-        t.set("rows", rows);
         val charts = val::array();
         const int choices = chartHasColumnChoice(tab)
                                 ? gameColumns(game) + (tab == AnalysisTab::Frequency ? 1 : 0)
@@ -702,22 +706,14 @@ val analyze(const std::string& gameName, const std::string& fromText, const std:
         for (int c = 0; c < choices; ++c) {
             charts.call<void>("push", chartValue(chartFigures(analysis, tab, c)));
         }
-        t.set("charts", charts);
-        tabs.call<void>("push", t);
+        tabs.call<void>("push", val(AnalysisTabView{tabCaption(tab), tabNote(tab),
+                                                    stringArray(table.headers), rows, charts}));
     }
     // 配当, as the window's last tab: the whole history's payouts, whatever the range, no chart.
     const PopularityTable payouts = popularityTable(history.records, facts);
-    val t = val::object();
-    t.set("caption", std::string("配当"));
-    t.set("note", popularityNote());
-    t.set("headers", stringArray(payouts.header));
-    val rows = val::array();
-    for (const auto& row : payouts.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    t.set("rows", rows);
-    t.set("charts", val::array());
-    tabs.call<void>("push", t);
+    tabs.call<void>("push",
+                    val(AnalysisTabView{"配当", popularityNote(), stringArray(payouts.header),
+                                        rowsValue(payouts.rows), val::array()}));
     v.set("tabs", tabs);
     return v;
 }
@@ -898,22 +894,29 @@ val ticketTableValue(const TicketTable& table) {
     return val(TicketTableView{stringArray(table.header), rowsValue(table.rows), ids});
 }
 
-val tickets() {
-    const TicketBook book = readTicketBook(state().dataFolder);
-    val v = val::object();
-    v.set("failure", optionalNotice(book.failure));
-    // The real payouts and dates kept beside the history, as the desktop takes them.
-    const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
+struct TicketsView {
+    val failure = val::null();
     // The log and the balance as tickets list --json and balance --json write them, as text: the
     // page parses them.
-    v.set("tickets", jsonText(ticketListJson(book.log.tickets)));
-    v.set("balance", jsonText(balanceJson(balance)));
-    v.set("table", ticketTableValue(ticketTable(balance.outcomes)));
-    v.set("summary", stringArray(balanceSummary(balance)));
-    v.set("years", ticketTableValue(balanceTable(balance.years)));
-    v.set("months", ticketTableValue(balanceTable(balance.months)));
-    v.set("drawings", ticketTableValue(balanceTable(balance.drawings)));
-    return v;
+    std::string tickets;
+    std::string balance;
+    val table = val::null();
+    val summary = val::null();
+    val years = val::null();
+    val months = val::null();
+    val drawings = val::null();
+};
+
+val tickets() {
+    const TicketBook book = readTicketBook(state().dataFolder);
+    // The real payouts and dates kept beside the history, as the desktop takes them.
+    const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
+    return val(TicketsView{
+        optionalNotice(book.failure), jsonText(ticketListJson(book.log.tickets)),
+        jsonText(balanceJson(balance)), ticketTableValue(ticketTable(balance.outcomes)),
+        stringArray(balanceSummary(balance)), ticketTableValue(balanceTable(balance.years)),
+        ticketTableValue(balanceTable(balance.months)),
+        ticketTableValue(balanceTable(balance.drawings))});
 }
 
 TicketForm ticketForm(const val& fields) {
@@ -933,19 +936,19 @@ std::string ticketCost(const val& fields) {
     return readTicketForm(ticketForm(fields)).costText;
 }
 
+struct TicketStoredView {
+    val notice = val::null();
+    bool stored = false;
+};
+
 // "追加": the typed ticket into the log, all or nothing; the "注意" when it is not a ticket.
 val addTicket(const val& fields) {
     const TicketFormReading reading = readTicketForm(ticketForm(fields));
-    val v = val::object();
     if (reading.refusal) {
-        v.set("notice", noticeValue(*reading.refusal));
-        v.set("stored", false);
-        return v;
+        return val(TicketStoredView{noticeValue(*reading.refusal), false});
     }
     const TicketChange change = addTickets(state().dataFolder, {*reading.ticket});
-    v.set("notice", optionalNotice(change.failure));
-    v.set("stored", !change.failure);
-    return v;
+    return val(TicketStoredView{optionalNotice(change.failure), !change.failure});
 }
 
 PlannerForm plannerForm(const val& f) {
@@ -987,22 +990,22 @@ PlannerView plannerViewOf(const val& fields) {
     return plannerView(form, payoutModel(facts), facts, last);
 }
 
+struct PlanView {
+    val notice = val::null();
+    val header = val::null();
+    val rows = val::null();
+    std::string summary;
+    std::string note;
+    std::string plan;  // as plan --json writes it, "" when refused
+};
+
 // 買い目の計画: the plan of the form's numbers, its table and totals, and the plan as plan --json
 // writes it, as text.
 val plan(const val& fields) {
     const PlannerView view = plannerViewOf(fields);
-    val v = val::object();
-    v.set("notice", optionalNotice(view.notice));
-    v.set("header", stringArray(view.header));
-    val rows = val::array();
-    for (const std::vector<std::string>& row : view.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    v.set("rows", rows);
-    v.set("summary", view.summary);
-    v.set("note", view.note);
-    v.set("plan", view.notice ? std::string() : jsonText(planJson(view.plan)));
-    return v;
+    return val(PlanView{optionalNotice(view.notice), stringArray(view.header), rowsValue(view.rows),
+                        view.summary, view.note,
+                        view.notice ? std::string() : jsonText(planJson(view.plan))});
 }
 
 // 購入記録に追加: the plan's tickets into the log in one step, all or nothing.
@@ -1078,6 +1081,31 @@ std::string versionText() {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::value_object<TicketsView>("TicketsView")
+        .field("failure", &TicketsView::failure)
+        .field("tickets", &TicketsView::tickets)
+        .field("balance", &TicketsView::balance)
+        .field("table", &TicketsView::table)
+        .field("summary", &TicketsView::summary)
+        .field("years", &TicketsView::years)
+        .field("months", &TicketsView::months)
+        .field("drawings", &TicketsView::drawings);
+    emscripten::value_object<TicketStoredView>("TicketStoredView")
+        .field("notice", &TicketStoredView::notice)
+        .field("stored", &TicketStoredView::stored);
+    emscripten::value_object<PlanView>("PlanView")
+        .field("notice", &PlanView::notice)
+        .field("header", &PlanView::header)
+        .field("rows", &PlanView::rows)
+        .field("summary", &PlanView::summary)
+        .field("note", &PlanView::note)
+        .field("plan", &PlanView::plan);
+    emscripten::value_object<AnalysisTabView>("AnalysisTabView")
+        .field("caption", &AnalysisTabView::caption)
+        .field("note", &AnalysisTabView::note)
+        .field("headers", &AnalysisTabView::headers)
+        .field("rows", &AnalysisTabView::rows)
+        .field("charts", &AnalysisTabView::charts);
     emscripten::value_object<ImportView>("ImportView")
         .field("refusal", &ImportView::refusal)
         .field("storedOtherwise", &ImportView::storedOtherwise)

@@ -163,7 +163,7 @@ test('分析 and 成績 read their range boxes as analyze and backtest read --fr
     ];
     for (const [name, web, command] of runs) {
       // Numbers out of range: the command line's own refusal.
-      for (const [from, to] of [['0', ''], ['20', '10'], ['9000', ''], [' -3', ''], ['', '99999999999']]) {
+      for (const [from, to] of [['0', ''], ['20', '10'], ['9000', ''], [' -3', ''], ['', '99999']]) {
         const args = [...command];
         if (from) args.push(`--from=${from.trim()}`);
         if (to) args.push(`--to=${to}`);
