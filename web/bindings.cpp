@@ -779,6 +779,13 @@ val stats(const std::string& gameName, const val& fromText, const val& toText) {
 }
 
 // Each method's heading and its straight hits over chance after each target, for the charts.
+struct ExcessChartView {
+    val targets = val::null();
+    val excess = val::null();
+    val low = val::null();
+    val high = val::null();
+};
+
 void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRecord> history) {
     val headings = val::array();
     val charts = val::array();
@@ -787,7 +794,6 @@ void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRec
         if (history.empty()) {
             continue;
         }
-        val chart = val::object();
         val targets = val::array();
         val excess = val::array();
         val low = val::array();
@@ -799,11 +805,7 @@ void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRec
             low.call<void>("push", p.low);
             high.call<void>("push", p.high);
         }
-        chart.set("targets", targets);
-        chart.set("excess", excess);
-        chart.set("low", low);
-        chart.set("high", high);
-        charts.call<void>("push", chart);
+        charts.call<void>("push", val(ExcessChartView{targets, excess, low, high}));
     }
     v.set("headings", headings);
     v.set("charts", charts);
@@ -1009,23 +1011,25 @@ val plan(const val& fields) {
 }
 
 // 購入記録に追加: the plan's tickets into the log in one step, all or nothing.
+struct AddedView {
+    val notice = val::null();
+    int added = 0;
+};
+
 val addPlan(const val& fields) {
     const PlannerView view = plannerViewOf(fields);
-    val v = val::object();
     if (view.notice || view.plan.lines.empty()) {
-        v.set("notice", view.notice ? noticeValue(*view.notice)
-                                    : noticeValue(caution("加える数字がありません。")));
-        v.set("added", 0);
-        return v;
+        return val(AddedView{view.notice ? noticeValue(*view.notice)
+                                         : noticeValue(caution("加える数字がありません。")),
+                             0});
     }
     std::vector<Ticket> tickets;
     for (const PlanLine& line : view.plan.lines) {
         tickets.push_back(line.ticket);
     }
     const TicketChange change = addTickets(state().dataFolder, std::move(tickets));
-    v.set("notice", optionalNotice(change.failure));
-    v.set("added", change.failure ? 0 : static_cast<int>(change.ids.size()));
-    return v;
+    return val(AddedView{optionalNotice(change.failure),
+                         change.failure ? 0 : static_cast<int>(change.ids.size())});
 }
 
 // 配当の入力: the date and payouts of a stored drawing as the facts file holds them, with the
@@ -1081,6 +1085,14 @@ std::string versionText() {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::value_object<ExcessChartView>("ExcessChartView")
+        .field("targets", &ExcessChartView::targets)
+        .field("excess", &ExcessChartView::excess)
+        .field("low", &ExcessChartView::low)
+        .field("high", &ExcessChartView::high);
+    emscripten::value_object<AddedView>("AddedView")
+        .field("notice", &AddedView::notice)
+        .field("added", &AddedView::added);
     emscripten::value_object<TicketsView>("TicketsView")
         .field("failure", &TicketsView::failure)
         .field("tickets", &TicketsView::tickets)

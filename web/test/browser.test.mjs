@@ -222,6 +222,25 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
         await page.screenshot({ path: path.join(shots, `${view}-${size}.png`), fullPage: view === 'home' });
       }
     }
+    // The narrowest phone: each chart, its title too, within its box, which would cut it off.
+    await page.setViewport({ ...PHONE, width: 320 });
+    for (const view of ['analysis', 'record']) {
+      await go(page, view);
+      await page.waitForSelector(`body[data-ready="${view}"]`);
+      if (view === 'record') {
+        await page.click('#cmdrecord');
+        await page.waitForSelector('#record-body .uplot');
+        await page.click('#record-details summary');
+      }
+      await page.waitForSelector('.chart .uplot');
+      const cut = await page.$$eval('.chart', (boxes) => boxes.filter((b) => b.offsetParent).map((b) => {
+        const u = /** @type {HTMLElement} */ (b.querySelector('.uplot'));
+        const title = /** @type {HTMLElement} */ (b.querySelector('.u-title'));
+        return [b.id, u.offsetWidth - b.clientWidth, title ? title.scrollWidth - title.clientWidth : 0];
+      }).filter(([, chart, title]) => chart > 0 || title > 0));
+      assert.deepEqual(cut, [], `${view} at 320px`);
+    }
+    await page.screenshot({ path: path.join(shots, 'record-320.png') });
     assert.deepEqual(page.errors, []);
     ownRequestsOnly(page);
   } finally {
