@@ -6,7 +6,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, go, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
+import { DESKTOP, PHONE, go, openPage, runRecordUnfolded, startSite, storedHashes, workerOp } from './browser.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
@@ -227,11 +227,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     for (const view of ['analysis', 'record']) {
       await go(page, view);
       await page.waitForSelector(`body[data-ready="${view}"]`);
-      if (view === 'record') {
-        await page.click('#cmdrecord');
-        await page.waitForSelector('#record-body .uplot');
-        await page.click('#record-details summary');
-      }
+      if (view === 'record') await runRecordUnfolded(page);
       await page.waitForSelector('.chart .uplot');
       const cut = await page.$$eval('.chart', (boxes) => boxes.filter((b) => b.offsetParent).map((b) => {
         const u = /** @type {HTMLElement} */ (b.querySelector('.uplot'));
