@@ -291,18 +291,27 @@ bool historyEmpty() {
     return historyIsEmpty(state().dataFolder);
 }
 
+// The registration window's boxes ("" each unless shown) and what they take.
+struct RegistrationViewValue {
+    std::string txtkai;
+    std::string txtn3;
+    std::string txtn4;
+    bool shown = false;
+    val notice = val::null();
+    int n3Length = kN3EntryLength;
+    int n4Length = kN4EntryLength;
+};
+
 val registrationView(const BrowseOutcome& outcome) {
-    val v = val::object();
+    RegistrationViewValue v;
     if (outcome.view) {
-        v.set("txtkai", outcome.view->txtkai);
-        v.set("txtn3", outcome.view->txtn3);
-        v.set("txtn4", outcome.view->txtn4);
+        v.txtkai = outcome.view->txtkai;
+        v.txtn3 = outcome.view->txtn3;
+        v.txtn4 = outcome.view->txtn4;
     }
-    v.set("shown", outcome.view.has_value());
-    v.set("notice", optionalNotice(outcome.notice));
-    v.set("n3Length", kN3EntryLength);
-    v.set("n4Length", kN4EntryLength);
-    return v;
+    v.shown = outcome.view.has_value();
+    v.notice = optionalNotice(outcome.notice);
+    return val(v);
 }
 
 val openRegistration() {
@@ -1087,6 +1096,14 @@ std::string versionText() {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::value_object<RegistrationViewValue>("RegistrationViewValue")
+        .field("txtkai", &RegistrationViewValue::txtkai)
+        .field("txtn3", &RegistrationViewValue::txtn3)
+        .field("txtn4", &RegistrationViewValue::txtn4)
+        .field("shown", &RegistrationViewValue::shown)
+        .field("notice", &RegistrationViewValue::notice)
+        .field("n3Length", &RegistrationViewValue::n3Length)
+        .field("n4Length", &RegistrationViewValue::n4Length);
     emscripten::value_object<ExcessChartView>("ExcessChartView")
         .field("targets", &ExcessChartView::targets)
         .field("excess", &ExcessChartView::excess)

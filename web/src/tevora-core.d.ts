@@ -18,9 +18,10 @@ export interface SheetLine {
 }
 
 export interface RegistrationView {
-  txtkai?: string;
-  txtn3?: string;
-  txtn4?: string;
+  /** The boxes' texts, "" each unless shown. */
+  txtkai: string;
+  txtn3: string;
+  txtn4: string;
   shown: boolean;
   notice: Notice | null;
   n3Length: number;
