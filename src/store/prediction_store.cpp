@@ -51,7 +51,7 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
                                                 const std::filesystem::path& folder,
                                                 const HistoryLock& lock,
                                                 std::span<const StoredPrediction> stores,
-                                                long long now, bool reset) {
+                                                long long now, bool reset, const DrawFacts* facts) {
     std::vector<WriteUndo> undo(stores.size());
     for (std::size_t i = 0; i < stores.size(); ++i) {
         if (!file.write(stores[i].drawNo, stores[i].record, &undo[i])) {
@@ -69,7 +69,7 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
         }
         marked = dropStoreMarks(folder, lock, drawings);
     } else {
-        marked = markStores(folder, lock, stores, now);
+        marked = markStores(folder, lock, stores, now, facts);
     }
     if (marked) {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
