@@ -47,11 +47,28 @@ bool columnWhole(const std::array<int16_t, N>& digit, const std::array<int16_t, 
                  const std::array<int16_t, N>& trans, const std::array<int16_t, N>& odd,
                  const std::array<int16_t, N>& high, const std::array<int16_t, N>& previousCode,
                  const Place (&places)[N], bool first) {
+    // What each digit must carry, by place, worked out once by the column rules themselves.
+    struct Marks {
+        int16_t code[4][10];
+        int16_t odd[10];
+        int16_t high[10];
+    };
+    static constexpr Marks kMarks = [] {
+        Marks m{};
+        for (int16_t d = 0; d < 10; ++d) {
+            for (int p = 0; p < 4; ++p) {
+                m.code[p][d] = columnCode(static_cast<Place>(p), d);
+            }
+            m.odd[d] = oddFlag(d);
+            m.high[d] = largeFlag(d);
+        }
+        return m;
+    }();
     bool whole = true;
     for (std::size_t i = 0; i < N; ++i) {
         const int16_t d = digit[i];
-        whole = whole && isDigit(d) && code[i] == columnCode(places[i], d) &&
-                odd[i] == oddFlag(d) && high[i] == largeFlag(d) &&
+        whole = whole && isDigit(d) && code[i] == kMarks.code[static_cast<int>(places[i])][d] &&
+                odd[i] == kMarks.odd[d] && high[i] == kMarks.high[d] &&
                 trans[i] == (first ? int16_t{0} : transition(code[i], previousCode[i]));
     }
     return whole;
