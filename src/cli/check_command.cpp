@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "store/japan_time.h"
 #include "store/printable_text.h"
 #include "tickets/ticket_log_check.h"
 
@@ -19,7 +20,8 @@ struct CheckOptions {
 // 0 when no drawing is (or stays) damaged and the files beside the history hold, 1 otherwise.
 int runCheck(AppState& state, const CheckOptions& check, Output io) {
     if (check.repair) {
-        const FolderRepair repair = repairFolder(state.dataFolder);
+        const FolderRepair repair =
+            repairFolderWithTicketLog(state.dataFolder, japanTime(state.now()).date);
         for (const std::string& line : repair.lines) {
             io.out << line << '\n';
         }

@@ -50,15 +50,19 @@ std::string shown(std::string_view field) {
 
 namespace {
 
-// Result lists write the drawing as "第1234回"; the number is what counts.
+// Result lists write the drawing as "第1234回", and some as "第1234" or "1234回"; the number is
+// what counts.
 std::string_view withoutOrdinal(std::string_view text) {
     constexpr std::string_view kPrefix = "第";
     constexpr std::string_view kSuffix = "回";
-    if (text.size() > kPrefix.size() + kSuffix.size() && text.starts_with(kPrefix) &&
-        text.ends_with(kSuffix)) {
-        return text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
+    std::string_view number = text;
+    if (number.starts_with(kPrefix)) {
+        number.remove_prefix(kPrefix.size());
     }
-    return text;
+    if (number.ends_with(kSuffix)) {
+        number.remove_suffix(kSuffix.size());
+    }
+    return number.empty() ? text : number;
 }
 
 // Reads the leading decimal number of text at pos, of 1 to maxDigits digits.
@@ -222,8 +226,15 @@ std::optional<std::string> payoutProblem(std::string_view field, CsvColumn colum
         }
     }
     const std::string_view amount = trimmed(digits);
-    if (!allDigits(amount) || amount.size() > 10) {
+    if (amount.size() > 1 && (amount.front() == '-' || amount.starts_with("−")) &&
+        allDigits(amount.substr(amount.front() == '-' ? 1 : std::string_view("−").size()))) {
+        return std::string(columnTitle(column)) + shown(field) + "が負の金額です。";
+    }
+    if (!allDigits(amount)) {
         return std::string(columnTitle(column)) + shown(field) + "が金額ではありません。";
+    }
+    if (amount.size() > 10) {
+        return std::string(columnTitle(column)) + shown(field) + "が大きすぎます。";
     }
     long long yen = 0;
     for (const char c : amount) {

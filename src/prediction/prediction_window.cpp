@@ -14,8 +14,8 @@
 #include "record/payouts.h"
 #include "record/verdict.h"
 #include "store/draw_calendar.h"
-#include "store/numbers.h"
 #include "store/drawings_due.h"
+#include "store/numbers.h"
 #include "tickets/ticket_pick_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls.h"
@@ -77,7 +77,10 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     }
     setFocusProxy(txtkai_);
     txtkai_->setFocus();
-    connect(txtkai_, &QLineEdit::textEdited, this, [this] { shownNext_.clear(); });
+    connect(txtkai_, &QLineEdit::textEdited, this, [this] {
+        shownNext_.clear();
+        browsed_.clear();
+    });
     // The bottom margin of the lower frames.
     lockWait_ = new WriterLockWait(this, QRect(px(120), px(5460), px(5880), px(225)));
     load();
@@ -88,8 +91,14 @@ bool PredictionWindow::followsNext() const {
 }
 
 void PredictionWindow::dataFilesChanged() {
-    if (followsNext() && !lockWait_->waiting()) {
+    if (lockWait_->waiting()) {
+        return;
+    }
+    if (followsNext()) {
         load(false);
+    } else if (!browsed_.isEmpty() && txtkai_->text() == browsed_) {
+        // The drawing browsed to may have been registered or predicted meanwhile.
+        browse(BrowseStep::Stay);
     }
 }
 
@@ -255,6 +264,10 @@ void PredictionWindow::buildHiddenControls() {
     }
 }
 
+void PredictionWindow::minutePassed() {
+    showDate();
+}
+
 void PredictionWindow::showDate() {
     const std::string date = drawingDateText(facts_, txtkai_->text().toStdString(),
                                              state_.recordCount, state_.now(), "\n", "抽せん済み");
@@ -281,7 +294,8 @@ void PredictionWindow::browse(BrowseStep step) {
         const PredictionView view = browsePredictions(state_, typed, step, lock);
         lock = HistoryLock();  // other programs need not wait for the user to read the box
         emptyLabels(kAllLabels);
-        showView(view);
+        showView(view, step != BrowseStep::Stay);
+        browsed_ = txtkai_->text();
     });
 }
 

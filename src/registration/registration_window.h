@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "store/draw_facts.h"
 #include "store/notice.h"
 #include "ui/data_file_watcher.h"
+#include "ui/follows_clock.h"
 #include "ui/ui_services.h"
 
 class QLabel;
@@ -25,13 +27,14 @@ namespace tevora::ui {
 class WriterLockWait;
 
 // frmregist: browses the registered drawings and registers the winning numbers of a drawing.
-class RegistrationWindow : public QWidget, public FollowsDataFiles {
+class RegistrationWindow : public QWidget, public FollowsDataFiles, public FollowsClock {
     Q_OBJECT
   public:
     RegistrationWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
 
     // Shows the last drawing anew unless the user has browsed or typed since the window did.
     void dataFilesChanged() override;
+    void minutePassed() override;
   Q_SIGNALS:
     // A registration was tried, whether it went through or not: a listener reads the history.
     void historyWritten();
@@ -46,6 +49,7 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
     void showDate();
     void showDue();
     void browse(BrowseStep step);
+    void refreshBrowsed();
     void showDrawing(const RegistrationView& view);
     void changeN3();
     void changeN4();
@@ -62,6 +66,7 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
     // the user chose.
     bool followsLast_ = true;
     QString shownLast_;
+    QStringList browsed_;  // txtkai, txtn3 and txtn4 as a browse showed them
     WriterLockWait* lockWait_ = nullptr;
 
     QLineEdit* txtkai_;
