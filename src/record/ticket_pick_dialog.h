@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "record/payouts.h"
 #include "app/ui_services.h"
+#include "record/payouts.h"
 #include "store/app_state.h"
 
 class QComboBox;

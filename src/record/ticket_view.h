@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "record/payouts.h"
 #include "record/balance.h"
+#include "record/payouts.h"
 #include "record/ticket_log.h"
 
 namespace tevora {

@@ -15,7 +15,9 @@ constexpr int kHeld = 0;  // any value held() takes for a lock; no descriptor st
 HistoryLock::~HistoryLock() = default;
 
 HistoryLock::HistoryLock(HistoryLock&& other) noexcept
-    : fd_(other.fd_), fileFd_(other.fileFd_), mode_(other.mode_),
+    : fd_(other.fd_),
+      fileFd_(other.fileFd_),
+      mode_(other.mode_),
       failure_(std::move(other.failure_)) {
     other.fd_ = -1;
     other.fileFd_ = -1;
