@@ -100,7 +100,7 @@ void addBalanceCommand(CommandRegistry& commands) {
         "登録済みの回について、購入・当せん・収支・還元率を、合計・年・月・回ごとに示します。\n"
         "実際の配当が分からない当せんは理論配当で数えます。無作為の期待は、同じ回に同じ種類・\n"
         "口数の券を数字を無作為に選んで買ったときの払戻の平均（理論配当で購入の45%）、95%の幅は\n"
-        "その払戻の合計が公平な抽せんで95%の確率で収まる範囲です（分布をそのまま数えたもの）。\n",
+        "その払戻の合計が公正な抽選で95%の確率で収まる範囲です（分布をそのまま数えたもの）。\n",
         [options](Invocation& run) { return runBalance(run.state, *options, run.io); });
     command.add_option("--from", options->from, "最初の回（既定 1）")->type_name("DRAW");
     command.add_option("--to", options->to, "最後の回（既定 10000）")->type_name("DRAW");

@@ -105,6 +105,17 @@ void japaneseLabels(CLI::App& app) {
     app.set_version_flag("--version", kVersion, "バージョンを表示して終了します");
 }
 
+// A command's own commands (tickets add, ...) get CLI11's English help group unless told;
+// every level lists its help flag among its other options.
+void japaneseHelpGroups(CLI::App& app) {
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        if (CLI::Option* help = sub->get_help_ptr(); help != nullptr) {
+            help->group("オプション");
+        }
+        japaneseHelpGroups(*sub);
+    }
+}
+
 int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char** argv) {
     try {
         app.parse(argc, argv);
@@ -189,6 +200,7 @@ int runProgram(int argc, char** argv, std::span<const AddCommand> commands,
     for (AddCommand add : commands) {
         add(registry);
     }
+    japaneseHelpGroups(app);
 
     const int code = parseAndRun(app, registry, argc, argv);
     // Output that never arrived is a failed write, whatever the command made of it.

@@ -88,7 +88,7 @@ TEST(CliExport, PayoutsComeBackAsImported) {
     cli.write("again.csv", cli.run("export --encoding utf-8 --payouts").out);
     const CliRun again = cli.run("import again.csv");
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(again.out, "追加 0 件、スキップ 2 件、置き換え 0 件\n");
+    EXPECT_EQ(again.out, "追加 0 件、変更なし 2 件、置き換え 0 件\n");
 }
 
 TEST(CliCheck, TellsWhatCannotBeInTheFactsFile) {

@@ -104,7 +104,7 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
     const ProgramRun imported = cli.run("import history.csv");
     EXPECT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.out,
-              "追加 300 件、スキップ 0 件、置き換え 0 件\n抽選日・配当 300 回分を取り込みました\n");
+              "追加 300 件、変更なし 0 件、置き換え 0 件\n抽選日・配当 300 回分を取り込みました\n");
 
     // The same drawings typed into the registration window one by one.
     test::TempFolder byHand;
@@ -135,7 +135,7 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
 
     const ProgramRun again = cli.run("import history.csv");
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.out, "追加 0 件、スキップ 300 件、置き換え 0 件\n");
+    EXPECT_EQ(again.out, "追加 0 件、変更なし 300 件、置き換え 0 件\n");
 }
 
 struct FileCase {
@@ -288,7 +288,7 @@ TEST(CliImport, OtherDigitsNeedReplace) {
 
     const ProgramRun replaced = cli.run("import b.csv --replace");
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
-    EXPECT_EQ(replaced.out, "追加 1 件、スキップ 1 件、置き換え 1 件\n");
+    EXPECT_EQ(replaced.out, "追加 1 件、変更なし 1 件、置き換え 1 件\n");
     EXPECT_EQ(cli.run("export --encoding utf-8").out,
               "draw,date,n3,n4\n1,,123,4567\n2,,999,2222\n3,,333,3333\n");
 }
