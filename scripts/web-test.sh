@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tevora Web and runs its tests: the module under node and the page in Debian's headless
 # chromium, each against the native tevora-cli of BUILD (default build/release), which must be
-# built already.
+# built already. TEVORA_JOBS sets the build's jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Made absolute: the tests run the command line from folders of their own.

@@ -9,12 +9,39 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "app/controls.h"
 #include "app/desktop_setup.h"
+#include "app/help_viewer.h"
 
 namespace tevora::ui {
+
+namespace {
+
+// A link to the help file, opened at its section over the box that shows it: a child of the box,
+// so it can be read while the box waits for a choice.
+void openHelpLink(QWidget* over, const QString& link) {
+    const QUrl url(link);
+    if (!url.isLocalFile()) {
+        return;
+    }
+    auto* viewer = new HelpViewer(over);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    const std::filesystem::path file(url.toLocalFile().toStdString());
+    if (const std::optional<Notice> failure = viewer->openContents(file.parent_path())) {
+        delete viewer;
+        DialogMessageSink().show(over, *failure);
+        return;
+    }
+    viewer->scrollToAnchor(url.fragment());
+    viewer->show();
+}
+
+}  // namespace
 
 void DialogMessageSink::show(QWidget* parent, const Notice& notice) {
     QMessageBox box(parent);
@@ -83,6 +110,15 @@ int SystemDataDialogs::choose(QWidget* parent, const QString& title, const QStri
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(title);
     box.setText(text);
+    if (Qt::mightBeRichText(text)) {
+        box.setTextFormat(Qt::RichText);
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+            label->setOpenExternalLinks(false);
+            label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+            QObject::connect(label, &QLabel::linkActivated, &box,
+                             [&box](const QString& link) { openHelpLink(&box, link); });
+        }
+    }
     QList<QAbstractButton*> buttons;
     for (const QString& option : options) {
         buttons.push_back(box.addButton(option, QMessageBox::AcceptRole));

@@ -38,7 +38,8 @@ class DataDialogs {
     // The file to write, or empty when the user cancels.
     virtual QString saveFileName(QWidget* parent, const QString& caption,
                                  const QString& suggestedPath, const QString& filter) = 0;
-    // The index of the option chosen, or -1 when the dialog is closed without a choice.
+    // The index of the option chosen, or -1 when the dialog is closed without a choice. A rich
+    // text may link to the help file (file URL with its section), which opens over the dialog.
     virtual int choose(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& options) = 0;
     // A "注意" with its reasons in a list that scrolls.

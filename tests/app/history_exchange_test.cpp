@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QUrl>
 #include <QtTest>
 #include <fstream>
 
@@ -62,6 +63,14 @@ class HistoryExchangeTest : public QObject {
         QVERIFY2(offer.contains("第1回〜第7105回") && offer.contains("2026年11月2日") &&
                      offer.contains("抽選日と配当つき"),
                  qPrintable(offer));
+        // The truth first, linked to the help's section on it in this folder's help file.
+        QVERIFY2(offer.startsWith("<p><b>どんな方法でも当せんの確率を上げることはできません。</b>"),
+                 qPrintable(offer));
+        const QString link =
+            QUrl::fromLocalFile(QString::fromStdString(bed_->folder.file("Tevora.hlp").string()))
+                .toString(QUrl::FullyEncoded) +
+            "#chance";
+        QVERIFY2(offer.contains("<a href=\"" + link.toHtmlEscaped() + "\">"), qPrintable(offer));
         QCOMPARE(bed_->dialogs.choiceOptions[0],
                  QStringList(
                      {"付属の履歴を取り込む", "自分の CSV ファイルを取り込む…", "空のまま始める"}));
