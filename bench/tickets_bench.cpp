@@ -10,10 +10,10 @@
 
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
-#include "record/balance.h"
-#include "record/drawing_sources.h"
-#include "record/ticket_log.h"
 #include "store/app_state.h"
+#include "tickets/balance.h"
+#include "tickets/drawing_sources.h"
+#include "tickets/ticket_log.h"
 
 namespace {
 

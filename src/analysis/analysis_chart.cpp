@@ -9,7 +9,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 
 namespace tevora::ui {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/look.h"
+#include "ui/look.h"
 
 namespace tevora::ui {
 

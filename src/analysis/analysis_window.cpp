@@ -22,12 +22,12 @@
 #include "analysis/analysis_chart.h"
 #include "analysis/analysis_printing.h"
 #include "analysis/popularity.h"
-#include "app/busy_cursor.h"
-#include "app/controls.h"
-#include "app/history_notices.h"
-#include "app/window_printing.h"
 #include "store/draw_calendar.h"
 #include "store/history_report.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
+#include "ui/history_notices.h"
+#include "ui/window_printing.h"
 
 namespace tevora::ui {
 

@@ -6,9 +6,9 @@
 
 #include "analysis/analyses.h"
 #include "analysis/analysis_view.h"
-#include "app/data_file_watcher.h"
-#include "app/ui_services.h"
 #include "store/app_state.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QChartView;
 class QComboBox;

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/count_distribution.h"
+#include "distribution/count_distribution.h"
 
 namespace tevora {
 

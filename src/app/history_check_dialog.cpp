@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/busy_cursor.h"
-#include "app/controls.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
 
 namespace tevora::ui {
 

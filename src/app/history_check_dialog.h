@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-#include "app/data_file_watcher.h"
-#include "app/ui_services.h"
 #include "store/app_state.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QLabel;
 class QListWidget;

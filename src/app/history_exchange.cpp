@@ -8,8 +8,6 @@
 #include <QUrl>
 #include <array>
 
-#include "app/busy_cursor.h"
-#include "app/controls.h"
 #include "app/help_viewer.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
@@ -17,6 +15,8 @@
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
 #include "store/record_file.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
 
 namespace tevora::ui {
 

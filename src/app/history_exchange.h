@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_services.h"
 #include "store/app_state.h"
+#include "ui/ui_services.h"
 
 namespace tevora::ui {
 

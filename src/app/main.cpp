@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/desktop_setup.h"
+#include "app/help_viewer.h"
 #include "app/history_exchange.h"
-#include "app/look.h"
 #include "app/main_window.h"
-#include "app/ui_services.h"
 #include "store/app_state.h"
+#include "ui/desktop_setup.h"
+#include "ui/look.h"
+#include "ui/ui_services.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     tevora::ui::SystemFileDialogs files;
     tevora::ui::SystemPrinter printer(files);
     tevora::ui::SystemDataDialogs dialogs;
+    dialogs.openLink = tevora::ui::openHelpLink;
     tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory()};
     tevora::ui::MainWindow window(*state, services);
     window.show();

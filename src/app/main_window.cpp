@@ -7,18 +7,18 @@
 #include <algorithm>
 
 #include "analysis/analysis_window.h"
-#include "app/controls.h"
-#include "app/facts_entry_dialog.h"
 #include "app/history_check_dialog.h"
 #include "app/history_exchange.h"
 #include "app/version_window.h"
 #include "exchange/exchange_io.h"
 #include "prediction/prediction_window.h"
-#include "record/drawing_sources.h"
 #include "record/record_window.h"
-#include "record/tickets_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
+#include "tickets/drawing_sources.h"
+#include "tickets/tickets_window.h"
+#include "ui/controls.h"
+#include "ui/facts_entry_dialog.h"
 #include "version.h"
 
 namespace tevora::ui {

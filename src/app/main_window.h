@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/data_file_watcher.h"
 #include "app/help_viewer.h"
-#include "app/ui_services.h"
-#include "record/balance.h"
 #include "store/app_state.h"
+#include "tickets/balance.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QMdiArea;
 class QMdiSubWindow;

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <string>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 #include "version.h"
 
 namespace tevora::ui {

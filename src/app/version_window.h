@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "app/ui_services.h"
 #include "store/app_state.h"
+#include "ui/ui_services.h"
 
 namespace tevora::ui {
 

@@ -9,14 +9,14 @@
 #include "cli/table_text.h"
 #include "json/json_text.h"
 #include "json/ticket_json.h"
-#include "record/balance.h"
-#include "record/drawing_sources.h"
-#include "record/ticket_log.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
+#include "tickets/balance.h"
+#include "tickets/drawing_sources.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora::cli {
 

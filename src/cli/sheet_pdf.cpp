@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/look.h"
-#include "app/printer.h"
 #include "prediction/sheet_to_printer.h"
+#include "ui/look.h"
+#include "ui/printer.h"
 
 namespace tevora::cli {
 

@@ -18,9 +18,9 @@
 #include "exchange/text_decoder.h"
 #include "json/json_text.h"
 #include "json/ticket_json.h"
-#include "record/ticket_log.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora::cli {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "record/ticket_log.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/history_repair.h"
@@ -10,6 +9,7 @@
 #include "store/numbers.h"
 #include "store/printable_text.h"
 #include "store/store_marks.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora {
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "record/balance.h"
-#include "record/ticket_log.h"
+#include "tickets/balance.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora {
 

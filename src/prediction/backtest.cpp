@@ -10,7 +10,7 @@
 #if defined(__linux__)
 #endif
 
-#include "analysis/count_distribution.h"
+#include "distribution/count_distribution.h"
 #include "prediction/accumulation_common.h"
 #include "prediction/accumulation_run.h"
 #include "prediction/approx_run.h"

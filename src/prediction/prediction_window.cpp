@@ -7,16 +7,16 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/busy_cursor.h"
-#include "app/controls.h"
-#include "app/writer_lock_wait.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
 #include "record/live_record.h"
 #include "record/payouts.h"
-#include "record/ticket_pick_dialog.h"
 #include "record/verdict.h"
 #include "store/draw_calendar.h"
+#include "tickets/ticket_pick_dialog.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
+#include "ui/writer_lock_wait.h"
 
 namespace tevora::ui {
 

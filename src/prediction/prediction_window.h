@@ -6,13 +6,13 @@
 #include <span>
 #include <vector>
 
-#include "app/data_file_watcher.h"
-#include "app/ui_services.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
 #include "store/app_state.h"
 #include "store/column_code.h"
 #include "store/draw_facts.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #include "prediction/sheet_to_printer.h"
 
-#include "app/controls.h"
-#include "app/window_printing.h"
+#include "ui/controls.h"
+#include "ui/window_printing.h"
 
 namespace tevora::ui {
 

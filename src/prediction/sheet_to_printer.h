@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QString>
 
-#include "app/printer.h"
-#include "app/ui_services.h"
 #include "prediction/prediction_sheet.h"
 #include "store/app_state.h"
+#include "ui/printer.h"
+#include "ui/ui_services.h"
 
 namespace tevora::ui {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/count_distribution.h"
+#include "distribution/count_distribution.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"

@@ -4,7 +4,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 
 namespace tevora::ui {
 

@@ -4,9 +4,9 @@
 #include <QPolygonF>
 #include <algorithm>
 
-#include "app/controls.h"
-#include "app/ui_services.h"
 #include "record/real_money.h"
+#include "ui/controls.h"
+#include "ui/ui_services.h"
 
 namespace tevora::ui {
 

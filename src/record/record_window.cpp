@@ -16,13 +16,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/controls.h"
-#include "app/history_notices.h"
-#include "app/window_printing.h"
 #include "record/real_money_view.h"
 #include "record/record_chart.h"
 #include "record/verdict.h"
 #include "store/numbers.h"
+#include "ui/controls.h"
+#include "ui/history_notices.h"
+#include "ui/window_printing.h"
 
 namespace tevora::ui {
 

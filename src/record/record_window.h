@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/data_file_watcher.h"
-#include "app/ui_services.h"
 #include "record/record_page.h"
 #include "record/record_view.h"
 #include "store/app_state.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QChartView;
 class QComboBox;

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/controls.h"
-#include "app/writer_lock_wait.h"
 #include "registration/browse.h"
 #include "registration/entry_codes.h"
 #include "registration/registration_question.h"
 #include "store/draw_calendar.h"
+#include "ui/controls.h"
+#include "ui/writer_lock_wait.h"
 
 namespace tevora::ui {
 

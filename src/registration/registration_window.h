@@ -4,13 +4,13 @@
 #include <array>
 #include <optional>
 
-#include "app/data_file_watcher.h"
-#include "app/ui_services.h"
 #include "registration/register_drawing.h"
 #include "store/app_state.h"
 #include "store/browse_step.h"
 #include "store/draw_facts.h"
 #include "store/notice.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QLabel;
 class QLineEdit;

@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/busy_cursor.h"
-#include "app/controls.h"
-#include "app/window_printing.h"
 #include "store/draw_calendar.h"
+#include "ui/busy_cursor.h"
+#include "ui/controls.h"
+#include "ui/window_printing.h"
 
 namespace tevora::ui {
 

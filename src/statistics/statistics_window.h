@@ -4,11 +4,11 @@
 #include <array>
 #include <optional>
 
-#include "app/data_file_watcher.h"
-#include "app/ui_services.h"
 #include "statistics/range_tally.h"
 #include "store/app_state.h"
 #include "store/draw_facts.h"
+#include "ui/data_file_watcher.h"
+#include "ui/ui_services.h"
 
 class QLabel;
 class QLineEdit;

@@ -28,10 +28,10 @@
 #include <memory>
 
 #include "analysis/analysis_window.h"
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "support/history_builder.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

@@ -11,7 +11,6 @@
 #include "app/history_check_dialog.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
-#include "app/writer_lock_wait.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "prediction/prediction_window.h"
@@ -20,6 +19,7 @@
 #include "store/data_files.h"
 #include "store/history_lock.h"
 #include "store/prediction_record.h"
+#include "ui/writer_lock_wait.h"
 
 using namespace tevora;
 

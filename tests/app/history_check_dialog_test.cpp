@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "app/history_check_dialog.h"
-#include "app/look.h"
 #include "app/window_test_bed.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

@@ -153,6 +153,7 @@ class HistoryExchangeTest : public QObject {
             box->reject();
         });
         ui::SystemDataDialogs dialogs;
+        dialogs.openLink = ui::openHelpLink;
         const int choice = dialogs.choose(window_, "Tevora へようこそ",
                                           ui::truthLine(bed_->folder.path()), {"空のまま始める"});
         QCOMPARE(choice, -1);

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "analysis/analysis_window.h"
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "record/record_window.h"
 #include "store/history_report.h"
 #include "support/history_builder.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

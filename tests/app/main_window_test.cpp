@@ -9,9 +9,9 @@
 #include <QtTest>
 #include <fstream>
 
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

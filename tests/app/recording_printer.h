@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/printer.h"
+#include "ui/printer.h"
 
 namespace tevora::test {
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

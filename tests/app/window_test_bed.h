@@ -11,10 +11,10 @@
 #include "app/recording_dialogs.h"
 #include "app/recording_messages.h"
 #include "app/recording_printer.h"
-#include "app/ui_services.h"
 #include "store/app_state.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
+#include "ui/ui_services.h"
 
 namespace tevora::test {
 

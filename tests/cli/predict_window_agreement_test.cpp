@@ -6,13 +6,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/look.h"
 #include "app/window_test_bed.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
 #include "store/prediction_record.h"
 #include "support/data_file_writer.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "prediction/prediction_window.h"
 #include "store/data_files.h"
 #include "support/data_file_writer.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

@@ -1,5 +1,5 @@
 #include "record/multiple_tests.h"
-#include "analysis/count_distribution.h"
+#include "distribution/count_distribution.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
-#include "app/controls.h"
 #include "app/window_test_bed.h"
 #include "record/record_view.h"
 #include "record/record_window.h"
 #include "store/data_files.h"
 #include "support/data_file_writer.h"
+#include "ui/controls.h"
 
 using namespace tevora;
 

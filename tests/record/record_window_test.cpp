@@ -18,7 +18,6 @@
 #include <map>
 #include <thread>
 
-#include "app/look.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "record/payouts.h"
@@ -29,6 +28,7 @@
 #include "support/data_file_writer.h"
 #include "support/history_builder.h"
 #include "support/shipped_data.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

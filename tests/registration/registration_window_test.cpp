@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/look.h"
 #include "app/window_test_bed.h"
 #include "registration/registration_window.h"
 #include "store/draw_record.h"
+#include "ui/look.h"
 
 using namespace tevora;
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "exchange/history_import.h"
-#include "record/ticket_log.h"
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "store/history_lock.h"
@@ -16,6 +15,7 @@
 #include "store/prediction_store.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora {
 namespace {

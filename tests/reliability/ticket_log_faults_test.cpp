@@ -9,10 +9,10 @@
 #include <random>
 #include <thread>
 
-#include "record/ticket_log.h"
 #include "reliability/file_size_limit.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
+#include "tickets/ticket_log.h"
 
 namespace tevora {
 namespace {

@@ -6,11 +6,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/look.h"
 #include "app/main_window.h"
-#include "app/window_printing.h"
 #include "app/window_test_bed.h"
 #include "statistics/range_tally.h"
+#include "ui/look.h"
+#include "ui/window_printing.h"
 
 using namespace tevora;
 

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "record/payouts.h"
+#include "store/app_state.h"
+#include "store/draw_facts.h"
+#include "store/draw_record.h"
+#include "tickets/ticket_log.h"
+
+namespace tevora {
+
+// The winning number of a registered drawing of a game; empty when it is not registered.
+using WinningLookup = std::function<std::optional<Digits>(int drawNo, Game game)>;
+// The real payout of one 200円 unit of a prize; empty while it is not known.
+using RealPayoutLookup = std::function<std::optional<long long>(int drawNo, Game, TicketKind)>;
+// The drawing's date as YYYYMMDD, 0 when not known.
+using DrawDateLookup = std::function<int(int drawNo)>;
+
+// What the balance reads about the drawings. Without a payout or date source every payout is
+// theoretical and every date unknown.
+struct DrawingSources {
+    WinningLookup winning;
+    RealPayoutLookup realPayout;
+    DrawDateLookup date;
+};
+
+// The winning numbers of a history as read, records[0] being drawing 1. The records must
+// outlive the lookup.
+WinningLookup winningFromHistory(std::span<const DrawRecord> records);
+// The same over the program's loaded history.
+WinningLookup winningFromState(const AppState& state);
+
+// "ストレート", "ボックス", "セット（ストレート）", "セット（ボックス）", "ミニ".
+std::string prizeLabel(TicketKind prize);
+// "straight", "box", "set-straight", "set-box", "mini".
+std::string prizeName(TicketKind prize);
+
+// One ticket at one of its drawings.
+struct TicketOutcome {
+    int ticketId = 0;
+    int drawNo = 0;
+    int date = 0;  // YYYYMMDD, 0 when not known
+    Game game = Game::N3;
+    std::string number;
+    PlayKind kind = PlayKind::Straight;
+    int units = 1;
+    long long spent = 0;
+    bool drawn = false;  // the drawing's result is registered
+    std::optional<TicketKind> prize;
+    long long won = 0;
+    // The amount is final: nothing won, or won at the real payout. A win at the theoretical
+    // payout (shown "理論") is not.
+    bool payoutKnown = true;
+};
+
+// Every ticket at each of its drawings, by drawing and then by ticket.
+std::vector<TicketOutcome> ticketOutcomes(std::span<const Ticket> tickets,
+                                          const DrawingSources& sources);
+
+// The central 95 % of the total return of random tickets: low is the smallest amount with at
+// least 2.5 % of the chance at or below it, high the smallest with at least 97.5 %.
+struct ReturnBand {
+    long long low = 0;
+    long long high = 0;
+    bool operator==(const ReturnBand&) const = default;
+};
+
+struct BalanceFigures {
+    long long spent = 0;
+    long long won = 0;
+    int unknownPayouts = 0;  // wins counted at the theoretical payout
+    // Random tickets of the same games, kinds and units at the same drawings, at theoretical
+    // payouts: their mean return (45 % of the spend) and its band.
+    long long randomExpected = 0;
+    ReturnBand randomBand;
+
+    long long balance() const { return won - spent; }
+    // won / spent; 0 when nothing was spent.
+    double returnRate() const { return spent == 0 ? 0.0 : static_cast<double>(won) / spent; }
+};
+
+struct BalanceRow {
+    std::string label;  // "第7106回", "2026-11", "2026"; "日付不明" for a drawing without date
+    std::string key;    // "7106", "2026-11", "2026"; empty when the date is not known
+    BalanceFigures figures;
+};
+
+// After each drawing, counted from the first: the balance and what random tickets give.
+struct CumulativePoint {
+    int drawNo = 0;
+    long long balance = 0;
+    long long expectedBalance = 0;
+    long long bandLow = 0;  // balance at the band's ends
+    long long bandHigh = 0;
+};
+
+struct Balance {
+    BalanceFigures total;
+    long long pendingSpent = 0;  // tickets of drawings not yet registered
+    std::vector<BalanceRow> drawings;
+    std::vector<BalanceRow> months;  // by date; drawings without a date last, under "日付不明"
+    std::vector<BalanceRow> years;
+    std::vector<CumulativePoint> cumulative;
+    std::vector<TicketOutcome> outcomes;  // of drawings fromDraw..toDraw, registered or not
+};
+
+// The balance of the tickets' registered drawings fromDraw..toDraw.
+Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources, int fromDraw = 1,
+                  int toDraw = kMaxDrawNo);
+
+// The total return of random tickets over the given registered ticket-drawings, as a
+// distribution: chance[i] of amount i * unit, exact but for rounding and a far tail of less
+// than 1e-16 chance.
+struct ReturnDistribution {
+    long long unit = 1;
+    std::vector<double> chance{1.0};
+
+    double mean() const;
+    ReturnBand band() const;
+};
+ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outcomes);
+
+// The notices of a drawing just registered: one line per winning ticket,
+// "第7106回：ストレート 1口 当せん 93,300円", "（理論）" after a theoretical amount.
+std::vector<std::string> winNotices(std::span<const TicketOutcome> outcomes, int drawNo);
+
+// Tells each win once: the wins of drawings registered when it starts are taken as told.
+class WinWatch {
+  public:
+    void prime(std::span<const TicketOutcome> outcomes);
+    // The notices of wins not told yet, by drawing; they count as told from now on.
+    std::vector<std::string> news(std::span<const TicketOutcome> outcomes);
+
+  private:
+    std::set<std::pair<int, int>> told_;  // ticket id, drawing
+};
+
+// The log, the history and the dates and payouts beside it of a folder, read under one shared
+// lock. A folder without a history has no drawing registered; one without a log has no ticket,
+// and is not touched.
+struct TicketBook {
+    TicketLog log;
+    std::vector<DrawRecord> history;  // drawing d is history[d - 1]
+    DrawFacts facts;                  // all unknown when they cannot be read
+    std::optional<Notice> failure;    // the log could not be read
+};
+TicketBook readTicketBook(const std::filesystem::path& folder);
+
+// "2026-11" from 20261103; empty for 0.
+std::string monthKey(int date);
+
+}  // namespace tevora

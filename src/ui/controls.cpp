@@ -1,0 +1,96 @@
+#include "ui/controls.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tevora::ui {
+
+namespace {
+
+template <typename Control>
+Control* placed(Control* control, const QString& name, int left, int top, int width, int height) {
+    if (!name.isEmpty()) {
+        control->setObjectName(name);
+    }
+    placeTwips(control, left, top, width, height);
+    return control;
+}
+
+}  // namespace
+
+QString qtText(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLineEdit* addLineBox(QWidget* parent, const QString& name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                       int top, int width, int height) {
+    QPushButton* button = addButton(parent, name, caption);
+    placeTwips(button, left, top, width, height);
+    return button;
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                       int top, int width, int height, const QFont& font) {
+    QPushButton* button = addButton(parent, name, caption, left, top, width, height);
+    button->setFont(font);
+    return button;
+}
+
+QLineEdit* addLineBox(QWidget* parent, const QString& name, int left, int top, int width,
+                      int height) {
+    QLineEdit* box = addLineBox(parent, name);
+    placeTwips(box, left, top, width, height);
+    return box;
+}
+
+QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                    int width, int height) {
+    return placed(new QGroupBox(caption, parent), name, left, top, width, height);
+}
+
+QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                    int width, int height, const QFont& font) {
+    QGroupBox* frame = addFrame(parent, name, caption, left, top, width, height);
+    frame->setFont(font);
+    return frame;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                 int width, int height) {
+    return placed(new QLabel(caption, parent), name, left, top, width, height);
+}
+
+QLabel* addPlainLabel(QWidget* parent, const QString& name, const QString& caption, int left,
+                      int top, int width, int height, const QFont& font, const QColor& colour) {
+    QLabel* label = addLabel(parent, name, caption, left, top, width, height);
+    label->setFont(font);
+    setTextColour(label, colour);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+QLabel* addBoxedLabel(QWidget* parent, const QString& name, const QString& caption, int left,
+                      int top, int width, int height, const QFont& font, const QColor& background) {
+    QLabel* label = addLabel(parent, name, caption, left, top, width, height);
+    label->setFont(font);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    setBackground(label, background);
+    return label;
+}
+
+}  // namespace tevora::ui

@@ -1,0 +1,70 @@
+// @ts-check
+// The 12 labels in the frames the prediction window groups them in, each with its odds, and the
+// winning numbers marked where a drawing's result is known.
+import { h } from './dom.js';
+import { session } from './session.js';
+
+/**
+ * @typedef {{ method: string, targets: number, straight: { hits: number, expected: number },
+ *   box: { hits: number, expected: number } }} MethodRecord
+ */
+
+/**
+ * @param {string[]} labels
+ * @param {string[] | undefined} odds
+ * @param {{ n3: string, n4: string } | null} winning
+ * @param {MethodRecord[] | null} [records]
+ */
+export function frames(labels, odds, winning, records = null) {
+  return h('div', { class: 'frames' }, session.status.frames.map((f) => {
+    const m = records?.find((r) => r.method === f.key);
+    const record = !records
+      ? null
+      : h('p', {
+        class: 'odds record-line',
+        text: m && m.targets > 0
+          ? `保存された予想の実績 ${m.targets}回: ストレート ${m.straight.hits}回（偶然なら ${m.straight.expected.toFixed(2)}回）、ボックス ${m.box.hits}回（偶然なら ${m.box.expected.toFixed(2)}回）`
+          : '保存された予想の実績はまだありません。',
+      });
+    const win = winning ? (f.frame.includes('ナンバーズ３') ? winning.n3 : winning.n4) : null;
+    const rows = f.labels.map((i) => [
+      h('p', { class: 'label', dataset: { label: String(i) } }, marked(labels[i] ?? '', win)),
+      h('p', { class: 'odds', text: oddsLine(odds?.[i]) }),
+    ]);
+    return h('div', { class: 'frame' }, h('h3', { text: f.frame }), h('div', { class: 'method', text: f.method }), record, rows);
+  }));
+}
+
+const sorted = (/** @type {string} */ t) => [...t].sort().join('');
+
+/**
+ * A label's text with the winning number marked, straight or box.
+ * @param {string} text
+ * @param {string | null} win
+ */
+function marked(text, win) {
+  if (!win) return [text];
+  const parts = [];
+  let at = 0;
+  for (const match of text.matchAll(/\d+/g)) {
+    const c = match[0];
+    const index = match.index ?? 0;
+    const kind = c === win ? 'hit' : sorted(c) === sorted(win) ? 'box-hit' : null;
+    if (!kind) continue;
+    parts.push(text.slice(at, index));
+    parts.push(h('span', { class: kind, title: kind === 'hit' ? 'ストレートで当選' : 'ボックスで当選', text: c }));
+    at = index + c.length;
+  }
+  parts.push(text.slice(at));
+  return parts;
+}
+
+/**
+ * The desktop's tooltip of a label, its chances alone on one line.
+ * @param {string | undefined} text
+ */
+function oddsLine(text) {
+  if (!text) return '';
+  const lines = text.split('\n').filter((l) => /^(ストレート|ボックス)/.test(l));
+  return (lines.length ? lines : [text]).join('　');
+}

@@ -1,0 +1,133 @@
+// @ts-check
+// 成績: each method's hits beside chance, by backtest or from the stored predictions, with
+// its chart and its money.
+import uPlot from 'uplot';
+import { fill, h, scroller, table } from '../dom.js';
+import { clearNotice, showNotice } from '../notice.js';
+import { DRAW_NO_MESSAGE, drawNoArgument } from '../session.js';
+import { Cancelled, call, cancelWork, onProgress } from '../worker-client.js';
+
+const yen = (/** @type {number} */ n) => `${Math.round(n).toLocaleString('ja-JP')}円`;
+const pct = (/** @type {number | null} */ r) => (r == null ? '-' : `${(r * 100).toFixed(3)}%`);
+const pv = (/** @type {number | null} */ p) => (p == null ? '' : p < 0.0001 ? p.toExponential(2) : p.toFixed(4));
+
+/**
+ * @typedef {{ hits: number, rate: number | null, expected: number, randomRate: number | null,
+ *   pValue: number | null, holmPValue: number | null }} Hits
+ * @typedef {{ tickets: number, stake: number, theoreticalReturn: number, randomReturn: number }} Money
+ */
+
+/** @param {HTMLElement} main */
+export async function show(main) {
+  const radio = (/** @type {string} */ value, /** @type {string} */ text, checked = false) =>
+    h('label', {}, h('input', { type: 'radio', name: 'kind', value, checked }), ` ${text}`);
+  const from = /** @type {HTMLInputElement} */ (h('input', { id: 'from', inputmode: 'numeric', autocomplete: 'off', style: { width: '5.5rem' } }));
+  const to = /** @type {HTMLInputElement} */ (h('input', { id: 'to', inputmode: 'numeric', autocomplete: 'off', placeholder: '最終回', style: { width: '5.5rem' } }));
+  const start = /** @type {HTMLButtonElement} */ (h('button', { type: 'submit', class: 'action', id: 'cmdrecord', text: '計算' }));
+  const cancel = h('button', { type: 'button', class: 'plain', id: 'cmdcancel', hidden: true, text: '中止', on: { click: () => cancelWork() } });
+  const bar = /** @type {HTMLProgressElement} */ (h('progress', { id: 'prgrun', max: '1', value: '0', hidden: true, style: { width: '100%' }, 'aria-label': '計算の進み具合' }));
+  const status = h('p', { class: 'status', id: 'record-status' });
+  const body = h('div', { id: 'record-body' });
+  const form = h('form', { class: 'row', id: 'record-form' },
+    h('div', { class: 'row', style: { flexBasis: '100%' } }, radio('backtest', 'バックテスト', true), radio('live', '実績（保存された予想）')),
+    h('label', { for: 'from', text: '第' }), from,
+    h('label', { for: 'to', text: '回〜第' }), to, h('span', { text: '回' }),
+    start, cancel);
+  fill(main, h('section', { class: 'card' }, h('h2', { text: '成績' }), form, bar, status, body));
+  const last = Number((await call('shownPrediction', 0)).txtkai) - 1;
+  from.value = String(Math.max(14, last - 99));
+  /** @type {uPlot[]} */
+  let charts = [];
+  form.onsubmit = async (event) => {
+    event.preventDefault();
+    clearNotice();
+    const first = drawNoArgument(from.value);
+    const final = drawNoArgument(to.value);
+    if (first === null || final === null) {
+      showNotice({ text: DRAW_NO_MESSAGE });
+      return;
+    }
+    const live = /** @type {HTMLInputElement} */ (form.querySelector('input[name="kind"]:checked')).value === 'live';
+    start.disabled = true;
+    cancel.hidden = false;
+    status.textContent = '計算中…（中止できます）';
+    bar.value = 0;
+    bar.hidden = false;
+    onProgress(({ done, total }) => {
+      bar.max = Math.max(1, total);
+      bar.value = done;
+    });
+    let r;
+    try {
+      r = await call('record', first, final, live);
+    } catch (e) {
+      if (e instanceof Cancelled) status.textContent = '中止しました。';
+      return;
+    } finally {
+      onProgress(null);
+      bar.hidden = true;
+      start.disabled = false;
+      cancel.hidden = true;
+    }
+    // The player went on to another screen meanwhile: nothing here to fill.
+    if (!main.contains(form)) return;
+    if (r.notice) showNotice(r.notice);
+    if (!r.figures) {
+      status.textContent = '';
+      return;
+    }
+    const f = r.figures;
+    status.textContent = [
+      r.evidenceLine,
+      r.evidenceMethods,
+      r.earlyPeriodText,
+      live
+        ? `実績（予想ファイルに保存された予想）　第${f.from}回から第${f.to}回まで　数える回 ${f.targets.length}回`
+        : `バックテスト　第${f.from}回から第${f.to}回まで${r.rangeDates}${r.skippedText}`,
+      live ? r.laterAndUnknownText : r.includesEarlyText,
+    ].filter((line) => line).join('\n');
+    for (const c of charts) c.destroy();
+    charts = [];
+    const hitRow = (/** @type {string} */ name, /** @type {Hits} */ x) =>
+      [name, String(x.hits), pct(x.rate), x.expected.toFixed(2), pct(x.randomRate), pv(x.pValue), pv(x.holmPValue)];
+    const moneyRow = (/** @type {string} */ name, /** @type {Money} */ m) =>
+      [name, String(m.tickets), yen(m.stake), yen(m.theoreticalReturn), yen(m.randomReturn)];
+    /** @type {HTMLElement[]} */
+    const chartBoxes = [];
+    fill(body, f.methods.map((/** @type {any} */ m, /** @type {number} */ i) => {
+      const chartBox = h('div', { class: 'chart', id: `record-chart-${i}` });
+      chartBoxes.push(chartBox);
+      const real = table(['実際の配当', ...r.realMoneyTable.header.slice(2)],
+        r.realMoneyTable.rows.slice(2 * i, 2 * i + 2).map((/** @type {string[]} */ cells) => cells.slice(1)), { class: 'list real-money' });
+      return h('div', { class: 'frame', style: { marginBottom: '.75rem' } },
+        h('h3', { text: `${r.headings[i]}　対象 ${m.targets}回` }),
+        chartBox,
+        scroller(r.headings[i], {},
+          table(['', '的中数', '的中率', '期待数', '期待率', 'p値', 'Holm 補正'],
+            [hitRow('ストレート', m.straight), hitRow('ボックス', m.box), ...m.columns.map((/** @type {any} */ c) => hitRow(`${c.column}の位`, c))],
+            { empty: '区分' }),
+          table(['理論配当', '枚数', '購入額', '理論払戻額', 'ランダム期待'], [moneyRow('ストレート', m.money.straight), moneyRow('ボックス', m.money.box)]),
+          real));
+    }), h('p', {
+      class: 'status',
+      text: `期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。${r.pValueNote}\n${r.chartNote}\n理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${r.realMoneyNote}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}`,
+    }));
+    r.charts.forEach((/** @type {any} */ c, /** @type {number} */ i) => {
+      if (c.targets.length < 2) return;
+      const box = chartBoxes[i];
+      charts.push(new uPlot({
+        width: Math.max(260, box.clientWidth),
+        height: 180,
+        title: 'ボックスの的中 − 偶然の期待（上の縁: 証拠の強さが 20 に届く的中）',
+        scales: { x: { time: false } },
+        axes: [{ space: 60, values: (u, splits) => splits.map((v) => String(v)) }, { size: 44 }],
+        series: [
+          { label: '抽選回数' },
+          { label: '的中 − 期待', stroke: '#1f4e79', width: 2, points: { show: false } },
+          { label: '下限', stroke: '#888', dash: [6, 4], points: { show: false } },
+          { label: '上限', stroke: '#888', dash: [6, 4], points: { show: false } },
+        ],
+      }, [c.targets, c.excess, c.low, c.high], box));
+    });
+  };
+}

@@ -1,0 +1,67 @@
+// @ts-check
+// 登録: a drawing's winning numbers, browsed with ≪＜＞≫ as in the registration window.
+import { $, fill, h } from '../dom.js';
+import { clearNotice, showNotice } from '../notice.js';
+import { session } from '../session.js';
+import { call } from '../worker-client.js';
+
+const BOXES = ['txtkai', 'txtn3', 'txtn4'];
+
+/** @param {HTMLElement} main */
+export async function show(main) {
+  const box = (/** @type {string} */ id, /** @type {string} */ caption) => [
+    h('label', { for: id, text: caption }),
+    h('input', { id, inputmode: 'numeric', autocomplete: 'off', maxlength: id === 'txtkai' ? null : '8' }),
+  ];
+  const step = (/** @type {number} */ n, /** @type {string} */ text, /** @type {string} */ label) =>
+    h('button', { type: 'button', class: 'plain', dataset: { step: String(n) }, 'aria-label': label, text });
+  fill(main, h('section', { class: 'card' },
+    h('h2', { text: '当選数字の登録' }),
+    h('form', { id: 'reg-form' },
+      h('div', { class: 'fields' }, box('txtkai', '抽選回数'), box('txtn3', 'ナンバーズ３'), box('txtn4', 'ナンバーズ４')),
+      h('p', { class: 'status', id: 'reg-date' }),
+      h('div', { class: 'row', style: { marginTop: '.75rem' } },
+        step(-10, '≪', '10回前'), step(-1, '＜', '前の回'), step(1, '＞', '次の回'), step(10, '≫', '10回後'),
+        h('button', { type: 'submit', class: 'action', id: 'cmdok', text: '登録' }))),
+    h('p', { class: 'status', id: 'status' })));
+  // The date beside the drawing box, as the registration window shows it.
+  const showDate = async () => {
+    $('#reg-date').textContent = await call('drawingDate', $('#txtkai').value);
+  };
+  $('#txtkai').oninput = showDate;
+  /** @param {any} v */
+  const fillBoxes = (v) => {
+    if (v.shown) {
+      $('#txtkai').value = v.txtkai;
+      $('#txtn4').value = v.txtn4;
+      $('#txtn3').value = v.txtn3;
+    }
+    showDate();
+    for (const id of BOXES) $(`#${id}`).classList.remove('red');
+    showNotice(v.notice);
+  };
+  for (const b of main.querySelectorAll('[data-step]')) {
+    /** @type {HTMLButtonElement} */ (b).onclick = async () => {
+      clearNotice();
+      fillBoxes(await call('browseRegistration', $('#txtkai').value, Number(/** @type {HTMLElement} */ (b).dataset.step)));
+    };
+  }
+  $('#reg-form').onsubmit = async (event) => {
+    event.preventDefault();
+    clearNotice();
+    const args = BOXES.map((id) => $(`#${id}`).value);
+    let r = await call('registerEntry', ...args, false);
+    if (r.question) {
+      if (!window.confirm(r.question.text)) return;
+      r = await call('registerEntry', ...args, true);
+    }
+    for (const id of BOXES) $(`#${id}`).classList.toggle('red', r.markRed === id);
+    showNotice(r.notice, r.stored);
+    $('#status').textContent = r.stored ? `第${args[0].trim()}回を保存しました。` : '';
+    if (r.stored) {
+      session.status = await call('status');
+      await showDate();
+    }
+  };
+  fillBoxes(await call('openRegistration'));
+}
