@@ -753,6 +753,52 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
     EXPECT_NE(wrong.err.find("tevora-cli import --help"), std::string::npos) << wrong.err;
 }
 
+// The names under a help's "コマンド:" heading.
+std::vector<std::string> listedCommands(const std::string& help) {
+    std::vector<std::string> names;
+    std::istringstream lines(help);
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "コマンド:") {
+            inside = true;
+        } else if (inside && line.empty()) {
+            break;
+        } else if (inside) {
+            std::istringstream words(line);
+            std::string name;
+            words >> name;
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Every help the program has, its commands' commands included, found from the helps themselves.
+TEST(CliHelp, EveryLevelHasJapaneseHeadingsAndNoStrayBlankLines) {
+    Cli cli;
+    std::vector<std::string> pending{""};
+    int seen = 0;
+    while (!pending.empty()) {
+        const std::string command = pending.back();
+        pending.pop_back();
+        const ProgramRun r = cli.run(command + (command.empty() ? "" : " ") + "--help");
+        ++seen;
+        ASSERT_EQ(r.exitCode, 0) << command;
+        EXPECT_NE(r.out.find("使い方: tevora-cli"), std::string::npos) << command << ": " << r.out;
+        EXPECT_NE(r.out.find("\nオプション:\n  -h,--help"), std::string::npos)
+            << command << ": " << r.out;
+        for (const char* english : {"Options", "OPTIONS", "Usage", "Positionals", "SUBCOMMAND",
+                                    "Subcommands", "REQUIRED"}) {
+            EXPECT_EQ(r.out.find(english), std::string::npos) << command << ": " << r.out;
+        }
+        EXPECT_EQ(r.out.find("\n\n\n"), std::string::npos) << command << ": " << r.out;
+        for (const std::string& sub : listedCommands(r.out)) {
+            pending.push_back(command.empty() ? sub : command + " " + sub);
+        }
+    }
+    EXPECT_GT(seen, 12);  // the program, its commands and the tickets' own
+}
+
 TEST(CliCheck, ListsDamagedAndMissingDrawingsAndRepairsFromTheDigits) {
     Cli cli;
     std::vector<DrawRecord> records =
