@@ -27,8 +27,8 @@ the manual pages are in Japanese.
 
 ナンバーズ３・ナンバーズ４の当選数字を登録し、履歴から二つの方法で候補の
 数字を出し、予想一覧表の印刷と統計・分析・成績・購入記録を表示します。
-どんな方法でも当せんの確率は上がらず、付属の履歴での成績は偶然と区別
-できません。過去の当選数字と配当が付属し、初回の起動で取り込めます。")
+どんな方法でも当せんの確率を上げることはできません。付属の履歴での予想の
+成績は偶然と区別できません。過去の当選数字と配当が付属し、初回の起動で取り込めます。")
 # Not "games": Debian keeps that section for programs in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
