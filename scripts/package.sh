@@ -51,8 +51,9 @@ if ! dpkg-deb --contents "$deb" | grep -q '/usr/share/tevora/numbers-payouts.csv
     echo "パッケージに配当の履歴 (numbers-payouts.csv) がありません。" >&2
     exit 1
 fi
-# Informational tags are advice; an error or a warning fails the package.
-if ! lintian --fail-on error,warning "$deb"; then
+# Informational tags are advice; an error or a warning fails the package. Its report goes to
+# standard error, where the test command, which hides the listing above, still shows it.
+if ! lintian --fail-on error,warning "$deb" >&2; then
     echo "lintian がパッケージに誤りか警告を見つけました。" >&2
     exit 1
 fi
