@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/table_text.h"
 #include "store/printable_text.h"
 #include "version.h"
 
@@ -91,8 +92,34 @@ const CLI::App* namedCommand(CLI::App& app) {
     return &app;
 }
 
+// CLI11 pads the option column by bytes; a Japanese label such as "(必須)" takes fewer columns
+// than bytes, so the descriptions after it would start too early. Padded by display columns.
+class AlignedFormatter final : public CLI::Formatter {
+  public:
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        const std::string name =
+            "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::string description = make_option_desc(option);
+        const int column = static_cast<int>(get_column_width());
+        const std::string indent(get_column_width(), ' ');
+        std::string text = name;
+        if (!description.empty()) {
+            text += displayWidth(name) >= column ? "\n" + indent
+                                                 : padRight("", column - displayWidth(name));
+            for (const char c : description) {
+                text += c;
+                if (c == '\n') {
+                    text += indent;
+                }
+            }
+        }
+        return text + "\n";
+    }
+};
+
 void japaneseLabels(CLI::App& app) {
-    auto formatter = app.get_formatter();
+    auto formatter = std::make_shared<AlignedFormatter>();
+    app.formatter(formatter);
     formatter->label("Usage", "使い方");
     formatter->label("OPTIONS", "オプション");
     formatter->label("SUBCOMMAND", "コマンド");

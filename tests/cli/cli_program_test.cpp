@@ -792,6 +792,24 @@ TEST(CliHelp, EveryLevelHasJapaneseHeadingsAndNoStrayBlankLines) {
             EXPECT_EQ(r.out.find(english), std::string::npos) << command << ": " << r.out;
         }
         EXPECT_EQ(r.out.find("\n\n\n"), std::string::npos) << command << ": " << r.out;
+        // Each option's description starts at column 24 however Japanese its name is.
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t gap = line.find("  ", 2);
+            if (!line.starts_with("  -") && !line.starts_with("  FILE")) {
+                continue;
+            }
+            if (gap == std::string::npos) {
+                continue;
+            }
+            const std::size_t start = line.find_first_not_of(' ', gap);
+            int columns = 0;
+            for (std::size_t i = 0; i < start; ++i) {
+                const auto c = static_cast<unsigned char>(line[i]);
+                columns += c < 0x80 ? 1 : (c >= 0xC0 ? 2 : 0);
+            }
+            EXPECT_EQ(columns, 24) << command << ": " << line;
+        }
         for (const std::string& sub : listedCommands(r.out)) {
             pending.push_back(command.empty() ? sub : command + " " + sub);
         }
