@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -33,5 +34,7 @@ int main(int argc, char* argv[]) {
     tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory()};
     tevora::ui::MainWindow window(*state, services);
     window.show();
+    // A first start says the one thing to know before anything else, once the frame is up.
+    QTimer::singleShot(0, &window, &tevora::ui::MainWindow::offerStartIfEmpty);
     return QApplication::exec();
 }
