@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QLocale>
-#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -34,7 +33,5 @@ int main(int argc, char* argv[]) {
     tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory()};
     tevora::ui::MainWindow window(*state, services);
     window.show();
-    // A first start says the one thing to know before anything else, once the frame is up.
-    QTimer::singleShot(0, &window, &tevora::ui::MainWindow::offerStartIfEmpty);
     return QApplication::exec();
 }

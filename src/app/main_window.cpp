@@ -191,18 +191,12 @@ MainWindow::Factory MainWindow::factoryOf(const QString& name) {
     return [this] { return new StatisticsWindow(state_, services_); };
 }
 
-void MainWindow::offerStartIfEmpty() {
-    if (!startOffered_ && historyIsEmpty(state_.dataFolder)) {
+QWidget* MainWindow::openHistoryWindow(const QString& name, std::optional<QPoint> at) {
+    if (childWindow(name) == nullptr && !startOffered_ && historyIsEmpty(state_.dataFolder)) {
         startOffered_ = true;
         if (offerFirstStart(this, state_, services_)) {
             Q_EMIT historyChanged();
         }
-    }
-}
-
-QWidget* MainWindow::openHistoryWindow(const QString& name, std::optional<QPoint> at) {
-    if (childWindow(name) == nullptr) {
-        offerStartIfEmpty();
     }
     return openChild(name, factoryOf(name), at);
 }

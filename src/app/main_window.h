@@ -38,9 +38,6 @@ class MainWindow : public QMainWindow {
     void quitWithFarewell();
     void importHistory();
     void exportHistory();
-    // In a folder without history, the welcome with the start offer, once per run: the program
-    // shows it when it starts, and opening a window that reads the history asks first.
-    void offerStartIfEmpty();
 
   Q_SIGNALS:
     // The history file changed under the open windows (an import from the menu).

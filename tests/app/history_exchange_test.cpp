@@ -183,8 +183,6 @@ class HistoryExchangeTest : public QObject {
 
     void anEmptyStartIsOfferedOncePerRun() {
         bed_->dialogs.nextChoice = {2};
-        window_->offerStartIfEmpty();  // as the program does when it starts
-        QCOMPARE(bed_->dialogs.choiceTexts.size(), 1);
         trigger("mnu1");
         QVERIFY(window_->childWindow("frmregist") != nullptr);
         trigger("mnu3");
