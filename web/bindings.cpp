@@ -21,7 +21,6 @@
 #include "analysis/popularity.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
-#include "exchange/folder_check.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
@@ -58,6 +57,7 @@
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
 #include "tickets/ticket_log.h"
+#include "tickets/ticket_log_check.h"
 #include "tickets/ticket_view.h"
 #include "version.h"
 
@@ -146,7 +146,6 @@ val exportCsv(const std::string& encodingName) {
     return v;
 }
 
-// The ticket log's lines of the check, as the command line's check prints them; false when the log
 // 点検: the report of the command line's check, line by line; with repair, what the repair
 // rewrote, left alone and dropped.
 val checkData(bool repair) {
@@ -158,7 +157,7 @@ val checkData(bool repair) {
         v.set("damaged", outcome.leftAlone);
         return v;
     }
-    const FolderCheck check = checkFolder(state().dataFolder);
+    const FolderCheck check = checkFolderWithTicketLog(state().dataFolder);
     v.set("failure", optionalNotice(check.failure));
     std::vector<std::string> lines = check.lines;
     for (const Notice& failure : check.sideFailures) {

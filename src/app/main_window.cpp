@@ -15,6 +15,7 @@
 #include "record/record_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
+#include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
 #include "tickets/tickets_window.h"
 #include "ui/controls.h"
@@ -47,7 +48,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
       state_(state),
       services_(services),
       area_(new QMdiArea(this)),
-      watcher_(new DataFileWatcher(state.dataFolder, this)) {
+      watcher_(new DataFileWatcher(state.dataFolder, this)),
+      winWatch_(std::make_unique<WinWatch>()) {
     setObjectName("MDITevora");
     setWindowTitle(QString("Tevora Ver ") + kVersion);
     setGeometry(px(1230), px(1755), px(11325), px(9165));
@@ -177,6 +179,8 @@ QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::
     return widget;
 }
 
+MainWindow::~MainWindow() = default;
+
 MainWindow::Factory MainWindow::factoryOf(const QString& name) {
     if (name == "frmregist") {
         return [this] {
@@ -260,14 +264,14 @@ void MainWindow::openTickets() {
 void MainWindow::primeTicketWins() {
     const TicketBook book = readTicketBook(state_.dataFolder);
     const DrawingSources sources = drawingSources(book.history, book.facts);
-    winWatch_.prime(ticketOutcomes(book.log.tickets, sources));
+    winWatch_->prime(ticketOutcomes(book.log.tickets, sources));
 }
 
 void MainWindow::tellTicketWins() {
     const TicketBook book = readTicketBook(state_.dataFolder);
     const DrawingSources sources = drawingSources(book.history, book.facts);
     const std::vector<std::string> lines =
-        winWatch_.news(ticketOutcomes(book.log.tickets, sources));
+        winWatch_->news(ticketOutcomes(book.log.tickets, sources));
     if (lines.empty()) {
         return;
     }

@@ -3,15 +3,19 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "app/help_viewer.h"
 #include "store/app_state.h"
-#include "tickets/balance.h"
 #include "ui/data_file_watcher.h"
 #include "ui/ui_services.h"
 
 class QMdiArea;
 class QMdiSubWindow;
+
+namespace tevora {
+class WinWatch;
+}
 
 namespace tevora::ui {
 
@@ -20,6 +24,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     MainWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QMdiArea* mdiArea() const { return area_; }
     // The open child window of that objectName, or nullptr.
@@ -63,7 +68,7 @@ class MainWindow : public QMainWindow {
     QPointer<HelpViewer> help_;
     DataFileWatcher* watcher_;
     bool startOffered_ = false;  // the start offer comes once per run
-    WinWatch winWatch_;
+    std::unique_ptr<WinWatch> winWatch_;
 };
 
 }  // namespace tevora::ui

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/command.h"
-#include "exchange/folder_check.h"
 #include "store/printable_text.h"
+#include "tickets/ticket_log_check.h"
 
 namespace tevora::cli {
 
@@ -29,7 +29,7 @@ int runCheck(AppState& state, const CheckOptions& check, Output io) {
         }
         return !io.out || repair.leftAlone > 0 ? kExitFileFailure : kExitOk;
     }
-    const FolderCheck result = checkFolder(state.dataFolder);
+    const FolderCheck result = checkFolderWithTicketLog(state.dataFolder);
     if (result.failure) {
         return tell(io.err, *result.failure);
     }

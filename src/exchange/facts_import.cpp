@@ -9,23 +9,7 @@
 
 namespace tevora {
 
-namespace {
-
-bool allEqual(const std::string& digits) {
-    return !digits.empty() && digits.find_first_not_of(digits.front()) == std::string::npos;
-}
-
-// Box and set prizes need two different digits.
-bool payoutCanExist(std::size_t field, const std::string& n3, const std::string& n4) {
-    const bool n3Field = field < *payoutField(Game::N4, TicketKind::Straight);
-    const std::string& digits = n3Field ? n3 : n4;
-    const bool needsTwoDigits = field != *payoutField(Game::N3, TicketKind::Straight) &&
-                                field != *payoutField(Game::N3, TicketKind::Mini) &&
-                                field != *payoutField(Game::N4, TicketKind::Straight);
-    return !(needsTwoDigits && allEqual(digits));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const DrawRecord> stored) {
     int changed = 0;
@@ -248,8 +232,9 @@ FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
     const std::string n4 = n4DigitText(reading.records[k - 1]);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         if (drawing.payouts[i] && !payoutCanExist(i, n3, n4)) {
+            const std::string& digits = payoutFieldKind(i).first == Game::N3 ? n3 : n4;
             outcome.notice =
-                caution("すべて同じ数字（" + (i < 5 ? n3 : n4) + "）には " +
+                caution("すべて同じ数字（" + digits + "）には " +
                         std::string(payoutFieldCaptions()[i]) + " の配当がありません。");
             return outcome;
         }

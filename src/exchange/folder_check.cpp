@@ -9,37 +9,10 @@
 #include "store/numbers.h"
 #include "store/printable_text.h"
 #include "store/store_marks.h"
-#include "tickets/ticket_log.h"
 
 namespace tevora {
 
 namespace {
-
-void checkTicketLog(const std::filesystem::path& folder, FolderCheck& check) {
-    const TicketLogReading log = readTicketLog(folder);
-    const std::string name = log.path.filename().string();
-    for (const std::string& fault : log.faults) {
-        check.lines.push_back(name + " " + printableText(fault));
-    }
-    if (!log.faults.empty()) {
-        // A log with any line that is no ticket is used by nothing.
-        check.unusableFiles.emplace_back(name, log.faults.front());
-    }
-    if (log.failure && log.faults.empty()) {
-        check.sideFailures.push_back(*log.failure);
-        return;
-    }
-    if (log.failure) {
-        check.lines.push_back("購入記録（" + name + "）が壊れています。");
-        ++check.sideFaults;
-        return;
-    }
-    if (!log.log.tickets.empty()) {
-        check.lines.push_back(
-            "購入記録: " + decimalText(static_cast<long long>(log.log.tickets.size())) +
-            "枚、壊れた行はありません。");
-    }
-}
 
 void checkFactsFile(const std::filesystem::path& folder, std::span<const DrawRecord> history,
                     FolderCheck& check) {
@@ -99,7 +72,8 @@ void checkMarks(const std::filesystem::path& folder, FolderCheck& check) {
 
 }  // namespace
 
-FolderCheck checkFolder(const std::filesystem::path& folder) {
+FolderCheck checkFolder(const std::filesystem::path& folder,
+                        std::span<const SideFileCheck> sideChecks) {
     FolderCheck check;
     const HistoryReading reading = readWholeHistoryShared(folder);
     if (reading.failure) {
@@ -112,7 +86,9 @@ FolderCheck checkFolder(const std::filesystem::path& folder) {
     }
     check.lines.push_back(checkSummary(result, reading.recordCount));
     check.damaged = static_cast<int>(result.damaged);
-    checkTicketLog(folder, check);
+    for (const SideFileCheck sideCheck : sideChecks) {
+        sideCheck(folder, check);
+    }
     checkFactsFile(folder, reading.records, check);
     checkMarks(folder, check);
     return check;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,12 @@ struct FolderCheck {
         return !failure && damaged == 0 && sideFaults == 0 && sideFailures.empty();
     }
 };
-FolderCheck checkFolder(const std::filesystem::path& folder);
+// The check of a file that a feature keeps beside the history: its lines and faults join the
+// report.
+using SideFileCheck = void (*)(const std::filesystem::path& folder, FolderCheck& check);
+// The side checks run after the history, before the dates and payouts and the marks.
+FolderCheck checkFolder(const std::filesystem::path& folder,
+                        std::span<const SideFileCheck> sideChecks);
 
 // 修復: the history mended from its digits, then the marks that no longer hold dropped.
 struct FolderRepair {

@@ -26,9 +26,7 @@ void finishTable(FileTable& table) {
     // Payouts named by kind alone are the file's game's; N4 has no ミニ.
     const Game game = table.game == CsvColumn::N4 ? Game::N4 : Game::N3;
     for (std::size_t i = 0; i < table.kinds.size() && !table.both; ++i) {
-        for (const TicketKind kind :
-             {TicketKind::Straight, TicketKind::Box, TicketKind::SetStraight, TicketKind::SetBox,
-              TicketKind::Mini}) {
+        for (const TicketKind kind : kTicketKinds) {
             const std::optional<std::size_t> slot = payoutField(game, kind);
             const std::optional<long long>& value = table.kinds[i][static_cast<std::size_t>(kind)];
             if (slot && value) {

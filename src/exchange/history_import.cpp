@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "exchange/facts_import.h"
-#include "registration/register_drawing.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 #include "store/record_file.h"
+#include "store/registration_writes.h"
 #include "store/store_marks.h"
 
 namespace tevora {

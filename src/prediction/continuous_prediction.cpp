@@ -17,6 +17,7 @@
 #include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+#include "store/prediction_store.h"
 #include "store/store_marks.h"
 
 namespace tevora {
@@ -213,24 +214,10 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
         return std::nullopt;
     }
     std::vector<StoredPrediction> stored;
-    std::vector<WriteUndo> undo(stores.size());
-    for (std::size_t i = 0; i < stores.size(); ++i) {
-        stored.push_back({stores[i], *state.predictionTable.slot(stores[i])});
-        if (!file.write(stores[i], stored.back().record, &undo[i])) {
-            return fileWriteFailure(file.path());
-        }
+    for (const int n : stores) {
+        stored.push_back({n, *state.predictionTable.slot(n)});
     }
-    if (!file.sync()) {
-        return fileWriteFailure(file.path());
-    }
-    // The marks follow the records: a kill between leaves predictions without a known time.
-    if (std::optional<Notice> failure = markStores(state.dataFolder, lock, stored)) {
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            static_cast<void>(file.putBack(*it));
-        }
-        return failure;
-    }
-    return std::nullopt;
+    return writePredictionsThenMarks(file, state.dataFolder, lock, stored);
 }
 
 // The missing and damaged drawings before txtkai's target, named when there are any.

@@ -10,10 +10,6 @@ namespace tevora {
 
 namespace {
 
-bool canBuyAsBox(Game game, const Digits& digits) {
-    return distinctOrders(game, digits) > 1;
-}
-
 Digits digitsOfNumber(Game game, int number) {
     Digits digits{};
     for (int p = digitCount(game) - 1; p >= 0; --p) {
@@ -38,23 +34,25 @@ std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
 }
 
 std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits) {
+    if (!prizeExists(game, kind, digits)) {
+        return std::nullopt;
+    }
     // A hit of chance k/N pays the average return over that chance; every figure divides exactly.
     const long long straight = kAverageReturnPerTicket * numberCount(game);
-    const int orders = distinctOrders(game, digits);
-    const long long box = straight / orders;
+    const long long box = straight / distinctOrders(game, digits);
     switch (kind) {
         case TicketKind::Straight:
             return straight;
         case TicketKind::Box:
-            return orders > 1 ? std::optional(box) : std::nullopt;
+            return box;
         case TicketKind::SetStraight:
-            return orders > 1 ? std::optional((straight + box) / 2) : std::nullopt;
+            return (straight + box) / 2;
         case TicketKind::SetBox:
-            return orders > 1 ? std::optional(box / 2) : std::nullopt;
+            return box / 2;
         case TicketKind::Mini:
             break;
     }
-    return game == Game::N3 ? std::optional(kAverageReturnPerTicket * 100) : std::nullopt;
+    return kAverageReturnPerTicket * 100;
 }
 
 std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method) {
@@ -102,7 +100,7 @@ CandidateOdds oddsOf(Game game, std::span<const Digits> combinations) {
             continue;
         }
         distinct.push_back(c);
-        if (canBuyAsBox(game, c)) {
+        if (prizeExists(game, TicketKind::Box, c)) {
             ++odds.boxTickets;
             boxKeys.push_back(sortedDigits(game, c));
         }
@@ -172,7 +170,7 @@ std::vector<LabelHit> resultLabelHits(int label, std::string_view text,
     for (const Digits& c : combinationsInText(game, text)) {
         if (c == won) {
             hits.push_back({c, true});
-        } else if (sortedDigits(game, c) == sortedDigits(game, won)) {
+        } else if (sameDigitsAnyOrder(game, c, won)) {
             hits.push_back({c, false});
         }
     }

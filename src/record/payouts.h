@@ -14,6 +14,7 @@
 #include "store/column_code.h"
 #include "store/draw_record.h"
 #include "store/game.h"
+#include "store/payout_rule.h"
 #include "store/prediction_record.h"
 
 namespace tevora {
@@ -23,14 +24,6 @@ inline constexpr long long kTicketPrice = 200;  // yen
 inline constexpr long long kPayoutPercent = 45;
 // What one ticket returns on average, whatever number and kind is bought.
 inline constexpr long long kAverageReturnPerTicket = kTicketPrice * kPayoutPercent / 100;
-
-enum class TicketKind {
-    Straight,     // the digits in their order
-    Box,          // the digits in any order
-    SetStraight,  // a set ticket (half straight, half box) hit in order
-    SetBox,       // a set ticket hit in another order
-    Mini,         // N3 only: the last two digits in order
-};
 
 // The digits of a game's winning number in record; empty when one is outside 0..9.
 std::optional<Digits> winningDigits(Game game, const DrawRecord& record);

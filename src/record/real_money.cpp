@@ -10,17 +10,6 @@ namespace tevora {
 
 namespace {
 
-// Four digits at most: a plain insertion sort.
-Digits sortedOf(Game game, Digits digits) {
-    const auto n = static_cast<std::size_t>(digitCount(game));
-    for (std::size_t i = 1; i < n; ++i) {
-        for (std::size_t j = i; j > 0 && digits[j - 1] > digits[j]; --j) {
-            std::swap(digits[j - 1], digits[j]);
-        }
-    }
-    return digits;
-}
-
 // Numbers that can be bought as box: all but the ten of one digit repeated.
 double boxNumbers(Game game) {
     return numberCount(game) - 10.0;
@@ -56,10 +45,9 @@ RealMethodMoney realMoneyOf(const PredictionSet& set, PredictionRun method,
     const std::optional<long long> straightPay =
         drawPayout(facts, drawNo, game, TicketKind::Straight);
     // A number of one digit repeated has no box prize: no box ticket can hit it.
-    const std::optional<long long> boxPay = orders == 1
+    const std::optional<long long> boxPay = !prizeExists(game, TicketKind::Box, *drawn)
                                                 ? std::optional<long long>(0)
                                                 : drawPayout(facts, drawNo, game, TicketKind::Box);
-    const Digits drawnKey = sortedOf(game, *drawn);
     const std::vector<Digits> combinations = methodCombinations(set, method);
     if (combinations.empty()) {
         return money;
@@ -75,13 +63,13 @@ RealMethodMoney realMoneyOf(const PredictionSet& set, PredictionRun method,
                 money.straight.realReturn += *straightPay;
             }
         }
-        if (!boxPay || distinctOrders(game, c) == 1) {
+        if (!boxPay || !prizeExists(game, TicketKind::Box, c)) {
             continue;
         }
         ++money.box.tickets;
         money.box.stake += kTicketPrice;
         money.box.randomReturn += static_cast<double>(*boxPay) * orders / boxNumbers(game);
-        if (sortedOf(game, c) == drawnKey) {
+        if (sameDigitsAnyOrder(game, c, *drawn)) {
             money.box.realReturn += *boxPay;
         }
     }

@@ -1,62 +1,26 @@
 #include "record/record_page.h"
 
 #include <QFont>
-#include <QPolygonF>
 #include <algorithm>
 
 #include "record/real_money.h"
 #include "ui/controls.h"
+#include "ui/page_drawing.h"
 #include "ui/ui_services.h"
 
 namespace tevora::ui {
 
 namespace {
 
-// The page is laid out on a width of 1000 units, whatever the printer's resolution.
-constexpr double kWidth = 1000;
-constexpr double kRow = 17;
-
-QFont pageFont(int pixels, bool bold = false) {
-    QFont font(qtText(kGothic));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// Draws text wrapped into width from top; returns the bottom.
-double paragraph(QPainter& painter, const QString& text, double top, int pixels,
-                 bool bold = false) {
-    painter.setFont(pageFont(pixels, bold));
-    const QRectF box(0, top, kWidth, 400);
-    QRectF used;
-    painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text, &used);
-    return top + used.height() + 4;
-}
-
 // Draws a table with ruled cells; the first columns are text, the rest numbers. Returns the
 // bottom.
 double table(QPainter& painter, const RecordTable& t, const std::vector<double>& widths,
              double top) {
-    painter.setFont(pageFont(11));
-    auto drawRow = [&](const std::vector<std::string>& cells, double y, bool header) {
-        double x = 0;
-        for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
-            const QRectF cell(x, y, widths[c], kRow);
-            if (header) {
-                painter.fillRect(cell, kHeaderGrey);
-            }
-            painter.drawRect(cell);
-            const Qt::Alignment align = header || c < 2 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                        : Qt::AlignRight | Qt::AlignVCenter;
-            painter.drawText(cell.adjusted(3, 0, -3, 0), align, qtText(cells[c]));
-            x += widths[c];
-        }
-    };
-    drawRow(t.header, top, true);
-    double y = top + kRow;
+    pageTableRow(painter, t.header, widths, 2, top, true);
+    double y = top + kPageRow;
     for (const auto& row : t.rows) {
-        drawRow(row, y, false);
-        y += kRow;
+        pageTableRow(painter, row, widths, 2, y, false);
+        y += kPageRow;
     }
     return y + 10;
 }
@@ -64,53 +28,25 @@ double table(QPainter& painter, const RecordTable& t, const std::vector<double>&
 // The chart as on the screen: the band of chance shaded, zero, and the line of hits minus
 // expectation.
 double chart(QPainter& painter, const std::vector<ExcessPoint>& points, double top, double height) {
-    const QRectF frame(60, top, kWidth - 70, height);
-    painter.drawRect(frame);
-    if (points.empty()) {
-        return top + height + 10;
+    const QRectF frame(60, top, kPageWidth - 70, height);
+    PageChart c;
+    if (!points.empty()) {
+        const ExcessRange range = excessRange(points);
+        c.low = range.low;
+        c.high = range.high - range.low < 1 ? range.low + 1 : range.high;
     }
-    const ExcessRange range = excessRange(points);
-    const double low = range.low;
-    double high = range.high;
-    if (high - low < 1) {
-        high = low + 1;
-    }
-    const double first = points.front().target;
-    const double span = std::max(1.0, points.back().target - first);
-    auto at = [&](double target, double value) {
-        return QPointF(frame.left() + (target - first) / span * frame.width(),
-                       frame.bottom() - (value - low) / (high - low) * frame.height());
-    };
-    QPolygonF band;
+    PageChartLine excess{{}, QPen(kNavy, 1.2)};
     for (const ExcessPoint& p : points) {
-        band << at(p.target, p.high);
+        c.drawings.push_back(p.target);
+        c.bandLow.push_back(p.low);
+        c.bandHigh.push_back(p.high);
+        excess.values.push_back(p.excess);
     }
-    for (auto p = points.rbegin(); p != points.rend(); ++p) {
-        band << at(p->target, p->low);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kChanceBand);
-    painter.drawPolygon(band);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::gray, 0.8, Qt::DashLine));
-    painter.drawLine(at(first, 0), at(first + span, 0));
-    QPolygonF line;
-    for (const ExcessPoint& p : points) {
-        line << at(p.target, p.excess);
-    }
-    painter.setPen(QPen(kNavy, 1.2));
-    painter.drawPolyline(line);
-    painter.setPen(Qt::black);
-    painter.setFont(pageFont(10));
-    painter.drawText(QRectF(0, frame.top() - 6, 56, 12), Qt::AlignRight | Qt::AlignVCenter,
-                     QString::number(high, 'f', 1));
-    painter.drawText(QRectF(0, frame.bottom() - 6, 56, 12), Qt::AlignRight | Qt::AlignVCenter,
-                     QString::number(low, 'f', 1));
-    painter.drawText(QRectF(frame.left(), frame.bottom() + 2, 200, 12), Qt::AlignLeft,
-                     qtText("第%1回").arg(points.front().target));
-    painter.drawText(QRectF(frame.right() - 200, frame.bottom() + 2, 200, 12), Qt::AlignRight,
-                     qtText("第%1回").arg(points.back().target));
-    return frame.bottom() + 24;
+    c.lines.push_back(std::move(excess));
+    c.lowText = QString::number(c.low, 'f', 1);
+    c.highText = QString::number(c.high, 'f', 1);
+    drawPageChart(painter, frame, c);
+    return points.empty() ? top + height + 10 : frame.bottom() + 24;
 }
 
 const std::vector<double> kHitWidths = {230, 210, 70, 70, 80, 110, 110, 100};
@@ -142,33 +78,33 @@ QString chartNote() {
 
 void paintRecordPage(QPainter& painter, const QRectF& page, int pageIndex,
                      const RecordPageContent& content) {
-    const double scale = page.width() / kWidth;
+    const double scale = page.width() / kPageWidth;
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
     painter.setPen(Qt::black);
-    double y = paragraph(painter, qtText("成績 by Tevora"), 0, 22, true);
+    double y = pageParagraph(painter, qtText("成績 by Tevora"), 0, 22, true);
     if (pageIndex == 0) {
-        y = paragraph(painter, content.verdict, y, 12, true);
-        y = paragraph(painter, qtText("バックテスト  ") + content.range, y, 14, true);
-        y = paragraph(painter, content.early, y, 11);
+        y = pageParagraph(painter, content.verdict, y, 12, true);
+        y = pageParagraph(painter, qtText("バックテスト  ") + content.range, y, 14, true);
+        y = pageParagraph(painter, content.early, y, 11);
         y = table(painter, content.hits, kHitWidths, y);
-        y = paragraph(painter, content.pValues, y, 11);
-        y = paragraph(painter, moneyNote(), y, 11);
+        y = pageParagraph(painter, content.pValues, y, 11);
+        y = pageParagraph(painter, moneyNote(), y, 11);
         y = table(painter, content.money, kMoneyWidths, y);
-        y = paragraph(painter, qtText(realMoneyNote()), y, 11);
+        y = pageParagraph(painter, qtText(realMoneyNote()), y, 11);
         y = table(painter, content.realMoney, kRealMoneyWidths, y);
-        y = paragraph(painter, content.chartCaption, y, 13, true);
+        y = pageParagraph(painter, content.chartCaption, y, 13, true);
         y = chart(painter, content.chart, y + 8, 260);
-        paragraph(painter, chartNote(), y, 11);
+        pageParagraph(painter, chartNote(), y, 11);
         return;
     }
-    y = paragraph(painter, qtText("実績  ") + content.liveSummary, y, 14, true);
-    y = paragraph(painter, honestTestNote(), y, 11);
+    y = pageParagraph(painter, qtText("実績  ") + content.liveSummary, y, 14, true);
+    y = pageParagraph(painter, honestTestNote(), y, 11);
     y = table(painter, content.liveHits, kHitWidths, y);
     y = table(painter, content.liveMoney, kMoneyWidths, y);
-    y = paragraph(painter, qtText(realMoneyNote()), y, 11);
+    y = pageParagraph(painter, qtText(realMoneyNote()), y, 11);
     y = table(painter, content.liveRealMoney, kRealMoneyWidths, y);
-    y = paragraph(painter, content.nextCaption, y + 10, 14, true);
+    y = pageParagraph(painter, content.nextCaption, y + 10, 14, true);
     table(painter, content.odds, kOddsWidths, y);
 }
 

@@ -63,24 +63,9 @@ QVBoxLayout* pageLayout(QWidget* page) {
     return layout;
 }
 
+// The first two columns name the method and the kind; the others are figures.
 void fill(QTableWidget* table, const RecordTable& content) {
-    table->clear();
-    table->setColumnCount(static_cast<int>(content.header.size()));
-    table->setRowCount(static_cast<int>(content.rows.size()));
-    QStringList header;
-    for (const std::string& h : content.header) {
-        header << qtText(h);
-    }
-    table->setHorizontalHeaderLabels(header);
-    for (std::size_t r = 0; r < content.rows.size(); ++r) {
-        for (std::size_t c = 0; c < content.rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(qtText(content.rows[r][c]));
-            item->setTextAlignment(c < 2 ? Qt::AlignLeft | Qt::AlignVCenter
-                                         : Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
-    }
-    table->resizeColumnsToContents();
+    fillTable(table, content.header, content.rows, [](std::size_t c) { return c >= 2; });
 }
 
 // A record's money at theoretical and at real payouts, each table under its note: the page of

@@ -126,10 +126,6 @@ std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
     return {};
 }
 
-bool allEqual(std::string_view digits) {
-    return !digits.empty() && digits.find_first_not_of(digits.front()) == std::string_view::npos;
-}
-
 // The first fault of one drawing's facts against its stored record.
 std::string factFault(const DrawFact& fact, const DrawRecord& record) {
     const bool stored = !(record == DrawRecord{});
@@ -148,17 +144,10 @@ std::string factFault(const DrawFact& fact, const DrawRecord& record) {
     }
     const std::string n3 = n3DigitText(record);
     const std::string n4 = n4DigitText(record);
-    for (const auto& [game, digits] : {std::pair{Game::N3, n3}, std::pair{Game::N4, n4}}) {
-        if (!allEqual(digits)) {
-            continue;
-        }
-        for (const TicketKind kind :
-             {TicketKind::Box, TicketKind::SetStraight, TicketKind::SetBox}) {
-            const std::size_t field = *payoutField(game, kind);
-            if (fact.payouts[field]) {
-                return "すべて同じ数字（" + digits + "）には無い配当 " +
-                       std::string(kFieldNames[field]) + " があります";
-            }
+    for (std::size_t i = 0; i < kPayoutFields; ++i) {
+        if (fact.payouts[i] && !payoutCanExist(i, n3, n4)) {
+            return "すべて同じ数字（" + (payoutFieldKind(i).first == Game::N3 ? n3 : n4) +
+                   "）には無い配当 " + std::string(kFieldNames[i]) + " があります";
         }
     }
     return {};
@@ -185,6 +174,22 @@ std::optional<std::size_t> payoutField(Game game, TicketKind kind) {
             return game == Game::N3 ? std::optional<std::size_t>(4) : std::nullopt;
     }
     return std::nullopt;
+}
+
+std::pair<Game, TicketKind> payoutFieldKind(std::size_t field) {
+    for (const Game game : {Game::N3, Game::N4}) {
+        for (const TicketKind kind : kTicketKinds) {
+            if (payoutField(game, kind) == field) {
+                return {game, kind};
+            }
+        }
+    }
+    return {Game::N4, TicketKind::SetBox};  // beyond the last field
+}
+
+bool payoutCanExist(std::size_t field, std::string_view n3, std::string_view n4) {
+    const auto [game, kind] = payoutFieldKind(field);
+    return prizeExists(game, kind, game == Game::N3 ? n3 : n4);
 }
 
 bool DrawFact::known() const {

@@ -7,14 +7,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "record/payouts.h"
 #include "store/column_code.h"
 #include "store/draw_record.h"
 #include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/notice.h"
+#include "store/payout_rule.h"
 
 namespace tevora {
 
@@ -32,6 +33,11 @@ inline constexpr long long kLargestPayout = 1'000'000'000;
 std::span<const std::string_view> payoutFieldNames();
 // The field of a kind of ticket in a game; empty for N4 ミニ, which does not exist.
 std::optional<std::size_t> payoutField(Game game, TicketKind kind);
+// The game and kind of ticket of a payout field.
+std::pair<Game, TicketKind> payoutFieldKind(std::size_t field);
+// Whether a drawing of these digits can have a payout in the field: box and set need two
+// different digits.
+bool payoutCanExist(std::size_t field, std::string_view n3, std::string_view n4);
 
 struct DrawFact {
     int date = 0;    // YYYYMMDD, 0 when unknown

@@ -1,6 +1,7 @@
 #include "store/prediction_store.h"
 
 #include <span>
+#include <vector>
 
 #include "store/data_files.h"
 #include "store/store_marks.h"
@@ -28,24 +29,10 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool reset
     if (state.predictionCount == 0 && !intoEmptyFile) {
         return result;
     }
-    const PredictionRecord& record = *state.predictionTable.slot(n);
-    WriteUndo undo;
-    if (!file.write(n, record, &undo) || !file.sync()) {
-        result.failure = fileWriteFailure(file.path());
-        return result;
-    }
-    // The mark follows the record, so that a kill between the two leaves a prediction without a
-    // mark (no known time), never a mark that vouches for a record not yet written.
-    const StoredPrediction stored{n, record};
-    std::optional<Notice> marked =
-        reset ? dropStoreMarks(state.dataFolder, lock, std::span<const int>(&n, 1))
-              : markStores(state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1));
-    if (marked) {
-        static_cast<void>(file.putBack(undo));
-        result.failure = std::move(marked);
-        return result;
-    }
-    result.written = true;
+    const StoredPrediction stored{n, *state.predictionTable.slot(n)};
+    result.failure = writePredictionsThenMarks(
+        file, state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1), reset);
+    result.written = !result.failure;
     return result;
 }
 
@@ -58,6 +45,38 @@ PredictionWrite writeLocked(AppState& state, int n, bool intoEmptyFile, bool res
 }
 
 }  // namespace
+
+std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
+                                                const std::filesystem::path& folder,
+                                                const HistoryLock& lock,
+                                                std::span<const StoredPrediction> stores,
+                                                bool reset) {
+    std::vector<WriteUndo> undo(stores.size());
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        if (!file.write(stores[i].drawNo, stores[i].record, &undo[i])) {
+            return fileWriteFailure(file.path());
+        }
+    }
+    if (!stores.empty() && !file.sync()) {
+        return fileWriteFailure(file.path());
+    }
+    std::optional<Notice> marked;
+    if (reset) {
+        std::vector<int> drawings;
+        for (const StoredPrediction& s : stores) {
+            drawings.push_back(s.drawNo);
+        }
+        marked = dropStoreMarks(folder, lock, drawings);
+    } else {
+        marked = markStores(folder, lock, stores);
+    }
+    if (marked) {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            static_cast<void>(file.putBack(*it));
+        }
+    }
+    return marked;
+}
 
 PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock) {
     if (!isDrawNoInRange(n)) {

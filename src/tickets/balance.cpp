@@ -47,17 +47,6 @@ std::optional<Digits> recordWinning(const DrawRecord& record, Game game, long lo
     return winningDigits(game, record);
 }
 
-// The same digits in some order: the same count of each digit.
-bool sameDigitsAnyOrder(Game game, const Digits& a, const Digits& b) {
-    std::array<int, 10> count{};
-    for (int p = 0; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        ++count[static_cast<std::size_t>(a[i])];
-        --count[static_cast<std::size_t>(b[i])];
-    }
-    return std::all_of(count.begin(), count.end(), [](int c) { return c == 0; });
-}
-
 bool sameDigits(Game game, const Digits& a, const Digits& b) {
     return std::equal(a.begin(), a.begin() + digitCount(game), b.begin());
 }

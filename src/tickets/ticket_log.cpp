@@ -243,8 +243,9 @@ std::optional<Notice> ticketRefusal(const Ticket& ticket) {
             std::string(ticket.kind == PlayKind::Mini ? "ミニ" : gameLabel(ticket.game)) +
             "の数字は" + decimalText(count) + "桁で入力して下さい（先頭の0も入れます）。");
     }
+    const TicketKind prize = ticket.kind == PlayKind::Box ? TicketKind::Box : TicketKind::SetBox;
     if ((ticket.kind == PlayKind::Box || ticket.kind == PlayKind::Set) &&
-        distinctOrders(ticket.game, ticketDigits(ticket)) == 1) {
+        !prizeExists(ticket.game, prize, ticketDigits(ticket))) {
         return caution("すべての桁が同じ数字（" + ticket.number + "）は" +
                        std::string(playKindLabel(ticket.kind)) + "では買えません。");
     }

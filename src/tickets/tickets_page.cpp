@@ -3,60 +3,24 @@
 #include <QAreaSeries>
 #include <QFont>
 #include <QLineSeries>
-#include <QPolygonF>
 #include <QValueAxis>
 #include <algorithm>
 
 #include "ui/controls.h"
+#include "ui/page_drawing.h"
 
 namespace tevora::ui {
 
 namespace {
 
-// The page is laid out on a width of 1000 units and, whatever the paper, a height that A4 and
-// letter both hold.
-constexpr double kWidth = 1000;
+// Whatever the paper, a page's height that A4 and letter both hold.
 constexpr double kHeight = 1250;
-constexpr double kRow = 17;
+constexpr double kRow = kPageRow;
 constexpr double kTitle = 40;
 constexpr double kFirstPageTop = 420;  // title, summary, chart and its note
 
 const std::vector<double> kBalanceWidths = {120, 120, 120, 130, 80, 130, 300};
 const std::vector<double> kTicketWidths = {60, 90, 110, 60, 100, 60, 100, 200, 220};
-
-QFont pageFont(int pixels, bool bold = false) {
-    QFont font(qtText(kGothic));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-double paragraph(QPainter& painter, const QString& text, double top, int pixels,
-                 bool bold = false) {
-    painter.setFont(pageFont(pixels, bold));
-    QRectF used;
-    painter.drawText(QRectF(0, top, kWidth, 400), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     text, &used);
-    return top + used.height() + 4;
-}
-
-void drawRow(QPainter& painter, const std::vector<std::string>& cells,
-             const std::vector<double>& widths, int textColumns, double y, bool header) {
-    painter.setFont(pageFont(11));
-    double x = 0;
-    for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
-        const QRectF cell(x, y, widths[c], kRow);
-        if (header) {
-            painter.fillRect(cell, kHeaderGrey);
-        }
-        painter.drawRect(cell);
-        const Qt::Alignment align = header || static_cast<int>(c) < textColumns
-                                        ? Qt::AlignLeft | Qt::AlignVCenter
-                                        : Qt::AlignRight | Qt::AlignVCenter;
-        painter.drawText(cell.adjusted(3, 0, -3, 0), align, qtText(cells[c]));
-        x += widths[c];
-    }
-}
 
 // A run of rows of one table on one page.
 struct Chunk {
@@ -91,11 +55,6 @@ std::vector<std::vector<Chunk>> pagesOf(const TicketsPageContent& content) {
 
 void chart(QPainter& painter, const std::vector<CumulativePoint>& points, double top,
            double height) {
-    const QRectF frame(80, top, kWidth - 90, height);
-    painter.drawRect(frame);
-    if (points.empty()) {
-        return;
-    }
     long long low = 0;
     long long high = 0;
     for (const CumulativePoint& p : points) {
@@ -103,46 +62,22 @@ void chart(QPainter& painter, const std::vector<CumulativePoint>& points, double
         high = std::max({high, p.balance, p.bandHigh, p.expectedBalance});
     }
     high = std::max(high, low + 1);
-    const double first = points.front().drawNo;
-    const double span = std::max(1.0, points.back().drawNo - first);
-    const auto at = [&](double drawNo, long long yen) {
-        return QPointF(frame.left() + (drawNo - first) / span * frame.width(),
-                       frame.bottom() - static_cast<double>(yen - low) /
-                                            static_cast<double>(high - low) * frame.height());
-    };
-    QPolygonF band;
+    PageChart c;
+    c.low = static_cast<double>(low);
+    c.high = static_cast<double>(high);
+    PageChartLine expected{{}, QPen(Qt::darkGray, 1.0)};
+    PageChartLine balance{{}, QPen(kNavy, 1.4)};
     for (const CumulativePoint& p : points) {
-        band << at(p.drawNo, p.bandHigh);
+        c.drawings.push_back(p.drawNo);
+        c.bandLow.push_back(static_cast<double>(p.bandLow));
+        c.bandHigh.push_back(static_cast<double>(p.bandHigh));
+        expected.values.push_back(static_cast<double>(p.expectedBalance));
+        balance.values.push_back(static_cast<double>(p.balance));
     }
-    for (auto p = points.rbegin(); p != points.rend(); ++p) {
-        band << at(p->drawNo, p->bandLow);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kChanceBand);
-    painter.drawPolygon(band);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::gray, 0.8, Qt::DashLine));
-    painter.drawLine(at(first, 0), at(first + span, 0));
-    QPolygonF expected;
-    QPolygonF balance;
-    for (const CumulativePoint& p : points) {
-        expected << at(p.drawNo, p.expectedBalance);
-        balance << at(p.drawNo, p.balance);
-    }
-    painter.setPen(QPen(Qt::darkGray, 1.0));
-    painter.drawPolyline(expected);
-    painter.setPen(QPen(kNavy, 1.4));
-    painter.drawPolyline(balance);
-    painter.setPen(Qt::black);
-    painter.setFont(pageFont(10));
-    painter.drawText(QRectF(0, frame.top() - 6, 76, 12), Qt::AlignRight | Qt::AlignVCenter,
-                     qtText(yenText(high)));
-    painter.drawText(QRectF(0, frame.bottom() - 6, 76, 12), Qt::AlignRight | Qt::AlignVCenter,
-                     qtText(yenText(low)));
-    painter.drawText(QRectF(frame.left(), frame.bottom() + 2, 200, 12), Qt::AlignLeft,
-                     qtText("第%1回").arg(points.front().drawNo));
-    painter.drawText(QRectF(frame.right() - 200, frame.bottom() + 2, 200, 12), Qt::AlignRight,
-                     qtText("第%1回").arg(points.back().drawNo));
+    c.lines = {std::move(expected), std::move(balance)};
+    c.lowText = qtText(yenText(low));
+    c.highText = qtText(yenText(high));
+    drawPageChart(painter, QRectF(80, top, kPageWidth - 90, height), c);
 }
 
 }  // namespace
@@ -164,19 +99,19 @@ void paintTicketsPage(QPainter& painter, const QRectF& page, int pageIndex,
     if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size())) {
         return;
     }
-    const double scale = page.width() / kWidth;
+    const double scale = page.width() / kPageWidth;
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
     painter.setPen(Qt::black);
-    double y = paragraph(painter, qtText("購入記録 by Tevora"), 0, 22, true);
+    double y = pageParagraph(painter, qtText("購入記録 by Tevora"), 0, 22, true);
     if (pageIndex == 0) {
         QString summary;
         for (const std::string& line : content.summary) {
             summary += (summary.isEmpty() ? "" : "\n") + qtText(line);
         }
-        y = paragraph(painter, summary, y, 12);
+        y = pageParagraph(painter, summary, y, 12);
         chart(painter, content.cumulative, y + 8, 230);
-        paragraph(painter, balanceChartNote(), y + 8 + 230 + 18, 11);
+        pageParagraph(painter, balanceChartNote(), y + 8 + 230 + 18, 11);
         y = kFirstPageTop;
     }
     for (const Chunk& chunk : pages[static_cast<std::size_t>(pageIndex)]) {
@@ -184,13 +119,13 @@ void paintTicketsPage(QPainter& painter, const QRectF& page, int pageIndex,
         const std::vector<double>& widths = chunk.balance ? kBalanceWidths : kTicketWidths;
         const int textColumns = chunk.balance ? 1 : 5;
         painter.setFont(pageFont(13, true));
-        painter.drawText(QRectF(0, y, kWidth, kRow), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(0, y, kPageWidth, kRow), Qt::AlignLeft | Qt::AlignVCenter,
                          qtText(chunk.balance ? "収支（" + content.periodCaption + "）" : "券"));
         y += kRow;
-        drawRow(painter, table.header, widths, textColumns, y, true);
+        pageTableRow(painter, table.header, widths, textColumns, y, true);
         y += kRow;
         for (std::size_t r = chunk.first; r < chunk.first + chunk.count; ++r) {
-            drawRow(painter, table.rows[r], widths, textColumns, y, false);
+            pageTableRow(painter, table.rows[r], widths, textColumns, y, false);
             y += kRow;
         }
         y += kRow;

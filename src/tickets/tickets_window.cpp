@@ -44,25 +44,9 @@ QTableWidget* tableWidget(QWidget* parent, const char* name) {
 
 // Fills the table; the columns named in amounts hold yen or counts and stand to the right.
 void fill(QTableWidget* table, const TicketTable& content, std::initializer_list<int> amounts) {
-    table->clear();
-    table->setColumnCount(static_cast<int>(content.header.size()));
-    table->setRowCount(static_cast<int>(content.rows.size()));
-    QStringList header;
-    for (const std::string& h : content.header) {
-        header << qtText(h);
-    }
-    table->setHorizontalHeaderLabels(header);
-    for (std::size_t r = 0; r < content.rows.size(); ++r) {
-        for (std::size_t c = 0; c < content.rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(qtText(content.rows[r][c]));
-            const bool amount =
-                std::find(amounts.begin(), amounts.end(), static_cast<int>(c)) != amounts.end();
-            item->setTextAlignment(amount ? Qt::AlignRight | Qt::AlignVCenter
-                                          : Qt::AlignLeft | Qt::AlignVCenter);
-            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
-    }
-    table->resizeColumnsToContents();
+    fillTable(table, content.header, content.rows, [amounts](std::size_t c) {
+        return std::find(amounts.begin(), amounts.end(), static_cast<int>(c)) != amounts.end();
+    });
     table->resizeRowsToContents();
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace tevora::ui {
 
@@ -91,6 +92,28 @@ QLabel* addBoxedLabel(QWidget* parent, const QString& name, const QString& capti
     label->setLineWidth(1);
     setBackground(label, background);
     return label;
+}
+
+void fillTable(QTableWidget* table, const std::vector<std::string>& header,
+               const std::vector<std::vector<std::string>>& rows,
+               const std::function<bool(std::size_t column)>& rightAligned) {
+    table->clear();
+    table->setColumnCount(static_cast<int>(header.size()));
+    table->setRowCount(static_cast<int>(rows.size()));
+    QStringList labels;
+    for (const std::string& h : header) {
+        labels << qtText(h);
+    }
+    table->setHorizontalHeaderLabels(labels);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(qtText(rows[r][c]));
+            item->setTextAlignment(rightAligned(c) ? Qt::AlignRight | Qt::AlignVCenter
+                                                   : Qt::AlignLeft | Qt::AlignVCenter);
+            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    table->resizeColumnsToContents();
 }
 
 }  // namespace tevora::ui

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/look.h"
 #include "ui/twips.h"
@@ -12,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace tevora::ui {
@@ -44,5 +48,11 @@ QLabel* addPlainLabel(QWidget* parent, const QString& name, const QString& capti
 // A label in a one-pixel box on a background of its own.
 QLabel* addBoxedLabel(QWidget* parent, const QString& name, const QString& caption, int left,
                       int top, int width, int height, const QFont& font, const QColor& background);
+
+// Fills a table of the core's texts, header and rows, and sizes its columns to them; the columns
+// for which rightAligned holds (amounts, counts) stand to the right.
+void fillTable(QTableWidget* table, const std::vector<std::string>& header,
+               const std::vector<std::vector<std::string>>& rows,
+               const std::function<bool(std::size_t column)>& rightAligned);
 
 }  // namespace tevora::ui

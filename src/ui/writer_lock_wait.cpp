@@ -25,7 +25,10 @@ bool busyElsewhere(const HistoryLock& lock) {
 }  // namespace
 
 WriterLockWait::WriterLockWait(QWidget* window, QRect lineArea)
-    : QObject(window), line_(new QLabel(qtText(kWaitingForWriterText), window)) {
+    : QObject(window), line_(new QLabel(qtText(kWaitingForWriterText), window)), clock_([] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::steady_clock::now().time_since_epoch());
+      }) {
     line_->setObjectName("lblwait");
     line_->setFont(uiFont(kGothic, 9));
     line_->setGeometry(lineArea);
@@ -57,13 +60,13 @@ void WriterLockWait::take(const std::filesystem::path& folder, LockMode mode, Th
     busy_ = std::make_unique<BusyCursor>();
     line_->raise();
     line_->show();
-    waited_.start();
+    started_ = clock_();
     step_.start();
 }
 
 void WriterLockWait::retry() {
     HistoryLock lock = tryNow(folder_, mode_);
-    if (busyElsewhere(lock) && waited_.elapsed() < kLockWait.count()) {
+    if (busyElsewhere(lock) && clock_() - started_ < kLockWait) {
         return;
     }
     finish(std::move(lock));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,13 +42,19 @@ class WriterLockWait : public QObject {
     void take(const std::filesystem::path& folder, LockMode mode, Then then);
     bool waiting() const { return then_ != nullptr; }
 
+    // The time the bound is counted in, from any start; a test hands in its own to pass the bound
+    // at once.
+    using Clock = std::function<std::chrono::milliseconds()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
   private:
     void retry();
     void finish(HistoryLock lock);
 
     QLabel* line_;
     QTimer step_;
-    QElapsedTimer waited_;
+    Clock clock_;
+    std::chrono::milliseconds started_{0};
     std::filesystem::path folder_;
     LockMode mode_ = LockMode::Exclusive;
     Then then_;

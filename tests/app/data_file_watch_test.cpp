@@ -66,6 +66,25 @@ class DataFileWatchTest : public QObject {
         return test::child<QWidget>(open(window), control)->property("text").toString();
     }
 
+    // The window's wait for the lock counts its bound on now, which the test moves.
+    std::chrono::milliseconds now_{0};
+    void driveTheWait(QWidget* shown) {
+        auto* wait = shown->findChild<ui::WriterLockWait*>();
+        QVERIFY(wait != nullptr);
+        now_ = std::chrono::milliseconds{0};
+        wait->setClock([this] { return now_; });
+    }
+
+    // Just short of the bound the press still waits; at the bound it ends with the busy notice.
+    void passTheBound(QWidget* shown) {
+        now_ = kLockWait - std::chrono::milliseconds{1};
+        QTest::qWait(150);  // a few steps of the wait
+        QVERIFY(test::child<QLabel>(shown, "lblwait")->isVisible());
+        QVERIFY(bed_->messages.notices.empty());
+        now_ = kLockWait;
+        QTRY_VERIFY(!bed_->messages.notices.empty());
+    }
+
   private Q_SLOTS:
     void init() {
         bed_ = std::make_unique<test::WindowTestBed>();
@@ -315,11 +334,12 @@ class DataFileWatchTest : public QObject {
         QFETCH(QString, button);
         trigger(qPrintable(menu));
         QWidget* shown = open(qPrintable(window));
+        driveTheWait(shown);
         const HistoryLock other = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive);
         QVERIFY(other.held());
         test::click(shown, button);
         QVERIFY(test::child<QLabel>(shown, "lblwait")->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!bed_->messages.notices.empty(), 20000);
+        passTheBound(shown);
         QCOMPARE(bed_->messages.notices.size(), std::size_t{1});
         QCOMPARE(bed_->messages.notices[0], lockBusyNotice());
         QVERIFY(!test::child<QLabel>(shown, "lblwait")->isVisible());
@@ -330,10 +350,11 @@ class DataFileWatchTest : public QObject {
     void aWriterThatDoesNotLetGoEndsTheWaitWithTheBusyNotice() {
         trigger("mnu2");
         QWidget* shown = open("frmexp");
+        driveTheWait(shown);
         const HistoryLock other = HistoryLock::take(bed_->folder.path(), LockMode::Exclusive);
         QVERIFY(other.held());
         test::click(shown, "cmdexp");
-        QTRY_VERIFY_WITH_TIMEOUT(!bed_->messages.notices.empty(), 20000);
+        passTheBound(shown);
         QCOMPARE(bed_->messages.notices[0], lockBusyNotice());
         QVERIFY(!test::child<QLabel>(shown, "lblwait")->isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);

@@ -72,7 +72,9 @@ class HistoryNoticesTest : public QObject {
 
     void theRegistrationWindowStaysQuietOfThem() {
         main_->findChild<QAction*>("mnu1")->trigger();
-        QTest::qWait(50);
+        // The window says what it has to say as it shows, within the trigger.
+        const QWidget* registration = main_->childWindow("frmregist");
+        QVERIFY(registration != nullptr && registration->isVisible());
         QCOMPARE(missingNotices(), 0L);
     }
 };

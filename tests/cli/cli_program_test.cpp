@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -70,22 +71,45 @@ struct Cli {
 
     // Standard output goes to out.txt, or to stdoutPath when one is given.
     ProgramRun run(const std::string& arguments, const std::string& stdoutPath = "") const {
-        const std::string out = stdoutPath.empty() ? folder.file("out.txt").string() : stdoutPath;
-        const std::string command = "cd " + quoted(folder.path().string()) + " && " +
-                                    quoted(TEVORA_CLI) + " " + arguments + " >" + quoted(out) +
-                                    " 2>" + quoted(folder.file("err.txt").string());
-        ProgramRun r;
-        const int status = std::system(command.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = stdoutPath.empty() ? textOf(folder.file("out.txt")) : std::string();
-        r.err = textOf(folder.file("err.txt"));
-        return r;
+        return runInto(arguments, stdoutPath, "");
+    }
+
+    // The commands run side by side, each with its own output files.
+    std::vector<ProgramRun> runTogether(const std::vector<std::string>& commands) const {
+        std::vector<std::future<ProgramRun>> runs;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            runs.push_back(std::async(std::launch::async, [this, &commands, i] {
+                return runInto(commands[i], "", "." + std::to_string(i));
+            }));
+        }
+        std::vector<ProgramRun> results;
+        for (std::future<ProgramRun>& run : runs) {
+            results.push_back(run.get());
+        }
+        return results;
     }
 
     void write(const std::string& name, const std::string& text) const {
         writeText(folder.file(name), text);
     }
     Bytes bytes(const char* name) const { return test::readBytes(folder.file(name)); }
+
+  private:
+    ProgramRun runInto(const std::string& arguments, const std::string& stdoutPath,
+                       const std::string& tag) const {
+        const std::filesystem::path outFile = folder.file("out" + tag + ".txt");
+        const std::filesystem::path errFile = folder.file("err" + tag + ".txt");
+        const std::string out = stdoutPath.empty() ? outFile.string() : stdoutPath;
+        const std::string command = "cd " + quoted(folder.path().string()) + " && " +
+                                    quoted(TEVORA_CLI) + " " + arguments + " >" + quoted(out) +
+                                    " 2>" + quoted(errFile.string());
+        ProgramRun r;
+        const int status = std::system(command.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = stdoutPath.empty() ? textOf(outFile) : std::string();
+        r.err = textOf(errFile);
+        return r;
+    }
 };
 
 std::string historyCsv(int count) {
@@ -495,12 +519,13 @@ TEST(CliPredict, WithoutTheLockItSaysWhyAndPrintsNoPredictionNorCheck) {
     const pid_t holder = holdRecordLock(cli.folder.file("TEVORA.dat"));
     ASSERT_GT(holder, 0);
     // check reads under the shared lock: it waits for the writer too, and answers nothing of a
-    // history that may be half written.
-    for (const char* command : {"predict", "check"}) {
-        const ProgramRun busy = cli.run(command);
-        EXPECT_EQ(busy.exitCode, 1) << command;
-        EXPECT_EQ(busy.out, "") << command;
-        EXPECT_EQ(busy.err, lockBusyNotice().text + "\n") << command;
+    // history that may be half written. Both wait out the whole bound, side by side.
+    const std::vector<std::string> commands = {"predict", "check"};
+    const std::vector<ProgramRun> busy = cli.runTogether(commands);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(busy[i].exitCode, 1) << commands[i];
+        EXPECT_EQ(busy[i].out, "") << commands[i];
+        EXPECT_EQ(busy[i].err, lockBusyNotice().text + "\n") << commands[i];
     }
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);

@@ -87,7 +87,7 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
     ASSERT_EQ(cli.run("tickets add --game n3 --number 123 --kind set --units 2 --from 1 --draws 3")
                   .exitCode,
               0);
-    ASSERT_EQ(cli.run("tickets add --game n4 --number 1234 --kind straight --from 3 --draws 2 "
+    ASSERT_EQ(cli.run("tickets add --game n4 --number 1234 --kind straight --from 2 --draws 3 "
                       "--note 'メモ, \"です\"'")
                   .exitCode,
               0);
@@ -95,20 +95,22 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
     // Set 123: set-straight at 1 ((90000 + 15000) / 2 per unit), set-box at 2 (7500), none at 3.
-    // N4 1234 straight at 3 (900000); drawing 4 is not drawn.
+    // N4 1234 straight: nothing at 2 (4321 holds its digits in another order), 900000 at 3;
+    // drawing 4 is not drawn.
     const long long won = 2 * 52500 + 2 * 7500 + 900000;
-    EXPECT_EQ(j["spent"], 200 * (2 * 3 + 1));
+    EXPECT_EQ(j["spent"], 200 * (2 * 3 + 2));
     EXPECT_EQ(j["won"], won);
-    EXPECT_EQ(j["balance"], won - 200 * 7);
+    EXPECT_EQ(j["balance"], won - 200 * 8);
     EXPECT_EQ(j["unknownPayouts"], 3);
-    EXPECT_EQ(j["randomExpected"], 200 * 7 * 45 / 100);
+    EXPECT_EQ(j["randomExpected"], 200 * 8 * 45 / 100);
     EXPECT_LE(j["randomBand"]["low"].get<long long>(), j["randomBand"]["high"].get<long long>());
     ASSERT_EQ(j["months"].size(), 1u);
     EXPECT_TRUE(j["months"][0]["month"].is_null());  // no date is known yet
     EXPECT_EQ(j["months"][0]["won"], won);
-    ASSERT_EQ(j["tickets"].size(), 5u);
-    const std::vector<std::pair<int, const char*>> prizes = {
-        {1, "set-straight"}, {2, "set-box"}, {3, nullptr}, {3, "straight"}, {4, nullptr}};
+    ASSERT_EQ(j["tickets"].size(), 6u);
+    const std::vector<std::pair<int, const char*>> prizes = {{1, "set-straight"}, {2, "set-box"},
+                                                             {2, nullptr},        {3, nullptr},
+                                                             {3, "straight"},     {4, nullptr}};
     for (std::size_t i = 0; i < prizes.size(); ++i) {
         const nlohmann::json& t = j["tickets"][i];
         EXPECT_EQ(t["draw"], prizes[i].first) << i;
@@ -122,7 +124,7 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
             EXPECT_TRUE(t.contains(key)) << i << " " << key;
         }
     }
-    EXPECT_EQ(j["tickets"][3]["number"], "1234");
+    EXPECT_EQ(j["tickets"][4]["number"], "1234");
     EXPECT_EQ(j["pendingSpent"], 200);
 
     const nlohmann::json part =

@@ -7,6 +7,7 @@
 #include "store/draw_facts.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
+#include "tickets/ticket_log_check.h"
 
 namespace tevora {
 namespace {
@@ -35,7 +36,7 @@ TEST(FolderCheck, NamesTheFilesBesideTheHistoryThatGiveNothing) {
         test::TempFolder folder;
         test::writeHistory(folder.path(), test::historyFrom({"123 4567", "234 5678"}));
         writeText(folder.file(c.name), c.text);
-        const FolderCheck check = checkFolder(folder.path());
+        const FolderCheck check = checkFolderWithTicketLog(folder.path());
         ASSERT_FALSE(check.failure) << c.name;
         ASSERT_EQ(check.unusableFiles.size(), c.unusable ? 1u : 0u) << c.name << ": " << c.text;
         if (c.unusable) {

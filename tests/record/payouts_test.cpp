@@ -7,17 +7,12 @@
 #include <string>
 
 #include "store/prediction_record.h"
+#include "support/history_builder.h"
 
 namespace tevora {
 namespace {
 
-Digits digitsOf(const std::string& text) {
-    Digits digits{};
-    for (std::size_t p = 0; p < text.size(); ++p) {
-        digits[p] = static_cast<int16_t>(text[p] - '0');
-    }
-    return digits;
-}
+using test::digitsOf;
 
 std::string textOf(int number, int width) {
     std::string text = std::to_string(number);

@@ -14,6 +14,7 @@
 #include "registration/entry_codes.h"
 #include "registration/register_drawing.h"
 #include "store/data_files.h"
+#include "store/prediction_record.h"
 #include "store/prediction_store.h"
 #include "store/store_marks.h"
 #include "support/history_builder.h"
@@ -24,6 +25,13 @@ namespace {
 
 constexpr char kBefore = '1';  // candidates stored while their drawing was unregistered
 constexpr char kAfter = '2';   // candidates stored once it was registered
+
+// The record storePredictions writes for drawing n with every candidate c.
+PredictionRecord storedRecord(int n, char c) {
+    AppState state;
+    state.predictionSet.fill(c);
+    return storedPredictionRecord(n, state.predictionSet, state.scaledTransitions());
+}
 
 // For each next drawing: its prediction stored, the drawing registered, the prediction stored
 // again with other candidates; then on to the drawing after.
@@ -93,12 +101,19 @@ TEST(StoreMarksKilled, NoLateStoreEverReadsAsHonest) {
             PredictionRecord record;
             ASSERT_TRUE(file.read(n, record));
             const StoreTiming timing = marks.timing(n, record);
+            const PredictionRecord before = storedRecord(n, kBefore);
+            const PredictionRecord after = storedRecord(n, kAfter);
             if (record.candidates[0] == kAfter) {
+                ASSERT_EQ(record, after) << "drawing " << n;
                 EXPECT_NE(timing, StoreTiming::Honest) << "drawing " << n;
             } else if (record.candidates[0] == kBefore) {
+                ASSERT_EQ(record, before) << "drawing " << n;
                 EXPECT_NE(timing, StoreTiming::Later) << "drawing " << n;
+                // A mark never comes ahead of its record.
+                EXPECT_EQ(marks.timing(n, after), StoreTiming::Unknown) << "drawing " << n;
             } else {
                 EXPECT_EQ(timing, StoreTiming::Unknown) << "drawing " << n;
+                EXPECT_EQ(marks.timing(n, before), StoreTiming::Unknown) << "drawing " << n;
             }
         }
     }

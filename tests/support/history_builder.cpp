@@ -68,4 +68,12 @@ std::vector<std::string> sampleDrawings(int n) {
     return drawings;
 }
 
+Digits digitsOf(const std::string& text) {
+    Digits digits{};
+    for (std::size_t p = 0; p < text.size() && p < digits.size(); ++p) {
+        digits[p] = static_cast<int16_t>(text[p] - '0');
+    }
+    return digits;
+}
+
 }  // namespace tevora::test

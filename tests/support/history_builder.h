@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/draw_record.h"
+#include "store/game.h"
 
 namespace tevora::test {
 
@@ -21,5 +22,8 @@ void writeHistory(const std::filesystem::path& folder, const std::vector<DrawRec
 
 // A history of n drawings with varied digits, the same for every call.
 std::vector<std::string> sampleDrawings(int n);
+
+// The digits of a number's text ("1123"), highest place first.
+Digits digitsOf(const std::string& text);
 
 }  // namespace tevora::test

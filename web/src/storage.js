@@ -1,5 +1,6 @@
-// The two data files in IndexedDB, both in one transaction: a write is all of it or none of it,
-// whatever instant the tab is closed, and it is reported only once it is committed.
+// The five data files (DATA_FILES: the history, the predictions and the files kept beside them)
+// in IndexedDB, all in one transaction: a write is all of it or none of it, whatever instant the
+// tab is closed, and it is reported only once it is committed.
 import { DATA_FILES } from './core.js';
 
 const DB_NAME = 'tevora';

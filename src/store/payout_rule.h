@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "store/game.h"
+
+namespace tevora {
+
+enum class TicketKind {
+    Straight,     // the digits in their order
+    Box,          // the digits in any order
+    SetStraight,  // a set ticket (half straight, half box) hit in order
+    SetBox,       // a set ticket hit in another order
+    Mini,         // N3 only: the last two digits in order
+};
+
+inline constexpr std::array<TicketKind, 5> kTicketKinds = {TicketKind::Straight, TicketKind::Box,
+                                                           TicketKind::SetStraight,
+                                                           TicketKind::SetBox, TicketKind::Mini};
+
+// Whether a number can be bought, and so paid, as kind: box and set need two different digits,
+// and N4 has no ミニ.
+bool prizeExists(Game game, TicketKind kind, const Digits& digits);
+// The same for the number as the text of its digits ("777").
+bool prizeExists(Game game, TicketKind kind, std::string_view digits);
+
+// Whether a box ticket of a hits the winning number b: the same digits in any order.
+constexpr bool sameDigitsAnyOrder(Game game, const Digits& a, const Digits& b) {
+    return digitBag(game, a) == digitBag(game, b);
+}
+
+}  // namespace tevora
