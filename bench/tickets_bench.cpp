@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,8 @@
 
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
+#include "json/json_text.h"
+#include "json/ticket_json.h"
 #include "store/app_state.h"
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
@@ -131,10 +134,10 @@ std::vector<Ticket> historyLongTickets() {
     return tickets;
 }
 
-// A data folder with the shipped history and payouts imported and those tickets logged.
-class HeavyPlayerFolder {
+// A data folder with the shipped history and payouts imported and the tickets logged.
+class PlayerFolder {
   public:
-    HeavyPlayerFolder() {
+    explicit PlayerFolder(const std::vector<Ticket>& tickets) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -145,11 +148,11 @@ class HeavyPlayerFolder {
                 *state, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + file}), false);
             ok_ = ok_ && outcome.problems.empty() && !outcome.failure;
         }
-        ok_ = ok_ && !addTickets(path_, historyLongTickets()).failure;
+        ok_ = ok_ && !addTickets(path_, tickets).failure;
     }
-    ~HeavyPlayerFolder() { std::filesystem::remove_all(path_); }
-    HeavyPlayerFolder(const HeavyPlayerFolder&) = delete;
-    HeavyPlayerFolder& operator=(const HeavyPlayerFolder&) = delete;
+    ~PlayerFolder() { std::filesystem::remove_all(path_); }
+    PlayerFolder(const PlayerFolder&) = delete;
+    PlayerFolder& operator=(const PlayerFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
     bool ok() const { return ok_; }
@@ -162,7 +165,7 @@ class HeavyPlayerFolder {
 // What the balance command does for that folder, reading included: an evening's look, and the
 // browser's one thread, want it well under half a second.
 void BM_BalanceOfAHeavyPlayer(benchmark::State& state) {
-    const HeavyPlayerFolder folder;
+    const PlayerFolder folder(historyLongTickets());
     if (!folder.ok()) {
         state.SkipWithError("the folder could not be made");
         return;
@@ -174,5 +177,56 @@ void BM_BalanceOfAHeavyPlayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BalanceOfAHeavyPlayer)->Unit(benchmark::kMillisecond);
+
+// 3000 tickets of every game, kind and units, one to four drawings each, all within the 255
+// drawings 6800..7054, whose real payouts are known.
+std::vector<Ticket> recentTickets() {
+    std::vector<Ticket> tickets = variedTickets();
+    for (Ticket& t : tickets) {
+        t.firstDraw = std::min(t.firstDraw, 7054 - t.draws + 1);
+        if (t.kind == PlayKind::Mini) {
+            t.number = t.number.substr(1);  // a ミニ ticket names the last two digits
+        }
+    }
+    return tickets;
+}
+
+// balance --json for 3000 tickets in 255 drawings, reading included: the goal is 50 ms, and its
+// output in proportion to the tickets (bytes shown as a counter).
+void BM_BalanceJsonOfRecentTickets(benchmark::State& state) {
+    const PlayerFolder folder(recentTickets());
+    if (!folder.ok()) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const TicketBook book = readTicketBook(folder.path());
+        const std::string text = jsonText(
+            balanceJson(balanceOf(book.log.tickets, drawingSources(book.history, book.facts))));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BalanceJsonOfRecentTickets)->Unit(benchmark::kMillisecond);
+
+// Its floor: the same reading, every ticket's outcome and their list written, with no band.
+void BM_BalanceJsonFloor(benchmark::State& state) {
+    const PlayerFolder folder(recentTickets());
+    if (!folder.ok()) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        const TicketBook book = readTicketBook(folder.path());
+        Balance outcomes;
+        outcomes.outcomes =
+            ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts));
+        const std::string text = jsonText(balanceJson(outcomes));
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_BalanceJsonFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -555,7 +555,9 @@ val record(int from, int to, bool live) {
     // The verdict first, as the record window and the command line give it.
     v.set("evidenceLine", evidenceLine(outcome.report->evidence));
     v.set("evidenceMethods", evidenceMethodsText(outcome.report->evidence));
-    v.set("earlyPeriodText", earlyPeriodText(outcome.report->early));
+    // The live record says where it counts from; the early period is the backtest's.
+    v.set("earlyPeriodText",
+          live ? liveStartText(outcome.report->evidence) : earlyPeriodText(outcome.report->early));
     v.set("includesEarlyText", includesEarlyText(*outcome.report));
     v.set("pValueNote", pValueNote(holmOfReport(*outcome.report).comparisons));
     v.set("laterAndUnknownText", laterAndUnknownText(*outcome.report));

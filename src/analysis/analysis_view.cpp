@@ -79,6 +79,13 @@ std::string tabCaption(AnalysisTab tab) {
     return "形";
 }
 
+std::string gapChanceNote() {
+    // 0.9^g < 0.05 from g = 29 on, which a fair drawing's gap reaches with chance 0.9^29 = 0.047.
+    return "「この長さ以上の確率」は一つの数字についての値で、30〜40 個も並べば公正な抽選でも"
+           "いくつかは小さくなります（0.05 未満は平均してナンバーズ３で 1.4 個、ナンバーズ４で "
+           "1.9 個）。";
+}
+
 std::string tabNote(AnalysisTab tab) {
     const std::string band =
         "帯は、公正な抽選でも 95% 以上の確からしさで収まる範囲（上下に外れる確率はそれぞれ 2.5% "
@@ -87,8 +94,9 @@ std::string tabNote(AnalysisTab tab) {
         "線はその期待値です。多くの数字を見れば、いくつかは帯の外に出るのがふつうです。";
     switch (tab) {
         case AnalysisTab::Gaps:
-            return "棒は最後に出てからの回数（今の間隔）です。帯と線は公正な抽選での今の間隔です。"
-                   "どれだけ間隔が空いても、次の回に出る確率は 1/10 のままです。";
+            return "棒は最後に出てからの回数（今の間隔）です。帯と線は公正な抽選での今の間隔です"
+                   "。" +
+                   gapChanceNote() + "どれだけ間隔が空いても、次の回に出る確率は 1/10 のままです。";
         case AnalysisTab::Repeats:
             return band + "前の回の数字が次の回に出やすくなることはありません。";
         default:

@@ -21,6 +21,9 @@ std::string tabCaption(AnalysisTab tab);
 // What a tab explains under its chart: what the band is, and that the odds stay the same.
 std::string tabNote(AnalysisTab tab);
 
+// That a gap's chance is for one number, and how many of the 30 or 40 come out small by chance.
+std::string gapChanceNote();
+
 // One cell of a table: its text and the value it sorts by.
 struct TableCell {
     std::string text;

@@ -102,21 +102,45 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-// The distribution-free 95 % interval of a median: the order statistics n/2 -+ 1.96 sqrt(n)/2.
-void medianInterval(std::vector<double> values, double& low, double& high) {
-    if (values.empty()) {
-        low = high = 0.0;
+}  // namespace
+
+std::optional<MedianRanks> medianIntervalRanks(int n) {
+    // Below the j-th of n values lie j - 1 or fewer with chance P(B <= j - 1), B ~ Binomial(n,
+    // 1/2), whatever the values' distribution; the interval misses the median when B < j or
+    // B >= n + 1 - j. Summed in logarithms, as 2^-n leaves a double's range for long series.
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    const double logHalf = static_cast<double>(n) * std::log(0.5);
+    double below = 0.0;  // P(B <= j - 1)
+    int ranks = 0;
+    for (int i = 0; i < n / 2; ++i) {
+        const double logChoose =
+            std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0);
+        below += std::exp(logChoose + logHalf);
+        if (2.0 * below > 1.0 - kMedianCoverage) {
+            break;
+        }
+        ranks = i + 1;
+    }
+    if (ranks == 0) {
+        return std::nullopt;
+    }
+    return MedianRanks{ranks, n + 1 - ranks};
+}
+
+namespace {
+
+// The interval of the order statistics medianIntervalRanks gives; none when too few values.
+void medianInterval(std::vector<double> values, PopularityRow& row) {
+    const std::optional<MedianRanks> ranks = medianIntervalRanks(static_cast<int>(values.size()));
+    row.hasInterval = ranks.has_value();
+    if (!ranks) {
         return;
     }
     std::sort(values.begin(), values.end());
-    const double n = static_cast<double>(values.size());
-    const double half = 1.96 * std::sqrt(n) / 2.0;
-    const auto at = [&](double rank) {
-        const double clamped = std::clamp(rank, 1.0, n);
-        return values[static_cast<std::size_t>(clamped) - 1];
-    };
-    low = at(std::floor(n / 2.0 - half));
-    high = at(std::ceil(n / 2.0 + half + 1.0));
+    row.low = values[static_cast<std::size_t>(ranks->low) - 1];
+    row.high = values[static_cast<std::size_t>(ranks->high) - 1];
 }
 
 }  // namespace
@@ -166,7 +190,7 @@ std::vector<PopularityRow> popularity(Game game, std::span<const DrawRecord> his
         row.caption = captionOf(kind);
         row.drawings = static_cast<int>(all.size());
         row.median = median(all);
-        medianInterval(all, row.low, row.high);
+        medianInterval(all, row);
         row.earlyDrawings = static_cast<int>(early.size());
         row.earlyMedian = median(early);
         row.lateDrawings = static_cast<int>(late.size());
@@ -179,7 +203,8 @@ std::vector<PopularityRow> popularity(Game game, std::span<const DrawRecord> his
 std::string popularityNote() {
     return "配当は当たった口数で分けるため、買う人の少ない数字ほど当たったときの配当が高くなります"
            "。"
-           "比は実際のストレート配当を理論配当で割った値で、中央値・その95%区間・回数を示し、"
+           "比は実際のストレート配当を理論配当で割った値で、中央値・その95%区間（中央値を95%以上の"
+           "確率で含む区間。5回以下では出せません）・回数を示し、"
            "最初の60%の回で測った値を残り40%の回と並べます。どの種類の数字も当たりやすくは"
            "ありません。当たったときの配当が高い種類があるのは、買う人が少ないからです。";
 }
@@ -198,7 +223,10 @@ PopularityTable popularityTable(std::span<const DrawRecord> history, const DrawF
             const bool any = row.drawings > 0;
             table.rows.push_back(
                 {game == Game::N3 ? "ﾅﾝﾊﾞｰｽﾞ3" : "ﾅﾝﾊﾞｰｽﾞ4", row.caption, decimalText(row.drawings),
-                 any ? ratio(row.median) : "-", any ? ratio(row.low) + "〜" + ratio(row.high) : "-",
+                 any ? ratio(row.median) : "-",
+                 !any              ? "-"
+                 : row.hasInterval ? ratio(row.low) + "〜" + ratio(row.high)
+                                   : kTooFewForInterval,
                  row.earlyDrawings > 0
                      ? ratio(row.earlyMedian) + "（" + decimalText(row.earlyDrawings) + "回）"
                      : "-",

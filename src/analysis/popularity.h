@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ struct PopularityRow {
     NumberKind kind = NumberKind::Any;
     std::string caption;  // Japanese
     int drawings = 0;
-    double median = 0.0;  // 0 when no drawing
+    double median = 0.0;       // 0 when no drawing
+    bool hasInterval = false;  // too few drawings for an interval that covers 95 %
     double low = 0.0;
     double high = 0.0;
     int earlyDrawings = 0;
@@ -42,6 +44,17 @@ struct PopularityRow {
 // of game is known.
 std::vector<PopularityRow> popularity(Game game, std::span<const DrawRecord> history,
                                       const DrawFacts& facts);
+
+inline constexpr double kMedianCoverage = 0.95;
+inline constexpr const char* kTooFewForInterval = "件数が少なく区間を出せません";
+
+// The ranks low < high of n sorted values between which the median of their distribution lies
+// with at least 95 % chance, exactly, as close together as that allows; none for n below 6.
+struct MedianRanks {
+    int low = 0;
+    int high = 0;
+};
+std::optional<MedianRanks> medianIntervalRanks(int n);
 
 // What the figures can and cannot say, for the window and the help.
 std::string popularityNote();

@@ -39,8 +39,9 @@ void printTables(std::ostream& out, const Analysis& a) {
         }
         if (tab == AnalysisTab::Gaps) {
             out << "今の間隔の期待値 " << formatted("%.2f", a.gaps.current.expected) << "、範囲 "
-                << a.gaps.current.band.low << "〜" << a.gaps.current.band.high
-                << "。どれだけ間隔が空いても、次の回に出る確率は 1/10 のままです。\n";
+                << a.gaps.current.band.low << "〜" << a.gaps.current.band.high << "。"
+                << gapChanceNote()
+                << "どれだけ間隔が空いても、次の回に出る確率は 1/10 のままです。\n";
         }
         const AnalysisTable table = analysisTable(a, tab);
         std::vector<int> widths;

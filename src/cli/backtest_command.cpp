@@ -58,8 +58,10 @@ void printRealMoneyRow(std::ostream& out, const std::string& name, const RealMon
 void printReport(std::ostream& out, const RecordReport& report,
                  const std::array<RealMethodMoney, 4>& real, bool live) {
     out << evidenceLine(report.evidence) << '\n' << evidenceMethodsText(report.evidence) << '\n';
-    if (const std::string early = earlyPeriodText(report.early); !early.empty()) {
-        out << early << '\n';
+    if (const std::string start =
+            live ? liveStartText(report.evidence) : earlyPeriodText(report.early);
+        !start.empty()) {
+        out << start << '\n';
     }
     out << '\n';
     if (live) {
@@ -70,7 +72,8 @@ void printReport(std::ostream& out, const RecordReport& report,
         out << "バックテスト  第" << report.from << "回から第" << report.to << "回まで"
             << skippedDrawingsText(report.skipped) << "\n";
     }
-    if (const std::string label = includesEarlyText(report); !label.empty()) {
+    if (const std::string label = live ? std::string() : includesEarlyText(report);
+        !label.empty()) {
         out << label << '\n';
     }
     const TableAdjustment holm = holmOfReport(report);

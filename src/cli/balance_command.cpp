@@ -17,6 +17,7 @@
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
 #include "tickets/ticket_log.h"
+#include "tickets/ticket_view.h"
 
 namespace tevora::cli {
 
@@ -74,6 +75,9 @@ int runBalance(AppState& state, const BalanceOptions& options, Output io) {
         return kExitOk;
     }
     io.out << printableText(rowLine("合計", balance.total)) << '\n';
+    if (balance.total.randomReal + balance.total.randomTheoretical > 0) {
+        io.out << "無作為の期待と幅: " << randomBasisText(balance.total) << '\n';
+    }
     if (balance.total.unknownPayouts > 0) {
         io.out << "実際の配当が分からない当せん " << balance.total.unknownPayouts
                << " 件は理論配当で数えています。\n";
@@ -99,8 +103,9 @@ void addBalanceCommand(CommandRegistry& commands) {
         "balance", "購入記録の収支を、無作為に買った券と並べて示します",
         "登録済みの回について、購入・当せん・収支・還元率を、合計・年・月・回ごとに示します。\n"
         "実際の配当が分からない当せんは理論配当で数えます。無作為の期待は、同じ回に同じ種類・\n"
-        "口数の券を数字を無作為に選んで買ったときの払戻の平均（理論配当で購入の45%）、95%の幅は\n"
-        "その払戻の合計が公正な抽選で95%の確率で収まる範囲です（分布をそのまま数えたもの）。\n",
+        "口数の券を数字を無作為に選んで買ったときの払戻の平均、95%の幅はその払戻の合計が95%の\n"
+        "確率で収まる範囲です（分布をそのまま数えたもの）。どちらも、その回の実際の配当が分かれば\n"
+        "その配当で、分からない回は理論配当（購入の45%）で数え、それぞれの件数を示します。\n",
         [options](Invocation& run) { return runBalance(run.state, *options, run.io); });
     command.add_option("--from", options->from, "最初の回（既定 1）")->type_name("DRAW");
     command.add_option("--to", options->to, "最後の回（既定 10000）")->type_name("DRAW");

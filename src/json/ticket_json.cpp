@@ -52,6 +52,9 @@ json ticketListJson(std::span<const Ticket> tickets) {
 json balanceJson(const Balance& b) {
     json root = figuresJson(b.total);
     root["pendingSpent"] = b.pendingSpent;
+    // Ticket-drawings whose random tickets count at the drawing's real payouts, and the others.
+    root["randomBasis"] = {{"real", b.total.randomReal},
+                           {"theoretical", b.total.randomTheoretical}};
     json drawings = json::array();
     for (const BalanceRow& row : b.drawings) {
         json entry = figuresJson(row.figures);

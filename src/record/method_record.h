@@ -62,10 +62,11 @@ RecordReport recordOf(BacktestReport backtest);
 enum class HitKind { Straight, Box, Columns };
 
 // After each target: the hits so far minus what chance gives, and the band that chance explains:
-// from 0 (what chance gives on average) up to the hits at which the evidence of the stream is
-// sure to have reached 20. Under fair drawings the line touches that edge anywhere along the
-// path with probability at most 5 %, however long it is watched. Before any count of hits could
-// reach it the edge is unbounded and the band stays at 0.
+// from 0 (what chance gives on average) up to the hits at which the evidence of the stream,
+// counted from the first target, is sure to have reached 20. Under fair drawings the line touches
+// that edge anywhere along the path with probability at most 5 %; a range that moves with each
+// new drawing starts the count again, and looked at every evening touches it far more often.
+// Before any count of hits could reach it the edge is unbounded and the band stays at 0.
 struct ExcessPoint {
     int target = 0;
     double excess = 0.0;

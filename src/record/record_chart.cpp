@@ -30,7 +30,8 @@ void showExcessChart(QChart& chart, const std::vector<ExcessPoint>& points, cons
     }
     band->setUpperSeries(high);
     band->setLowerSeries(low);
-    band->setName(qtText("偶然で説明できる範囲（上の縁で証拠の強さ 20）"));
+    band->setName(
+        qtText("一度だけ見るときの偶然の範囲（上の縁で、範囲の最初からの証拠の強さ 20）"));
     band->setColor(kChanceBand);
     band->setBorderColor(kChanceBandEdge);
     excess->setName(qtText("的中数 − 期待数"));

@@ -65,7 +65,16 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
 // 不明 2回は数えません（…）"; "" when there are none.
 std::string laterAndUnknownText(const RecordReport& report);
 
-// What the record chart's line and band mean, for every place that draws it.
+// How often, under fair drawings, a chart's line touches its band's edge some evening when it is
+// looked at every evening, its range moving with each drawing: straight, box and columns, as
+// tevora_chart_looks measures them (4000 runs, the twelve charts).
+inline constexpr const char* kChartNightlyTouches200 =
+    "ストレート 2〜9%、ボックス 19〜25%、桁 41〜46%";
+inline constexpr const char* kChartNightlyTouches1000 =
+    "ストレート 6〜27%、ボックス 59〜70%、桁 91〜95%";
+
+// What the record chart's line and band mean, for every place that draws it: a band for one
+// look at a range chosen in advance.
 std::string excessChartNote();
 
 }  // namespace tevora

@@ -225,6 +225,7 @@ QWidget* RecordWindow::buildChartTab() {
     chtexcess_->setObjectName("chtexcess");
     chtexcess_->setRenderHint(QPainter::Antialiasing);
     chtexcess_->chart()->legend()->setAlignment(Qt::AlignBottom);
+    chtexcess_->setToolTip(chartNote());
     layout->addWidget(chtexcess_, 1);
     layout->addWidget(note(chartNote(), "lblchart"));
     connect(cmbmethod_, &QComboBox::currentIndexChanged, this, &RecordWindow::showChart);

@@ -83,9 +83,18 @@ std::string earlyPeriodText(const EarlyPeriod& early) {
     return "初期の抽選：四つの予想方法の桁の的中率は第" + decimalText(early.until) + "回まで " +
            rateText(early.rateBefore) + "、第" + decimalText(early.until + 1) + "回から " +
            rateText(early.rateAfter) + "（偶然なら 0.2。変わり目は的中の記録から探したもので、" +
-           "偶然でこの差が出る確率 " + smallPText(early.pValue) +
+           "的中率がずっと同じだとしてこの差が出る確率の上限は、探した変わり目の数を掛けた" +
+           "ボンフェローニの上限で " + smallPText(early.pValue) +
            "）。予想方法がこの期間に合わせて作られた可能性があるため、判定は第" +
            decimalText(early.until + 1) + "回から数えます";
+}
+
+std::string liveStartText(const Evidence& evidence) {
+    if (evidence.start == 0) {
+        return "実績は、抽選の前に保存された予想の回から数えます（まだありません）";
+    }
+    return "実績は、抽選の前に保存された最初の予想の回（第" + decimalText(evidence.start) +
+           "回）から数えます";
 }
 
 std::string includesEarlyText(const RecordReport& report) {

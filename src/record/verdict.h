@@ -25,6 +25,10 @@ std::string evidenceMethodsText(const Evidence& evidence);
 // The measured contrast of the early drawings in one sentence; empty without a clear change.
 std::string earlyPeriodText(const EarlyPeriod& early);
 
+// Where the live record counts from, its own start rather than the backtest's early period:
+// 「実績は、抽選の前に保存された最初の予想の回（第7046回）から数えます」.
+std::string liveStartText(const Evidence& evidence);
+
 // 「この範囲は初期の期間（第245回まで）を含みます」 when the report's range does; else empty.
 std::string includesEarlyText(const RecordReport& report);
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "distribution/return_distribution.h"
 #include "record/payouts.h"
 #include "store/app_state.h"
 #include "store/draw_facts.h"
@@ -58,28 +59,31 @@ struct TicketOutcome {
     // The amount is final: nothing won, or won at the real payout. A win at the theoretical
     // payout (shown "理論") is not.
     bool payoutKnown = true;
+    // What a random ticket of the same game, kind and units returns at this drawing, given its
+    // winning number, at the drawing's real payouts: every amount with its chance. Empty when
+    // the drawing is not registered or a payout it needs is not known; random tickets are then
+    // counted at theoretical payouts over every winning number.
+    std::optional<ReturnPart> randomAtReal;
+    // The mean of that return; 45 % of the spend at theoretical payouts.
+    double randomMean = 0.0;
 };
 
 // Every ticket at each of its drawings, by drawing and then by ticket.
 std::vector<TicketOutcome> ticketOutcomes(std::span<const Ticket> tickets,
                                           const DrawingSources& sources);
 
-// The central 95 % of the total return of random tickets: low is the smallest amount with at
-// least 2.5 % of the chance at or below it, high the smallest with at least 97.5 %.
-struct ReturnBand {
-    long long low = 0;
-    long long high = 0;
-    bool operator==(const ReturnBand&) const = default;
-};
-
 struct BalanceFigures {
     long long spent = 0;
     long long won = 0;
     int unknownPayouts = 0;  // wins counted at the theoretical payout
-    // Random tickets of the same games, kinds and units at the same drawings, at theoretical
-    // payouts: their mean return (45 % of the spend) and its band.
+    // Random tickets of the same games, kinds and units at the same drawings: their mean return,
+    // to the yen (halves to even), and its band. Each counts at its drawing's real payouts where
+    // they are known (randomReal of them) and at theoretical ones, 45 % of the spend, elsewhere.
     long long randomExpected = 0;
     ReturnBand randomBand;
+    int randomReal = 0;
+    int randomTheoretical = 0;
+    double randomMean = 0.0;  // randomExpected before its rounding
 
     long long balance() const { return won - spent; }
     // won / spent; 0 when nothing was spent.
@@ -115,16 +119,7 @@ struct Balance {
 Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources, int fromDraw = 1,
                   int toDraw = kMaxDrawNo);
 
-// The total return of random tickets over the given registered ticket-drawings, as a
-// distribution: chance[i] of amount i * unit, exact but for rounding and a far tail of less
-// than 1e-16 chance.
-struct ReturnDistribution {
-    long long unit = 1;
-    std::vector<double> chance{1.0};
-
-    double mean() const;
-    ReturnBand band() const;
-};
+// The total return of random tickets over the given registered ticket-drawings.
 ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outcomes);
 
 // The notices of a drawing just registered: one line per winning ticket,

@@ -92,14 +92,25 @@ TicketTable balanceTable(std::span<const BalanceRow> rows) {
     return table;
 }
 
+std::string randomBasisText(const BalanceFigures& f) {
+    if (f.randomTheoretical == 0) {
+        return "実際の配当 " + decimalText(f.randomReal) + " 件";
+    }
+    if (f.randomReal == 0) {
+        return "理論配当 " + decimalText(f.randomTheoretical) + " 件";
+    }
+    return "実際の配当 " + decimalText(f.randomReal) + " 件、配当の分からない回は理論配当 " +
+           decimalText(f.randomTheoretical) + " 件";
+}
+
 std::vector<std::string> balanceSummary(const Balance& balance) {
     const BalanceFigures& f = balance.total;
     std::vector<std::string> lines;
     lines.push_back("購入 " + yenText(f.spent) + "、当せん " + yenText(f.won) + "、収支 " +
                     signedYenText(f.balance()) + "（還元率 " + rateText(f) + "）");
     lines.push_back("同じ回に同じ種類・口数の券を無作為な数字で買った場合: 平均 " +
-                    yenText(f.randomExpected) + "、95%の幅 " + bandText(f.randomBand) +
-                    "（理論配当）");
+                    yenText(f.randomExpected) + "、95%の幅 " + bandText(f.randomBand) + "（" +
+                    randomBasisText(f) + "）");
     if (f.spent > 0) {
         lines.push_back(f.won < f.randomBand.low ? "当せん金は無作為な券の95%の幅より少なめです。"
                         : f.won > f.randomBand.high ? "当せん金は無作為な券の95%の幅より多めです。"

@@ -26,6 +26,10 @@ TicketTable ticketTable(std::span<const TicketOutcome> outcomes);
 // give and their band.
 TicketTable balanceTable(std::span<const BalanceRow> rows);
 
+// What random tickets are counted at, each with its ticket-drawings: "実際の配当 120 件、配当の
+// 分からない回は理論配当 30 件"; one of them alone when the other has none.
+std::string randomBasisText(const BalanceFigures& f);
+
 // The lines above the tables: the totals, the band, the wins at theoretical payouts and the
 // tickets still to be drawn.
 std::vector<std::string> balanceSummary(const Balance& balance);

@@ -85,8 +85,10 @@ void chart(QPainter& painter, const std::vector<CumulativePoint>& points, double
 QString balanceChartNote() {
     return qtText(
         "紺の線: それまでの収支（当せん金 − 購入額）。灰の線: 同じ回に同じ種類・口数の券を"
-        "無作為な数字で買ったときの平均の収支。帯: 無作為な券の収支が95%の確率で収まる範囲"
-        "（理論配当）。線が帯の中にある間は、偶然と区別できません。");
+        "無作為な数字で買ったときの平均の収支（配当が分かる回は実際の配当、ほかは理論配当）。"
+        "帯: 回ごとの95%の範囲で、どの回でもその回までの無作為な券の収支は95%の確率でこの中に"
+        "あります。線全体が一度も帯の外に出ない確率は95%より小さいので、一度外に出ただけでは"
+        "偶然と区別できません。");
 }
 
 int ticketsPageCount(const TicketsPageContent& content) {
@@ -160,7 +162,7 @@ void showBalanceChart(QChart& chart, const std::vector<CumulativePoint>& points)
     }
     band->setUpperSeries(high);
     band->setLowerSeries(low);
-    band->setName(qtText("無作為な券の95%の範囲"));
+    band->setName(qtText("無作為な券の95%の範囲（回ごと）"));
     band->setColor(kChanceBand);
     band->setBorderColor(kChanceBandEdge);
     expected->setName(qtText("無作為な券の平均"));

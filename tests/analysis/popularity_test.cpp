@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
 #include "support/history_builder.h"
@@ -37,9 +39,60 @@ TEST(Popularity, KindsOfASmallHistory) {
         EXPECT_EQ(rows[i].kind, cases[i].kind) << i;
         EXPECT_EQ(rows[i].drawings, cases[i].drawings) << rows[i].caption;
         EXPECT_DOUBLE_EQ(rows[i].median, cases[i].median) << rows[i].caption;
-        EXPECT_LE(rows[i].low, rows[i].median) << rows[i].caption;
-        EXPECT_GE(rows[i].high, rows[i].median) << rows[i].caption;
+        EXPECT_FALSE(rows[i].hasInterval) << rows[i].caption;  // 5 drawings at most
         EXPECT_EQ(rows[i].earlyDrawings + rows[i].lateDrawings, rows[i].drawings);
+    }
+}
+
+// The chance that the j-th and k-th of n values hold the median between them: P(j <= B < k) for
+// B ~ Binomial(n, 1/2), summed in long doubles, whose range holds 2^n for every n here.
+long double coverage(int n, int j, int k) {
+    long double sum = 0.0L;
+    long double choose = 1.0L;
+    for (int i = 0; i < n; ++i) {
+        if (i >= j && i < k) {
+            sum += choose;
+        }
+        choose = choose * (n - i) / (i + 1);
+    }
+    return sum / std::ldexp(1.0L, n);
+}
+
+TEST(Popularity, TheMedianIntervalCoversAtLeast95PercentAndNoMore) {
+    // 4 and 5 values cannot: even their least and most miss the median 1/8 and 1/16 of the time.
+    for (const int n : {1, 2, 4, 5}) {
+        EXPECT_FALSE(medianIntervalRanks(n)) << n;
+    }
+    for (const int n : {6, 7, 8, 20, 41, 100, 1000, 7054}) {
+        const std::optional<MedianRanks> r = medianIntervalRanks(n);
+        ASSERT_TRUE(r) << n;
+        EXPECT_EQ(r->low + r->high, n + 1) << n;
+        EXPECT_GE(coverage(n, r->low, r->high), 0.95L) << n;
+        if (r->low + 1 < r->high - 1) {
+            EXPECT_LT(coverage(n, r->low + 1, r->high - 1), 0.95L) << n;
+        }
+    }
+    EXPECT_EQ(medianIntervalRanks(7)->low, 1);
+    EXPECT_EQ(medianIntervalRanks(100)->low, 40);
+}
+
+TEST(Popularity, TooFewDrawingsShowNoInterval) {
+    // Four N3 drawings of sequences (123 up, 321 down, 456, 789): no interval for them, while
+    // the 6 drawings of every kind have one.
+    const std::vector<DrawRecord> history =
+        test::historyFrom({"123 1234", "321 9988", "456 1111", "789 2222", "900 3333", "955 4444"});
+    DrawFacts facts;
+    for (int n = 1; n <= 6; ++n) {
+        facts.at(n).payouts[0] = 45000 * n;
+    }
+    const PopularityTable table = popularityTable(history, facts);
+    for (const std::vector<std::string>& row : table.rows) {
+        if (row[0] == "ﾅﾝﾊﾞｰｽﾞ3" && row[2] == "4") {
+            EXPECT_EQ(row[4], "件数が少なく区間を出せません") << row[1];
+        }
+        if (row[2] == "6") {
+            EXPECT_NE(row[4].find("〜"), std::string::npos) << row[1];
+        }
     }
 }
 
@@ -54,8 +107,11 @@ TEST(Popularity, TheRealPayoutsSplitIntoTheKinds) {
         EXPECT_EQ(rows[0].earlyDrawings, 7054 * 6 / 10);
         for (const PopularityRow& row : rows) {
             EXPECT_GT(row.drawings, 0) << row.caption;
-            EXPECT_LE(row.low, row.median) << row.caption;
-            EXPECT_GE(row.high, row.median) << row.caption;
+            EXPECT_EQ(row.hasInterval, row.drawings >= 6) << row.caption;
+            if (row.hasInterval) {
+                EXPECT_LE(row.low, row.median) << row.caption;
+                EXPECT_GE(row.high, row.median) << row.caption;
+            }
         }
     }
 }

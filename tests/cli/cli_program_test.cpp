@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1021,6 +1022,11 @@ TEST(CliBacktest, LiveRecordOfStoredPredictionsEqualsTheBacktestOfTheirDrawings)
     ASSERT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.out.rfind("偶然と比べた証拠の強さ ", 0), 0u) << "the verdict first";
     EXPECT_NE(table.out.find("（出発点 70、"), std::string::npos) << table.out;
+    // Its own start, never the backtest's sentence about the early drawings.
+    EXPECT_NE(table.out.find("実績は、抽選の前に保存された最初の予想の回（第70回）から数えます"),
+              std::string::npos)
+        << table.out;
+    EXPECT_EQ(table.out.find("判定は第"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("数える回 6回"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("後から保存 3回は数えません"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("理論配当"), std::string::npos) << table.out;
@@ -1259,6 +1265,14 @@ TEST(CliAnalyze, JsonHasTheKeysScriptsRelyOn) {
     for (const char* heading : {"出現回数", "出現間隔", "合計値", "引っ張り", "形"}) {
         EXPECT_NE(table.out.find(heading), std::string::npos) << table.out;
     }
+    // Beside forty chances of a gap this long, how many a fair drawing makes small: 0.9^g falls
+    // below 0.05 from g = 29, which a gap reaches with chance 0.9^29.
+    EXPECT_EQ(
+        formatted("%.1f", 30 * std::pow(0.9, 29)) + "," + formatted("%.1f", 40 * std::pow(0.9, 29)),
+        "1.4,1.9");
+    EXPECT_NE(table.out.find("0.05 未満は平均してナンバーズ３で 1.4 個、ナンバーズ４で 1.9 個"),
+              std::string::npos)
+        << table.out;
 }
 
 TEST(CliAnalyze, RefusedRangesGoToStandardError) {

@@ -185,6 +185,9 @@ TEST(CliBalance, RealPayoutsAndDatesFromTheFileBesideTheHistory) {
     }
     EXPECT_EQ(j["won"], 120000 + 16000 + 900000);
     EXPECT_EQ(j["unknownPayouts"], 1);
+    // No drawing keeps its straight payout, so random tickets count at theoretical payouts.
+    EXPECT_EQ(j["randomBasis"], (nlohmann::json{{"real", 0}, {"theoretical", 4}}));
+    EXPECT_EQ(j["randomExpected"], (3 * 400 + 200) * 45 / 100);
     ASSERT_EQ(j["months"].size(), 2u);
     EXPECT_EQ(j["months"][0]["month"], "2024-01");
     EXPECT_EQ(j["months"][0]["spent"], 400);
@@ -200,6 +203,18 @@ TEST(CliBalance, RealPayoutsAndDatesFromTheFileBesideTheHistory) {
     const nlohmann::json other = nlohmann::json::parse(cli.run("balance --json").out);
     EXPECT_EQ(other["tickets"][1]["won"], 2 * 7500);
     EXPECT_EQ(other["tickets"][1]["payoutKnown"], false);
+
+    // Drawing 1 with every N3 payout: its random set ticket counts at them, 2 units of
+    // 60,000 / 990 and 20,000 x 5 / 990, and the text names both counts.
+    cli.write("TEVFACT.csv", std::string(kFactsFixture)
+                                 .replace(std::string(kFactsFixture).find("1,2024-01-31"), 31,
+                                          "1,2024-01-31,123,1234,300000,50000,60000,20000,"));
+    const nlohmann::json real = nlohmann::json::parse(cli.run("balance --json").out);
+    EXPECT_EQ(real["randomBasis"], (nlohmann::json{{"real", 1}, {"theoretical", 3}}));
+    EXPECT_EQ(real["randomExpected"], 90 * 5 + 2 * (60000 + 20000 * 5) / 990);
+    EXPECT_NE(cli.run("balance").out.find("無作為の期待と幅: 実際の配当 1 件、配当の分からない回は"
+                                          "理論配当 3 件"),
+              std::string::npos);
 }
 
 TEST(CliTickets, CsvExportAndImportKeepTheTicketsInEitherEncoding) {

@@ -232,6 +232,14 @@ class RecordWindowTest : public QObject {
         QVERIFY(chart->title().contains("N4 蓄積分析型"));
         QVERIFY(chart->title().contains("桁"));
         QCOMPARE(chart->series().size(), 2);
+        // The band holds for one look at a range chosen in advance: the chart, its legend and its
+        // tooltip say so, and none promises 5 % to a player who looks every evening.
+        const QString note = test::child<QLabel>(window, "lblchart")->text();
+        QVERIFY(note.contains(QString::fromUtf8("前もって決めた範囲を一度だけ見る")));
+        QVERIFY(note.contains(QString::fromUtf8("200 晩なら ストレート 2〜9%")));
+        QVERIFY(!note.contains(QString::fromUtf8("毎回見ても")));
+        QCOMPARE(test::child<QChartView>(window, "chtexcess")->toolTip(), note);
+        QVERIFY(chart->series().front()->name().startsWith(QString::fromUtf8("一度だけ見る")));
     }
 
     void printsTwoPagesDrawnForThePrinter() {

@@ -35,6 +35,25 @@ TEST(Verdict, ValueTexts) {
               "偶然と比べた証拠の強さ 20.0（出発点 1）：偶然では説明しにくい結果です");
 }
 
+// The change point's figure is a bound over the splits scanned, under one common rate: it is
+// named so, and the live record says where it counts from, not the backtest's early period.
+TEST(Verdict, StartSentences) {
+    EarlyPeriod early;
+    early.found = true;
+    early.until = 245;
+    early.rateBefore = 0.3;
+    early.rateAfter = 0.2;
+    early.pValue = 1.1e-49;
+    const std::string text = earlyPeriodText(early);
+    EXPECT_NE(text.find("ボンフェローニの上限で 1.1e-49"), std::string::npos) << text;
+    EXPECT_EQ(text.find("偶然でこの差が出る確率"), std::string::npos) << text;
+    Evidence live;
+    live.start = 7046;
+    EXPECT_EQ(liveStartText(live),
+              "実績は、抽選の前に保存された最初の予想の回（第7046回）から数えます");
+    EXPECT_EQ(liveStartText(Evidence{}).find("第"), std::string::npos);
+}
+
 // On the shipped history the methods' column hits change sharply in the early drawings; the
 // default range starts after the change, and the verdict starts there whatever range is chosen.
 TEST(Verdict, TheBacktestStartsAfterTheEarlyPeriodFoundInTheData) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -97,7 +98,14 @@ TEST(TicketOutcomes, EachKindWinsItsPrizeAtTheRealPayoutOrTheTheoreticalOne) {
     EXPECT_EQ(balance.total.spent, 200 * (2 * 2 + 3 + 3 * 2 + 4));
     EXPECT_EQ(balance.pendingSpent, 200);
     EXPECT_EQ(balance.total.unknownPayouts, 5);
-    EXPECT_EQ(balance.total.randomExpected, balance.total.spent * 45 / 100);
+    // Random tickets at drawing 2's real payouts (winning 231 and 2311): straight 2 x 250000 /
+    // 1000, box 14800 x 6 / 990, set 3 x 250000 x (1 + 11) / 9990, mini 250000 / 100; 45 % of
+    // the spend at the other drawings.
+    EXPECT_EQ(balance.total.randomExpected,
+              std::llround(500.0 + 14800.0 * 6 / 990 + 750000.0 * 12 / 9990 + 2500.0 +
+                           0.45 * 200 * (7 + 2 + 1)));
+    EXPECT_EQ(balance.total.randomReal, 4);
+    EXPECT_EQ(balance.total.randomTheoretical, 7);
     ASSERT_EQ(balance.months.size(), 3u);  // 2026-10, 2026-11, and the drawings without a date
     EXPECT_EQ(balance.months[0].key, "2026-10");
     EXPECT_EQ(balance.months[0].figures.won, 180000 + 15000 + 1462500 + 9000);
@@ -343,6 +351,46 @@ TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
     }
 }
 
+// A long log is counted with the sum so far beside the months and years where there is a second
+// thread: the same bands as each row's own tickets give.
+TEST(RandomReturn, ALongLogsRowsHaveTheBandsOfTheirOwnTickets) {
+    std::vector<Ticket> tickets;
+    int id = 1;
+    for (int drawNo = 1; drawNo <= 300; ++drawNo) {
+        tickets.push_back(ticket(id++, Game::N3, "123", PlayKind::Straight, 1, drawNo));
+        tickets.push_back(ticket(id++, Game::N3, "123", PlayKind::Box, 2, drawNo));
+        tickets.push_back(ticket(id++, Game::N4, "1234", PlayKind::Set, 1, drawNo));
+        tickets.push_back(ticket(id++, Game::N3, "45", PlayKind::Mini, 1, drawNo));
+    }
+    const std::vector<DrawRecord> records =
+        test::historyFrom(std::vector<std::string>(300, "987 9876"));
+    DrawingSources sources;
+    sources.winning = winningFromHistory(records);
+    sources.date = [](int d) { return 20240101 + (d - 1) / 25 % 12 * 100 + (d - 1) / 150 * 10000; };
+    const Balance balance = balanceOf(tickets, sources);
+    ASSERT_EQ(balance.outcomes.size(), 1200U);
+    ASSERT_EQ(balance.years.size(), 2U);
+    const auto bandOf = [&](const std::function<bool(const TicketOutcome&)>& in) {
+        std::vector<TicketOutcome> part;
+        std::copy_if(balance.outcomes.begin(), balance.outcomes.end(), std::back_inserter(part),
+                     in);
+        return randomReturnDistribution(part).band();
+    };
+    for (const BalanceRow& row : balance.months) {
+        EXPECT_EQ(row.figures.randomBand,
+                  bandOf([&](const TicketOutcome& t) { return monthKey(t.date) == row.key; }))
+            << row.label;
+    }
+    for (const BalanceRow& row : balance.years) {
+        EXPECT_EQ(row.figures.randomBand, bandOf([&](const TicketOutcome& t) {
+                      return monthKey(t.date).substr(0, 4) == row.key;
+                  }))
+            << row.label;
+    }
+    EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(balance.outcomes).band());
+    EXPECT_EQ(balance.cumulative.size(), 60U);
+}
+
 // Thirty straight tickets on one drawing win once with 3 % chance: the upper quantile is a whole
 // straight prize, far beyond the mean and its spread, and the month and the sum so far still
 // reach it.
@@ -365,6 +413,48 @@ TEST(RandomReturn, ABandFarAboveTheMeanIsReached) {
     ASSERT_EQ(balance.months.size(), 1U);
     EXPECT_EQ(balance.months[0].figures.randomBand, expected);
     EXPECT_EQ(balance.drawings[0].figures.randomBand, expected);
+}
+
+// At real payouts far from the theoretical ones, random tickets are counted at the payouts of
+// their own drawing: thirty straight tickets where the straight paid 500,000円 return 15,000円 on
+// average, not 2,700円, and once in 34 drawings a whole prize.
+TEST(RandomReturn, RandomTicketsCountAtTheirDrawingsRealPayouts) {
+    std::vector<Ticket> tickets;
+    for (int id = 1; id <= 30; ++id) {
+        tickets.push_back(ticket(id, Game::N3, "123", PlayKind::Straight, 1, 1));
+    }
+    tickets.push_back(ticket(31, Game::N3, "45", PlayKind::Mini, 1, 2));   // payouts unknown
+    tickets.push_back(ticket(32, Game::N3, "112", PlayKind::Box, 2, 3));   // a triple drawn
+    tickets.push_back(ticket(33, Game::N4, "1123", PlayKind::Set, 1, 4));  // 12 orders drawn
+    const std::vector<DrawRecord> records =
+        test::historyFrom({"987 9876", "987 9876", "555 9876", "987 3211"});
+    DrawingSources sources;
+    sources.winning = winningFromHistory(records);
+    sources.realPayout = [](int drawNo, Game game, TicketKind kind) -> std::optional<long long> {
+        if (drawNo == 2) {
+            return std::nullopt;
+        }
+        if (drawNo == 4 && game == Game::N4) {
+            return kind == TicketKind::SetStraight ? 600000 : 30000;
+        }
+        return kind == TicketKind::Straight ? 500000 : std::optional<long long>();
+    };
+    sources.date = [](int d) { return 20240100 + d; };
+    const Balance balance = balanceOf(tickets, sources);
+    const double set = 600000.0 / 9990 + 30000.0 * 11 / 9990;
+    EXPECT_EQ(balance.total.randomExpected, std::llround(30 * 500.0 + 90 + 0 + set));
+    EXPECT_EQ(balance.total.randomReal, 32);
+    EXPECT_EQ(balance.total.randomTheoretical, 1);
+    ASSERT_EQ(balance.drawings.size(), 4U);
+    EXPECT_EQ(balance.drawings[0].figures.randomExpected, 15000);
+    EXPECT_EQ(balance.drawings[0].figures.randomBand, (ReturnBand{0, 500000}));
+    EXPECT_EQ(balance.drawings[2].figures.randomExpected, 0);  // no box matches 555
+    EXPECT_EQ(balance.drawings[2].figures.randomBand, (ReturnBand{0, 0}));
+    // The whole: no win 1 - 0.0296 of the time at drawing 1, and the rest far below 2.5 %.
+    const ReturnDistribution whole = randomReturnDistribution(balance.outcomes);
+    EXPECT_NEAR(whole.mean(), 30 * 500.0 + 90 + set, 1e-6);
+    EXPECT_EQ(whole.band(), (ReturnBand{0, 500000}));
+    EXPECT_EQ(balance.total.randomBand, whole.band());
 }
 
 TEST(RandomReturn, AThousandDrawingsOfManyTicketsAreCounted) {

@@ -125,6 +125,11 @@ test('the record figures equal backtest --json, before the drawings and live', a
       const web = core.record(from, to, live);
       assert.equal(web.notice, null);
       assert.deepEqual(web.figures, JSON.parse(native.out), `${from}..${to}${live ? ' live' : ''}`);
+      if (live) {
+        // The live record's own start, as the command line says it, never the backtest's early period.
+        assert.match(web.earlyPeriodText, /^実績は、抽選の前に保存された/);
+        assert.ok(runCli(folder, ['backtest', '--live']).out.includes(web.earlyPeriodText));
+      }
     }
     const native = runCli(folder, ['backtest', '--from', '5']);
     assert.equal(core.record(5, 0, false).notice.text, native.err.trim());

@@ -118,7 +118,7 @@ export async function show(main) {
       charts.push(new uPlot({
         width: Math.max(260, box.clientWidth),
         height: 180,
-        title: 'ボックスの的中 − 偶然の期待（上の縁: 証拠の強さが 20 に届く的中）',
+        title: 'ボックスの的中 − 偶然の期待（上の縁: 範囲の最初から数えて証拠の強さが 20 に届く的中。一度だけ見るための縁）',
         scales: { x: { time: false } },
         axes: [{ space: 60, values: (u, splits) => splits.map((v) => String(v)) }, { size: 44 }],
         series: [

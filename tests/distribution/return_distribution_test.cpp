@@ -1,0 +1,78 @@
+#include "distribution/return_distribution.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace tevora {
+namespace {
+
+// The band of a distribution given as amount -> chance, counted as the band is defined.
+ReturnBand bandOf(const std::map<long long, long double>& chances) {
+    ReturnBand band;
+    long double below = 0.0L;
+    bool low = false;
+    for (const auto& [amount, p] : chances) {
+        below += p;
+        if (!low && below >= 0.025L) {
+            band.low = amount;
+            low = true;
+        }
+        if (below >= 0.975L) {
+            band.high = amount;
+            break;
+        }
+    }
+    return band;
+}
+
+std::map<long long, long double> convolve(const std::map<long long, long double>& a,
+                                          const ReturnPart& part) {
+    std::map<long long, long double> out;
+    for (const auto& [x, p] : a) {
+        for (const auto& [amount, q] : part) {
+            out[x + amount] += p * q;
+        }
+    }
+    return out;
+}
+
+// Sums of many parts whose chance of nothing multiplies down past a double's range, of parts of
+// two and three amounts, and of parts too close together to be added in place: every way of
+// counting gives the band of the exact distribution.
+TEST(ReturnDistribution, EveryWayOfCountingGivesTheExactBand) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ReturnPart, int>> parts;  // part, how many
+    };
+    const Case cases[] = {
+        {"1200 even halves", {{{{0, 0.5}, {400, 0.5}}, 1200}}},
+        {"rare wins of three amounts",
+         {{{{0, 0.97}, {700, 0.02}, {5000, 0.01}}, 150}, {{{0, 0.999}, {90000, 0.001}}, 40}}},
+        {"amounts a unit or two apart", {{{{0, 0.6}, {100, 0.3}, {200, 0.1}}, 60}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedParts counted;
+        std::vector<ReturnPart> sequence;
+        std::map<long long, long double> exact{{0, 1.0L}};
+        for (const auto& [part, count] : c.parts) {
+            counted[part] += count;
+            for (int n = 0; n < count; ++n) {
+                sequence.push_back(part);
+                exact = convolve(exact, part);
+            }
+        }
+        const ReturnBand expected = bandOf(exact);
+        EXPECT_GT(expected.high, expected.low);
+        EXPECT_EQ(sumBand(counted, 100), expected);
+        EXPECT_EQ(sequenceBand(sequence, 100), expected);
+        const std::vector<std::vector<ReturnPart>> steps(1, sequence);
+        EXPECT_EQ(runningBands(steps, counted, 100, 1).back(), expected);
+        EXPECT_EQ(sumDistribution(counted, 100).band(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace tevora
