@@ -93,6 +93,18 @@ def main():
     for name, data in csvs.items():
         put("fuzz_history_csv", name, data)
 
+    pastes = {
+        "result_lines": "第7106回 2026年11月3日(火) 123 4567\n第7107回 2026年11月4日(水) 089 0012\n",
+        "full_width": "第７１０６回　２０２６年１１月３日（火）　１２３　４５６７\r\n",
+        "table_tabs": "ナンバーズ4\t抽せん日\t回別\tナンバーズ3\n4567\t2026/11/03\t第7106回\t123\n",
+        "blocks": "ナンバーズ3\n第7106回 123\n\nナンバーズ4\n第7106回 4567\n",
+        "page": "第7106回\n抽せん日 2026年11月3日(火)\nナンバーズ3 123\nストレート 90,000円\nナンバーズ4 4567\n",
+        "bad_lines": "第7106回 12 4567\n456 7890\n第0回 123 4567\n",
+    }
+    for name, text in pastes.items():
+        put("fuzz_result_text", name, text.encode())
+    put("fuzz_result_text", "cp932", "第7106回 123 4567\r\n".encode("cp932"))
+
 
 if __name__ == "__main__":
     main()

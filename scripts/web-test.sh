@@ -9,5 +9,6 @@ build=$(cd "${1:-"$root/build/release"}" && pwd)
 
 bash "$root/scripts/web-build.sh"
 cd "$root/web"
-TEVORA_CLI="$build/src/cli/tevora-cli" TEVORA_WEB_MODULE="$root/build/wasm/web" \
+TEVORA_CLI="$build/src/cli/tevora-cli" TEVORA_FIXED_CLOCK="$build/tests/cli/libtevora_fixed_clock.so" \
+    TEVORA_WEB_MODULE="$root/build/wasm/web" \
     TEVORA_WEB_SITE="$root/build/web" TEVORA_WEB_SHOTS="$root/build/web-shots" npm test

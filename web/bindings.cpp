@@ -19,6 +19,7 @@
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
 #include "analysis/popularity.h"
+#include "exchange/catch_up.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
@@ -188,22 +189,24 @@ val importBundledFacts(const std::string& historyPath, const std::string& payout
     return v;
 }
 
-// The drawing after the last and its date by the calendar, as the command line's next tells it.
+// The next drawing to come and the drawings due, as the command line's next tells them.
 val nextDrawingValue() {
-    const NextDrawing next = nextDrawing(state().dataFolder);
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
     val v = val::object();
-    v.set("failure", optionalNotice(next.failure));
-    // The number and date as next --json writes them, as text: the page parses them.
-    v.set("figures", jsonText(nextDrawingJson(next)));
-    v.set("dateText", dateWithWeekday(next.date));
+    v.set("failure", optionalNotice(folder.failure));
+    // The figures as next --json writes them, as text: the page parses them.
+    v.set("figures", jsonText(nextDrawingJson(folder.due)));
+    v.set("dateText", dateWithWeekday(folder.due.nextDate));
+    v.set("dueText", dueDrawingsText(folder.facts, folder.due));
+    v.set("clockText", clockBehindText(folder.facts, folder.due, folder.recordCount));
     return v;
 }
 
 // What the windows show beside a drawing box holding txtkai: the date with its day of the week,
-// " 予定" for a drawing not stored yet; "" when unknown.
+// " 予定" for a drawing not drawn yet; "" when unknown.
 std::string drawingDate(const std::string& txtkai) {
-    const NextDrawing next = nextDrawing(state().dataFolder);
-    return drawingDateText(readFactsOrNone(state().dataFolder), txtkai, next.drawNo - 1);
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
+    return drawingDateText(folder.facts, txtkai, folder.recordCount, state().now());
 }
 
 bool historyEmpty() {
@@ -223,11 +226,82 @@ val registrationView(const BrowseOutcome& outcome) {
 }
 
 val openRegistration() {
-    return registrationView(loadRegistration(state()));
+    return registrationView(
+        loadRegistrationDue(state(), readFactsOrNone(state().dataFolder), state().now()));
 }
 
 val browseRegistration(const std::string& txtkai, int step) {
     return registrationView(browseDrawings(state(), txtkai, static_cast<BrowseStep>(step)));
+}
+
+// まとめて登録: the rows of the drawings due, as the page holds them and hands them back.
+val catchUpRowsValue(const std::vector<CatchUpRow>& rows) {
+    val list = val::array();
+    for (const CatchUpRow& row : rows) {
+        val v = val::object();
+        v.set("drawNo", row.drawNo);
+        v.set("dateText", row.dateText);
+        v.set("n3", row.n3);
+        v.set("n4", row.n4);
+        v.set("pastedDate", row.pastedDate);
+        list.call<void>("push", v);
+    }
+    return list;
+}
+
+// What the page hands back; a field it left out reads as empty.
+std::vector<CatchUpRow> catchUpRowsOf(const val& list) {
+    std::vector<CatchUpRow> rows;
+    if (!list.instanceof (val::global("Array"))) {
+        return rows;
+    }
+    const auto text = [](const val& v) {
+        return v.isString() ? v.as<std::string>() : std::string();
+    };
+    const auto number = [](const val& v) { return v.isNumber() ? v.as<int>() : 0; };
+    const auto count = list["length"].as<unsigned>();
+    for (unsigned i = 0; i < count && i <= static_cast<unsigned>(kMaxDrawNo); ++i) {
+        const val v = list[i];
+        if (v.isNull() || v.isUndefined()) {
+            continue;
+        }
+        rows.push_back({number(v["drawNo"]), text(v["dateText"]), text(v["n3"]), text(v["n4"]),
+                        number(v["pastedDate"])});
+    }
+    return rows;
+}
+
+val catchUpView() {
+    const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
+    const std::vector<CatchUpRow> rows = catchUpRows(folder.facts, folder.due);
+    val v = val::object();
+    v.set("failure", optionalNotice(folder.failure));
+    v.set("caption", catchUpCaption(rows));
+    v.set("rows", catchUpRowsValue(rows));
+    return v;
+}
+
+std::string catchUpCheck(int drawNo, const std::string& n3, const std::string& n4) {
+    return catchUpRowProblem({drawNo, {}, n3, n4, 0});
+}
+
+val catchUpPaste(const val& rows, const std::string& text) {
+    const CatchUpPaste paste = pasteIntoRows(catchUpRowsOf(rows), text);
+    val v = val::object();
+    v.set("rows", catchUpRowsValue(paste.rows));
+    v.set("filled", paste.filled);
+    v.set("problems", stringArray(paste.problems));
+    return v;
+}
+
+val catchUpRegister(const val& rows) {
+    const CatchUpOutcome outcome = registerCatchUp(state(), catchUpRowsOf(rows));
+    val v = val::object();
+    v.set("written", outcome.written);
+    v.set("notice", noticeValue(outcome.notice));
+    v.set("badRow", outcome.badRow);
+    v.set("badN4", outcome.badN4);
+    return v;
 }
 
 RegistrationInput registrationInput(const std::string& txtkai, const std::string& txtn3,
@@ -457,8 +531,8 @@ val stats(const std::string& gameName, const val& fromText, const val& toText) {
     v.set("notice", optionalNotice(notice));
     // The range boxes' tips in the window: each drawing's date.
     const DrawFacts facts = readFactsOrNone(state().dataFolder);
-    v.set("startDate", drawingDateText(facts, start, state().recordCount));
-    v.set("endDate", drawingDateText(facts, end, state().recordCount));
+    v.set("startDate", drawingDateText(facts, start, state().recordCount, state().now()));
+    v.set("endDate", drawingDateText(facts, end, state().recordCount, state().now()));
     if (!tally.cells || !tally.counts) {
         return v;
     }
@@ -692,6 +766,10 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("openRegistration", &openRegistration);
     emscripten::function("browseRegistration", &browseRegistration);
     emscripten::function("registerEntry", &registerEntry);
+    emscripten::function("catchUpView", &catchUpView);
+    emscripten::function("catchUpCheck", &catchUpCheck);
+    emscripten::function("catchUpPaste", &catchUpPaste);
+    emscripten::function("catchUpRegister", &catchUpRegister);
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
     emscripten::function("shownPrediction", &shownPrediction);

@@ -1,12 +1,16 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "analysis/analysis_window.h"
+#include "app/catch_up_dialog.h"
 #include "app/history_check_dialog.h"
 #include "app/history_exchange.h"
 #include "app/version_window.h"
@@ -15,6 +19,7 @@
 #include "record/record_window.h"
 #include "registration/registration_window.h"
 #include "statistics/statistics_window.h"
+#include "store/drawings_due.h"
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
 #include "tickets/tickets_window.h"
@@ -59,6 +64,17 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
+    // Where the history stands against the calendar: the drawings drawn but not registered, and
+    // the next one. It follows the files and, once a minute, the clock (drawn at 18:30).
+    lbldue_ = new QLabel(this);
+    lbldue_->setObjectName("lbldue");
+    lbldue_->setFont(uiFont(kGothic, 9));
+    statusBar()->addWidget(lbldue_, 1);
+    statusBar()->setSizeGripEnabled(false);
+    auto* minute = new QTimer(this);
+    minute->setObjectName("tmrdue");
+    connect(minute, &QTimer::timeout, this, &MainWindow::showDrawingsDue);
+    minute->start(60 * 1000);
 
     QMenuBar* bar = menuBar();
     connect(addCommand(bar, "mnu1", "当選数字登録"), &QAction::triggered, this,
@@ -132,6 +148,26 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
         }
     });
     primeTicketWins();
+    showDrawingsDue();
+}
+
+void MainWindow::showDrawingsDue() {
+    const FolderDue folder = folderDrawingsDue(state_.dataFolder, state_.now());
+    // A history that cannot be read is told by the window that reads it.
+    const std::string line = folder.failure
+                                 ? std::string()
+                                 : drawingsDueLine(folder.facts, folder.due, folder.recordCount);
+    lbldue_->setText(qtText(line));
+    setTextColour(lbldue_, kRed);
+    // Only a history behind the clock, or a clock behind the history, takes room from the
+    // windows.
+    statusBar()->setVisible(folder.due.clockBehind || folder.due.dueCount() > 0);
+}
+
+void MainWindow::openCatchUp() {
+    CatchUpDialog* dialog = tevora::ui::openCatchUp(state_, services_, this);
+    connect(dialog, &CatchUpDialog::historyWritten, this, &MainWindow::historyChanged,
+            Qt::UniqueConnection);
 }
 
 QWidget* MainWindow::childWindow(const QString& name) const {
@@ -186,6 +222,9 @@ MainWindow::Factory MainWindow::factoryOf(const QString& name) {
         return [this] {
             auto* window = new RegistrationWindow(state_, services_);
             connect(window, &RegistrationWindow::historyWritten, this, &MainWindow::tellTicketWins);
+            connect(window, &RegistrationWindow::historyWritten, this,
+                    &MainWindow::showDrawingsDue);
+            connect(window, &RegistrationWindow::catchUpRequested, this, &MainWindow::openCatchUp);
             return window;
         };
     }
@@ -221,6 +260,7 @@ void MainWindow::refreshDataWindows() {
     if (auto* tickets = qobject_cast<TicketsWindow*>(childWindow("frmtickets"))) {
         tickets->reload();
     }
+    showDrawingsDue();
 }
 
 void MainWindow::importHistory() {

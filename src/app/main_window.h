@@ -10,6 +10,7 @@
 #include "ui/data_file_watcher.h"
 #include "ui/ui_services.h"
 
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -43,6 +44,10 @@ class MainWindow : public QMainWindow {
     void quitWithFarewell();
     void importHistory();
     void exportHistory();
+    // まとめて登録 over the main window, on the drawings due now.
+    void openCatchUp();
+    // The status line anew: the next drawing and the drawings due, by the clock.
+    void showDrawingsDue();
 
   Q_SIGNALS:
     // The history file changed under the open windows (an import from the menu).
@@ -65,6 +70,7 @@ class MainWindow : public QMainWindow {
     AppState& state_;
     UiServices& services_;
     QMdiArea* area_;
+    QLabel* lbldue_;
     QPointer<HelpViewer> help_;
     DataFileWatcher* watcher_;
     bool startOffered_ = false;  // the start offer comes once per run

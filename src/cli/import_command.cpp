@@ -1,5 +1,6 @@
 // tevora-cli import: registers the drawings of a CSV file.
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
+#include "exchange/result_text.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
 
@@ -17,8 +19,29 @@ namespace tevora::cli {
 
 namespace {
 
+// Standard input holds result text as pasted into the catch-up view, read to its end within the
+// bounds of a history.
+HistoryCsv readStandardInput(std::istream& in) {
+    std::string bytes;
+    char piece[4096];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxResultTextBytes) {
+            break;
+        }
+    }
+    HistoryCsv csv = parseResultText(bytes);
+    csv.primaryFile = "標準入力";
+    return csv;
+}
+
 int runImport(AppState& state, const std::vector<std::string>& files, bool replace, Output io) {
-    const HistoryCsv csv = readHistoryFiles(files);
+    const bool fromInput = files.size() == 1 && files[0] == "-";
+    const HistoryCsv csv = fromInput ? readStandardInput(std::cin) : readHistoryFiles(files);
+    if (fromInput && csv.drawings.empty() && csv.problems.empty()) {
+        io.err << "標準入力に当選数字の行がありません。データファイルは変更していません。\n";
+        return kExitRefused;
+    }
     for (const std::string& note : csv.notes) {
         io.err << printableText(note) << '\n';
     }
@@ -68,14 +91,17 @@ void addImportCommand(CommandRegistry& commands) {
             "各回は当選数字登録画面の「登録」と同じ処理で、小さい回から順に登録します。\n"
             "登録済みで同じ当選数字の回はそのまま残し、違う当選数字の回は --replace "
             "のときだけ置き換えます。\n"
-            "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n",
+            "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n"
+            "FILE に - を与えると、標準入力から結果の文字を読みます（当選数字登録の\n"
+            "「まとめて登録」に貼り付けるのと同じ、「第7106回 2026年11月3日(火) 123 4567」\n"
+            "の行や表）。\n",
         [options](Invocation& run) {
             return runImport(run.state, options->files, options->replace, run.io);
         });
     // More than two files are refused by the reader, with its reason.
     command
         .add_option("FILE", options->files,
-                    "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）")
+                    "取り込む CSV ファイル（1つ、またはナンバーズ３と４の2つ）。- は標準入力")
         ->required()
         ->type_name("");
     command.add_flag("--replace", options->replace, "登録済みの回を CSV の当選数字で置き換えます");

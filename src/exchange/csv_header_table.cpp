@@ -126,14 +126,8 @@ const char* gameName(CsvColumn game) {
 }
 
 // U+FF01..U+FF5E are the full-width forms of ASCII, U+3000 the full-width space.
-std::string headerKey(std::string_view utf8) {
-    std::string key;
-    const auto put = [&key](char c) {
-        if (c == ' ' || c == '\t' || c == '_' || c == '-') {
-            return;
-        }
-        key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    };
+std::string narrowedWidth(std::string_view utf8) {
+    std::string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto b0 = static_cast<unsigned char>(utf8[i]);
@@ -143,21 +137,40 @@ std::string headerKey(std::string_view utf8) {
             const char32_t c = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
             if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 &&
                 ((c >= 0xFF01 && c <= 0xFF5E) || c == 0x3000)) {
-                put(c == 0x3000 ? ' ' : static_cast<char>(c - 0xFEE0));
+                out.push_back(c == 0x3000 ? ' ' : static_cast<char>(c - 0xFEE0));
                 i += 3;
                 continue;
             }
         }
-        put(utf8[i]);
+        out.push_back(utf8[i]);
         ++i;
+    }
+    return out;
+}
+
+std::string headerKey(std::string_view utf8) {
+    std::string key;
+    for (const char c : narrowedWidth(utf8)) {
+        if (c == ' ' || c == '\t' || c == '_' || c == '-') {
+            continue;
+        }
+        key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
     return key;
 }
 
 const HeaderEntry* headerEntry(std::string_view key) {
-    for (const HeaderEntry& entry : kHeaderTable) {
-        if (headerKey(entry.name.name) == key) {
-            return &entry;
+    // The table's keys, made once: every field of a pasted text is looked up here.
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (const HeaderEntry& entry : kHeaderTable) {
+            all.push_back(headerKey(entry.name.name));
+        }
+        return all;
+    }();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == key) {
+            return &kHeaderTable[i];
         }
     }
     return nullptr;

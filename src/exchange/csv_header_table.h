@@ -32,6 +32,9 @@ const char* columnTitle(CsvColumn column);
 std::string columnWithNames(CsvColumn column);
 const char* gameName(CsvColumn game);
 
+// ASCII for the full-width forms of letters, digits and signs, a space for the ideographic one.
+std::string narrowedWidth(std::string_view utf8);
+
 // Header names compare as people write them: without ASCII case, spaces, underscores or hyphens,
 // and without the width of letters, digits and signs.
 std::string headerKey(std::string_view utf8);

@@ -4,10 +4,19 @@
 
 namespace tevora {
 
-nlohmann::json nextDrawingJson(const NextDrawing& next) {
+nlohmann::json nextDrawingJson(const DrawingsDue& due) {
     nlohmann::json object;
-    object["draw"] = next.drawNo;
-    object["date"] = dateJson(next.date);
+    object["draw"] = due.nextDraw;
+    object["date"] = dateJson(due.nextDate);
+    object["today"] = dateJson(due.today);
+    object["lastDrawn"] =
+        due.lastDrawn == 0
+            ? nlohmann::json(nullptr)
+            : nlohmann::json{{"draw", due.lastDrawn}, {"date", dateJson(due.lastDrawnDate)}};
+    object["due"] =
+        due.dueCount() == 0
+            ? nlohmann::json(nullptr)
+            : nlohmann::json{{"from", due.dueFrom}, {"to", due.dueTo}, {"count", due.dueCount()}};
     return object;
 }
 

@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "store/draw_calendar.h"
+#include "store/drawings_due.h"
 
 namespace tevora {
 
-// The next drawing as next --json writes it: its number and its date by the calendar (null when
-// unknown).
-nlohmann::json nextDrawingJson(const NextDrawing& next);
+// The drawings due as next --json writes them: the next drawing to come and its date (null when
+// unknown), today in Japan, the last drawing drawn, and the drawn ones not yet registered (null
+// when none).
+nlohmann::json nextDrawingJson(const DrawingsDue& due);
 
 }  // namespace tevora

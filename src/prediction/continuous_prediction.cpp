@@ -217,7 +217,7 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
     for (const int n : stores) {
         stored.push_back({n, *state.predictionTable.slot(n)});
     }
-    return writePredictionsThenMarks(file, state.dataFolder, lock, stored);
+    return writePredictionsThenMarks(file, state.dataFolder, lock, stored, state.now());
 }
 
 // The missing and damaged drawings before txtkai's target, named when there are any.

@@ -13,6 +13,7 @@
 #include "record/payouts.h"
 #include "record/verdict.h"
 #include "store/draw_calendar.h"
+#include "store/drawings_due.h"
 #include "tickets/ticket_pick_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls.h"
@@ -253,9 +254,13 @@ void PredictionWindow::buildHiddenControls() {
 }
 
 void PredictionWindow::showDate() {
-    const std::string date =
-        drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount, "\n");
+    const std::string date = drawingDateText(facts_, txtkai_->text().toStdString(),
+                                             state_.recordCount, state_.now(), "\n", "抽せん済み");
     lbldate_->setText(date.empty() ? QString() : qtText("抽選日\n" + date));
+    // A prediction for a drawing already drawn is stored as made after it: the tip says why.
+    const DrawingsDue due = drawingsDue(facts_, state_.recordCount, state_.now());
+    lbldate_->setToolTip(qtText(due.clockBehind ? clockBehindText(facts_, due, state_.recordCount)
+                                                : dueDrawingsText(facts_, due)));
 }
 
 void PredictionWindow::load(bool opening) {

@@ -1,6 +1,7 @@
 #include "registration/browse.h"
 
 #include "store/data_files.h"
+#include "store/drawings_due.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
@@ -60,6 +61,15 @@ BrowseOutcome loadRegistration(AppState& state, const HistoryLock& lock) {
     }
     if (!outcome.notice) {
         outcome.notice = historyLoadNotice(state.dataFolder);
+    }
+    return outcome;
+}
+
+BrowseOutcome loadRegistrationDue(AppState& state, const DrawFacts& facts, long long now) {
+    BrowseOutcome outcome = loadRegistration(state);
+    const DrawingsDue due = drawingsDue(facts, state.recordCount, now);
+    if (outcome.view && due.dueCount() > 0) {
+        outcome.view = unregisteredView(due.dueFrom);
     }
     return outcome;
 }

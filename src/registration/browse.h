@@ -7,6 +7,7 @@
 
 #include "store/app_state.h"
 #include "store/browse_step.h"
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/notice.h"
 
@@ -35,6 +36,10 @@ BrowseOutcome loadRegistration(AppState& state);
 // The same for a caller that holds the lock (shared or exclusive); one that is not held shows
 // nothing and says why.
 BrowseOutcome loadRegistration(AppState& state, const HistoryLock& lock);
+
+// Opening on the drawings due: the first drawing drawn by now (seconds since 1970 UTC) and not
+// registered, ready to be typed; the last registered drawing when none is due.
+BrowseOutcome loadRegistrationDue(AppState& state, const DrawFacts& facts, long long now);
 
 // A browse button: counts recordCount afresh and steps from the drawing box value, wrapping below
 // 1 to the drawing after the last (backward) and beyond that drawing to drawing 1 (forward). A

@@ -11,6 +11,8 @@
 #include "registration/entry_codes.h"
 #include "registration/registration_question.h"
 #include "store/draw_calendar.h"
+#include "store/drawings_due.h"
+#include "store/numbers.h"
 #include "ui/controls.h"
 #include "ui/writer_lock_wait.h"
 
@@ -55,7 +57,6 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     lbldate_ = addLabel(frame1, "lbldate", "", 1110, 60, 1875, 225);
     lbldate_->setFont(uiFont(kGothic, 9));
     lbldate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    facts_ = readFactsOrNone(state_.dataFolder);
 
     QGroupBox* frame2 = addFrame(this, "Frame2", "当選数字", 60, 990, 3045, 1395);
     label1_ = addGameLabel(frame2, "Label1", "ﾅﾝﾊﾞｰｽﾞ3", 300, 420, 1155, 255);
@@ -69,6 +70,14 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     }
     txtn3_->setFont(entryFont);
     txtn4_->setFont(entryFont);
+    // In the title row of the numbers' frame, as the date is in the drawing frame's: how many
+    // drawings are drawn but not registered, a link into まとめて登録.
+    lbldue_ = addLabel(frame2, "lbldue", "", 1110, 60, 1875, 225);
+    lbldue_->setFont(uiFont(kGothic, 9));
+    lbldue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColour(lbldue_, kRed);
+    lbldue_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    lbldue_->setFocusPolicy(Qt::TabFocus);
 
     QPushButton* cmdok = addButton(this, "cmdok", "登録", 180, 2460, 1245, 465);
     QPushButton* cmdend = addButton(this, "cmdend", "終了", 1680, 2460, 1275, 465);
@@ -99,6 +108,7 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     setTabOrder(cmdfdwn, cmddwn);
     setTabOrder(cmddwn, cmdup);
     setTabOrder(cmdup, cmdfup);
+    setTabOrder(cmdfup, lbldue_);
 
     connect(cmdfdwn, &QPushButton::clicked, this, [this] { browse(BrowseStep::FastBack); });
     connect(cmddwn, &QPushButton::clicked, this, [this] { browse(BrowseStep::Back); });
@@ -109,6 +119,7 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     connect(txtn4_, &QLineEdit::textChanged, this, &RegistrationWindow::changeN4);
     connect(cmdok, &QPushButton::clicked, this, &RegistrationWindow::registerEntry);
     connect(cmdend, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+    connect(lbldue_, &QLabel::linkActivated, this, &RegistrationWindow::catchUpRequested);
     txtkai_->installEventFilter(this);
     txtn3_->installEventFilter(this);
     txtn4_->installEventFilter(this);
@@ -123,10 +134,12 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
 }
 
 void RegistrationWindow::showLoad(bool opening) {
-    const BrowseOutcome load = loadRegistration(state_);
+    facts_ = readFactsOrNone(state_.dataFolder);
+    const BrowseOutcome load = loadRegistrationDue(state_, facts_, state_.now());
     if (load.view) {
         showDrawing(*load.view);
     }
+    showDue();
     shownLast_ = txtkai_->text();
     followsLast_ = true;
     // A refresh repeats no notice the window already gave.
@@ -211,8 +224,20 @@ void RegistrationWindow::showDrawing(const RegistrationView& view) {
 }
 
 void RegistrationWindow::showDate() {
-    lbldate_->setText(
-        qtText(drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount)));
+    lbldate_->setText(qtText(
+        drawingDateText(facts_, txtkai_->text().toStdString(), state_.recordCount, state_.now())));
+}
+
+void RegistrationWindow::showDue() {
+    const DrawingsDue due = drawingsDue(facts_, state_.recordCount, state_.now());
+    const QString line = qtText(dueShortText(due));
+    lbldue_->setTextFormat(due.dueCount() > 0 ? Qt::RichText : Qt::PlainText);
+    lbldue_->setText(due.dueCount() > 0
+                         ? QString("<a href=\"catchup\" style=\"color:#ff0000\">%1</a>")
+                               .arg(line.toHtmlEscaped())
+                         : line);
+    lbldue_->setToolTip(qtText(due.clockBehind ? clockBehindText(facts_, due, state_.recordCount)
+                                               : dueDrawingsText(facts_, due)));
 }
 
 void RegistrationWindow::changeN3() {
@@ -260,6 +285,7 @@ void RegistrationWindow::showRegistration(const RegistrationOutcome& outcome) {
     services_.messages.show(this, outcome.notice);
     Q_EMIT historyWritten();
     showDate();  // a drawing just stored is no longer planned
+    showDue();
     if (QLineEdit* box = boxOf(outcome.markRed)) {
         setBackground(box, kRed);
     }

@@ -35,6 +35,8 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
   Q_SIGNALS:
     // A registration was tried, whether it went through or not: a listener reads the history.
     void historyWritten();
+    // まとめて登録 was pressed.
+    void catchUpRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +44,7 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
 
   private:
     void showDate();
+    void showDue();
     void browse(BrowseStep step);
     void showDrawing(const RegistrationView& view);
     void changeN3();
@@ -68,6 +71,8 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
     QLabel* label2_;
     // The shown drawing's date, in the title row of the drawing frame where no control stands.
     QLabel* lbldate_;
+    // The drawings drawn but not registered, under the title of the numbers' frame.
+    QLabel* lbldue_;
     DrawFacts facts_;
     std::array<QLineEdit*, 3> txth3_;  // txth33, txth32, txth31
     std::array<QLineEdit*, 4> txth4_;  // txth44, txth43, txth42, txth41

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "store/draw_calendar.h"
+#include "store/drawings_due.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls.h"
 #include "ui/window_printing.h"
@@ -200,8 +201,8 @@ void StatisticsWindow::buildRangeLine() {
 // The layout has no room beside the boxes: each box tells its drawing's date as its tip.
 void StatisticsWindow::showRangeDates() {
     for (QLineEdit* box : {txtkai0_, txtkai1_}) {
-        box->setToolTip(
-            qtText(drawingDateText(facts_, box->text().toStdString(), state_.recordCount)));
+        box->setToolTip(qtText(
+            drawingDateText(facts_, box->text().toStdString(), state_.recordCount, state_.now())));
     }
 }
 

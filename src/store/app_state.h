@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "store/draw_record.h"
+#include "store/platform.h"
 #include "store/prediction_record.h"
 
 namespace tevora {
@@ -66,6 +68,11 @@ using RankOrder = std::array<int16_t, 10>;
 struct AppState {
     // Folder of TEVORA.dat and TEVEXP.dat.
     std::filesystem::path dataFolder;
+
+    // Where every window and operation gets the time (seconds since 1970 UTC): the system's clock,
+    // which only a test replaces.
+    std::function<long long()> clock = systemTimeSeconds;
+    long long now() const { return clock ? clock() : systemTimeSeconds(); }
 
     int recordCount = 0;
     Slots<DrawRecord> drawHistory;

@@ -1,5 +1,6 @@
 #include "store/draw_calendar.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "store/data_files.h"
@@ -69,13 +70,68 @@ bool isDrawDay(int date) {
     return w >= 1 && w <= 5 && !yearEnd;
 }
 
+namespace {
+
+long long floorDiv(long long a, long long b) {
+    const long long q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Mondays to Fridays among the days before day (day numbers); day 4, 1970-01-05, was a Monday.
+long long weekdaysBefore(long long day) {
+    const long long weeks = floorDiv(day - 4, 7);
+    return weeks * 5 + std::min<long long>(day - 4 - weeks * 7, 5);
+}
+
+// Of the year-end days 12/31 to 1/3 falling on a weekday, those after day `after` up to `upTo`.
+long long yearEndWeekdays(long long after, long long upTo) {
+    long long count = 0;
+    const int firstYear = dateOfDay(after) / 10000;
+    const int lastYear = dateOfDay(upTo) / 10000;
+    for (int year = firstYear; year <= lastYear; ++year) {
+        for (const int date :
+             {year * 10000 + 101, year * 10000 + 102, year * 10000 + 103, year * 10000 + 1231}) {
+            const long long day = dayNumber(date);
+            const int w = weekday(date);
+            count += day > after && day <= upTo && w >= 1 && w <= 5 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+long long drawDaysBetween(int after, int upTo) {
+    const long long from = dayNumber(after);
+    const long long to = dayNumber(upTo);
+    if (to <= from) {
+        return 0;
+    }
+    return weekdaysBefore(to + 1) - weekdaysBefore(from + 1) - yearEndWeekdays(from, to);
+}
+
+int drawDayAfter(int date, long long count) {
+    if (count <= 0) {
+        return date;
+    }
+    // Every 7 days hold at least 5 weekdays and every year at most 4 year-end days, so the day
+    // lies within twice count and two weeks; the least day that far is found by halving.
+    const long long from = dayNumber(date);
+    long long low = from + 1;
+    long long high = from + 2 * count + 14;
+    while (low < high) {
+        const long long mid = low + (high - low) / 2;
+        if (drawDaysBetween(date, dateOfDay(mid)) >= count) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return dateOfDay(low);
+}
+
 int nextDrawDay(int date) {
-    long long day = dayNumber(date);
-    int next = 0;
-    do {
-        next = dateOfDay(++day);
-    } while (!isDrawDay(next));
-    return next;
+    return drawDayAfter(date, 1);
 }
 
 int expectedDrawDate(const DrawFacts& facts, int drawNo) {
@@ -87,17 +143,15 @@ int expectedDrawDate(const DrawFacts& facts, int drawNo) {
     }
     int from = kCalendarFirstDraw;
     int date = kCalendarFirstDate;
-    for (int k = drawNo - 1; k >= kCalendarFirstDraw; --k) {
+    const int knownEnd = std::min(drawNo - 1, static_cast<int>(facts.drawings.size()));
+    for (int k = knownEnd; k >= kCalendarFirstDraw; --k) {
         if (const int known = drawDate(facts, k); known != 0 && isCalendarDate(known)) {
             from = k;
             date = known;
             break;
         }
     }
-    for (int k = from; k < drawNo; ++k) {
-        date = nextDrawDay(date);
-    }
-    return date;
+    return drawDayAfter(date, drawNo - from);
 }
 
 std::string dateWithWeekday(int date) {
@@ -108,20 +162,6 @@ std::string dateWithWeekday(int date) {
     return shownDate(date) + "(" + kDays[weekday(date)] + ")";
 }
 
-std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText, int recordCount,
-                            std::string_view plannedSeparator) {
-    const std::optional<int16_t> drawNo = numberBoxValue(drawNoText);
-    if (!drawNo || !isDrawNoInRange(*drawNo)) {
-        return {};
-    }
-    const int date = expectedDrawDate(facts, *drawNo);
-    if (date == 0) {
-        return {};
-    }
-    return dateWithWeekday(date) +
-           (*drawNo > recordCount ? std::string(plannedSeparator) + "予定" : std::string());
-}
-
 std::string rangeDatesText(const DrawFacts& facts, int from, int to) {
     const int first = expectedDrawDate(facts, from);
     const int last = expectedDrawDate(facts, to);
@@ -129,37 +169,6 @@ std::string rangeDatesText(const DrawFacts& facts, int from, int to) {
         return {};
     }
     return "（" + shownDate(first) + "〜" + shownDate(last) + "）";
-}
-
-NextDrawing nextDrawing(const std::filesystem::path& folder) {
-    NextDrawing next;
-    std::error_code ec;
-    if (std::filesystem::status(resolveDataFile(folder, kHistoryFileName), ec).type() ==
-        std::filesystem::file_type::not_found) {
-        next.date = expectedDrawDate(DrawFacts{}, next.drawNo);
-        return next;
-    }
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
-    if (!lock.held()) {
-        next.failure = lock.failure();
-        return next;
-    }
-    const HistoryFile history(folder, OpenMode::Read);
-    if (!history.isOpen()) {
-        next.failure = fileOpenFailure(history.path());
-        return next;
-    }
-    if (historyTooLong(history.recordCount())) {
-        next.failure = historyTooLongNotice(history.path());
-        return next;
-    }
-    next.drawNo = history.recordCount() + 1;
-    if (next.drawNo > kMaxDrawNo) {
-        next.drawNo = kMaxDrawNo + 1;
-        return next;
-    }
-    next.date = expectedDrawDate(readDrawFacts(folder, lock).facts, next.drawNo);
-    return next;
 }
 
 }  // namespace tevora

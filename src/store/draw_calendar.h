@@ -20,6 +20,10 @@ int weekday(int date);
 bool isDrawDay(int date);
 // The first drawing day after date.
 int nextDrawDay(int date);
+// The count-th drawing day after date (date itself for 0), and the drawing days after `after` up
+// to and including upTo; both counted, not walked.
+int drawDayAfter(int date, long long count);
+long long drawDaysBetween(int after, int upTo);
 
 // The date of drawing n: known from facts, or for a drawing of the calendar counted on from the
 // last drawing at or after kCalendarFirstDraw whose date is known (the calendar's first drawing
@@ -29,23 +33,7 @@ int expectedDrawDate(const DrawFacts& facts, int drawNo);
 // "2026/11/03(火)": a date with its day of the week; "" for 0.
 std::string dateWithWeekday(int date);
 
-// What a window shows beside a drawing box holding drawNoText: the drawing's date with its day
-// of the week, and " 予定" for a drawing not yet stored (beyond recordCount); "" when the box
-// holds no drawing number or the date is unknown.
-std::string drawingDateText(const DrawFacts& facts, std::string_view drawNoText, int recordCount,
-                            std::string_view plannedSeparator = " ");
-
 // "（2024/01/05〜2026/11/02）" for a range of drawings; "" when a date is unknown.
 std::string rangeDatesText(const DrawFacts& facts, int from, int to);
-
-struct NextDrawing {
-    int drawNo = 1;
-    int date = 0;  // by the calendar, 0 when unknown
-    std::optional<Notice> failure;
-};
-
-// The drawing after the last record of folder's history and its date, read under the lock
-// shared. A folder without a history is not given one by looking.
-NextDrawing nextDrawing(const std::filesystem::path& folder);
 
 }  // namespace tevora

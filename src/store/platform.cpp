@@ -1,6 +1,7 @@
 #include "store/platform.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <thread>
@@ -20,6 +21,14 @@ int workerThreadCount(int requested) {
     }
 #endif
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+long long systemTimeSeconds() {
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
+        return 0;
+    }
+    return static_cast<long long>(now.tv_sec);
 }
 
 }  // namespace tevora

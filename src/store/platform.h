@@ -11,4 +11,8 @@ namespace tevora {
 // runs in a worker of its own and no thread is started.
 int workerThreadCount(int requested);
 
+// The time now, in seconds since 1970-01-01 00:00 UTC, from the system's clock (the browser's in a
+// browser). The one place the core reads the clock: everything else is handed the time.
+long long systemTimeSeconds();
+
 }  // namespace tevora

@@ -1,9 +1,18 @@
 #include "store/platform.h"
 
+#include <emscripten/html5.h>
+
+#include <cmath>
+
 namespace tevora {
 
 int workerThreadCount(int /*requested*/) {
     return 1;
+}
+
+long long systemTimeSeconds() {
+    // Milliseconds of the page's clock, whatever the phone's time zone.
+    return static_cast<long long>(std::floor(emscripten_date_now() / 1000.0));
 }
 
 }  // namespace tevora

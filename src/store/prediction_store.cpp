@@ -30,8 +30,9 @@ PredictionWrite writeSlot(AppState& state, int n, bool intoEmptyFile, bool reset
         return result;
     }
     const StoredPrediction stored{n, *state.predictionTable.slot(n)};
-    result.failure = writePredictionsThenMarks(
-        file, state.dataFolder, lock, std::span<const StoredPrediction>(&stored, 1), reset);
+    result.failure = writePredictionsThenMarks(file, state.dataFolder, lock,
+                                               std::span<const StoredPrediction>(&stored, 1),
+                                               state.now(), reset);
     result.written = !result.failure;
     return result;
 }
@@ -50,7 +51,7 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
                                                 const std::filesystem::path& folder,
                                                 const HistoryLock& lock,
                                                 std::span<const StoredPrediction> stores,
-                                                bool reset) {
+                                                long long now, bool reset) {
     std::vector<WriteUndo> undo(stores.size());
     for (std::size_t i = 0; i < stores.size(); ++i) {
         if (!file.write(stores[i].drawNo, stores[i].record, &undo[i])) {
@@ -68,7 +69,7 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
         }
         marked = dropStoreMarks(folder, lock, drawings);
     } else {
-        marked = markStores(folder, lock, stores);
+        marked = markStores(folder, lock, stores, now);
     }
     if (marked) {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {

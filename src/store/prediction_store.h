@@ -37,15 +37,16 @@ PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock
 // mark of drawing n goes with its prediction.
 PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile = false);
 
-// Writes the records of stores into file and syncs it, then marks them as stored now, or for a
-// reset drops their marks. The mark follows its record: a kill between the two leaves a prediction
-// without a known time, never a mark that vouches for bytes not yet written. A mark that cannot be
-// written puts the records back. The caller holds the writer lock of folder.
+// Writes the records of stores into file and syncs it, then marks them as stored at now (seconds
+// since 1970 UTC), or for a reset drops their marks. The mark follows its record: a kill between
+// the two leaves a prediction without a known time, never a mark that vouches for bytes not yet
+// written. A mark that cannot be written puts the records back. The caller holds the writer lock of
+// folder.
 std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
                                                 const std::filesystem::path& folder,
                                                 const HistoryLock& lock,
                                                 std::span<const StoredPrediction> stores,
-                                                bool reset = false);
+                                                long long now, bool reset = false);
 
 // Reads record n into slot n and loads the current set from it; the caller holds the lock shared.
 // A drawing number without a slot (or beyond the end of the file) loads the all-zero record.

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "store/data_files.h"
+#include "store/draw_facts.h"
+#include "store/drawings_due.h"
 #include "store/file_replacement.h"
 #include "store/record_file.h"
 
@@ -225,7 +227,7 @@ std::string storeMarkText(const std::map<int, StoreMark>& marks) {
 }
 
 std::optional<Notice> markStores(const std::filesystem::path& folder, const HistoryLock& writer,
-                                 std::span<const StoredPrediction> stores) {
+                                 std::span<const StoredPrediction> stores, long long now) {
     if (stores.empty()) {
         return std::nullopt;
     }
@@ -236,6 +238,9 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
         return std::nullopt;
     }
     HistoryFile history(folder, OpenMode::Read);
+    // Facts that cannot be read leave the calendar's dates, which the clock is held to alike.
+    const DrawFacts facts = readDrawFacts(folder, writer).facts;
+    const int recordCount = history.isOpen() ? static_cast<int>(history.recordCount()) : 0;
     for (const StoredPrediction& store : stores) {
         const uint64_t digest = predictionDigest(store.record);
         const auto it = current.marks.find(store.drawNo);
@@ -249,7 +254,8 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
             current.marks.erase(store.drawNo);
             continue;
         }
-        current.marks[store.drawNo] = StoreMark{!registered, digest};
+        const bool before = storedBeforeDrawing(facts, recordCount, registered, store.drawNo, now);
+        current.marks[store.drawNo] = StoreMark{before, digest};
     }
     return writeMarks(folder, writer, current.marks);
 }

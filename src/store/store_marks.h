@@ -90,12 +90,13 @@ struct StoredPrediction {
     PredictionRecord record;
 };
 
-// Marks the stores just written, each by whether the history under writer has its drawing
-// registered now. A store whose bytes an existing mark already vouches for keeps that mark: those
-// candidates were fixed when it was made. The file is replaced whole or not at all; a file of a
-// later version is left as it is. The failure is the "注意" of a file that cannot be written.
+// Marks the stores just written at now (seconds since 1970 UTC): stored before its drawing when the
+// history under writer does not hold it yet and its drawing time has not passed. A store whose
+// bytes an existing mark already vouches for keeps that mark: those candidates were fixed when it
+// was made. The file is replaced whole or not at all; a file of a later version is left as it is.
+// The failure is the "注意" of a file that cannot be written.
 std::optional<Notice> markStores(const std::filesystem::path& folder, const HistoryLock& writer,
-                                 std::span<const StoredPrediction> stores);
+                                 std::span<const StoredPrediction> stores, long long now);
 
 // Drops the marks of drawings whose predictions were reset, under the same rules.
 std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder, const HistoryLock& writer,

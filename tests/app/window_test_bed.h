@@ -13,6 +13,7 @@
 #include "app/recording_printer.h"
 #include "store/app_state.h"
 #include "support/history_builder.h"
+#include "support/japan_moment.h"
 #include "support/temp_folder.h"
 #include "ui/ui_services.h"
 
@@ -25,6 +26,13 @@ struct WindowTestBed {
     explicit WindowTestBed(ui::Printer* otherPrinter = nullptr)
         : services{messages, otherPrinter != nullptr ? *otherPrinter : printer, dialogs, {}} {
         state->dataFolder = folder.path();
+        setJapanTime(20261102, 20, 0);  // the evening of the shipped history's last drawing
+    }
+
+    // The windows' clock stands at hh:mm in Japan on date.
+    void setJapanTime(int date, int hh, int mm) {
+        const long long now = japanMoment(date, hh, mm);
+        state->clock = [now] { return now; };
     }
 
     // Writes the drawings ("NNN NNNN") as the history and returns their records.

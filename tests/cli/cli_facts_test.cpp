@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/japan_moment.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
@@ -29,10 +30,18 @@ std::string textOf(const std::filesystem::path& file) {
 
 struct Cli {
     test::TempFolder folder;
+    // The moment the program's clock stands at, as a clock set from outside; the machine's when 0.
+    long long clock = test::japanMoment(20261102, 20, 0);
+    const char* zone = "Asia/Tokyo";
 
     CliRun run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder.path().string() + "' && '" TEVORA_CLI "' " +
-                                    arguments + " >out.txt 2>err.txt";
+        const std::string fixed =
+            clock == 0 ? std::string()
+                       : "TEVORA_TEST_CLOCK=" + std::to_string(clock) +
+                             " LD_PRELOAD='" TEVORA_FIXED_CLOCK
+                             "' ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+        const std::string command = "cd '" + folder.path().string() + "' && TZ=" + zone + " " +
+                                    fixed + "'" TEVORA_CLI "' " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(folder.file("out.txt")),
                 textOf(folder.file("err.txt"))};
@@ -44,7 +53,9 @@ struct Cli {
 
 TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
     Cli cli;
-    EXPECT_EQ(cli.run("next --json").out, "{\"date\":null,\"draw\":1}\n");
+    EXPECT_EQ(cli.run("next --json").out,
+              "{\"date\":null,\"draw\":1,\"due\":null,\"lastDrawn\":{\"date\":\"2026-11-02\","
+              "\"draw\":7105},\"today\":\"2026-11-02\"}\n");
     EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
     cli.write("h.csv", "draw,date,n3,n4\n7104,2026-10-30,123,4567\n7105,2026-11-02,234,5678\n");
     // The history must start at 1: a file of the last drawings goes into a longer history.
@@ -61,6 +72,46 @@ TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
     EXPECT_EQ(json["draw"], 7106);
     EXPECT_EQ(json["date"], "2026-11-03");
     EXPECT_EQ(cli.run("next").out, "第7106回 2026-11-03（予定）\n");
+
+    // The clock decides which drawings are due, in Japan time whatever the zone.
+    struct Moment {
+        const char* name;
+        long long clock;
+        const char* zone;
+        const char* out;
+        const char* err;
+    };
+    const Moment moments[] = {
+        {"18:29 on 7106's day", test::japanMoment(20261103, 18, 29), "Asia/Tokyo",
+         "第7106回 2026-11-03（予定）\n", ""},
+        {"18:31, in a zone far from Japan", test::japanMoment(20261103, 18, 31),
+         "America/Los_Angeles",
+         "第7107回 2026-11-04（予定）\n第7106回〜第7106回（1回、2026-11-03〜2026-11-03）は抽せん"
+         "済みで、当選数字が未登録です。\n",
+         ""},
+        {"2027-01-03", test::japanMoment(20270103, 12, 0), "Pacific/Honolulu",
+         "第7148回 2027-01-04（予定）\n第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん"
+         "済みで、当選数字が未登録です。\n",
+         ""},
+        {"a clock behind the history", test::japanMoment(20250601, 12, 0), "Asia/Tokyo",
+         "第7106回 2026-11-03\n",
+         "注意: コンピューターの日付（2025/06/01）が、登録済みの最終回（第7105回 2026/11/02）より前"
+         "です。日付と時刻の設定を確かめてください。\n"},
+    };
+    for (const Moment& m : moments) {
+        cli.clock = m.clock;
+        cli.zone = m.zone;
+        const CliRun run = cli.run("next");
+        EXPECT_EQ(run.exitCode, 0) << m.name;
+        EXPECT_EQ(run.out, m.out) << m.name;
+        EXPECT_EQ(run.err, m.err) << m.name;
+    }
+    cli.clock = test::japanMoment(20270103, 12, 0);
+    EXPECT_EQ(nlohmann::json::parse(cli.run("next --json").out),
+              nlohmann::json::parse(R"({"draw":7148,"date":"2027-01-04","today":"2027-01-03",
+                  "lastDrawn":{"draw":7147,"date":"2026-12-30"},
+                  "due":{"from":7106,"to":7147,"count":42}})"));
+    cli.clock = test::japanMoment(20261102, 20, 0);
     // JSON gives the date wherever a drawing appears.
     const nlohmann::json backtest =
         nlohmann::json::parse(cli.run("backtest --from 7100 --to 7105 --json").out);
@@ -70,6 +121,27 @@ TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
     EXPECT_EQ(
         nlohmann::json::parse(cli.run("analyze --game n3 --from 7104 --json").out)["fromDate"],
         "2026-10-30");
+}
+
+TEST(CliImport, ResultTextFromStandardInput) {
+    Cli cli;
+    cli.write("bad.txt", "第1回 1994年10月7日(金) 191 1149\n第2回 1994年10月14日 98 7921\n");
+    const CliRun refused = cli.run("import - < bad.txt");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "標準入力:2: 「第2回 1994年10月14日 98 7921」を読めません。数字「98」が当選数字の桁数"
+              "ではありません。\n取り込みを中止しました。データファイルは変更していません。\n");
+    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+    EXPECT_EQ(cli.run("import - < /dev/null").exitCode, 2);
+
+    cli.write("paste.txt",
+              "回別\tナンバーズ4\tナンバーズ3\n第１回\t１１４９\t１９１\n第2回\t7921\t988\n");
+    const CliRun imported = cli.run("import - < paste.txt");
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.out, "追加 2 件、変更なし 0 件、置き換え 0 件\n");
+    EXPECT_EQ(cli.run("export").out,
+              "\xEF\xBB\xBF"
+              "draw,date,n3,n4\n1,,191,1149\n2,,988,7921\n");
 }
 
 TEST(CliExport, PayoutsComeBackAsImported) {

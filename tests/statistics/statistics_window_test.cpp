@@ -119,6 +119,7 @@ class StatisticsWindowTest : public QObject {
 
     void eachRangeBoxTellsItsDrawingsDate() {
         // 1339 was Wednesday 2004-06-30; the calendar gives the later dates.
+        bed_->setJapanTime(20040708, 12, 0);  // the day of drawing 1345
         QWidget* window = open(1345);
         auto* txtkai0 = control<QLineEdit>(window, "txtkai0");
         QCOMPARE(txtkai0->text(), QString("1316"));

@@ -74,28 +74,46 @@ TEST(DrawCalendar, NextDrawDay) {
     }
 }
 
-TEST(DrawCalendar, TextBesideADrawingBox) {
+TEST(DrawCalendar, RangeDates) {
     DrawFacts facts;
     facts.at(7105).date = 20261102;
-    facts.at(5).date = 19941104;
-    struct Case {
-        const char* box;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"7105", "2026/11/02(月)"},
-        {"7106", "2026/11/03(火) 予定"},
-        {"5", "1994/11/04(金)"},
-        {"6", ""},
-        {"", ""},
-        {"x", ""},
-        {"10001", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(drawingDateText(facts, c.box, 7105), c.text) << c.box;
-    }
     EXPECT_EQ(rangeDatesText(facts, 7100, 7106), "（2026/10/26〜2026/11/03）");
     EXPECT_EQ(rangeDatesText(facts, 6, 7105), "");
+}
+
+// The dates are counted, not walked; walking day by day is the rule they must give.
+TEST(DrawCalendar, CountedDatesAgreeWithTheWalkOverTheWholeRange) {
+    const auto walk = [](int date) {
+        long long day = dayNumber(date);
+        do {
+            date = dateOfDay(++day);
+        } while (!isDrawDay(date));
+        return date;
+    };
+    DrawFacts anchored;
+    anchored.at(5000).date = 20160104;
+    anchored.at(6000).date = 20200103;  // a year-end holiday as a known date: counted on from it
+    const DrawFacts none;
+    for (const DrawFacts* facts : {static_cast<const DrawFacts*>(&anchored), &none}) {
+        const DrawFacts& f = *facts;
+        int date = kCalendarFirstDate;
+        for (int n = kCalendarFirstDraw; n <= kMaxDrawNo; ++n) {
+            if (n > kCalendarFirstDraw) {
+                date = drawDate(f, n) != 0 ? drawDate(f, n) : walk(date);
+            }
+            ASSERT_EQ(expectedDrawDate(f, n), date) << n << (facts == &none ? "" : " anchored");
+        }
+    }
+    for (int date = 20041225; date <= 20060110; date = dateOfDay(dayNumber(date) + 1)) {
+        ASSERT_EQ(nextDrawDay(date), walk(date)) << date;
+        ASSERT_EQ(drawDayAfter(date, 300), [&] {
+            int d = date;
+            for (int k = 0; k < 300; ++k) {
+                d = walk(d);
+            }
+            return d;
+        }()) << date;
+    }
 }
 
 TEST(DrawCalendar, DaysAndDates) {

@@ -17,8 +17,11 @@
 #include "registration/register_drawing.h"
 #include "reliability/file_size_limit.h"
 #include "store/data_files.h"
+#include "store/draw_calendar.h"
+#include "store/draw_facts.h"
 #include "store/prediction_store.h"
 #include "support/history_builder.h"
+#include "support/japan_moment.h"
 #include "support/temp_folder.h"
 
 namespace tevora {
@@ -159,6 +162,37 @@ TEST(StoreMarks, TheContinuousPressMarksWhatItStores) {
 }
 
 // What a kill between the two files leaves: a mark that vouches for the bytes before.
+// A drawing already drawn by the clock is not stored before its drawing, registered or not.
+TEST(StoreMarks, FollowTheClock) {
+    Fixture f;
+    {
+        DrawFacts facts;
+        facts.at(30).date = 20261102;
+        facts.at(31).date = 20261103;
+        const HistoryLock lock = HistoryLock::take(f.folder.path(), LockMode::Exclusive);
+        ASSERT_FALSE(writeDrawFacts(f.folder.path(), facts, lock));
+    }
+    struct Case {
+        const char* name;
+        int date, hh, mm;
+        StoreTiming timing31, timing32;
+    };
+    const Case cases[] = {
+        {"before its drawing", 20261103, 18, 29, StoreTiming::Honest, StoreTiming::Honest},
+        {"after its drawing", 20261103, 18, 31, StoreTiming::Later, StoreTiming::Honest},
+        {"a clock behind the history", 20261001, 12, 0, StoreTiming::Later, StoreTiming::Later},
+    };
+    char candidate = '1';
+    for (const Case& c : cases) {
+        f.state->clock = [&c] { return test::japanMoment(c.date, c.hh, c.mm); };
+        ++candidate;  // other candidates each time, so no earlier mark vouches for them
+        ASSERT_TRUE(f.store(31, candidate)) << c.name;
+        ASSERT_TRUE(f.store(32, candidate)) << c.name;  // no known date: by the history alone
+        EXPECT_EQ(f.timing(31), c.timing31) << c.name;
+        EXPECT_EQ(f.timing(32), c.timing32) << c.name;
+    }
+}
+
 TEST(StoreMarks, AMarkForOtherBytesSaysNothing) {
     Fixture f;
     ASSERT_TRUE(f.store(31, '1'));

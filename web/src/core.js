@@ -105,6 +105,19 @@ export class Core {
   browseRegistration(txtkai, step) {
     return this.mod.browseRegistration(txtkai, step);
   }
+  // まとめて登録: rows are { drawNo, dateText, n3, n4, pastedDate }, handed back as they were given.
+  catchUpView() {
+    return this.mod.catchUpView();
+  }
+  catchUpCheck(drawNo, n3, n4) {
+    return this.mod.catchUpCheck(Number(drawNo) | 0, String(n3), String(n4));
+  }
+  catchUpPaste(rows, text) {
+    return this.mod.catchUpPaste(rows, String(text));
+  }
+  catchUpRegister(rows) {
+    return this.mod.catchUpRegister(rows);
+  }
   registerEntry(txtkai, txtn3, txtn4, confirmed = false) {
     return this.mod.registerEntry(txtkai, txtn3, txtn4, confirmed);
   }

@@ -1,11 +1,13 @@
 // Debian's chromium driven by puppeteer-core: no browser is downloaded. CHROMIUM names another
 // binary; --no-sandbox only when running as root, where chromium refuses its sandbox.
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
 import { DATA_FILES } from '../src/core.js';
-import { siteDir } from './scenario.mjs';
+import { CLOCK_MS, siteDir } from './scenario.mjs';
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -13,8 +15,19 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-export async function startSite(dir = siteDir) {
-  const server = await serve(dir, 0);
+// The site with a worker, where the core runs, that reads its clock at ms: a clock set from
+// outside the page, as the command line's is. The built site is copied; a test's own copy, which
+// it changes as it goes, is served in place.
+function clockedSite(dir, ms) {
+  const copy = dir === siteDir ? mkdtempSync(path.join(tmpdir(), 'tevora-site-')) : dir;
+  if (copy !== dir) cpSync(dir, copy, { recursive: true });
+  const worker = path.join(copy, 'worker.js');
+  writeFileSync(worker, `Date.now = () => ${ms};\n${readFileSync(worker, 'utf8')}`);
+  return copy;
+}
+
+export async function startSite(dir = siteDir, ms = CLOCK_MS) {
+  const server = await serve(clockedSite(dir, ms), 0);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const args = ['--lang=ja-JP'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');

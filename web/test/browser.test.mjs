@@ -229,6 +229,63 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
   }
 });
 
+test('the drawings due and a catch-up of three drawings by keyboard, by the clock of 2027-01-03', async () => {
+  const own = await startSite(siteDir, Date.UTC(2027, 0, 3, 3, 0, 0));
+  const context = await own.browser.createBrowserContext();
+  try {
+    const page = await openPage(own, context, PHONE);
+    await page.focus('#import-bundled');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    assert.equal(await page.$eval('#draw-due', (p) => p.textContent),
+      '第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん済みで、当選数字が未登録です。');
+    const next = await workerOp(page, 'nextDrawing');
+    assert.deepEqual([next.draw, next.date, next.due], [7148, '2027-01-04', { from: 7106, to: 7147, count: 42 }]);
+
+    await page.click('nav button[data-view="register"]');
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7106');
+    await page.screenshot({ path: path.join(shots, 'register-due-phone.png') });
+    await page.focus('#cmdcatchup');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#batch-rows tbody tr');
+    assert.equal(await page.$$eval('#batch-rows tbody tr', (rs) => rs.length), 42);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'txtn3-0');
+    for (const [n3, n4] of [['123', '4567'], ['089', '0012'], ['555', '6666']]) {
+      await page.keyboard.type(n3);
+      await page.keyboard.press('Enter');
+      await page.keyboard.type(n4);
+      await page.keyboard.press('Enter');
+    }
+    await page.waitForFunction(() => document.querySelector('#check-2').textContent === 'OK');
+    await page.screenshot({ path: path.join(shots, 'catch-up-phone.png') });
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(wide <= 0, `まとめて登録 is ${wide}px wider than the phone`);
+    await page.click('#cmdbatch');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('の当選数字を登録しました。'));
+    await page.waitForSelector('body[data-ready="register"]');
+    assert.match(await page.$eval('#notice', (n) => n.textContent), /第7106回〜第7108回（3回）の当選数字を登録しました。/);
+    assert.equal(await page.$eval('#txtkai', (i) => i.value), '7109');
+    assert.deepEqual((await workerOp(page, 'nextDrawing')).due, { from: 7109, to: 7147, count: 39 });
+
+    // Pasted result text fills the rows it names and names the line it cannot read.
+    await page.click('#cmdcatchup');
+    await page.waitForSelector('#batch-rows tbody tr');
+    await page.$eval('#txtpaste', (t) => {
+      t.value = 'ナンバーズ3\t回別\tナンバーズ4\n111\t第7109回\t2222\n333\t第7110回\t44\n';
+    });
+    await page.click('#cmdpaste');
+    await page.waitForFunction(() => document.querySelector('#batch-pasted').textContent !== '');
+    assert.equal(await page.$eval('#batch-pasted', (p) => p.textContent),
+      '1 回分を読み取りました。\n3行目: 「333 第7110回 44」を読めません。ナンバーズ４の当選数字「44」が4桁の数字ではありません。先頭の0が落ちていないか確かめて下さい。');
+    assert.deepEqual(await page.$$eval('#txtn3-0, #txtn4-0, #txtn3-1', (is) => is.map((i) => i.value)), ['111', '2222', '']);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    await own.close();
+  }
+});
+
 test('購入記録 by keyboard: a ticket added, its win and balance shown, and removed, as the command line keeps them', async () => {
   const context = await site.browser.createBrowserContext();
   const folder = nativeFolder();

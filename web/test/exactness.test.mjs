@@ -163,7 +163,9 @@ test('the bundled dates and payouts, the next drawing and the real money as the 
     assert.equal(sha256(other.files()['TEVFACT.csv']), nativeFacts);
 
     const next = core.nextDrawing();
-    assert.deepEqual({ draw: next.draw, date: next.date }, JSON.parse(runCli(folder, ['next', '--json']).out));
+    const { failure, dateText, dueText, clockText, ...figures } = next;
+    assert.deepEqual([failure, dueText, clockText], [null, '', '']);
+    assert.deepEqual(figures, JSON.parse(runCli(folder, ['next', '--json']).out));
     assert.match(core.drawingDate(String(next.draw)), /^\d{4}\/\d\d\/\d\d\(.\) 予定$/);
     assert.equal(core.drawingDate('1'), '1994/10/07(金)');
 
@@ -380,4 +382,39 @@ test('配当の入力 keeps a drawing\'s date and payouts as the window does, an
     assert.match(r.notice.text, message);
   }
   assert.deepEqual(core.files(), before);
+});
+
+test('the drawings due and まとめて登録 agree with the command line at the same moment', async () => {
+  const ms = Date.UTC(2027, 0, 3, 3, 0, 0); // 2027-01-03 12:00 in Japan
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir, ms);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    assert.equal(runCli(folder, ['import', HISTORY_CSV], ms).code, 0);
+    const { failure, dateText, dueText, clockText, ...figures } = core.nextDrawing();
+    assert.deepEqual(figures, JSON.parse(runCli(folder, ['next', '--json'], ms).out));
+    assert.deepEqual(figures.due, { from: 7106, to: 7147, count: 42 });
+    assert.deepEqual([failure, dateText, clockText], [null, '2027/01/04(月)', '']);
+    assert.equal(dueText, '第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん済みで、当選数字が未登録です。');
+
+    const view = core.catchUpView();
+    assert.equal(view.rows.length, 42);
+    assert.deepEqual(view.rows[41], { drawNo: 7147, dateText: '2026/12/30(水)', n3: '', n4: '', pastedDate: 0 });
+    const pasted = core.catchUpPaste(view.rows, '第7106回 123 4567\n第7107回 089 0012\n第7108回 12 6666\n');
+    assert.deepEqual([pasted.filled, pasted.problems], [2, ['3行目: 「第7108回 12 6666」を読めません。数字「12」が当選数字の桁数ではありません。']]);
+    pasted.rows[2].n3 = '555';
+    pasted.rows[2].n4 = '6666';
+    assert.equal(core.catchUpCheck(7108, '１２３', '6666').includes('半角'), true);
+    const done = core.catchUpRegister(pasted.rows);
+    assert.equal(done.written, true, done.notice.text);
+    assert.equal(done.notice.text, '第7106回〜第7108回（3回）の当選数字を登録しました。');
+    writeFileSync(path.join(folder, 'three.csv'), 'draw,n3,n4\n7106,123,4567\n7107,089,0012\n7108,555,6666\n');
+    assert.equal(runCli(folder, ['import', 'three.csv'], ms).code, 0);
+    for (const name of ['TEVORA.dat', 'TEVEXP.dat']) {
+      assert.equal(sha256(core.files()[name]), sha256(readFileSync(path.join(folder, name))), name);
+    }
+    assert.deepEqual(core.nextDrawing().due, { from: 7109, to: 7147, count: 39 });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 });

@@ -4,8 +4,11 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { openCore } from '../src/core.js';
+import { CLOCK_MS } from './scenario.mjs';
 
-export async function nodeCore(moduleDir) {
+// The module's clock is this process's Date.now: it stands where the command line's does.
+export async function nodeCore(moduleDir, ms = CLOCK_MS) {
+  Date.now = () => ms;
   const createTevoraCore = createRequire(import.meta.url)(path.join(moduleDir, 'tevora-core.js'));
   const wasmBinary = await readFile(path.join(moduleDir, 'tevora-core.wasm'));
   return openCore(createTevoraCore, { wasmBinary });

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { DATA_FILES } from '../src/core.js';
@@ -15,6 +15,18 @@ export const moduleDir = process.env.TEVORA_WEB_MODULE ?? path.join(root, 'build
 export const siteDir = process.env.TEVORA_WEB_SITE ?? path.join(root, 'build/web');
 export const HISTORY_CSV = path.join(root, 'data/numbers-history.csv');
 export const PAYOUTS_CSV = path.join(root, 'data/numbers-payouts.csv');
+
+// The moment both sides' clocks stand at, as a clock set from outside would put them: the evening
+// of the shipped history's last drawing (2026-11-02 20:00 in Japan), so that the drawing after it
+// is still to come. The command line gets it from a library loaded before it, the module from its
+// page's Date.now.
+export const CLOCK_MS = Date.UTC(2026, 10, 2, 11, 0, 0);
+const fixedClock = process.env.TEVORA_FIXED_CLOCK ?? path.join(root, 'build/release/tests/cli/libtevora_fixed_clock.so');
+
+export function clockedEnv(ms = CLOCK_MS) {
+  if (!existsSync(fixedClock)) return process.env;
+  return { ...process.env, LD_PRELOAD: fixedClock, TEVORA_TEST_CLOCK: String(Math.floor(ms / 1000)) };
+}
 
 // A drawing registered after the shipped history, typed as the registration screen takes it.
 export const REGISTERED = { drawNo: 7106, n3: '123', n4: '4567' };
@@ -29,9 +41,9 @@ export const steps = [
   { name: '予想できない回', kind: 'predict', target: 9000 },
 ];
 
-export function runCli(folder, args) {
+export function runCli(folder, args, ms = CLOCK_MS) {
   try {
-    const out = execFileSync(cli, args, { cwd: folder, encoding: 'utf8', stdio: 'pipe' });
+    const out = execFileSync(cli, args, { cwd: folder, encoding: 'utf8', stdio: 'pipe', env: clockedEnv(ms) });
     return { code: 0, out, err: '' };
   } catch (e) {
     return { code: e.status, out: e.stdout, err: e.stderr };

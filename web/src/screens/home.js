@@ -18,6 +18,7 @@ export async function show(main) {
     h('section', { class: 'card' },
       h('h2', { id: 'title', text: '予想' }),
       h('p', { class: 'status', id: 'draw-date' }),
+      h('p', { class: 'status bad', id: 'draw-due', hidden: true }),
       h('p', { class: 'winning', id: 'winning' }),
       h('form', { class: 'row', id: 'predict-form' },
         h('label', { for: 'txtkai', text: '抽選回数' }),
@@ -62,6 +63,10 @@ export async function show(main) {
       $('#cmdstart').disabled = false;
     }
   };
+  // Drawings drawn but not registered: a prediction stored for one of them is not made before it.
+  const next = await call('nextDrawing');
+  $('#draw-due').textContent = next.clockText || next.dueText;
+  $('#draw-due').hidden = !(next.clockText || next.dueText);
   // Each method's record of the predictions stored before their drawings, beside chance.
   const live = await call('record', 0, 0, true);
   records = live.figures?.methods ?? [];

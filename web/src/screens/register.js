@@ -4,6 +4,7 @@ import { $, fill, h } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { session } from '../session.js';
 import { call } from '../worker-client.js';
+import { showCatchUp } from './catch-up.js';
 
 const BOXES = ['txtkai', 'txtn3', 'txtn4'];
 
@@ -20,6 +21,9 @@ export async function show(main) {
     h('form', { id: 'reg-form' },
       h('div', { class: 'fields' }, box('txtkai', '抽選回数'), box('txtn3', 'ナンバーズ３'), box('txtn4', 'ナンバーズ４')),
       h('p', { class: 'status', id: 'reg-date' }),
+      h('p', { class: 'status bad', id: 'reg-due', hidden: true },
+        h('span', { id: 'reg-due-text' }), ' ',
+        h('button', { type: 'button', class: 'plain', id: 'cmdcatchup', text: 'まとめて登録…' })),
       h('div', { class: 'row', style: { marginTop: '.75rem' } },
         step(-10, '≪', '10回前'), step(-1, '＜', '前の回'), step(1, '＞', '次の回'), step(10, '≫', '10回後'),
         h('button', { type: 'submit', class: 'action', id: 'cmdok', text: '登録' }))),
@@ -61,7 +65,18 @@ export async function show(main) {
     if (r.stored) {
       session.status = await call('status');
       await showDate();
+      await showDue();
     }
   };
+  // The drawings drawn but not registered, and the way to catch up on them in one go.
+  const showDue = async () => {
+    const next = await call('nextDrawing');
+    const dueText = next.clockText || next.dueText;
+    $('#reg-due').hidden = !dueText;
+    $('#reg-due-text').textContent = dueText;
+    $('#cmdcatchup').hidden = !next.due;
+  };
+  $('#cmdcatchup').onclick = () => showCatchUp(main, () => session.open('register'));
+  await showDue();
   fillBoxes(await call('openRegistration'));
 }
