@@ -44,6 +44,10 @@ const timed = async (op, ...args) => {
 await timed('predict', 0); // warms the test's worker
 const predict = await timed('predict', 0);
 const backtest = await timed('record', 6106, 7105, false);
+// 買い目の計画: a change of filters over every N4 number, the model already fitted (target 50 ms).
+const filters = { game: 'n4', source: 'filters', columns: ['789', '789', '', ''], sumLow: '18', excludeDateLike: true, byPayout: true };
+await timed('plan', filters);
+const plan = await timed('plan', { ...filters, excludeRecent: '10' });
 await context.close();
 await site.close();
 
@@ -59,4 +63,5 @@ console.log(`初回表示（操作できるまで）  ${ms(firstVisit).padStart(
 console.log(`2回目以降の起動            ${ms(laterStart).padStart(10)}`);
 console.log(`連続予想                   ${ms(predict).padStart(10)}   ${ms(nativePredict).padStart(10)}`);
 console.log(`バックテスト 1000 回        ${ms(backtest).padStart(10)}   ${ms(nativeBacktest).padStart(10)}`);
+console.log(`買い目の計画（条件の変更） ${ms(plan).padStart(10)}`);
 console.log(`転送量（gzip）             ${(transferBytes(siteDir) / 1024).toFixed(0).padStart(7)} KB`);

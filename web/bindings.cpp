@@ -28,9 +28,12 @@
 #include "json/analysis_json.h"
 #include "json/json_text.h"
 #include "json/next_json.h"
+#include "json/plan_json.h"
 #include "json/record_json.h"
 #include "json/stats_json.h"
 #include "json/ticket_json.h"
+#include "payouts/payout_model.h"
+#include "planner/planner_view.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "record/live_record.h"
@@ -76,6 +79,18 @@ AppState& state() {
         return made;
     }();
     return *s;
+}
+
+// The payout model of the folder's facts, fitted again only when they change.
+const PayoutModel& payoutModel(const DrawFacts& facts) {
+    static PayoutModelCache cache;
+    return cache.of(facts);
+}
+
+// Each candidate's modelled payout, as predict --json writes it under "payouts", as text.
+std::string candidatePayouts(int target, const std::array<std::string, kResultLabelCount>& labels) {
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    return jsonText(candidatePayoutsJson(payoutModel(facts), facts, target, labels));
 }
 
 val noticeValue(const Notice& notice) {
@@ -373,6 +388,8 @@ val shownPrediction(int target) {
     v.set("lbln4", shown.view.lbln4);
     v.set("labels", stringArray(shown.view.labels));
     v.set("odds", oddsOf(shown.view.labels));
+    v.set("payouts",
+          candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels));
     v.set("notice", optionalNotice(shown.view.notice));
     return v;
 }
@@ -389,6 +406,7 @@ val predict(int target) {
     v.set("predictionSet", std::string(p.predictionSet.data(), p.predictionSet.size()));
     v.set("labels", stringArray(p.labels));
     v.set("odds", oddsOf(p.labels));
+    v.set("payouts", candidatePayouts(p.target, p.labels));
     v.set("stored", p.stored);
     val messages = val::array();
     for (const Notice& n : p.messages) {
@@ -710,6 +728,83 @@ val addTicket(const val& fields) {
     return v;
 }
 
+PlannerForm plannerForm(const val& f) {
+    PlannerForm form;
+    form.game = f["game"].as<std::string>() == "n4" ? Game::N4 : Game::N3;
+    form.kind = playKindNamed(f["kind"].as<std::string>()).value_or(PlayKind::Straight);
+    form.target = f["target"].as<std::string>();
+    form.units = f["units"].as<std::string>();
+    const std::string source = f["source"].as<std::string>();
+    form.source = source == "filters"      ? PlanSource::Filters
+                  : source == "candidates" ? PlanSource::Candidates
+                                           : PlanSource::Typed;
+    form.numbers = f["numbers"].as<std::string>();
+    for (std::size_t p = 0; p < form.columns.size(); ++p) {
+        form.columns[p] = f["columns"][p].as<std::string>();
+    }
+    form.sumLow = f["sumLow"].as<std::string>();
+    form.sumHigh = f["sumHigh"].as<std::string>();
+    const std::string shape = f["shape"].as<std::string>();
+    form.shape = shape == "different"  ? PlanShape::AllDifferent
+                 : shape == "repeated" ? PlanShape::Repeated
+                 : shape == "equal"    ? PlanShape::AllEqual
+                                       : PlanShape::Any;
+    form.excludeDateLike = f["excludeDateLike"].as<bool>();
+    form.excludeRecent = f["excludeRecent"].as<std::string>();
+    form.byPayout = f["byPayout"].as<bool>();
+    return form;
+}
+
+PlannerView plannerViewOf(const val& fields) {
+    PlannerForm form = plannerForm(fields);
+    const HistoryReading history = readWholeHistoryShared(state().dataFolder);
+    const int last = static_cast<int>(history.records.size());
+    if (form.source == PlanSource::Candidates) {
+        form.candidates = storedCandidates(state().dataFolder, form.game,
+                                           numberBoxValue(form.target).value_or(last + 1));
+    }
+    const DrawFacts facts = readFactsOrNone(state().dataFolder);
+    return plannerView(form, payoutModel(facts), facts, last);
+}
+
+// 買い目の計画: the plan of the form's numbers, its table and totals, and the plan as plan --json
+// writes it, as text.
+val plan(const val& fields) {
+    const PlannerView view = plannerViewOf(fields);
+    val v = val::object();
+    v.set("notice", optionalNotice(view.notice));
+    v.set("header", stringArray(view.header));
+    val rows = val::array();
+    for (const std::vector<std::string>& row : view.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    v.set("rows", rows);
+    v.set("summary", view.summary);
+    v.set("note", view.note);
+    v.set("plan", view.notice ? std::string() : jsonText(planJson(view.plan)));
+    return v;
+}
+
+// 購入記録に追加: the plan's tickets into the log in one step, all or nothing.
+val addPlan(const val& fields) {
+    const PlannerView view = plannerViewOf(fields);
+    val v = val::object();
+    if (view.notice || view.plan.lines.empty()) {
+        v.set("notice", view.notice ? noticeValue(*view.notice)
+                                    : noticeValue(caution("加える数字がありません。")));
+        v.set("added", 0);
+        return v;
+    }
+    std::vector<Ticket> tickets;
+    for (const PlanLine& line : view.plan.lines) {
+        tickets.push_back(line.ticket);
+    }
+    const TicketChange change = addTickets(state().dataFolder, std::move(tickets));
+    v.set("notice", optionalNotice(change.failure));
+    v.set("added", change.failure ? 0 : static_cast<int>(change.ids.size()));
+    return v;
+}
+
 // 配当の入力: the date and payouts of a stored drawing as the facts file holds them, with the
 // captions of its boxes.
 val factsEntry(const std::string& drawNoText) {
@@ -780,6 +875,8 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("ticketCost", &ticketCost);
     emscripten::function("addTicket", &addTicket);
     emscripten::function("removeTickets", &removeTicketIds);
+    emscripten::function("plan", &plan);
+    emscripten::function("addPlan", &addPlan);
     emscripten::function("factsEntry", &factsEntry);
     emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);

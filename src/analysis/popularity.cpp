@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "payouts/payout_model.h"
 #include "record/payouts.h"
-#include "store/draw_calendar.h"
 #include "store/numbers.h"
 
 namespace tevora {
@@ -22,24 +22,6 @@ int valueOf(Game game, const Digits& d) {
     return value;
 }
 
-bool dateLike(Game game, const Digits& d) {
-    const int month = game == Game::N4 ? d[0] * 10 + d[1] : d[0];
-    const int day = game == Game::N4 ? d[2] * 10 + d[3] : d[1] * 10 + d[2];
-    // 2000 is a leap year: 2/29 is a date people write.
-    return month >= 1 && month <= 12 && isCalendarDate(20000000 + month * 100 + day);
-}
-
-bool sequence(Game game, const Digits& d) {
-    bool up = true;
-    bool down = true;
-    for (int p = 1; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        up = up && d[i] == d[i - 1] + 1;
-        down = down && d[i] == d[i - 1] - 1;
-    }
-    return up || down;
-}
-
 bool ofKind(NumberKind kind, Game game, const Digits& d, std::span<const DrawRecord> before) {
     const int orders = distinctOrders(game, d);
     const int all = game == Game::N3 ? 6 : 24;
@@ -53,9 +35,9 @@ bool ofKind(NumberKind kind, Game game, const Digits& d, std::span<const DrawRec
         case NumberKind::AllEqual:
             return orders == 1;
         case NumberKind::DateLike:
-            return dateLike(game, d);
+            return dateLikeNumber(game, d);
         case NumberKind::Sequence:
-            return sequence(game, d);
+            return runOfDigits(game, d);
         case NumberKind::SmallDigits:
             return std::all_of(d.begin(), d.begin() + digitCount(game),
                                [](int16_t x) { return x <= 4; });
@@ -91,15 +73,6 @@ const char* captionOf(NumberKind kind) {
             return "小さい数字（0〜4）だけ";
     }
     return "";
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 }  // namespace
@@ -189,12 +162,12 @@ std::vector<PopularityRow> popularity(Game game, std::span<const DrawRecord> his
         row.kind = kind;
         row.caption = captionOf(kind);
         row.drawings = static_cast<int>(all.size());
-        row.median = median(all);
+        row.median = medianOf(all);
         medianInterval(all, row);
         row.earlyDrawings = static_cast<int>(early.size());
-        row.earlyMedian = median(early);
+        row.earlyMedian = medianOf(early);
         row.lateDrawings = static_cast<int>(late.size());
-        row.lateMedian = median(late);
+        row.lateMedian = medianOf(late);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -15,6 +15,7 @@
 #include "app/history_exchange.h"
 #include "app/version_window.h"
 #include "exchange/exchange_io.h"
+#include "planner/planner_window.h"
 #include "prediction/prediction_window.h"
 #include "record/record_window.h"
 #include "registration/registration_window.h"
@@ -90,6 +91,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::openRecord);
     connect(addCommand(bar, "mnutickets", "購入記録"), &QAction::triggered, this,
             &MainWindow::openTickets);
+    connect(addCommand(bar, "mnuplan", "買い目の計画"), &QAction::triggered, this,
+            &MainWindow::openPlanner);
 
     QMenu* data = bar->addMenu(qtText("ﾃﾞｰﾀ"));
     data->setObjectName("mnuData");
@@ -299,6 +302,21 @@ void MainWindow::openRecord() {
 void MainWindow::openTickets() {
     openChild(
         "frmtickets", [this] { return new TicketsWindow(state_, services_); }, QPoint(0, 0), true);
+}
+
+void MainWindow::openPlanner() {
+    openChild(
+        "frmplan",
+        [this] {
+            auto* planner = new PlannerWindow(state_, services_);
+            connect(planner, &PlannerWindow::ticketsAdded, this, [this] {
+                if (auto* tickets = qobject_cast<TicketsWindow*>(childWindow("frmtickets"))) {
+                    tickets->reload();
+                }
+            });
+            return planner;
+        },
+        QPoint(0, 0), true);
 }
 
 void MainWindow::primeTicketWins() {

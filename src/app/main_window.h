@@ -37,6 +37,7 @@ class MainWindow : public QMainWindow {
     void openAnalysis();
     void openRecord();
     void openTickets();
+    void openPlanner();
     void openVersion();
     void cascade();
     void tileVertically();

@@ -9,6 +9,7 @@
 
 #include "cli/command.h"
 #include "json/json_text.h"
+#include "json/plan_json.h"
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "store/draw_calendar.h"
@@ -57,6 +58,7 @@ json predictionJson(const PredictDrawingOutcome& p, const DrawFacts& facts) {
          rankOrdersJson(p.n3RankOrders, std::array<const char*, 4>{"100", "10", "1", "total"})},
         {"n4", rankOrdersJson(p.n4RankOrders,
                               std::array<const char*, 5>{"1000", "100", "10", "1", "total"})}};
+    object["payouts"] = candidatePayoutsJson(PayoutModel::fit(facts), facts, p.target, p.labels);
     object["stored"] = p.stored;
     json messages = json::array();
     for (const Notice& n : p.messages) {
@@ -124,7 +126,9 @@ void addPredictCommand(CommandRegistry& commands) {
         "押したときと同じく、保存済みの予想を読み込み、近似検索型（N3、N4）と蓄積分析型（N3、N4）\n"
         "の予想を順に行い、予想ファイルに保存します。N は 1 から最終回の次の回までです。\n"
         "JSON: {\"target\", \"predictionSet\", \"labels\", \"approxSearch\", \"rankOrders\", "
-        "\"stored\", \"messages\"}\n",
+        "\"payouts\", \"stored\", \"messages\"}\n"
+        "payouts は結果ラベルごとの候補の数字と、当せんの確率（どの数字でも同じ）、\n"
+        "当せんしたときの配当の見込み（payoutRatio、low、high: 理論配当の何倍か、95%区間）です。\n",
         [options](Invocation& run) {
             return runPredict(run.state, options->target, options->json, run.io);
         });

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "payouts/payout_text.h"
 #include "prediction/approx_run.h"
 #include "prediction/sheet_to_printer.h"
 #include "record/live_record.h"
@@ -14,6 +15,7 @@
 #include "record/verdict.h"
 #include "store/draw_calendar.h"
 #include "store/drawings_due.h"
+#include "store/numbers.h"
 #include "tickets/ticket_pick_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls.h"
@@ -333,7 +335,16 @@ void PredictionWindow::setLabel(int index, const std::string& text) {
     setTextColour(label, hits.empty() ? kBlack : straight ? kRed : kBlue);
     const std::string named = labelHitsText(index, hits);
     const std::string odds = resultLabelOddsText(index, text, targetDrawn_);
-    label->setToolTip(qtText(named.empty() || odds.empty() ? named + odds : named + "\n" + odds));
+    const Game game = resultLabelGame(index);
+    const std::optional<int> target = numberBoxValue(txtkai_->text().toStdString());
+    const std::string payouts =
+        candidatePayoutText(payoutModels_.of(facts_), game, combinationsInText(game, text),
+                            recentNumbers(facts_, game, target.value_or(0)));
+    std::string tip;
+    for (const std::string* part : {&named, &odds, &payouts}) {
+        tip += part->empty() ? "" : (tip.empty() ? "" : "\n") + *part;
+    }
+    label->setToolTip(qtText(tip));
 }
 
 QPushButton* PredictionWindow::runButton(PredictionRun run) const {

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "payouts/payout_model.h"
 #include "prediction/continuous_prediction.h"
 #include "prediction/prediction_browse.h"
 #include "store/app_state.h"
@@ -70,6 +71,7 @@ class PredictionWindow : public QWidget, public FollowsDataFiles, private Predic
     // The target's date, beside the run buttons where no control stands.
     QLabel* lbldate_ = nullptr;
     DrawFacts facts_;
+    PayoutModelCache payoutModels_;  // for the tooltips of the result labels
     QPushButton* cmdfdwn_ = nullptr;
     QPushButton* cmddwn_ = nullptr;
     QPushButton* cmdup_ = nullptr;

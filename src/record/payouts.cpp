@@ -33,28 +33,6 @@ std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
     return digits;
 }
 
-std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits) {
-    if (!prizeExists(game, kind, digits)) {
-        return std::nullopt;
-    }
-    // A hit of chance k/N pays the average return over that chance; every figure divides exactly.
-    const long long straight = kAverageReturnPerTicket * numberCount(game);
-    const long long box = straight / distinctOrders(game, digits);
-    switch (kind) {
-        case TicketKind::Straight:
-            return straight;
-        case TicketKind::Box:
-            return box;
-        case TicketKind::SetStraight:
-            return (straight + box) / 2;
-        case TicketKind::SetBox:
-            return box / 2;
-        case TicketKind::Mini:
-            break;
-    }
-    return kAverageReturnPerTicket * 100;
-}
-
 std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method) {
     const DigitCombinations combinations =
         combinationsOf(runInfo(method).game, columnCandidates(set, method));
@@ -117,11 +95,6 @@ CandidateOdds oddsOf(Game game, std::span<const Digits> combinations) {
         }
     }
     return odds;
-}
-
-std::string chanceText(int numbers, int outOf) {
-    return std::to_string(numbers) + "/" + std::to_string(outOf) + "（" +
-           formatted("%.3f", outOf == 0 ? 0.0 : numbers * 100.0 / outOf) + "%）";
 }
 
 std::string yenText(long long yen) {

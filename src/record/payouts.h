@@ -19,19 +19,8 @@
 
 namespace tevora {
 
-inline constexpr long long kTicketPrice = 200;  // yen
-// The share of all stakes that is paid back, spread over the winning tickets.
-inline constexpr long long kPayoutPercent = 45;
-// What one ticket returns on average, whatever number and kind is bought.
-inline constexpr long long kAverageReturnPerTicket = kTicketPrice * kPayoutPercent / 100;
-
 // The digits of a game's winning number in record; empty when one is outside 0..9.
 std::optional<Digits> winningDigits(Game game, const DrawRecord& record);
-
-// The theoretical payout of one winning ticket: kPayoutPercent of the stake over the chance of
-// the hit. Empty when the number cannot be bought so: box and set need two different digits, and
-// N4 has no ミニ.
-std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits);
 
 // The distinct combinations of a method's candidates: one digit candidate from each column,
 // highest first. A candidate that is not a digit takes part in none.
@@ -74,9 +63,6 @@ std::vector<LabelHit> resultLabelHits(int label, std::string_view text,
                                       std::string_view winningText);
 // The hits as the label's tooltip names them ("当選: 1234（ストレート）"); empty without hits.
 std::string labelHitsText(int label, std::span<const LabelHit> hits);
-
-// A chance as "8/1000（0.800%）".
-std::string chanceText(int numbers, int outOf);
 
 // Yen with thousands separators: "1,600,000円".
 std::string yenText(long long yen);

@@ -2,6 +2,15 @@
 
 namespace tevora {
 
+Digits digitsOfValue(Game game, int value) {
+    Digits digits{};
+    for (int p = digitCount(game) - 1; p >= 0; --p) {
+        digits[static_cast<std::size_t>(p)] = static_cast<int16_t>(value % 10);
+        value /= 10;
+    }
+    return digits;
+}
+
 Digits sortedDigits(Game game, Digits digits) {
     // Insertion by hand: at most four digits.
     const int columns = digitCount(game);

@@ -20,6 +20,9 @@ constexpr int numberCount(Game game) {
 // A number's digits, highest place first; N3 uses the first three.
 using Digits = std::array<int16_t, 4>;
 
+// The digits of value 0..numberCount(game) - 1, as written with its leading zeros.
+Digits digitsOfValue(Game game, int value);
+
 // The game's digits in ascending order, the unused place left as it is: the digits a box ticket
 // names.
 Digits sortedDigits(Game game, Digits digits);

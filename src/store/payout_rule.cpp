@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/numbers.h"
+
 namespace tevora {
 
 namespace {
@@ -30,6 +32,33 @@ bool prizeExists(Game game, TicketKind kind, std::string_view digits) {
     const bool oneDigit =
         !digits.empty() && digits.find_first_not_of(digits.front()) == std::string_view::npos;
     return ruleAllows(game, kind, oneDigit);
+}
+
+std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits) {
+    if (!prizeExists(game, kind, digits)) {
+        return std::nullopt;
+    }
+    // A hit of chance k/N pays the average return over that chance; every figure divides exactly.
+    const long long straight = kAverageReturnPerTicket * numberCount(game);
+    const long long box = straight / distinctOrders(game, digits);
+    switch (kind) {
+        case TicketKind::Straight:
+            return straight;
+        case TicketKind::Box:
+            return box;
+        case TicketKind::SetStraight:
+            return (straight + box) / 2;
+        case TicketKind::SetBox:
+            return box / 2;
+        case TicketKind::Mini:
+            break;
+    }
+    return kAverageReturnPerTicket * 100;
+}
+
+std::string chanceText(int numbers, int outOf) {
+    return std::to_string(numbers) + "/" + std::to_string(outOf) + "（" +
+           formatted("%.3f", outOf == 0 ? 0.0 : numbers * 100.0 / outOf) + "%）";
 }
 
 }  // namespace tevora

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "store/game.h"
 
 namespace tevora {
+
+inline constexpr long long kTicketPrice = 200;  // yen
+// The share of all stakes that is paid back, spread over the winning tickets.
+inline constexpr long long kPayoutPercent = 45;
+// What one ticket returns on average, whatever number and kind is bought.
+inline constexpr long long kAverageReturnPerTicket = kTicketPrice * kPayoutPercent / 100;
 
 enum class TicketKind {
     Straight,     // the digits in their order
@@ -24,6 +32,13 @@ inline constexpr std::array<TicketKind, 5> kTicketKinds = {TicketKind::Straight,
 bool prizeExists(Game game, TicketKind kind, const Digits& digits);
 // The same for the number as the text of its digits ("777").
 bool prizeExists(Game game, TicketKind kind, std::string_view digits);
+
+// The theoretical payout of one winning ticket: kPayoutPercent of the stake over the chance of
+// the hit. Empty when the number cannot be bought so.
+std::optional<long long> theoreticalPayout(Game game, TicketKind kind, const Digits& digits);
+
+// A chance as "8/1000（0.800%）".
+std::string chanceText(int numbers, int outOf);
 
 // Whether a box ticket of a hits the winning number b: the same digits in any order.
 constexpr bool sameDigitsAnyOrder(Game game, const Digits& a, const Digits& b) {

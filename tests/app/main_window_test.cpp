@@ -50,8 +50,9 @@ class MainWindowTest : public QObject {
         for (QAction* entry : entries) {
             captions << entry->text();
         }
-        QCOMPARE(captions, QStringList({"当選数字登録", "予想", "統計情報", "分析", "成績",
-                                        "購入記録", "ﾃﾞｰﾀ", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
+        QCOMPARE(captions,
+                 QStringList({"当選数字登録", "予想", "統計情報", "分析", "成績", "購入記録",
+                              "買い目の計画", "ﾃﾞｰﾀ", "ｳｨﾝﾄﾞｳ", "ﾍﾙﾌﾟ", "終了"}));
         QVERIFY(entries[0]->menu() == nullptr);
         QVERIFY(entries[3]->menu() == nullptr);
         QVERIFY(entries[4]->menu() == nullptr);
@@ -197,11 +198,9 @@ class MainWindowTest : public QObject {
         const struct {
             const char* menu;
             const char* control;
-        } cases[] = {{"mnu1", "txtkai"},
-                     {"mnu2", "txtkai"},
-                     {"mnuanalysis", "cmbgame"},
-                     {"mnurecord", "txtkai0"},
-                     {"mnutickets", "cmbgame"}};
+        } cases[] = {{"mnu1", "txtkai"},         {"mnu2", "txtkai"},
+                     {"mnuanalysis", "cmbgame"}, {"mnurecord", "txtkai0"},
+                     {"mnutickets", "cmbgame"},  {"mnuplan", "cmbgame"}};
         for (const auto& c : cases) {
             action(c.menu)->trigger();
             QTRY_VERIFY(QApplication::focusWidget() != nullptr);

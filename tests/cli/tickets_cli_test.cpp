@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "support/encodings.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
@@ -16,36 +17,11 @@
 namespace tevora {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
+using test::textOf;
 
-std::string textOf(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        return {};
-    }
-    const std::vector<uint8_t> bytes = test::readBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-struct Cli {
-    test::TempFolder folder;
-
-    CliRun run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder.path().string() + "' && '" TEVORA_CLI "' " +
-                                    arguments + " >'" + folder.file("out.txt").string() + "' 2>'" +
-                                    folder.file("err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(folder.file("out.txt")),
-                      textOf(folder.file("err.txt"))};
-    }
-    std::string log() const { return textOf(folder.file("TEVTICKET.txt")); }
-    void write(const std::string& name, const std::string& text) const {
-        test::writeBytes(folder.file(name), std::vector<uint8_t>(text.begin(), text.end()));
-    }
+struct Cli : test::Cli {
+    std::string log() const { return test::textOf(folder.file("TEVTICKET.txt")); }
 };
 
 TEST(CliTickets, EveryRefusalSaysWhyAndWritesNothing) {

@@ -189,6 +189,10 @@ class PredictionWindowTest : public QObject {
         QVERIFY(tip(4).contains("ボックスで買えないゾロ目は数えない）: 24/1000（2.400%）"));
         QVERIFY(tip(0).contains("ストレート: 4/10000（0.040%）"));
         QVERIFY(tip(0).contains("200円の券1枚あたり90円"));
+        // And each number's payout when it wins: without payouts in the folder, nothing is claimed.
+        QVERIFY(tip(4).contains(
+            "ストレートで当せんの確率：1/1000（0.100%）、どの数字でも同じ\n"
+            "123 当せんしたときの配当の見込み：過去の配当からは平均との違いが言えません"));
         QCOMPARE(tip(6), QString());
         QCOMPARE(lbly(10).trimmed(), QString(""));
 

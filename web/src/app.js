@@ -9,6 +9,7 @@ import * as data from './screens/data.js';
 import * as help from './screens/help.js';
 import * as history from './screens/history.js';
 import * as home from './screens/home.js';
+import * as plan from './screens/plan.js';
 import * as record from './screens/record.js';
 import * as register from './screens/register.js';
 import * as stats from './screens/stats.js';
@@ -17,7 +18,7 @@ import { session } from './session.js';
 import { call } from './worker-client.js';
 
 /** @type {Record<string, { show: (main: HTMLElement) => Promise<void> }>} */
-const screens = { home, register, history, stats, analysis, record, tickets, data, help };
+const screens = { home, register, history, stats, analysis, record, tickets, plan, data, help };
 
 /** @param {string} name */
 async function open(name) {

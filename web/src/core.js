@@ -124,11 +124,16 @@ export class Core {
   frames() {
     return this.mod.frames();
   }
+  // Each candidate's modelled payout comes as predict --json's "payouts" text.
   predict(target = 0) {
-    return this.mod.predict(target);
+    const r = this.mod.predict(target);
+    r.payouts = JSON.parse(r.payouts);
+    return r;
   }
   shownPrediction(target = 0) {
-    return this.mod.shownPrediction(target);
+    const r = this.mod.shownPrediction(target);
+    if (r.payouts) r.payouts = JSON.parse(r.payouts);
+    return r;
   }
   // 統計: from and to as typed in the range boxes, or null for the latest drawings the window
   // opens on. The figures come as the command line's JSON text.
@@ -164,6 +169,15 @@ export class Core {
   addTicket(fields) {
     return this.mod.addTicket(ticketFields(fields));
   }
+  // 買い目の計画: fields as planFields names them. The plan comes as plan --json's text.
+  plan(fields) {
+    const r = this.mod.plan(planFields(fields));
+    r.plan = r.plan ? JSON.parse(r.plan) : null;
+    return r;
+  }
+  addPlan(fields) {
+    return this.mod.addPlan(planFields(fields));
+  }
   // 配当の入力: drawNo as typed; payouts the nine boxes' texts in the order of captions.
   factsEntry(drawNo) {
     return this.mod.factsEntry(String(drawNo));
@@ -177,6 +191,26 @@ export class Core {
   version() {
     return this.mod.version();
   }
+}
+
+function planFields(f) {
+  const text = (v, d = '') => (v == null ? d : String(v));
+  const columns = f.columns ?? [];
+  return {
+    game: text(f.game, 'n3'),
+    kind: text(f.kind, 'straight'),
+    target: text(f.target),
+    units: text(f.units, '1'),
+    source: text(f.source, 'typed'),
+    numbers: text(f.numbers),
+    columns: [0, 1, 2, 3].map((i) => text(columns[i])),
+    sumLow: text(f.sumLow),
+    sumHigh: text(f.sumHigh),
+    shape: text(f.shape, 'any'),
+    excludeDateLike: Boolean(f.excludeDateLike),
+    excludeRecent: text(f.excludeRecent),
+    byPayout: Boolean(f.byPayout),
+  };
 }
 
 function ticketFields(f) {

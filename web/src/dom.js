@@ -97,3 +97,23 @@ export function table(header, rows, options = {}) {
 export function scroller(label, props = {}, ...children) {
   return h('div', { class: 'table-wrap', tabindex: '0', role: 'region', 'aria-label': label, ...props }, ...children);
 }
+
+/**
+ * A box with its label, for digits unless props say otherwise.
+ * @param {string} id
+ * @param {string} caption
+ * @param {Record<string, any>} [props]
+ */
+export function field(id, caption, props = {}) {
+  return [h('label', { for: id, text: caption }), h('input', { id, inputmode: 'numeric', autocomplete: 'off', ...props })];
+}
+
+/**
+ * A drop-down with its label: options as [value, text].
+ * @param {string} id
+ * @param {string} caption
+ * @param {[string, string][]} options
+ */
+export function choice(id, caption, options) {
+  return [h('label', { for: id, text: caption }), h('select', { id }, options.map(([value, text]) => h('option', { value, text })))];
+}

@@ -14,8 +14,9 @@ import { session } from './session.js';
  * @param {string[] | undefined} odds
  * @param {{ n3: string, n4: string } | null} winning
  * @param {MethodRecord[] | null} [records]
+ * @param {{ numbers: { number: string, chance: number, text: string }[] }[] | null} [payouts]
  */
-export function frames(labels, odds, winning, records = null) {
+export function frames(labels, odds, winning, records = null, payouts = null) {
   return h('div', { class: 'frames' }, session.status.frames.map((f) => {
     const m = records?.find((r) => r.method === f.key);
     const record = !records
@@ -30,6 +31,7 @@ export function frames(labels, odds, winning, records = null) {
     const rows = f.labels.map((i) => [
       h('p', { class: 'label', dataset: { label: String(i) } }, marked(labels[i] ?? '', win)),
       h('p', { class: 'odds', text: oddsLine(odds?.[i]) }),
+      payoutLines(payouts?.[i]?.numbers),
     ]);
     return h('div', { class: 'frame' }, h('h3', { text: f.frame }), h('div', { class: 'method', text: f.method }), record, rows);
   }));
@@ -67,4 +69,17 @@ function oddsLine(text) {
   if (!text) return '';
   const lines = text.split('\n').filter((l) => /^(ストレート|ボックス)/.test(l));
   return (lines.length ? lines : [text]).join('　');
+}
+
+/**
+ * Each candidate's modelled payout when it wins, folded: the chance is the same for all.
+ * @param {{ number: string, chance: number, text: string }[] | undefined} numbers
+ */
+function payoutLines(numbers) {
+  if (!numbers?.length) return null;
+  const outOf = Math.round(1 / numbers[0].chance);
+  return h('details', { class: 'odds payouts' },
+    h('summary', { text: '配当の見込み' }),
+    h('p', { text: `当せんの確率：ストレートで1/${outOf}、どの数字でも同じ` }),
+    numbers.map((n) => h('p', { text: `${n.number} ${n.text}` })));
 }

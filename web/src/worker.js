@@ -71,6 +71,8 @@ const operations = {
   ticketCost: [false, (core, fields) => core.ticketCost(fields)],
   addTicket: [true, (core, fields) => core.addTicket(fields)],
   removeTickets: [true, (core, ids) => core.removeTickets(ids)],
+  plan: [false, (core, fields) => core.plan(fields)],
+  addPlan: [true, (core, fields) => core.addPlan(fields)],
   factsEntry: [false, (core, drawNo) => core.factsEntry(drawNo)],
   enterFacts: [true, (core, drawNo, date, payouts) => core.enterFacts(drawNo, date, payouts)],
 };

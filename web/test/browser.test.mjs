@@ -196,7 +196,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     assert.equal((await workerOp(page, 'predict', 7105)).stored, true);
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
-      for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'data', 'help']) {
+      for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'plan', 'data', 'help']) {
         await page.click(`nav button[data-view="${view}"]`);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
@@ -346,6 +346,56 @@ test('購入記録 by keyboard: a ticket added, its win and balance shown, and r
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('第7105回の抽選日・配当を保存しました。'));
     assert.equal((await workerOp(page, 'factsEntry', '7105')).payouts[0], '90000');
+    assert.deepEqual(page.errors, []);
+    ownRequestsOnly(page);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test('買い目の計画 at phone size: the command line\'s plan, sorted by modelled payout, into 購入記録 in one step', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] #cmdstart');
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    // 次回予想 gives each candidate its modelled payout, folded under its label.
+    await page.click('#cmdstart');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    const lines = await page.$$eval('.frames details.payouts p', (ps) => ps.map((p) => p.textContent));
+    assert.ok(lines.some((l) => /^\d{4} 当せんしたときの配当の見込み：平均の \d\.\d\d 倍（\d\.\d\d〜\d\.\d\d）$/.test(l)), lines.join('\n'));
+    assert.ok(lines.includes('当せんの確率：ストレートで1/10000、どの数字でも同じ'));
+    await page.click('.frames details.payouts summary');
+    await page.screenshot({ path: path.join(shots, 'home-payouts-phone.png'), fullPage: true });
+    await page.click('nav button[data-view="plan"]');
+    await page.waitForSelector('body[data-ready="plan"]');
+    await page.select('#plangame', 'n4');
+    await page.focus('#plannumbers');
+    await page.keyboard.type('1225,7986,0214');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-planned="3"]');
+    await page.click('#planpayout');
+    const native = JSON.parse(runCli(folder, ['plan', '--game', 'n4', '--numbers', '1225,7986,0214', '--by-payout', '--json']).out);
+    await page.waitForFunction((first) => document.querySelector('#plan-table tbody td')?.textContent === first, {}, native.numbers[0].number);
+    assert.equal(await page.$eval('#plan-summary', (p) => p.textContent), native.summary);
+    await page.screenshot({ path: path.join(shots, 'plan-phone.png'), fullPage: true });
+    await page.click('#cmdplanadd');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('3枚を購入記録に追加しました。'));
+    for (const line of native.numbers) {
+      assert.equal(runCli(folder, ['tickets', 'add', '--game', 'n4', '--number', line.number, '--kind', 'straight', '--from', '7106']).code, 0);
+    }
+    assert.equal((await storedHashes(page))['TEVTICKET.txt'], nativeHashes(folder)['TEVTICKET.txt']);
+    // Filters plan again as they change; one that lets too many through says so.
+    await page.click('#plan-filters summary');
+    await page.click('#cmdfilter');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('絞って下さい'));
+    await page.type('#plancol1', '9');
+    await page.type('#plancol2', '9');
+    await page.waitForSelector('body[data-planned="100"]');
     assert.deepEqual(page.errors, []);
     ownRequestsOnly(page);
   } finally {

@@ -384,6 +384,33 @@ test('配当の入力 keeps a drawing\'s date and payouts as the window does, an
   assert.deepEqual(core.files(), before);
 });
 
+test('買い目の計画 gives what plan --json gives, and adds its tickets to the log in one step', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    core.importCsv([{ name: 'numbers-payouts.csv', bytes: readFileSync(PAYOUTS_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    for (const [game, kind, numbers] of [['n4', 'straight', '1225,0214,7986,5897'], ['n3', 'box', '123,321,556'], ['n3', 'mini', '45,99']]) {
+      const native = runCli(folder, ['plan', '--game', game, '--kind', kind, '--numbers', numbers, '--by-payout', '--json']);
+      assert.equal(native.code, 0, native.err);
+      const web = core.plan({ game, kind, numbers, byPayout: true });
+      assert.equal(web.notice, null);
+      assert.deepEqual(web.plan, JSON.parse(native.out), `${game} ${kind} ${numbers}`);
+      assert.equal(web.rows.length, web.plan.numbers.length);
+    }
+    const refused = runCli(folder, ['plan', '--game', 'n4', '--kind', 'box', '--numbers', '7777']);
+    assert.equal(core.plan({ game: 'n4', kind: 'box', numbers: '7777' }).notice.text, refused.err.trim());
+    const added = core.addPlan({ game: 'n4', kind: 'straight', units: '2', numbers: '7986,5897' });
+    assert.deepEqual([added.notice, added.added], [null, 2]);
+    const log = core.tickets().tickets;
+    assert.deepEqual(log.map((t) => [t.number, t.units, t.from]), [['7986', 2, 7106], ['5897', 2, 7106]]);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test('the drawings due and まとめて登録 agree with the command line at the same moment', async () => {
   const ms = Date.UTC(2027, 0, 3, 3, 0, 0); // 2027-01-03 12:00 in Japan
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));

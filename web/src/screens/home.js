@@ -36,7 +36,7 @@ export async function show(main) {
     $('#title').textContent = `第${target}回の予想`;
     $('#draw-date').textContent = await call('drawingDate', String(target));
     $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
-    fill($('#frames'), frames(r.labels, r.odds, null, records));
+    fill($('#frames'), frames(r.labels, r.odds, null, records, r.payouts));
   };
   $('#predict-form').onsubmit = async (event) => {
     event.preventDefault();

@@ -1,6 +1,6 @@
 // @ts-check
 // 購入記録: the player's tickets, their wins and the balance, and 配当の入力.
-import { $, fill, h, scroller, table } from '../dom.js';
+import { $, choice, field, fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { call } from '../worker-client.js';
 
@@ -10,26 +10,18 @@ const FIELDS = ['tgame', 'tkind', 'tnumber', 'tunits', 'tfrom', 'tdraws'];
 
 /** @param {HTMLElement} main */
 export async function show(main) {
-  const box = (/** @type {string} */ id, /** @type {string} */ caption, /** @type {Record<string, any>} */ props = {}) => [
-    h('label', { for: id, text: caption }),
-    h('input', { id, inputmode: 'numeric', autocomplete: 'off', ...props }),
-  ];
-  const select = (/** @type {string} */ id, /** @type {string} */ caption, /** @type {[string, string][]} */ options) => [
-    h('label', { for: id, text: caption }),
-    h('select', { id }, options.map(([value, text]) => h('option', { value, text }))),
-  ];
   main.replaceChildren(
     h('section', { class: 'card' },
       h('h2', { text: '購入記録' }),
       h('form', { id: 'ticket-form' },
         h('div', { class: 'fields' },
-          select('tgame', 'ゲーム', [['n3', 'ナンバーズ３'], ['n4', 'ナンバーズ４']]),
-          select('tkind', '種類', [['straight', 'ストレート'], ['box', 'ボックス'], ['set', 'セット'], ['mini', 'ミニ']]),
-          box('tnumber', '数字', { maxlength: '8' }),
-          box('tunits', '口数', { value: '1', maxlength: '4' }),
-          box('tfrom', '最初の回', { maxlength: '8' }),
-          box('tdraws', '継続回数', { value: '1', maxlength: '4' }),
-          box('tnote', 'メモ', { inputmode: null })),
+          choice('tgame', 'ゲーム', [['n3', 'ナンバーズ３'], ['n4', 'ナンバーズ４']]),
+          choice('tkind', '種類', [['straight', 'ストレート'], ['box', 'ボックス'], ['set', 'セット'], ['mini', 'ミニ']]),
+          field('tnumber', '数字', { maxlength: '8' }),
+          field('tunits', '口数', { value: '1', maxlength: '4' }),
+          field('tfrom', '最初の回', { maxlength: '8' }),
+          field('tdraws', '継続回数', { value: '1', maxlength: '4' }),
+          field('tnote', 'メモ', { inputmode: null })),
         h('p', { class: 'status', id: 'tcost' }),
         h('div', { class: 'row' },
           h('button', { type: 'submit', class: 'action', id: 'cmdadd', text: '追加' }),
@@ -45,8 +37,8 @@ export async function show(main) {
         h('summary', { text: '配当の入力' }),
         h('form', { id: 'payout-form' },
           h('div', { class: 'fields' },
-            box('pdraw', '抽選回数', { maxlength: '8' }),
-            box('pdate', '抽選日', { inputmode: null, placeholder: 'YYYY-MM-DD', maxlength: '10' }),
+            field('pdraw', '抽選回数', { maxlength: '8' }),
+            field('pdate', '抽選日', { inputmode: null, placeholder: 'YYYY-MM-DD', maxlength: '10' }),
             h('span', { id: 'pboxes', class: 'fields-inline' })),
           h('p', { class: 'status', text: '1口200円あたりの当せん金額（円）。分からない欄は空にします。' }),
           h('div', { class: 'row' }, h('button', { type: 'submit', class: 'action', id: 'cmdpayout', text: '保存' }))))));

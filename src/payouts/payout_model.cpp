@@ -1,0 +1,332 @@
+#include "payouts/payout_model.h"
+
+// Scalar loops in a fixed order (no vector unit, lazy products with no cache-sized blocking): the
+// desktop and the browser then give the same figures to the last bit.
+#define EIGEN_DONT_VECTORIZE
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "store/draw_calendar.h"
+#include "store/payout_rule.h"
+
+namespace tevora {
+
+namespace {
+
+// Digit values 1..9 (0 is what is left), the shape, and the kinds of numbers people choose.
+constexpr int kFeatures = kPayoutFeatures;
+using Features = Eigen::Matrix<double, kFeatures, 1>;
+
+// Mild: the features are standardised, and thousands of drawings stand behind each.
+constexpr double kRidge = 10.0;
+constexpr double kFitShare = 0.6;
+constexpr int kLeastHeldOut = 50;
+constexpr double kOneSidedZ = 2.326;  // 1 %
+
+std::optional<Digits> digitsOfText(Game game, const std::string& text) {
+    if (text.size() != static_cast<std::size_t>(digitCount(game))) {
+        return std::nullopt;
+    }
+    Digits digits{};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        digits[i] = static_cast<int16_t>(text[i] - '0');
+    }
+    return digits;
+}
+
+Features featuresOf(Game game, const Digits& d, const RecentNumbers& recent) {
+    Features f = Features::Zero();
+    const int n = digitCount(game);
+    f[0] = 1.0;
+    bool large = true;
+    for (int p = 0; p < n; ++p) {
+        const int digit = d[static_cast<std::size_t>(p)];
+        if (digit > 0) {
+            f[digit] += 1.0 / n;
+        }
+        large = large && digit >= 5;
+    }
+    const int orders = distinctOrders(game, d);
+    const int all = game == Game::N3 ? 6 : 24;
+    f[10] = large ? 1.0 : 0.0;
+    f[11] = orders != all && orders != 1 ? 1.0 : 0.0;
+    f[12] = orders == 1 ? 1.0 : 0.0;
+    f[13] = dateLikeNumber(game, d) ? 1.0 : 0.0;
+    f[14] = game == Game::N4 && d[0] == 1 && d[1] == 9 ? 1.0 : 0.0;  // a year of birth
+    f[15] = runOfDigits(game, d) ? 1.0 : 0.0;
+    const auto same = [&](const Digits& r) {
+        return std::equal(r.begin(), r.begin() + n, d.begin());
+    };
+    f[16] = std::any_of(recent.begin(), recent.end(), same) ? 1.0 : 0.0;
+    return f;
+}
+
+// A mini ticket names the last two digits only; the first place counts as 0 for it.
+Digits prizeDigits(TicketKind kind, Digits d) {
+    if (kind == TicketKind::Mini) {
+        d[0] = 0;
+    }
+    return d;
+}
+
+struct Sample {
+    Features x;
+    double logRatio = 0.0;
+};
+
+// Ranks from 1, ties sharing their mean rank.
+std::vector<double> ranks(const std::vector<double>& values) {
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<double> rank(values.size());
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i;
+        while (j + 1 < order.size() && values[order[j + 1]] == values[order[i]]) {
+            ++j;
+        }
+        const double mean = (static_cast<double>(i + j) / 2.0) + 1.0;
+        for (std::size_t k = i; k <= j; ++k) {
+            rank[order[k]] = mean;
+        }
+        i = j + 1;
+    }
+    return rank;
+}
+
+double spearman(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::vector<double> ra = ranks(a);
+    const std::vector<double> rb = ranks(b);
+    const Eigen::Map<const Eigen::VectorXd> x(ra.data(), static_cast<Eigen::Index>(ra.size()));
+    const Eigen::Map<const Eigen::VectorXd> y(rb.data(), static_cast<Eigen::Index>(rb.size()));
+    const Eigen::VectorXd cx = x.array() - x.mean();
+    const Eigen::VectorXd cy = y.array() - y.mean();
+    const double denominator = std::sqrt(cx.squaredNorm() * cy.squaredNorm());
+    return denominator > 0.0 ? cx.dot(cy) / denominator : 0.0;
+}
+
+}  // namespace
+
+// A penalised regression of the log ratio on standardised features.
+struct PayoutModel::Fitted {
+    int drawings = 0;
+    std::optional<PayoutValidation> validation;
+    Features mean = Features::Zero();
+    Features scale = Features::Ones();
+    Features beta = Features::Zero();
+    Eigen::Matrix<double, kFeatures, kFeatures> covariance =
+        Eigen::Matrix<double, kFeatures, kFeatures>::Zero();
+    double smearing = 1.0;  // the mean of exp(residual): turns the fitted log into a mean ratio
+
+    Features standardised(const Features& x) const {
+        return ((x - mean).array() / scale.array()).matrix();
+    }
+    double logPrediction(const Features& x) const { return standardised(x).dot(beta); }
+
+    static Fitted of(std::span<const Sample> samples) {
+        Fitted model;
+        model.drawings = static_cast<int>(samples.size());
+        const auto n = static_cast<Eigen::Index>(samples.size());
+        if (n <= kFeatures) {
+            return model;
+        }
+        Eigen::Matrix<double, Eigen::Dynamic, kFeatures> x(n, kFeatures);
+        Eigen::VectorXd y(n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            x.row(i) = samples[static_cast<std::size_t>(i)].x.transpose();
+            y[i] = samples[static_cast<std::size_t>(i)].logRatio;
+        }
+        model.mean = x.colwise().mean().transpose();
+        model.mean[0] = 0.0;  // the intercept stays 1
+        for (int j = 1; j < kFeatures; ++j) {
+            const double sd = std::sqrt((x.col(j).array() - model.mean[j]).square().mean());
+            model.scale[j] = sd > 0.0 ? sd : 1.0;
+        }
+        const Eigen::Matrix<double, Eigen::Dynamic, kFeatures> z =
+            (x.rowwise() - model.mean.transpose()).array().rowwise() /
+            model.scale.transpose().array();
+        const Eigen::Matrix<double, kFeatures, kFeatures> gram = z.transpose().lazyProduct(z);
+        Eigen::Matrix<double, kFeatures, kFeatures> penalised = gram;
+        penalised.diagonal().tail(kFeatures - 1).array() += kRidge;
+        const Eigen::LDLT<Eigen::Matrix<double, kFeatures, kFeatures>> solver(penalised);
+        model.beta = solver.solve(z.transpose().lazyProduct(y));
+        const Eigen::VectorXd residual = y - z.lazyProduct(model.beta);
+        const double variance = residual.squaredNorm() / static_cast<double>(n - kFeatures);
+        const Eigen::Matrix<double, kFeatures, kFeatures> inverse =
+            solver.solve(Eigen::Matrix<double, kFeatures, kFeatures>::Identity());
+        model.covariance = variance * inverse.lazyProduct(gram).lazyProduct(inverse);
+        model.smearing = residual.array().exp().mean();
+        return model;
+    }
+};
+
+std::array<double, kPayoutFeatures> payoutFeatures(Game game, TicketKind kind, const Digits& digits,
+                                                   const RecentNumbers& recent) {
+    const Features f = featuresOf(game, prizeDigits(kind, digits), recent);
+    std::array<double, kPayoutFeatures> out{};
+    Eigen::Map<Features>(out.data()) = f;
+    return out;
+}
+
+RecentNumbers recentNumbers(const DrawFacts& facts, Game game, int drawNo, int count) {
+    RecentNumbers recent;
+    for (int k = std::max(1, drawNo - count); k < drawNo; ++k) {
+        const auto at = static_cast<std::size_t>(k - 1);
+        if (at >= facts.drawings.size()) {
+            break;
+        }
+        const DrawFact& fact = facts.drawings[at];
+        if (const std::optional<Digits> d =
+                digitsOfText(game, game == Game::N3 ? fact.n3 : fact.n4)) {
+            recent.push_back(*d);
+        }
+    }
+    return recent;
+}
+
+bool runOfDigits(Game game, const Digits& d) {
+    bool up = true;
+    bool down = true;
+    for (int p = 1; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        up = up && d[i] == d[i - 1] + 1;
+        down = down && d[i] == d[i - 1] - 1;
+    }
+    return up || down;
+}
+
+double medianOf(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+bool dateLikeNumber(Game game, const Digits& d) {
+    const int month = game == Game::N4 ? d[0] * 10 + d[1] : d[0];
+    const int day = game == Game::N4 ? d[2] * 10 + d[3] : d[1] * 10 + d[2];
+    // 2000 is a leap year: 2/29 is a date people write.
+    return month >= 1 && month <= 12 && isCalendarDate(20000000 + month * 100 + day);
+}
+
+PayoutModel PayoutModel::fit(const DrawFacts& facts) {
+    PayoutModel model;
+    for (const Game game : {Game::N3, Game::N4}) {
+        for (const TicketKind kind : kModelledKinds) {
+            std::vector<Sample> samples;
+            for (std::size_t i = 0; i < facts.drawings.size(); ++i) {
+                const int drawNo = static_cast<int>(i) + 1;
+                const DrawFact& fact = facts.drawings[i];
+                const std::optional<Digits> d =
+                    digitsOfText(game, game == Game::N3 ? fact.n3 : fact.n4);
+                const std::optional<long long> paid = drawPayout(facts, drawNo, game, kind);
+                if (!d || !paid || *paid <= 0 || !prizeExists(game, kind, *d)) {
+                    continue;
+                }
+                const std::optional<long long> theory = theoreticalPayout(game, kind, *d);
+                if (!theory) {
+                    continue;
+                }
+                samples.push_back(
+                    {featuresOf(game, prizeDigits(kind, *d), recentNumbers(facts, game, drawNo)),
+                     std::log(static_cast<double>(*paid) / static_cast<double>(*theory))});
+            }
+            auto fitted = std::make_shared<Fitted>(Fitted::of(samples));
+            const auto split =
+                static_cast<std::size_t>(static_cast<double>(samples.size()) * kFitShare);
+            const std::span<const Sample> all(samples);
+            const Fitted early = Fitted::of(all.first(split));
+            const std::span<const Sample> late = all.subspan(split);
+            if (!late.empty()) {
+                PayoutValidation check;
+                check.fitDrawings = static_cast<int>(split);
+                check.heldOutDrawings = static_cast<int>(late.size());
+                std::vector<double> predicted;
+                std::vector<double> real;
+                for (const Sample& s : late) {
+                    predicted.push_back(early.logPrediction(s.x));
+                    real.push_back(std::exp(s.logRatio));
+                }
+                check.rankCorrelation = spearman(predicted, real);
+                std::vector<std::size_t> order(late.size());
+                std::iota(order.begin(), order.end(), std::size_t{0});
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                    return predicted[a] < predicted[b];
+                });
+                for (std::size_t f = 0; f < 5; ++f) {
+                    std::vector<double> fifth;
+                    for (std::size_t k = f * order.size() / 5; k < (f + 1) * order.size() / 5;
+                         ++k) {
+                        fifth.push_back(real[order[k]]);
+                    }
+                    check.fifthDrawings[f] = static_cast<int>(fifth.size());
+                    check.fifthMedians[f] = medianOf(std::move(fifth));
+                }
+                const double z =
+                    check.rankCorrelation * std::sqrt(static_cast<double>(late.size()) - 1.0);
+                check.found = check.heldOutDrawings >= kLeastHeldOut && z > kOneSidedZ &&
+                              check.fifthMedians[4] > check.fifthMedians[0];
+                fitted->validation = check;
+            }
+            model.fitted_.push_back(std::move(fitted));
+        }
+    }
+    return model;
+}
+
+namespace {
+
+std::size_t slotOf(Game game, TicketKind kind) {
+    const auto k = static_cast<std::size_t>(
+        std::find(kModelledKinds.begin(), kModelledKinds.end(), kind) - kModelledKinds.begin());
+    return (game == Game::N3 ? 0 : kModelledKinds.size()) + k;
+}
+
+}  // namespace
+
+const PayoutValidation* PayoutModel::validation(Game game, TicketKind kind) const {
+    const std::size_t slot = slotOf(game, kind);
+    if (slot >= fitted_.size() || !fitted_[slot]->validation) {
+        return nullptr;
+    }
+    return &*fitted_[slot]->validation;
+}
+
+int PayoutModel::drawings(Game game, TicketKind kind) const {
+    const std::size_t slot = slotOf(game, kind);
+    return slot < fitted_.size() ? fitted_[slot]->drawings : 0;
+}
+
+std::optional<PayoutEstimate> PayoutModel::estimate(Game game, TicketKind kind,
+                                                    const Digits& digits,
+                                                    const RecentNumbers& recent) const {
+    const PayoutValidation* check = validation(game, kind);
+    if (check == nullptr || !check->found || !prizeExists(game, kind, digits)) {
+        return std::nullopt;
+    }
+    const Fitted& model = *fitted_[slotOf(game, kind)];
+    const Features z = model.standardised(featuresOf(game, prizeDigits(kind, digits), recent));
+    const double centre = z.dot(model.beta);
+    const double spread = 1.96 * std::sqrt(std::max(0.0, z.dot(model.covariance.lazyProduct(z))));
+    return PayoutEstimate{std::exp(centre) * model.smearing,
+                          std::exp(centre - spread) * model.smearing,
+                          std::exp(centre + spread) * model.smearing};
+}
+
+const PayoutModel& PayoutModelCache::of(const DrawFacts& facts) {
+    if (!facts_ || *facts_ != facts) {
+        model_ = PayoutModel::fit(facts);
+        facts_ = facts;
+    }
+    return model_;
+}
+
+}  // namespace tevora
