@@ -12,6 +12,7 @@
 #include "payouts/payout_model.h"
 #include "payouts/payout_text.h"
 #include "planner/ticket_plan.h"
+#include "store/drawings_due.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
@@ -45,7 +46,10 @@ int runPlan(AppState& state, const PlanOptions& options, Output io) {
     if (history.failure) {
         return tell(io.err, *history.failure);
     }
-    const int target = options.target.value_or(static_cast<int>(history.records.size()) + 1);
+    const DrawFacts facts = readFactsOrNone(state.dataFolder);
+    // A player buys for the next drawing to come, not for one already drawn.
+    const int target = options.target.value_or(
+        drawingsDue(facts, static_cast<int>(history.records.size()), state.now()).nextDraw);
     if (!isDrawNoInRange(target)) {
         io.err << "--target には 1〜" << kMaxDrawNo << " の回を指定して下さい。\n";
         return kExitRefused;
@@ -58,7 +62,6 @@ int runPlan(AppState& state, const PlanOptions& options, Output io) {
         io.err << "--numbers に数字を「1234,5678」のように指定して下さい。\n";
         return kExitRefused;
     }
-    const DrawFacts facts = readFactsOrNone(state.dataFolder);
     Plan plan = planOf(PayoutModel::fit(facts), facts, *game, target, tickets.tickets);
     if (options.byPayout) {
         sortByPayout(plan);
@@ -85,7 +88,7 @@ void addPlanCommand(CommandRegistry& commands) {
         "（理論配当の何倍か、95%区間）と払戻の期待（購入額に対する割合）、組全体でどれかが\n"
         "当たる確率（すべての当せん数字を数えた正確な値）、購入額、配当の見込みでの払戻の\n"
         "期待値を理論の45%と並べて表示します。見込みは過去の配当から推したもので、当せんの\n"
-        "確率はどの数字でも同じです。--target がなければ登録済みの最終回の次の回です。\n"
+        "確率はどの数字でも同じです。--target がなければ、これから抽せんのある次の回です。\n"
         "JSON: {\"game\", \"target\", \"numbers\": [{\"number\", \"kind\", \"units\", \"chance\",\n"
         "\"payoutRatio\", \"low\", \"high\", \"expectedReturnRate\"}], \"totals\": {\"tickets\",\n"
         "\"anyWinNumbers\", \"anyWinChance\", \"cost\", \"expectedReturn\", "

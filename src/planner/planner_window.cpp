@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "store/drawings_due.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
 #include "tickets/ticket_log.h"
@@ -162,8 +163,10 @@ PlannerWindow::PlannerWindow(AppState& state, UiServices& services, QWidget* par
     connect(cmdadd_, &QPushButton::clicked, this, &PlannerWindow::addToLog);
     // Opened, the window starts at its first control, as the others do.
     setFocusProxy(cmbgame_);
-    txtkai_->setText(qtText(decimalText(state_.recordCount + 1)));
-    reload();
+    // A player plans for the next drawing to come, not for one already drawn.
+    facts_ = readFactsOrNone(state_.dataFolder);
+    txtkai_->setText(
+        qtText(decimalText(drawingsDue(facts_, state_.recordCount, state_.now()).nextDraw)));
 }
 
 void PlannerWindow::reload() {

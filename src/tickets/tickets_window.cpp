@@ -17,6 +17,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "store/drawings_due.h"
 #include "store/numbers.h"
 #include "tickets/drawing_sources.h"
 #include "tickets/tickets_page.h"
@@ -151,10 +152,11 @@ TicketsWindow::TicketsWindow(AppState& state, UiServices& services, QWidget* par
     connect(tbltickets_, &QTableWidget::itemSelectionChanged, this, &TicketsWindow::pick);
     connect(cmbperiod_, &QComboBox::currentIndexChanged, this, &TicketsWindow::showBalance);
     reload();
-    // The next drawing is the one a player buys for.
+    // The next drawing to come is the one a player buys for.
     if (txtfrom_->text().isEmpty()) {
-        txtfrom_->setText(QString::number(
-            std::min<long long>(kMaxDrawNo, static_cast<long long>(history_.size()) + 1)));
+        const int next =
+            drawingsDue(facts_, static_cast<int>(history_.size()), state_.now()).nextDraw;
+        txtfrom_->setText(QString::number(std::min(kMaxDrawNo, next)));
     }
     showCost();
 }

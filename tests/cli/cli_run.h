@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/japan_moment.h"
 #include "support/temp_folder.h"
 
 namespace tevora::test {
@@ -30,11 +31,20 @@ inline std::string textOf(const std::filesystem::path& file) {
 
 struct Cli {
     TempFolder folder;
+    // The moment the program's clock stands at, as a clock set from outside; the machine's when 0.
+    // By default the evening the shipped history ends, so that what is due stays as it was then.
+    long long clock = japanMoment(20261102, 20, 0);
+    const char* zone = "Asia/Tokyo";
 
     // The command line's words after the program's name, as a shell reads them.
     CliRun run(const std::string& arguments) const {
-        const std::string command = "cd '" + folder.path().string() + "' && '" TEVORA_CLI "' " +
-                                    arguments + " >out.txt 2>err.txt";
+        const std::string fixed =
+            clock == 0 ? std::string()
+                       : "TEVORA_TEST_CLOCK=" + std::to_string(clock) +
+                             " LD_PRELOAD='" TEVORA_FIXED_CLOCK
+                             "' ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+        const std::string command = "cd '" + folder.path().string() + "' && TZ=" + zone + " " +
+                                    fixed + "'" TEVORA_CLI "' " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(folder.file("out.txt")),
                 textOf(folder.file("err.txt"))};
