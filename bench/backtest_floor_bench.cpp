@@ -1,11 +1,16 @@
 // The backtest, the live record and the record window's run beside floors of their own: the
 // same arithmetic written as one plain loop, with nothing shared, no pool, no report. The goals:
-// the backtest within 1.5x of its floor on one thread and on two, the live record and the
-// record window's run within 2x.
+// the backtest within 1.5x of its floor on one thread, on two and on every processor, a range of
+// it too (its verdict reads every target after the early period, so its floor is the whole run);
+// the live record and the record window's run within 2x. The BM_Goal rows print each beside its
+// floor, their ratio and the goal.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,6 +24,8 @@
 #include "record/live_record.h"
 #include "record/record_view.h"
 #include "store/data_files.h"
+#include "store/platform.h"
+#include "store/store_marks.h"
 #include "tests/support/data_file_writer.h"
 
 namespace {
@@ -72,6 +79,35 @@ int floorRun(std::span<const DrawRecord> history, const std::vector<ColumnStretc
     return hits;
 }
 
+// The floor on the given threads, the targets split where the searches' cost, which grows with
+// the target, is even.
+int floorOnThreads(std::span<const DrawRecord> history, int first, int last, int threads) {
+    const std::vector<ColumnStretches> stretches = stretchesOf(history);
+    std::vector<int> ends;
+    for (int t = 1; t < threads; ++t) {
+        const double share = static_cast<double>(t) / threads;
+        ends.push_back(static_cast<int>(std::sqrt(
+            static_cast<double>(first) * first +
+            share * (static_cast<double>(last) * last - static_cast<double>(first) * first))));
+    }
+    ends.push_back(last);
+    std::vector<int> hits(ends.size(), 0);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < ends.size(); ++t) {
+        pool.emplace_back(
+            [&, t] { hits[t] = floorRun(history, stretches, ends[t - 1] + 1, ends[t]); });
+    }
+    hits[0] = floorRun(history, stretches, first, ends[0]);
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    int total = 0;
+    for (int h : hits) {
+        total += h;
+    }
+    return total;
+}
+
 // The floor on one or two threads; two split the targets where the searches' cost, which grows
 // with the target, is even.
 void BM_BacktestFloor(benchmark::State& state) {
@@ -117,17 +153,21 @@ std::vector<PredictionRecord> storedPredictions(std::span<const DrawRecord> hist
 }
 
 // The live record's floor: each stored prediction compared once per method.
+int liveFloor(std::span<const DrawRecord> history, std::span<const PredictionRecord> predictions) {
+    int hits = 0;
+    for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
+        for (PredictionRun method : kContinuousOrder) {
+            hits += compareCandidates(predictions[d].candidates, method, history[d]).straight;
+        }
+    }
+    return hits;
+}
+
 void BM_LiveRecordFloor(benchmark::State& state) {
     const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
     const std::vector<PredictionRecord> predictions = storedPredictions(history);
     for (auto _ : state) {
-        int hits = 0;
-        for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
-            for (PredictionRun method : kContinuousOrder) {
-                hits += compareCandidates(predictions[d].candidates, method, history[d]).straight;
-            }
-        }
-        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(liveFloor(history, predictions));
     }
 }
 BENCHMARK(BM_LiveRecordFloor)->Unit(benchmark::kMillisecond);
@@ -159,11 +199,7 @@ void BM_RecordWindowRunFloor(benchmark::State& state) {
         std::thread other([&] { early = floorRun(history, stretches, first, split); });
         int hits = floorRun(history, stretches, split + 1, kDrawings);
         other.join();
-        for (std::size_t d = kFirstSearchableTarget - 1; d < history.size(); ++d) {
-            for (PredictionRun method : kContinuousOrder) {
-                hits += compareCandidates(predictions[d].candidates, method, history[d]).straight;
-            }
-        }
+        hits += liveFloor(history, predictions);
         benchmark::DoNotOptimize(early + hits);
     }
 }
@@ -180,5 +216,93 @@ void BM_RecordWindowRunBesideItsFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordWindowRunBesideItsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The backtest as the command line runs it (its early period and verdict), on one processor, two
+// or (0) every one the process may use, beside the floor on as many threads.
+void BM_GoalBacktest(benchmark::State& state) {
+    const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
+    RecordRunOptions options;
+    options.threads = static_cast<int>(state.range(0));
+    const int threads = workerThreadCount(options.threads);
+    bench::besideFloor(
+        state, 1.5,
+        [&] {
+            benchmark::DoNotOptimize(recordBacktest(history, std::nullopt, std::nullopt, options));
+        },
+        [&] {
+            benchmark::DoNotOptimize(
+                floorOnThreads(history, kFirstSearchableTarget, kDrawings, threads));
+        });
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_GoalBacktest)->Arg(1)->Arg(2)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// backtest --from 9000 on every processor: its verdict counts every target after the early
+// period, so its floor is the whole run.
+void BM_GoalBacktestFrom9000(benchmark::State& state) {
+    const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
+    const int threads = workerThreadCount(0);
+    bench::besideFloor(
+        state, 1.5, [&] { benchmark::DoNotOptimize(recordBacktest(history, 9000, std::nullopt)); },
+        [&] {
+            benchmark::DoNotOptimize(
+                floorOnThreads(history, kFirstSearchableTarget, kDrawings, threads));
+        });
+}
+BENCHMARK(BM_GoalBacktestFrom9000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The stored predictions written with marks that say each was stored before its drawing, as
+// 連続予想 run on the evening before every drawing leaves them.
+void writeHonestPredictions(const std::filesystem::path& folder,
+                            const std::vector<PredictionRecord>& predictions) {
+    test::PredictionWriter(folder).write(1, predictions);
+    std::map<int, StoreMark> marks;
+    for (std::size_t d = kFirstSearchableTarget - 1; d < predictions.size(); ++d) {
+        marks[static_cast<int>(d) + 1] = {true, predictionDigest(predictions[d])};
+    }
+    std::ofstream(folder / kStoreMarkFileName, std::ios::binary) << storeMarkText(marks);
+}
+
+std::vector<char> fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// backtest --live from the files; its floor reads both files whole and compares each stored
+// prediction once per method.
+void BM_GoalLiveRecord(benchmark::State& state) {
+    const bench::DataFolder folder(kDrawings);
+    const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
+    const std::vector<PredictionRecord> predictions = storedPredictions(history);
+    writeHonestPredictions(folder.path(), predictions);
+    bench::besideFloor(
+        state, 2.0,
+        [&] { benchmark::DoNotOptimize(runLiveRecord(folder.path(), std::nullopt, std::nullopt)); },
+        [&] {
+            benchmark::DoNotOptimize(fileBytes(folder.path() / kHistoryFileName).size() +
+                                     fileBytes(folder.path() / kPredictionFileName).size());
+            benchmark::DoNotOptimize(liveFloor(history, predictions));
+        });
+}
+BENCHMARK(BM_GoalLiveRecord)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 成績 opened: its run from the files on every processor, beside the whole backtest's floor (its
+// verdict and early period read every target) and the live floor.
+void BM_GoalRecordWindow(benchmark::State& state) {
+    const bench::DataFolder folder(kDrawings);
+    const std::vector<DrawRecord> history = bench::variedRecords(kDrawings);
+    const std::vector<PredictionRecord> predictions = storedPredictions(history);
+    writeHonestPredictions(folder.path(), predictions);
+    const int threads = workerThreadCount(0);
+    bench::besideFloor(
+        state, 2.0,
+        [&] { benchmark::DoNotOptimize(recordView(folder.path(), std::nullopt, std::nullopt)); },
+        [&] {
+            benchmark::DoNotOptimize(
+                floorOnThreads(history, kFirstSearchableTarget, kDrawings, threads) +
+                liveFloor(history, predictions));
+        });
+}
+BENCHMARK(BM_GoalRecordWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

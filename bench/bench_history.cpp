@@ -1,6 +1,7 @@
 #include "bench/bench_history.h"
 #include "tests/support/data_file_writer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -50,6 +51,27 @@ DataFolder::DataFolder(int n) {
 
 DataFolder::~DataFolder() {
     std::filesystem::remove_all(path_);
+}
+
+void besideFloor(benchmark::State& state, double goal, const std::function<void()>& job,
+                 const std::function<void()>& floor) {
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> jobTime{0};
+    std::chrono::duration<double> floorTime{0};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        job();
+        const Clock::time_point between = Clock::now();
+        floor();
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(between - start).count());
+        jobTime += between - start;
+        floorTime += end - between;
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorTime.count() * 1000.0 / runs;
+    state.counters["ratio"] = floorTime.count() > 0.0 ? jobTime.count() / floorTime.count() : 0.0;
+    state.counters["goal"] = goal;
 }
 
 }  // namespace tevora::bench

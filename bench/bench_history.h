@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "store/draw_record.h"
@@ -31,5 +32,11 @@ class DataFolder {
   private:
     std::filesystem::path path_;
 };
+
+// A row of the goals: job and its floor run in turn at every iteration, so that both see the
+// machine alike. The row's time is the job's; beside it stand the floor's time (floor_ms), the
+// ratio of the two and the goal for that ratio. Register with ->UseManualTime().
+void besideFloor(benchmark::State& state, double goal, const std::function<void()>& job,
+                 const std::function<void()>& floor);
 
 }  // namespace tevora::bench

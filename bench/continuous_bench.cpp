@@ -59,25 +59,42 @@ void BM_FourRunsOneByOne(benchmark::State& state) {
 BENCHMARK(BM_FourRunsOneByOne)->Apply(bench::overHistorySizes);
 
 // The floor of a press: one read of the history and one durable write of a prediction record.
+void pressFloor(PressFolder& folder, int n, const PredictionRecord& record) {
+    {
+        HistoryFile file(folder.state().dataFolder, OpenMode::Read);
+        std::vector<DrawRecord> records(static_cast<std::size_t>(n - 1));
+        for (int d = 1; d < n; ++d) {
+            file.read(d, records[static_cast<std::size_t>(d - 1)]);
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    test::PredictionWriter predictions(folder.state().dataFolder);
+    predictions.write(n, record);
+    predictions.sync();
+}
+
 void BM_ContinuousPredictionFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     PressFolder folder(n - 1);
     const PredictionRecord record = resetPredictionRecord(n);
     for (auto _ : state) {
-        {
-            HistoryFile file(folder.state().dataFolder, OpenMode::Read);
-            std::vector<DrawRecord> records(static_cast<std::size_t>(n - 1));
-            for (int d = 1; d < n; ++d) {
-                file.read(d, records[static_cast<std::size_t>(d - 1)]);
-            }
-            benchmark::DoNotOptimize(records.data());
-        }
-        test::PredictionWriter predictions(folder.state().dataFolder);
-        predictions.write(n, record);
-        predictions.sync();
+        pressFloor(folder, n, record);
     }
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_ContinuousPredictionFloor)->Apply(bench::overHistorySizes);
+
+// predict for drawing 10000 after 9999 drawings beside the floor above; the goal is 2x.
+void BM_GoalPredict(benchmark::State& state) {
+    constexpr int n = 10000;
+    PressFolder folder(n - 1);
+    const PredictionRecord record = resetPredictionRecord(n);
+    const std::string target = std::to_string(n);
+    bench::besideFloor(
+        state, 2.0,
+        [&] { benchmark::DoNotOptimize(runContinuousPrediction(folder.state(), target)); },
+        [&] { pressFloor(folder, n, record); });
+}
+BENCHMARK(BM_GoalPredict)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

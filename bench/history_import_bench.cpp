@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_history.h"
 #include "exchange/history_import.h"
 #include "store/draw_record.h"
 #include "store/numbers.h"
@@ -111,6 +112,41 @@ void BM_ImportFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportFloor)->Arg(1000)->Arg(5000)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// import of a 9999-drawing CSV into an empty folder, its text read and parsed as the command line
+// does, beside the floor above; the goal is 2.5x.
+void BM_GoalImport(benchmark::State& state) {
+    const std::string text = historyCsv(9999);
+    std::vector<uint8_t> history(9999 * tevora::kDrawRecordSize, 0x31);
+    std::vector<uint8_t> predictions(10000 * tevora::kPredictionRecordSize, 0x2D);
+    std::filesystem::path folder = freshFolder();
+    std::filesystem::path floorFolder = freshFolder();
+    tevora::bench::besideFloor(
+        state, 2.5,
+        [&] {
+            auto app = std::make_unique<tevora::AppState>();
+            app->dataFolder = folder;
+            const tevora::ImportOutcome outcome =
+                tevora::importHistory(*app, tevora::parseHistoryCsv(text), false);
+            if (outcome.counts.added != 9999) {
+                state.SkipWithError("the import failed");
+            }
+            std::filesystem::remove_all(folder);
+            folder = freshFolder();
+        },
+        [&] {
+            const bool ok = writeAndSync(floorFolder / "TEVEXP.dat", predictions) &&
+                            writeAndSync(floorFolder / "TEVORA.dat", history) &&
+                            readWhole(floorFolder / "TEVEXP.dat", predictions) &&
+                            readWhole(floorFolder / "TEVORA.dat", history);
+            benchmark::DoNotOptimize(ok);
+            std::filesystem::remove_all(floorFolder);
+            floorFolder = freshFolder();
+        });
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(floorFolder);
+}
+BENCHMARK(BM_GoalImport)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Importing the same file again: every drawing is compared and skipped, nothing is written.
 void BM_ImportUnchangedHistory(benchmark::State& state) {

@@ -17,4 +17,8 @@ fi
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEVORA_WERROR=ON \
     -DTEVORA_BUILD_GUI=OFF -DTEVORA_BUILD_TESTS=OFF -DTEVORA_BUILD_BENCH=OFF >/dev/null
 cmake --build build/wasm --parallel "${TEVORA_JOBS:-$(nproc)}" --target tevora-core
-node web/build.mjs build/wasm/web build/web
+# The same sources without SIMD, for engines that lack it.
+emcmake cmake -S . -B build/wasm-nosimd -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEVORA_WERROR=ON \
+    -DTEVORA_BUILD_GUI=OFF -DTEVORA_BUILD_TESTS=OFF -DTEVORA_BUILD_BENCH=OFF -DTEVORA_WASM_SIMD=OFF >/dev/null
+cmake --build build/wasm-nosimd --parallel "${TEVORA_JOBS:-$(nproc)}" --target tevora-core
+node web/build.mjs build/wasm/web build/web build/wasm-nosimd/web

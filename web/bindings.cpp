@@ -8,7 +8,10 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -35,7 +38,9 @@
 #include "payouts/payout_model.h"
 #include "planner/planner_view.h"
 #include "prediction/predict_drawing.h"
+#include "prediction/prediction_refusal.h"
 #include "prediction/prediction_runs.h"
+#include "prediction/prediction_sheet.h"
 #include "record/live_record.h"
 #include "record/method_record.h"
 #include "record/payouts.h"
@@ -51,12 +56,16 @@
 #include "store/app_state.h"
 #include "store/draw_calendar.h"
 #include "store/draw_facts.h"
+#include "store/draw_record.h"
+#include "store/folder_backup.h"
+#include "store/game.h"
 #include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
 #include "store/notice.h"
 #include "store/numbers.h"
+#include "store/prediction_record.h"
 #include "store/printable_text.h"
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
@@ -81,6 +90,13 @@ AppState& state() {
     return *s;
 }
 
+// A notice as the page shows it; declared to embind as a value object below.
+struct NoticeView {
+    std::string title;
+    std::string text;
+    bool fileFailure = false;
+};
+
 // The payout model of the folder's facts, fitted again only when they change.
 const PayoutModel& payoutModel(const DrawFacts& facts) {
     static PayoutModelCache cache;
@@ -94,11 +110,7 @@ std::string candidatePayouts(int target, const std::array<std::string, kResultLa
 }
 
 val noticeValue(const Notice& notice) {
-    val v = val::object();
-    v.set("title", notice.title);
-    v.set("text", notice.text);
-    v.set("fileFailure", notice.kind == NoticeKind::FileFailure);
-    return v;
+    return val(NoticeView{notice.title, notice.text, notice.kind == NoticeKind::FileFailure});
 }
 
 val optionalNotice(const std::optional<Notice>& notice) {
@@ -160,6 +172,36 @@ val exportCsv(const std::string& encodingName) {
                           bytes->size(), reinterpret_cast<const unsigned char*>(bytes->data())))
                 : val::null());
     return v;
+}
+
+// The folder's data as one backup file, the bytes the command line's backup writes.
+val backup() {
+    const BackupOutcome outcome = backupFolder(state().dataFolder);
+    val v = val::object();
+    v.set("failure", optionalNotice(outcome.failure));
+    v.set("name", std::string(kBackupDefaultName));
+    v.set("bytes", outcome.failure ? val::null()
+                                   : val::global("Uint8Array")
+                                         .new_(emscripten::typed_memory_view(
+                                             outcome.bytes.size(), outcome.bytes.data())));
+    return v;
+}
+
+// The folder's data replaced by those of the backup in file (put there by the page), as the
+// command line's restore replaces them; the refusal or failure, or null.
+std::vector<uint8_t> inputBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+val restore(const std::string& file) {
+    return optionalNotice(restoreFolder(state().dataFolder, inputBytes(file)));
+}
+
+// Why the file in input cannot be restored, before the page asks to replace anything; or null.
+val backupRefusal(const std::string& file) {
+    return optionalNotice(readBackup(inputBytes(file)).refusal);
 }
 
 // 点検: the report of the command line's check, line by line; with repair, what the repair
@@ -237,6 +279,8 @@ val registrationView(const BrowseOutcome& outcome) {
     }
     v.set("shown", outcome.view.has_value());
     v.set("notice", optionalNotice(outcome.notice));
+    v.set("n3Length", kN3EntryLength);
+    v.set("n4Length", kN4EntryLength);
     return v;
 }
 
@@ -376,43 +420,145 @@ val oddsOf(const std::array<std::string, kResultLabelCount>& labels) {
     return odds;
 }
 
+// A combination a result label shows that the drawing's winning number hits, as the prediction
+// window colours it: its digits as the label writes them, and whether in order.
+struct LabelHitView {
+    std::string digits;
+    bool straight = false;
+};
+
+// For each label, the combinations of it that the winning numbers shown hit.
+val hitsOf(const PredictionView& view) {
+    val all = val::array();
+    for (std::size_t i = 0; i < view.labels.size(); ++i) {
+        const int label = static_cast<int>(i);
+        const Game game = resultLabelGame(label);
+        val hits = val::array();
+        for (const LabelHit& hit :
+             resultLabelHits(label, view.labels[i], game == Game::N3 ? view.lbln3 : view.lbln4)) {
+            std::string digits;
+            for (int p = 0; p < digitCount(game); ++p) {
+                digits += static_cast<char>('0' + hit.digits[static_cast<std::size_t>(p)]);
+            }
+            hits.call<void>("push", val(LabelHitView{digits, hit.straight}));
+        }
+        all.call<void>("push", hits);
+    }
+    return all;
+}
+
 // The prediction window showing drawing target (the drawing after the last when 0 or less),
 // with its stored prediction and winning numbers; nothing runs.
+struct ShownPredictionView {
+    val refusal = val::null();
+    std::string txtkai;
+    std::string lbln3;
+    std::string lbln4;
+    val labels = val::null();
+    val odds = val::null();
+    val hits = val::null();
+    std::string payouts;  // as predict --json writes them, as text
+    val notice = val::null();
+};
+
 val shownPrediction(int target) {
     const ShownTarget shown =
         showPredictionTarget(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
-    val v = val::object();
-    v.set("refusal", optionalNotice(shown.refusal));
-    v.set("txtkai", shown.view.txtkai);
-    v.set("lbln3", shown.view.lbln3);
-    v.set("lbln4", shown.view.lbln4);
-    v.set("labels", stringArray(shown.view.labels));
-    v.set("odds", oddsOf(shown.view.labels));
-    v.set("payouts",
-          candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels));
-    v.set("notice", optionalNotice(shown.view.notice));
-    return v;
+    return val(ShownPredictionView{
+        optionalNotice(shown.refusal), shown.view.txtkai, shown.view.lbln3, shown.view.lbln4,
+        stringArray(shown.view.labels), oddsOf(shown.view.labels), hitsOf(shown.view),
+        candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels),
+        optionalNotice(shown.view.notice)});
 }
 
-// "連続予想" for target, or the drawing after the last when target is 0 or less.
-val predict(int target) {
-    const PredictDrawingOutcome p =
-        predictDrawing(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
-    val v = val::object();
-    v.set("refusal", optionalNotice(p.refusal));
-    v.set("target", p.target);
-    v.set("lbln3", p.lbln3);
-    v.set("lbln4", p.lbln4);
-    v.set("predictionSet", std::string(p.predictionSet.data(), p.predictionSet.size()));
-    v.set("labels", stringArray(p.labels));
-    v.set("odds", oddsOf(p.labels));
-    v.set("payouts", candidatePayouts(p.target, p.labels));
-    v.set("stored", p.stored);
+// "連続予想" for target, or the drawing after the last without one.
+struct PredictionValue {
+    val refusal = val::null();
+    int target = 0;
+    std::string lbln3;
+    std::string lbln4;
+    std::string predictionSet;
+    val labels = val::null();
+    val odds = val::null();
+    std::string payouts;  // as predict --json writes them, as text
+    bool stored = false;
+    val messages = val::null();
+};
+
+val predictFor(std::optional<int> target) {
+    const PredictDrawingOutcome p = predictDrawing(state(), target);
     val messages = val::array();
     for (const Notice& n : p.messages) {
         messages.call<void>("push", noticeValue(n));
     }
-    v.set("messages", messages);
+    return val(PredictionValue{optionalNotice(p.refusal), p.target, p.lbln3, p.lbln4,
+                               std::string(p.predictionSet.data(), p.predictionSet.size()),
+                               stringArray(p.labels), oddsOf(p.labels),
+                               candidatePayouts(p.target, p.labels), p.stored, messages});
+}
+
+// The same, the drawing after the last when target is 0 or less.
+val predict(int target) {
+    return predictFor(target > 0 ? std::optional<int>(target) : std::nullopt);
+}
+
+// "連続予想" for the drawing typed in the box: an empty box is the drawing after the last; text
+// that is no drawing in range gets the window's range refusal.
+val predictTyped(const std::string& txtkai) {
+    if (txtkai.find_first_not_of(" \t") == std::string::npos) {
+        return predictFor(std::nullopt);
+    }
+    // Any number past the last drawing is refused alike, so a clamp keeps it an int.
+    const long long typed = typedTarget(txtkai);
+    return predictFor(static_cast<int>(std::clamp<long long>(typed, 0, kMaxDrawNo + 1)));
+}
+
+// One line of the prediction sheet in its size, for the page's printout.
+struct SheetLineView {
+    int points = 10;
+    std::string text;
+};
+
+// "印刷" of the prediction window for the drawing typed: the sheet's lines and the PDF's name,
+// or the notice that stops the printout.
+val sheet(const std::string& txtkai) {
+    const SheetOutcome outcome = sheetForDrawing(
+        state(), txtkai.empty() ? std::nullopt
+                                : std::optional<int>(static_cast<int>(std::clamp<long long>(
+                                      typedTarget(txtkai), 0, kMaxDrawNo + 1))));
+    val v = val::object();
+    v.set("refusal", optionalNotice(outcome.refusal ? outcome.refusal : outcome.sheet.notice));
+    v.set("name", sheetPdfName(txtkai));
+    val lines = val::array();
+    for (const SheetLine& line : outcome.sheet.lines) {
+        lines.call<void>("push", val(SheetLineView{line.points, line.text}));
+    }
+    v.set("lines", lines);
+    return v;
+}
+
+// The registration's words for a drawing number that is none, which the page's range boxes say
+// too.
+std::string drawNoMessage() {
+    return kDrawNoMessage;
+}
+
+// The record sizes of TEVORA.dat and TEVEXP.dat, for the page's first look at a chosen file.
+val recordSizes() {
+    val v = val::object();
+    v.set("history", static_cast<int>(kDrawRecordSize));
+    v.set("predictions", static_cast<int>(kPredictionRecordSize));
+    return v;
+}
+
+val recordTableValue(const RecordTable& table) {
+    val v = val::object();
+    v.set("header", stringArray(table.header));
+    val rows = val::array();
+    for (const auto& row : table.rows) {
+        rows.call<void>("push", stringArray(row));
+    }
+    v.set("rows", rows);
     return v;
 }
 
@@ -609,8 +755,12 @@ void tellProgress(int done, int total) {
 // The record window: the backtest of from..to, or with live the stored predictions (0: the
 // default ends).
 val record(int from, int to, bool live) {
+    // The page's backtest of the whole history, so that the early period is found once per
+    // history and a later range predicts nothing again.
+    static BacktestMemory memory;
     RecordRunOptions options;
     options.progress = tellProgress;
+    options.memory = &memory;
     const RecordOutcome outcome =
         live ? runLiveRecord(state().dataFolder, rangeEnd(from), rangeEnd(to))
              : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to), options);
@@ -631,21 +781,17 @@ val record(int from, int to, bool live) {
     v.set("figures", jsonText(recordJson(*outcome.report, real, facts, live)));
     putRecordCharts(v, *outcome.report, inputs.history);
     // The window's table of the real payouts, two rows (straight, box) per method, and its note.
-    const RecordTable table = realMoneyTable(real);
-    val realTable = val::object();
-    realTable.set("header", stringArray(table.header));
-    val rows = val::array();
-    for (const auto& row : table.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    realTable.set("rows", rows);
-    v.set("realMoneyTable", realTable);
+    v.set("realMoneyTable", recordTableValue(realMoneyTable(real)));
+    // The window's tables of hits and of theoretical money, cell by cell as it shows them.
+    v.set("hitTable", recordTableValue(hitTable(*outcome.report)));
+    v.set("moneyTable", recordTableValue(moneyTable(*outcome.report)));
     // Beside the range, as the record window says it: its dates and the drawings left out.
     v.set("rangeDates", rangeDatesText(facts, outcome.report->from, outcome.report->to));
     v.set("skippedText", skippedDrawingsText(outcome.report->skipped));
     v.set("realMoneyNote", realMoneyNote());
     // The verdict first, as the record window and the command line give it.
     v.set("evidenceLine", evidenceLine(outcome.report->evidence));
+    v.set("evidenceShortLine", evidenceShortLine(outcome.report->evidence));
     v.set("evidenceMethods", evidenceMethodsText(outcome.report->evidence));
     // The live record says where it counts from; the early period is the backtest's.
     v.set("earlyPeriodText",
@@ -851,9 +997,43 @@ std::string versionText() {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::value_object<NoticeView>("NoticeView")
+        .field("title", &NoticeView::title)
+        .field("text", &NoticeView::text)
+        .field("fileFailure", &NoticeView::fileFailure);
+    emscripten::value_object<ShownPredictionView>("ShownPredictionView")
+        .field("refusal", &ShownPredictionView::refusal)
+        .field("txtkai", &ShownPredictionView::txtkai)
+        .field("lbln3", &ShownPredictionView::lbln3)
+        .field("lbln4", &ShownPredictionView::lbln4)
+        .field("labels", &ShownPredictionView::labels)
+        .field("odds", &ShownPredictionView::odds)
+        .field("hits", &ShownPredictionView::hits)
+        .field("payouts", &ShownPredictionView::payouts)
+        .field("notice", &ShownPredictionView::notice);
+    emscripten::value_object<PredictionValue>("PredictionValue")
+        .field("refusal", &PredictionValue::refusal)
+        .field("target", &PredictionValue::target)
+        .field("lbln3", &PredictionValue::lbln3)
+        .field("lbln4", &PredictionValue::lbln4)
+        .field("predictionSet", &PredictionValue::predictionSet)
+        .field("labels", &PredictionValue::labels)
+        .field("odds", &PredictionValue::odds)
+        .field("payouts", &PredictionValue::payouts)
+        .field("stored", &PredictionValue::stored)
+        .field("messages", &PredictionValue::messages);
+    emscripten::value_object<LabelHitView>("LabelHitView")
+        .field("digits", &LabelHitView::digits)
+        .field("straight", &LabelHitView::straight);
+    emscripten::value_object<SheetLineView>("SheetLineView")
+        .field("points", &SheetLineView::points)
+        .field("text", &SheetLineView::text);
     emscripten::function("importCsv", &importCsv);
     emscripten::function("exportCsv", &exportCsv);
     emscripten::function("checkData", &checkData);
+    emscripten::function("backup", &backup);
+    emscripten::function("restore", &restore);
+    emscripten::function("backupRefusal", &backupRefusal);
     emscripten::function("historyEmpty", &historyEmpty);
     emscripten::function("importBundledFacts", &importBundledFacts);
     emscripten::function("nextDrawing", &nextDrawingValue);
@@ -867,6 +1047,8 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("catchUpRegister", &catchUpRegister);
     emscripten::function("frames", &frames);
     emscripten::function("predict", &predict);
+    emscripten::function("predictTyped", &predictTyped);
+    emscripten::function("sheet", &sheet);
     emscripten::function("shownPrediction", &shownPrediction);
     emscripten::function("stats", &stats);
     emscripten::function("analyze", &analyze);
@@ -880,6 +1062,8 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("factsEntry", &factsEntry);
     emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);
+    emscripten::function("drawNoMessage", &drawNoMessage);
+    emscripten::function("recordSizes", &recordSizes);
 }
 
 }  // namespace tevora::web

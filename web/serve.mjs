@@ -14,9 +14,11 @@ const TYPES = {
   '.svg': 'image/svg+xml',
 };
 
-export function serve(dir, port = 8080) {
+// log, when given, is told each request's path and status (the tests count downloads).
+export function serve(dir, port = 8080, log = null) {
   const root = path.resolve(dir);
   const server = createServer((req, res) => {
+    if (log) res.on('finish', () => log(new URL(req.url, 'http://127.0.0.1').pathname, res.statusCode));
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = path.join(root, decodeURIComponent(url.pathname));
     if (file !== root && !file.startsWith(root + path.sep)) {
@@ -25,11 +27,18 @@ export function serve(dir, port = 8080) {
     }
     try {
       if (statSync(file).isDirectory()) file = path.join(file, 'index.html');
-      const size = statSync(file).size;
+      const { size, mtimeMs } = statSync(file);
+      // A file the browser holds already is confirmed, not sent again, as any static server does.
+      const tag = `"${size.toString(16)}-${Math.round(mtimeMs * 1000).toString(16)}"`;
+      if (req.headers['if-none-match'] === tag) {
+        res.writeHead(304, { 'Cache-Control': 'no-cache', ETag: tag }).end();
+        return;
+      }
       res.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
         'Content-Length': size,
         'Cache-Control': 'no-cache',
+        ETag: tag,
       });
       createReadStream(file).pipe(res);
     } catch {

@@ -15,11 +15,15 @@ Chance binomialChance(int n, int favourable, int possible) {
 }
 
 Chance groupedTrialsChance(std::span<const Trials> groups) {
+    // Only the band is kept: chances below 1e-20 of each group's mode add less than 1e-17 to any
+    // cumulative chance, far inside the band's tolerance, and cost most of the convolution.
+    constexpr double kBandNegligible = 1e-20;
     CountDistribution sum;
     double expected = 0;
     for (const Trials& group : groups) {
         expected += group.count * group.probability;
-        sum = sum.plus(CountDistribution::binomial(group.count, group.probability));
+        sum =
+            sum.plus(CountDistribution::binomial(group.count, group.probability, kBandNegligible));
     }
     return Chance{expected, sum.centralBand()};
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "payouts/payout_model.h"
-#include "record/payouts.h"
 #include "store/numbers.h"
+#include "store/payout_rule.h"
 
 namespace tevora {
 

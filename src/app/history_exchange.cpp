@@ -14,6 +14,7 @@
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
+#include "store/folder_backup.h"
 #include "store/record_file.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls.h"
@@ -222,6 +223,65 @@ QString truthLine(const std::filesystem::path& folder) {
     return "<p><b>" + qtText(kTruthLine) + "</b> <a href=\"" +
            help.toString(QUrl::FullyEncoded).toHtmlEscaped() + "\">" +
            qtText("くわしく（ヘルプ「予想と当せん確率について」）") + "</a></p>";
+}
+
+const QString kBackupFilter = qtText("Tevora のバックアップ (*.tvb);;すべてのファイル (*)");
+
+void backupToFile(QWidget* parent, AppState& state, UiServices& services) {
+    const QString file = services.dialogs.saveFileName(
+        parent, qtText("バックアップの作成"),
+        shownPath(state.dataFolder / localPath(qtText(std::string(kBackupDefaultName)))),
+        kBackupFilter);
+    if (file.isEmpty()) {
+        return;
+    }
+    const BackupOutcome backup = backupFolder(state.dataFolder);
+    const std::optional<Notice> failure =
+        backup.failure ? backup.failure
+                       : writeWholeFile(localPath(file),
+                                        std::string(backup.bytes.begin(), backup.bytes.end()));
+    if (failure) {
+        services.messages.show(parent, *failure);
+        return;
+    }
+    services.messages.show(parent, Notice{NoticeIcon::Information, "バックアップの作成",
+                                          "データをバックアップしました。"});
+}
+
+bool restoreFromFile(QWidget* parent, AppState& state, UiServices& services) {
+    const QStringList files = services.dialogs.openFileNames(
+        parent, qtText("復元するバックアップ"), shownPath(state.dataFolder), kBackupFilter);
+    if (files.size() != 1) {
+        if (files.size() > 1) {
+            services.messages.show(parent, caution("バックアップのファイルを一つ選んで下さい。"));
+        }
+        return false;
+    }
+    QFile in(files.front());
+    if (!in.open(QIODevice::ReadOnly)) {
+        services.messages.show(
+            parent, caution("ファイル「" + files.front().toStdString() + "」を開けません。"));
+        return false;
+    }
+    const QByteArray read = in.readAll();
+    const std::vector<uint8_t> bytes(read.begin(), read.end());
+    // A file that is no whole backup is refused before anything is asked.
+    if (const BackupRead checked = readBackup(bytes); checked.refusal) {
+        services.messages.show(parent, *checked.refusal);
+        return false;
+    }
+    if (!services.messages.ask(
+            parent, Notice{NoticeIcon::Exclamation, "バックアップから復元",
+                           "今のデータを、バックアップのデータで置き換えます。よろしいですか？"})) {
+        return false;
+    }
+    if (const std::optional<Notice> failure = restoreFolder(state.dataFolder, bytes)) {
+        services.messages.show(parent, *failure);
+        return false;
+    }
+    services.messages.show(parent, Notice{NoticeIcon::Information, "バックアップから復元",
+                                          "バックアップから復元しました。"});
+    return true;
 }
 
 bool offerFirstStart(QWidget* parent, AppState& state, UiServices& services) {

@@ -40,6 +40,14 @@ QString truthLine(const std::filesystem::path& folder);
 
 // The first start in a folder without history: offers to import the shipped history, to import
 // a CSV of the user's own, or to start empty. True when the history changed.
+// ﾃﾞｰﾀ → バックアップの作成…: all of the folder's data in one file of the user's choice, the
+// file the command line's restore and the web edition read.
+void backupToFile(QWidget* parent, AppState& state, UiServices& services);
+
+// ﾃﾞｰﾀ → バックアップから復元…: the folder's data replaced by a chosen backup, after the backup
+// was found whole and the user agreed. True when the data changed.
+bool restoreFromFile(QWidget* parent, AppState& state, UiServices& services);
+
 bool offerFirstStart(QWidget* parent, AppState& state, UiServices& services);
 
 }  // namespace tevora::ui

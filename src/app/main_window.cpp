@@ -55,7 +55,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
       services_(services),
       area_(new QMdiArea(this)),
       watcher_(new DataFileWatcher(state.dataFolder, this)),
-      winWatch_(std::make_unique<WinWatch>()) {
+      winWatch_(std::make_unique<WinWatch>()),
+      recordMemory_(std::make_shared<BacktestMemory>()) {
     setObjectName("MDITevora");
     setWindowTitle(QString("Tevora Ver ") + kVersion);
     setGeometry(px(1230), px(1755), px(11325), px(9165));
@@ -102,6 +103,14 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
             &MainWindow::exportHistory);
     connect(addItem(data, "mnuCheck", "履歴の点検…"), &QAction::triggered, this,
             [this] { showHistoryCheck(this, state_, services_); });
+    connect(addItem(data, "mnuBackup", "バックアップの作成…"), &QAction::triggered, this,
+            [this] { backupToFile(this, state_, services_); });
+    connect(addItem(data, "mnuRestore", "バックアップから復元…"), &QAction::triggered, this,
+            [this] {
+                if (restoreFromFile(this, state_, services_)) {
+                    Q_EMIT historyChanged();
+                }
+            });
     connect(addItem(data, "mnuPayout", "配当の入力…"), &QAction::triggered, this, [this] {
         if (showFactsEntry(this, state_, services_)) {
             Q_EMIT historyChanged();
@@ -296,7 +305,9 @@ void MainWindow::openAnalysis() {
 
 void MainWindow::openRecord() {
     openChild(
-        "frmrecord", [this] { return new RecordWindow(state_, services_); }, QPoint(0, 0), true);
+        "frmrecord",
+        [this] { return new RecordWindow(state_, services_, nullptr, recordView, recordMemory_); },
+        QPoint(0, 0), true);
 }
 
 void MainWindow::openTickets() {

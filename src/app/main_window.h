@@ -15,8 +15,9 @@ class QMdiArea;
 class QMdiSubWindow;
 
 namespace tevora {
+struct BacktestMemory;
 class WinWatch;
-}
+}  // namespace tevora
 
 namespace tevora::ui {
 
@@ -76,6 +77,9 @@ class MainWindow : public QMainWindow {
     DataFileWatcher* watcher_;
     bool startOffered_ = false;  // the start offer comes once per run
     std::unique_ptr<WinWatch> winWatch_;
+    // 成績's backtest of the whole history, kept while the program runs so that opening the
+    // window again over the same history predicts nothing again.
+    std::shared_ptr<BacktestMemory> recordMemory_;
 };
 
 }  // namespace tevora::ui

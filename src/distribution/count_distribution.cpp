@@ -19,6 +19,10 @@ constexpr double kSameChance = 1e-7;
 }  // namespace
 
 CountDistribution CountDistribution::binomial(int n, double p) {
+    return binomial(n, p, kNegligible);
+}
+
+CountDistribution CountDistribution::binomial(int n, double p, double negligible) {
     if (n <= 0 || p <= 0.0) {
         return {};
     }
@@ -29,11 +33,11 @@ CountDistribution CountDistribution::binomial(int n, double p) {
     const double q = 1.0 - p;
     const int mode = std::min(n, static_cast<int>((n + 1) * p));
     std::vector<double> up{1.0};  // mode, mode + 1, ...
-    for (int k = mode; k < n && up.back() >= kNegligible; ++k) {
+    for (int k = mode; k < n && up.back() >= negligible; ++k) {
         up.push_back(up.back() * (static_cast<double>(n - k) / (k + 1)) * (p / q));
     }
     std::vector<double> down;  // mode - 1, mode - 2, ...
-    for (int k = mode; k > 0 && (down.empty() ? 1.0 : down.back()) >= kNegligible; --k) {
+    for (int k = mode; k > 0 && (down.empty() ? 1.0 : down.back()) >= negligible; --k) {
         down.push_back((down.empty() ? 1.0 : down.back()) * (static_cast<double>(k) / (n - k + 1)) *
                        (q / p));
     }

@@ -24,6 +24,9 @@ class CountDistribution {
 
     // Binomial(n, p).
     static CountDistribution binomial(int n, double p);
+    // The same held only where its chances are at least negligible times the mode's: for a band
+    // alone, which chances far below any that a cumulative chance can tell apart do not move.
+    static CountDistribution binomial(int n, double p, double negligible);
     // Counts first, first + 1, ... with the given weights, scaled to sum to 1.
     static CountDistribution ofWeights(int first, std::vector<double> weights);
     // Trials of the given chances; equal chances are taken together as one binomial.

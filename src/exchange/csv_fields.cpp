@@ -165,6 +165,21 @@ std::optional<int> dateValue(std::string_view text) {
 // an empty field are unknown. The text is ASCII after the width of digits and signs is undone.
 std::optional<std::string> payoutProblem(std::string_view field, CsvColumn column,
                                          std::optional<long long>& value) {
+    // Most fields are empty or plain digits, which need none of the steps below.
+    if (field.empty()) {
+        value.reset();
+        return std::nullopt;
+    }
+    if (field.size() <= 10 && allDigits(field)) {
+        long long yen = 0;
+        for (const char c : field) {
+            yen = yen * 10 + (c - '0');
+        }
+        if (yen <= kLargestPayout) {
+            value = yen;
+            return std::nullopt;
+        }
+    }
     std::string text;
     std::size_t i = 0;
     while (i < field.size()) {

@@ -31,11 +31,26 @@ class RecordSplitter {
     }
 
     void feed(std::string_view text) {
-        for (const char c : text) {
+        std::size_t i = 0;
+        while (i < text.size()) {
             if (reader_.stopped()) {
                 return;
             }
-            put(c);
+            // Bytes that are neither a separator, a quote nor a line end only join the field:
+            // taken as one run, they ask nothing of the reader.
+            const std::size_t run = plainRun(text.substr(i));
+            if (run > 0) {
+                field_.append(text.substr(i, run));
+                bytes_ += run;
+                if (state_ == State::Quoted) {
+                    crInQuote_ = false;
+                } else {
+                    state_ = State::Plain;
+                }
+                i += run;
+                continue;
+            }
+            put(text[i++]);
         }
     }
 
@@ -56,6 +71,34 @@ class RecordSplitter {
 
   private:
     enum class State { FieldStart, Plain, Quoted, QuoteInQuoted, AfterQuote, SkipLine };
+
+    // How many of the first bytes of text put would only add to the field, one by one.
+    std::size_t plainRun(std::string_view text) const {
+        if (skipLineFeed_ || (stopLine_ != 0 && line_ >= stopLine_)) {
+            return 0;
+        }
+        std::size_t n = 0;
+        switch (state_) {
+            case State::FieldStart:
+                if (text.front() == '"') {
+                    return 0;
+                }
+                [[fallthrough]];
+            case State::Plain:
+                while (n < text.size() && text[n] != ',' && text[n] != '\r' && text[n] != '\n') {
+                    ++n;
+                }
+                return n;
+            case State::Quoted:
+                // A line end inside quotes counts a line; crInQuote_ follows the last byte.
+                while (n < text.size() && text[n] != '"' && text[n] != '\r' && text[n] != '\n') {
+                    ++n;
+                }
+                return n;
+            default:
+                return 0;
+        }
+    }
 
     void put(char c) {
         if (skipLineFeed_) {
@@ -133,8 +176,10 @@ class RecordSplitter {
     void endRecord() {
         record_.fields.push_back(std::move(field_));
         field_.clear();
+        const std::size_t fields = record_.fields.size();
         reader_.record(std::move(record_));
         record_ = CsvRecord{line_, {}};
+        record_.fields.reserve(fields);  // the next record most likely has as many
         bytes_ = 0;
         state_ = State::FieldStart;
     }

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace tevora {
 
 namespace {
@@ -61,6 +65,52 @@ bool tensColumn(ApproxColumn column) {
 // Candidates are taken in blocks that stay in the first-level cache through the eleven passes.
 constexpr int kBlock = 256;
 
+#if defined(__wasm_simd128__)
+// detail::biasedTerm of eight lanes, the 16-bit high multiply by the two extending multiplies.
+inline v128_t biasedTerms(v128_t a, v128_t r, v128_t factor) {
+    // The factor and the products are hidden from the optimiser, which would otherwise see a
+    // 16-bit high multiply again and, the machine having none, widen it by hand in some sixty
+    // instructions instead of these two.
+    __asm__ volatile("" : "+r"(factor));
+    const v128_t x =
+        wasm_i16x8_add(wasm_i16x8_mul(a, r), wasm_i16x8_splat(60 + 121 * detail::kTermBias));
+    v128_t low = wasm_u32x4_extmul_low_u16x8(x, factor);
+    v128_t high = wasm_u32x4_extmul_high_u16x8(x, factor);
+    __asm__ volatile("" : "+r"(low), "+r"(high));
+    return wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, 22), wasm_u32x4_shr(high, 22));
+}
+
+// The eleven passes over one block of candidates, eight at a time.
+void accumulateTerms(const int16_t* newest, const int16_t* sums,
+                     const std::array<int16_t, kStretch>& recent, int size, uint16_t* acc) {
+    const v128_t factor = wasm_u16x8_splat(34664);
+    std::array<v128_t, kStretch> r;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+        r[k] = wasm_i16x8_splat(recent[k]);
+    }
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const v128_t s = wasm_v128_load(sums + i);
+        v128_t total = wasm_i16x8_splat(0);
+#pragma clang loop unroll(full)
+        for (int k = 0; k < kStretch; ++k) {
+            const v128_t a = wasm_i16x8_sub(wasm_v128_load(newest - k + i), s);
+            total = wasm_i16x8_add(total, biasedTerms(a, r[static_cast<std::size_t>(k)], factor));
+        }
+        wasm_v128_store(acc + i, total);
+    }
+    for (; i < size; ++i) {
+        auto total = static_cast<uint16_t>(0);
+        for (int k = 0; k < kStretch; ++k) {
+            const auto a = static_cast<int16_t>(newest[i - k] - sums[i]);
+            total = static_cast<uint16_t>(
+                total + detail::biasedTerm(a, recent[static_cast<std::size_t>(k)]));
+        }
+        acc[i] = total;
+    }
+}
+#endif
+
 // For the candidate stretches first..first+count-1 against recent: Sxy as biased sums, the key
 // Sxy / sqrt(Syy) in single precision, and for each block the largest key as the bits of a float.
 // Among positive floats the bits order as the values do, and negative ones have negative bits, so
@@ -74,6 +124,9 @@ void candidateKeys(const ColumnStretches& stretches, const std::array<int16_t, k
         uint16_t* __restrict acc = biased + start;
         const int16_t* __restrict sums = stretches.sums() + first + start;
         const int16_t* __restrict newest = stretches.elevenTimes() + first + start;
+#if defined(__wasm_simd128__)
+        accumulateTerms(newest, sums, recent, size, acc);
+#else
         for (int i = 0; i < size; ++i) {
             acc[i] = detail::biasedTerm(static_cast<int16_t>(newest[i] - sums[i]), recent[0]);
         }
@@ -85,6 +138,7 @@ void candidateKeys(const ColumnStretches& stretches, const std::array<int16_t, k
                 acc[i] = static_cast<uint16_t>(acc[i] + detail::biasedTerm(a, r));
             }
         }
+#endif
         const float* __restrict root = stretches.inverseRoot() + first + start;
         float* __restrict out = key + start;
         int32_t largest = std::numeric_limits<int32_t>::min();

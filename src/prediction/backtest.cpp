@@ -68,10 +68,10 @@ void bringCountersTo(Worker& worker, std::span<const DrawRecord> history, int ta
                                history.first(static_cast<std::size_t>(target - 1)));
             continue;
         }
-        for (int next = worker.predicted + 1; next <= target; ++next) {
-            addLatestTransitionsForNext(*worker.state, game,
-                                        history.first(static_cast<std::size_t>(next - 1)));
-        }
+        // The rates of the targets skipped are never read: only the counts grow through them.
+        addTransitionsForNext(*worker.state, game,
+                              history.first(static_cast<std::size_t>(target - 1)),
+                              static_cast<std::size_t>(worker.predicted - 1));
     }
 }
 
@@ -421,8 +421,11 @@ BacktestReport backtest(std::span<const DrawRecord> history, int from, int to,
     for (auto& method : report.comparisons) {
         method.resize(kept);
     }
-    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
+    if (options.summarize) {
+        runTasks(static_cast<int>(kContinuousOrder.size()), options.threads, [&report](int m) {
+            const auto i = static_cast<std::size_t>(m);
+            report.methods[i] = summarizeComparisons(kContinuousOrder[i], report.comparisons[i]);
+        });
     }
     return report;
 }

@@ -101,6 +101,9 @@ struct BacktestOptions {
     std::function<void(int done, int total)> progress;
     // Asked between pieces of targets; the run stops soon after it turns true.
     const std::atomic<bool>* cancel = nullptr;
+    // False leaves the report's methods without their figures, for a caller that summarizes
+    // another range of the comparisons.
+    bool summarize = true;
 };
 
 // The backtest of targets from..to over history (history[d - 1] is drawing d): for each target

@@ -189,8 +189,20 @@ void addLatestTransitionsForNext(AppState& state, Game game, std::span<const Dra
     if (drawings.size() < 2) {
         return;
     }
-    const std::vector<DrawDigits> draws = countLatestPairs(state, game, drawings);
+    addTransitionsForNext(state, game, drawings, drawings.size() - 1);
+}
+
+void addTransitionsForNext(AppState& state, Game game, std::span<const DrawRecord> drawings,
+                           std::size_t counted) {
+    if (counted >= drawings.size()) {
+        return;
+    }
+    for (std::size_t n = std::max<std::size_t>(counted, 1); n < drawings.size(); ++n) {
+        countLatestPairs(state, game, drawings.first(n + 1));
+    }
     // The next prediction data read, for lag k, the rates of the digits of drawing last + 1 - k.
+    const std::size_t first = drawings.size() > kLagCount ? drawings.size() - kLagCount : 0;
+    const std::vector<DrawDigits> draws = digitsOf(drawings.subspan(first), game);
     const std::size_t columns = gamePlaces(game).size();
     const std::array<int, 4> column = counterColumns(game);
     for (int lag = 1; lag <= kLagCount && static_cast<std::size_t>(lag) <= draws.size(); ++lag) {

@@ -27,6 +27,12 @@ void addLatestTransitions(AppState& state, Game game, std::span<const DrawRecord
 // rates are left behind; the backtest, which predicts every drawing in turn, reads no others.
 void addLatestTransitionsForNext(AppState& state, Game game, std::span<const DrawRecord> drawings);
 
+// The same growth from a block built from the first counted of drawings (at least one), by the
+// pairs that end at each later one; only the rates the drawing after drawings reads are brought
+// up to date, once.
+void addTransitionsForNext(AppState& state, Game game, std::span<const DrawRecord> drawings,
+                           std::size_t counted);
+
 // The rate of a counter: count / total * 100 in double precision, rounded once to single; 0 when
 // total is 0.
 float transitionRate(int count, int total);

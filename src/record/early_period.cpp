@@ -113,6 +113,23 @@ EarlyPeriod findChangePoint(std::span<const TargetHits> targets) {
     return result;
 }
 
+namespace {
+
+void addColumnHits(TargetHits& hits, PredictionRun method, const CandidateComparison& c) {
+    if (!c.evaluated) {
+        return;
+    }
+    for (int p = 0; p < runInfo(method).columns; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        if (c.candidates[i] > 0) {  // a column without candidates bets nothing
+            hits.hits += c.column[i] ? 1 : 0;
+            ++hits.trials;
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<TargetHits> columnHits(std::span<const BacktestTarget> targets,
                                    std::span<const DrawRecord> history) {
     std::vector<TargetHits> result;
@@ -121,17 +138,21 @@ std::vector<TargetHits> columnHits(std::span<const BacktestTarget> targets,
         TargetHits hits{t.target, 0, 0};
         const DrawRecord& winning = history[static_cast<std::size_t>(t.target - 1)];
         for (PredictionRun method : kContinuousOrder) {
-            const CandidateComparison c = compareCandidates(t.candidates, method, winning);
-            if (!c.evaluated) {
-                continue;
-            }
-            for (int p = 0; p < runInfo(method).columns; ++p) {
-                const auto i = static_cast<std::size_t>(p);
-                if (c.candidates[i] > 0) {  // a column without candidates bets nothing
-                    hits.hits += c.column[i] ? 1 : 0;
-                    ++hits.trials;
-                }
-            }
+            addColumnHits(hits, method, compareCandidates(t.candidates, method, winning));
+        }
+        result.push_back(hits);
+    }
+    return result;
+}
+
+std::vector<TargetHits> columnHits(std::span<const BacktestTarget> targets,
+                                   const MethodComparisons& comparisons) {
+    std::vector<TargetHits> result;
+    result.reserve(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        TargetHits hits{targets[i].target, 0, 0};
+        for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+            addColumnHits(hits, kContinuousOrder[m], comparisons[m][i]);
         }
         result.push_back(hits);
     }
@@ -141,6 +162,11 @@ std::vector<TargetHits> columnHits(std::span<const BacktestTarget> targets,
 EarlyPeriod earlyPeriodOf(std::span<const BacktestTarget> targets,
                           std::span<const DrawRecord> history) {
     return findChangePoint(columnHits(targets, history));
+}
+
+EarlyPeriod earlyPeriodOf(std::span<const BacktestTarget> targets,
+                          const MethodComparisons& comparisons) {
+    return findChangePoint(columnHits(targets, comparisons));
 }
 
 }  // namespace tevora

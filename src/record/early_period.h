@@ -38,8 +38,14 @@ EarlyPeriod findChangePoint(std::span<const TargetHits> targets);
 std::vector<TargetHits> columnHits(std::span<const BacktestTarget> targets,
                                    std::span<const DrawRecord> history);
 
+// The same from the backtest's comparisons: [method][i] compares targets[i].
+std::vector<TargetHits> columnHits(std::span<const BacktestTarget> targets,
+                                   const MethodComparisons& comparisons);
+
 // The change point of a backtest's column hits.
 EarlyPeriod earlyPeriodOf(std::span<const BacktestTarget> targets,
                           std::span<const DrawRecord> history);
+EarlyPeriod earlyPeriodOf(std::span<const BacktestTarget> targets,
+                          const MethodComparisons& comparisons);
 
 }  // namespace tevora

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <memory>
 
 namespace tevora {
 namespace {
@@ -34,6 +35,111 @@ double valueOf(double logValue) {
 
 std::size_t streamIndex(std::size_t method, EvidenceKind kind) {
     return method * kEvidenceKinds.size() + static_cast<std::size_t>(kind);
+}
+
+// The logarithms of the four bets' factors of a stream's trials in one drawing.
+std::array<double, 4> logFactorsOf(EvidenceKind kind, const CandidateComparison& c) {
+    const std::array<double, 4>& bets = evidenceBets(kind);
+    std::array<double, 4> logs{};
+    for (std::size_t b = 0; b < bets.size(); ++b) {
+        double factor = 1.0;
+        switch (kind) {
+            case EvidenceKind::Straight:
+                factor = betFactor(bets[b], c.straight, c.straightChance());
+                break;
+            case EvidenceKind::Box:
+                factor = betFactor(bets[b], c.box, c.boxChance());
+                break;
+            case EvidenceKind::Columns:
+                // Under chance the columns of a fair drawing are independent.
+                for (std::size_t p = 0; p < static_cast<std::size_t>(c.columns); ++p) {
+                    factor *= betFactor(bets[b], c.column[p], c.columnChance(p));
+                }
+                break;
+        }
+        logs[b] = std::log(factor);
+    }
+    return logs;
+}
+
+// A trial's chance is a whole number of winning numbers (or digits) out of all, and a drawing's
+// candidates give only a few of them: their logarithms are computed once, as logFactorsOf does.
+constexpr int kMostCombinations = 16;  // two candidates in each of four columns
+constexpr int kMostBoxNumbers = 16 * 24;
+constexpr int kColumnStates = 6;  // 0, 1 or 2 candidates, missed or hit
+constexpr int kColumnKeys = kColumnStates * kColumnStates * kColumnStates * kColumnStates;
+
+struct LogFactorTables {
+    // [N4][count][hit]; [N4][key] for columns.
+    std::array<std::array<std::array<std::array<double, 4>, 2>, kMostCombinations + 1>, 2> straight;
+    std::array<std::array<std::array<std::array<double, 4>, 2>, kMostBoxNumbers + 1>, 2> box;
+    std::array<std::array<std::array<double, 4>, kColumnKeys>, 2> columns;
+};
+
+const LogFactorTables& logFactorTables() {
+    static const std::unique_ptr<const LogFactorTables> tables = [] {
+        auto made = std::make_unique<LogFactorTables>();
+        for (int n4 = 0; n4 < 2; ++n4) {
+            CandidateComparison c;
+            c.columns = static_cast<int8_t>(n4 != 0 ? 4 : 3);
+            for (int hit = 0; hit < 2; ++hit) {
+                c.straight = hit != 0;
+                c.box = hit != 0;
+                for (int n = 0; n <= kMostCombinations; ++n) {
+                    c.combinations = static_cast<int16_t>(n);
+                    made->straight[n4][n][hit] = logFactorsOf(EvidenceKind::Straight, c);
+                }
+                for (int n = 0; n <= kMostBoxNumbers; ++n) {
+                    c.boxNumbers = static_cast<int16_t>(n);
+                    made->box[n4][n][hit] = logFactorsOf(EvidenceKind::Box, c);
+                }
+            }
+            for (int key = 0; key < kColumnKeys; ++key) {
+                int rest = key;
+                for (std::size_t p = 0; p < 4; ++p) {
+                    c.candidates[p] = static_cast<int8_t>(rest % kColumnStates / 2);
+                    c.column[p] = rest % 2 != 0;
+                    rest /= kColumnStates;
+                }
+                made->columns[n4][key] = logFactorsOf(EvidenceKind::Columns, c);
+            }
+        }
+        return made;
+    }();
+    return *tables;
+}
+
+std::array<double, 4> logFactors(EvidenceKind kind, const CandidateComparison& c) {
+    const LogFactorTables& tables = logFactorTables();
+    const std::size_t n4 = c.columns == 4 ? 1 : 0;
+    switch (kind) {
+        case EvidenceKind::Straight:
+            if (c.combinations >= 0 && c.combinations <= kMostCombinations) {
+                return tables.straight[n4][static_cast<std::size_t>(c.combinations)]
+                                      [static_cast<std::size_t>(c.straight)];
+            }
+            break;
+        case EvidenceKind::Box:
+            if (c.boxNumbers >= 0 && c.boxNumbers <= kMostBoxNumbers) {
+                return tables.box[n4][static_cast<std::size_t>(c.boxNumbers)]
+                                 [static_cast<std::size_t>(c.box)];
+            }
+            break;
+        case EvidenceKind::Columns: {
+            std::size_t key = 0;
+            bool fits = true;
+            for (std::size_t p = static_cast<std::size_t>(c.columns); p-- > 0;) {
+                fits = fits && c.candidates[p] >= 0 && c.candidates[p] <= 2;
+                key = key * kColumnStates +
+                      static_cast<std::size_t>(c.candidates[p] * 2 + (c.column[p] ? 1 : 0));
+            }
+            if (fits) {
+                return tables.columns[n4][key];
+            }
+            break;
+        }
+    }
+    return logFactorsOf(kind, c);
 }
 
 }  // namespace
@@ -71,36 +177,27 @@ void EvidenceProcess::add(const EvidenceDrawing& drawing) {
     if (!drawing.candidates) {
         return;
     }
+    std::array<CandidateComparison, 4> compared;
+    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
+        compared[m] = compareCandidates(*drawing.candidates, kContinuousOrder[m], drawing.winning);
+    }
+    add(drawing.target, compared);
+}
+
+void EvidenceProcess::add(int target, const std::array<CandidateComparison, 4>& compared) {
     bool any = false;
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
         // A digit outside 0..9 leaves out only the game it damages, as in the backtest.
-        const CandidateComparison c =
-            compareCandidates(*drawing.candidates, kContinuousOrder[m], drawing.winning);
+        const CandidateComparison& c = compared[m];
         if (!c.evaluated) {
             continue;
         }
         any = true;
-        const auto columns = static_cast<std::size_t>(runInfo(kContinuousOrder[m]).columns);
         for (EvidenceKind kind : kEvidenceKinds) {
-            const std::array<double, 4>& bets = evidenceBets(kind);
+            const std::array<double, 4> factors = logFactors(kind, c);
             std::array<double, 4>& logs = logProducts_[streamIndex(m, kind)];
-            for (std::size_t b = 0; b < bets.size(); ++b) {
-                double factor = 1.0;
-                switch (kind) {
-                    case EvidenceKind::Straight:
-                        factor = betFactor(bets[b], c.straight, c.straightChance());
-                        break;
-                    case EvidenceKind::Box:
-                        factor = betFactor(bets[b], c.box, c.boxChance());
-                        break;
-                    case EvidenceKind::Columns:
-                        // Under chance the columns of a fair drawing are independent.
-                        for (std::size_t p = 0; p < columns; ++p) {
-                            factor *= betFactor(bets[b], c.column[p], c.columnChance(p));
-                        }
-                        break;
-                }
-                logs[b] += std::log(factor);
+            for (std::size_t b = 0; b < logs.size(); ++b) {
+                logs[b] += factors[b];
             }
         }
     }
@@ -108,13 +205,24 @@ void EvidenceProcess::add(const EvidenceDrawing& drawing) {
         return;
     }
     if (counted_ == 0) {
-        start_ = drawing.target;
+        start_ = target;
     }
     ++counted_;
+    // A mean of logarithms' values is at most their largest, as computed too: while no bet's
+    // product is above the peak, the verdict cannot pass it.
+    double top = kMinusInfinity;
+    for (const std::array<double, 4>& logs : logProducts_) {
+        for (double a : logs) {
+            top = std::max(top, a);
+        }
+    }
+    if (top <= peakLog_) {
+        return;
+    }
     const double logValue = current().logValue;
     if (logValue > peakLog_) {
         peakLog_ = logValue;
-        peakTarget_ = drawing.target;
+        peakTarget_ = target;
     }
 }
 
@@ -154,6 +262,16 @@ Evidence backtestEvidence(std::span<const BacktestTarget> targets,
     EvidenceProcess process;
     for (const BacktestTarget& t : targets) {
         process.add({t.target, t.candidates, history[static_cast<std::size_t>(t.target - 1)]});
+    }
+    return process.current();
+}
+
+Evidence backtestEvidence(std::span<const BacktestTarget> targets,
+                          const std::array<std::span<const CandidateComparison>, 4>& comparisons) {
+    EvidenceProcess process;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        process.add(targets[i].target,
+                    {comparisons[0][i], comparisons[1][i], comparisons[2][i], comparisons[3][i]});
     }
     return process.current();
 }

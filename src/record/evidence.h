@@ -76,6 +76,8 @@ class EvidenceProcess {
     // number. A drawing without an honest prediction gives a factor of 1 to every stream; a
     // winning number with a digit outside 0..9, to the streams of that game.
     void add(const EvidenceDrawing& drawing);
+    // The same from the drawing's four comparisons, in the order of kContinuousOrder.
+    void add(int target, const std::array<CandidateComparison, 4>& compared);
 
     Evidence current() const;
 
@@ -97,6 +99,9 @@ Evidence evidenceOf(std::span<const EvidenceDrawing> drawings);
 // The evidence of a backtest's targets (history[d - 1] is drawing d): every target counts.
 Evidence backtestEvidence(std::span<const BacktestTarget> targets,
                           std::span<const DrawRecord> history);
+// The same from the backtest's comparisons: [method][i] compares targets[i].
+Evidence backtestEvidence(std::span<const BacktestTarget> targets,
+                          const std::array<std::span<const CandidateComparison>, 4>& comparisons);
 
 // The trials of one drawing in a stream: one for straight and box, one a column for columns.
 struct DrawingTrials {

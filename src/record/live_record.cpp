@@ -4,6 +4,7 @@
 
 #include "store/history_check.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 
 namespace tevora {
 
@@ -18,6 +19,14 @@ bool isWhole(std::span<const DrawRecord> history, int drawNo) {
 bool storedHonestly(std::span<const StoreTiming> timings, int drawNo) {
     const auto d = static_cast<std::size_t>(drawNo - 1);
     return d < timings.size() && timings[d] == StoreTiming::Honest;
+}
+
+// The set with the method's block reset: a block that no run filled bets nothing.
+PredictionSet withoutBlock(PredictionSet set, PredictionRun method) {
+    const int block = runInfo(method).block;
+    const int length = 2 * digitCount(runInfo(method).game);
+    std::fill(set.begin() + block, set.begin() + block + length, '-');
+    return set;
 }
 
 }  // namespace
@@ -36,39 +45,56 @@ RecordReport liveRecord(std::span<const DrawRecord> history,
     const int last =
         std::min({to, static_cast<int>(history.size()), static_cast<int>(predictions.size())});
     std::vector<BacktestTarget> targets;
-    std::array<std::vector<BacktestTarget>, 4> byMethod;
-    for (int n = std::max(from, 1); n <= last; ++n) {
+    std::array<std::vector<CandidateComparison>, 4> byMethod;
+    // Each honest prediction is compared once, for its method's figures and for the evidence,
+    // which starts at the first of them whatever the range.
+    EvidenceProcess evidence;
+    for (int n = 1; n <= last; ++n) {
         if (!isWhole(history, n)) {
             continue;
         }
         const PredictionSet& set = predictions[static_cast<std::size_t>(n - 1)].candidates;
         if (!storedHonestly(timings, n)) {
-            const bool stored =
-                std::any_of(kContinuousOrder.begin(), kContinuousOrder.end(),
-                            [&set](PredictionRun method) { return blockIsWhole(set, method); });
-            const auto d = static_cast<std::size_t>(n - 1);
-            const bool later = d < timings.size() && timings[d] == StoreTiming::Later;
-            (later ? report.later : report.unknown) += stored ? 1 : 0;
+            if (n >= from) {
+                const bool stored =
+                    std::any_of(kContinuousOrder.begin(), kContinuousOrder.end(),
+                                [&set](PredictionRun method) { return blockIsWhole(set, method); });
+                const auto d = static_cast<std::size_t>(n - 1);
+                const bool later = d < timings.size() && timings[d] == StoreTiming::Later;
+                (later ? report.later : report.unknown) += stored ? 1 : 0;
+            }
             continue;
         }
+        const DrawRecord& winning = history[static_cast<std::size_t>(n - 1)];
+        std::array<CandidateComparison, 4> compared;
         bool counts = false;
         for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-            if (blockIsWhole(set, kContinuousOrder[m])) {
-                byMethod[m].push_back({n, set});
+            const PredictionRun method = kContinuousOrder[m];
+            if (blockIsWhole(set, method)) {
+                compared[m] = compareCandidates(set, method, winning);
+                if (n >= from) {
+                    byMethod[m].push_back(compared[m]);
+                }
                 counts = true;
+            } else {
+                compared[m] = compareCandidates(withoutBlock(set, method), method, winning);
             }
         }
         if (counts) {
-            targets.push_back({n, set});
+            evidence.add(n, compared);
+            if (n >= from) {
+                targets.push_back({n, set});
+            }
         }
     }
     report.from = from;
     report.to = to;
     report.targets = std::move(targets);
-    for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-        report.methods[m] = scoreMethod(kContinuousOrder[m], byMethod[m], history);
-    }
-    report.evidence = liveEvidence(history, predictions, timings, to);
+    runTasks(static_cast<int>(kContinuousOrder.size()), 0, [&](int task) {
+        const auto m = static_cast<std::size_t>(task);
+        report.methods[m] = scoreComparisons(kContinuousOrder[m], byMethod[m]);
+    });
+    report.evidence = evidence.current();
     return report;
 }
 
@@ -89,10 +115,7 @@ Evidence liveEvidence(std::span<const DrawRecord> history,
                 any = true;
                 continue;
             }
-            // A block that no run filled bets nothing.
-            const int block = runInfo(method).block;
-            const int length = 2 * digitCount(runInfo(method).game);
-            std::fill(set.begin() + block, set.begin() + block + length, '-');
+            set = withoutBlock(set, method);
         }
         if (any) {
             process.add({n, set, history[static_cast<std::size_t>(n - 1)]});
@@ -129,10 +152,6 @@ RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<i
     }
     outcome.report =
         liveRecord(inputs.history, inputs.predictions, inputs.timings, first, lastTarget);
-    if (last >= kFirstSearchableTarget) {
-        const BacktestReport whole = backtest(inputs.history, kFirstSearchableTarget, last);
-        outcome.report->early = clearEarlyPeriod(whole.targets, inputs.history);
-    }
     return outcome;
 }
 

@@ -30,8 +30,8 @@ Evidence liveEvidence(std::span<const DrawRecord> history,
                       std::span<const PredictionRecord> predictions,
                       std::span<const StoreTiming> timings, int to);
 
-// liveRecord over the files of folder, from drawing 1 (default) to the last registered one, with
-// the early period of the whole history's backtest.
+// liveRecord over the files of folder, from drawing 1 (default) to the last registered one. It
+// runs no backtest: its evidence starts at its first honest prediction, so it has no early period.
 RecordOutcome runLiveRecord(const std::filesystem::path& folder, std::optional<int> from,
                             std::optional<int> to);
 

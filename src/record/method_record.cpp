@@ -7,6 +7,7 @@
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 
 namespace tevora {
 
@@ -35,6 +36,11 @@ MethodRecord scoreMethod(PredictionRun method, std::span<const BacktestTarget> t
         comparisons.push_back(
             compareCandidates(t.candidates, method, winningOf(history, t.target)));
     }
+    return scoreComparisons(method, comparisons);
+}
+
+MethodRecord scoreComparisons(PredictionRun method,
+                              std::span<const CandidateComparison> comparisons) {
     return {summarizeComparisons(method, comparisons), moneyOver(method, comparisons)};
 }
 
@@ -156,9 +162,8 @@ RecordInputs readRecordInputs(const std::filesystem::path& folder,
     return inputs;
 }
 
-EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
-                             std::span<const DrawRecord> history) {
-    EarlyPeriod early = earlyPeriodOf(targets, history);
+EarlyPeriod clearEarlyPeriod(const BacktestReport& whole) {
+    EarlyPeriod early = earlyPeriodOf(whole.targets, whole.comparisons);
     if (early.pValue > kEarlyPeriodLevel) {
         early.found = false;
     }
@@ -167,6 +172,17 @@ EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
 
 int firstTargetAfter(const EarlyPeriod& early, int last) {
     return early.found ? std::min(early.until + 1, last) : kFirstSearchableTarget;
+}
+
+uint64_t historyDigest(std::span<const DrawRecord> history) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const DrawRecord& record : history) {
+        for (const uint8_t byte : encodeDrawRecord(record)) {
+            hash ^= byte;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
 }
 
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
@@ -180,12 +196,24 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     }
     // Each target's predictions read only the drawings before it, so the whole run holds every
     // range's targets as a run of that range would find them.
-    BacktestReport whole = backtest(history, kFirstSearchableTarget, last, options);
-    if (whole.cancelled) {
-        outcome.cancelled = true;
-        return outcome;
+    BacktestMemory kept;
+    BacktestMemory& held = options.memory != nullptr ? *options.memory : kept;
+    const uint64_t digest = options.memory != nullptr ? historyDigest(history) : 0;
+    if (!held.holds(digest)) {
+        // Only the range's figures are shown.
+        BacktestOptions whole = options;
+        whole.summarize = false;
+        auto run = std::make_shared<BacktestReport>(
+            backtest(history, kFirstSearchableTarget, last, whole));
+        if (run->cancelled) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        const EarlyPeriod found = clearEarlyPeriod(*run);
+        held = {digest, std::move(run), found};
     }
-    const EarlyPeriod early = clearEarlyPeriod(whole.targets, history);
+    const BacktestReport& whole = *held.whole;
+    const EarlyPeriod early = held.early;
     int first = range.from;
     if (!from) {
         int after = firstTargetAfter(early, last);
@@ -197,16 +225,18 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
     BacktestReport report;
     report.from = first;
     report.to = range.to;
-    std::vector<BacktestTarget> afterEarly;
+    // The verdict starts at a fixed target whatever the range, so that no range chosen after
+    // looking can pick its evidence.
+    std::size_t evidenceFirst = whole.targets.size();
+    std::size_t end = 0;
     for (std::size_t i = 0; i < whole.targets.size(); ++i) {
         const int target = whole.targets[i].target;
         if (target > range.to) {
             break;
         }
-        // The verdict starts at a fixed target whatever the range, so that no range chosen
-        // after looking can pick its evidence.
-        if (!early.found || target > early.until) {
-            afterEarly.push_back(whole.targets[i]);
+        end = i + 1;
+        if (evidenceFirst == whole.targets.size() && (!early.found || target > early.until)) {
+            evidenceFirst = i;
         }
         if (target < first) {
             continue;
@@ -217,12 +247,26 @@ RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<
         }
     }
     report.skipped = range.to - first + 1 - static_cast<int>(report.targets.size());
+    const std::size_t counted = std::max(end, evidenceFirst) - evidenceFirst;
+    std::array<std::span<const CandidateComparison>, 4> compared;
     for (std::size_t m = 0; m < kContinuousOrder.size(); ++m) {
-        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
+        compared[m] = std::span(whole.comparisons[m]).subspan(evidenceFirst, counted);
     }
+    // The four methods' figures and the verdict, side by side.
+    Evidence evidence;
+    const int methods = static_cast<int>(kContinuousOrder.size());
+    runTasks(methods + 1, options.threads, [&](int task) {
+        if (task == methods) {
+            evidence = backtestEvidence(std::span(whole.targets).subspan(evidenceFirst, counted),
+                                        compared);
+            return;
+        }
+        const auto m = static_cast<std::size_t>(task);
+        report.methods[m] = summarizeComparisons(kContinuousOrder[m], report.comparisons[m]);
+    });
     outcome.report = recordOf(std::move(report));
     outcome.report->early = early;
-    outcome.report->evidence = backtestEvidence(afterEarly, history);
+    outcome.report->evidence = evidence;
     return outcome;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -54,6 +56,9 @@ struct RecordReport {
 // a digit outside 0..9 takes no part.
 MethodRecord scoreMethod(PredictionRun method, std::span<const BacktestTarget> targets,
                          std::span<const DrawRecord> history);
+// The same from the comparisons of its targets.
+MethodRecord scoreComparisons(PredictionRun method,
+                              std::span<const CandidateComparison> comparisons);
 
 // The record of a finished backtest: its figures and the money of its comparisons.
 RecordReport recordOf(BacktestReport backtest);
@@ -102,9 +107,25 @@ struct RecordInputs {
 RecordInputs readRecordInputs(const std::filesystem::path& folder,
                               std::chrono::milliseconds lockWait = kLockWait);
 
+// The FNV-1a 64 digest of the history's records in their file layout.
+uint64_t historyDigest(std::span<const DrawRecord> history);
+
+// The backtest of a whole history and its early period, kept by a window or a page between its
+// runs: a later run over the same history, whatever its range, predicts nothing again.
+struct BacktestMemory {
+    uint64_t digest = 0;
+    std::shared_ptr<const BacktestReport> whole;  // targets kFirstSearchableTarget..last
+    EarlyPeriod early;
+
+    bool holds(uint64_t historyDigest) const { return whole && digest == historyDigest; }
+};
+
 // Threads, the cancel flag asked between pieces and progress on the calling thread, as the
-// backtest takes them.
-using RecordRunOptions = BacktestOptions;
+// backtest takes them; and the memory of the window or page that runs the record, when it keeps
+// one (read and written by the run).
+struct RecordRunOptions : BacktestOptions {
+    BacktestMemory* memory = nullptr;
+};
 
 struct RecordOutcome {
     std::optional<RecordReport> report;  // empty when refused or cancelled
@@ -116,15 +137,15 @@ struct RecordOutcome {
 // The early period of a backtest of the whole history, when its change point is clear: the
 // p-value of the scan at most kEarlyPeriodLevel.
 inline constexpr double kEarlyPeriodLevel = 0.01;
-EarlyPeriod clearEarlyPeriod(std::span<const BacktestTarget> targets,
-                             std::span<const DrawRecord> history);
+EarlyPeriod clearEarlyPeriod(const BacktestReport& whole);
 
 // The first target a range should start at by default: the one after the early period.
 int firstTargetAfter(const EarlyPeriod& early, int last);
 
 // The backtest of targets from..to (defaults: the first target after the early period and the
 // last drawing) with its money, its early period and its evidence. The whole history is run so
-// that the change point is found the same whatever the range.
+// that the change point is found the same whatever the range; the options' memory, when given,
+// supplies that run for the history it holds and keeps the one made otherwise.
 // Without from, latest above 0 keeps at most that many drawings at the end of the range.
 RecordOutcome recordBacktest(std::span<const DrawRecord> history, std::optional<int> from,
                              std::optional<int> to, const RecordRunOptions& options = {},

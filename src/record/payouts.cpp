@@ -21,18 +21,6 @@ Digits digitsOfNumber(Game game, int number) {
 
 }  // namespace
 
-std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
-    Digits digits{};
-    for (int p = 0; p < digitCount(game); ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        digits[i] = recordDigit(record, game, gamePlaces(game)[i]);
-        if (digits[i] < 0 || digits[i] > 9) {
-            return std::nullopt;
-        }
-    }
-    return digits;
-}
-
 std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method) {
     const DigitCombinations combinations =
         combinationsOf(runInfo(method).game, columnCandidates(set, method));

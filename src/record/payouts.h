@@ -19,9 +19,6 @@
 
 namespace tevora {
 
-// The digits of a game's winning number in record; empty when one is outside 0..9.
-std::optional<Digits> winningDigits(Game game, const DrawRecord& record);
-
 // The distinct combinations of a method's candidates: one digit candidate from each column,
 // highest first. A candidate that is not a digit takes part in none.
 std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method);

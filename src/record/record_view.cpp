@@ -120,9 +120,6 @@ RecordView recordView(const std::filesystem::path& folder, std::optional<int> fr
         }
     }
     view.live = liveRecord(inputs.history, inputs.predictions, inputs.timings, 1, last);
-    if (view.backtest.report) {
-        view.live.early = view.backtest.report->early;
-    }
     const DrawFacts facts = readFactsOrNone(folder);
     if (view.backtest.report) {
         view.realMoney = realMoneyOfTargets(view.backtest.report->targets, inputs.history, facts);

@@ -92,8 +92,12 @@ const char* const kKindCaptions[] = {"ストレート", "ボックス", "桁（�
 }  // namespace
 
 RecordWindow::RecordWindow(AppState& state, UiServices& services, QWidget* parent,
-                           RecordRunner runner)
-    : QWidget(parent), state_(state), services_(services), runner_(std::move(runner)) {
+                           RecordRunner runner, std::shared_ptr<BacktestMemory> memory)
+    : QWidget(parent),
+      state_(state),
+      services_(services),
+      runner_(std::move(runner)),
+      memory_(memory ? std::move(memory) : std::make_shared<BacktestMemory>()) {
     setObjectName("frmrecord");
     setWindowTitle(qtText("成績 by Tevora"));
     setFont(uiFont(kGothic, 10.5));
@@ -266,6 +270,7 @@ void RecordWindow::start() {
     }
     auto job = std::make_shared<RecordJob>();
     job->folder = state_.dataFolder;
+    job->memory = *memory_;
     // Empty boxes (as when the window opens) ask for the default range.
     if (!txtkai0_->text().isEmpty() || !txtkai1_->text().isEmpty()) {
         job->from = numberBoxValue(txtkai0_->text().toStdString()).value_or(0);
@@ -274,6 +279,7 @@ void RecordWindow::start() {
     QThread* thread = QThread::create([this, job, runner = runner_] {
         RecordRunOptions options;
         options.cancel = &job->cancel;
+        options.memory = &job->memory;
         // Queued to the window, which drops it once the window is gone.
         options.progress = [this, job](int done, int total) {
             QMetaObject::invokeMethod(
@@ -326,7 +332,14 @@ void RecordWindow::finished(const std::shared_ptr<RecordJob>& job, QThread* thre
     cmdcancel_->setEnabled(false);
     prgrun_->setRange(0, 1);
     prgrun_->setValue(job->view.backtest.report ? 1 : 0);  // 100 % only for a run that ran
-    showView(job->view);
+    const auto& report = job->view.backtest.report;
+    const auto& shownReport = shown_.backtest.report;
+    const bool sameBacktest =
+        report && shownReport && memory_->whole && job->memory.whole == memory_->whole &&
+        report->from == shownReport->from && report->to == shownReport->to &&
+        job->view.realMoney == shown_.realMoney && job->view.rangeDates == shown_.rangeDates;
+    *memory_ = job->memory;
+    showView(job->view, sameBacktest);
     Q_EMIT runFinished();
     if (std::exchange(runAgain_, false)) {
         dataFilesChanged();
@@ -344,17 +357,21 @@ void RecordWindow::showProgress(const std::shared_ptr<RecordJob>& job, int done,
     }
 }
 
-void RecordWindow::showView(const RecordView& view) {
+void RecordWindow::showView(const RecordView& view, bool sameBacktest) {
     shown_ = view;
     if (const auto& report = view.backtest.report) {
         txtkai0_->setText(QString::number(report->from));
         txtkai1_->setText(QString::number(report->to));
-        fill(tblhits_, hitTable(*report));
-        fill(tblmoney_, moneyTable(*report));
-        fill(tblrealmoney_, realMoneyTable(view.realMoney));
         lblstatus_->setText(rangeText(*report) + qtText(view.rangeDates) +
                             qtText(skippedDrawingsText(report->skipped)) +
                             qtText("の各回を、その回より前の当選数字だけから予想して数えました。"));
+    }
+    if (sameBacktest) {
+        // Only the other files changed: the backtest's tables and chart already show this run.
+    } else if (const auto& report = view.backtest.report) {
+        fill(tblhits_, hitTable(*report));
+        fill(tblmoney_, moneyTable(*report));
+        fill(tblrealmoney_, realMoneyTable(view.realMoney));
         QString early = qtText(earlyPeriodText(report->early));
         if (const std::string label = includesEarlyText(*report); !label.empty()) {
             early += qtText("。") + qtText(label);
@@ -390,7 +407,9 @@ void RecordWindow::showView(const RecordView& view) {
     fill(tblliverealmoney_, realMoneyTable(view.liveRealMoney));
     lblnext_->setText(qtText("第%1回の候補（予想ファイルに保存された予想）").arg(view.next.target));
     fill(tblodds_, oddsTable(view.next));
-    showChart();
+    if (!sameBacktest) {
+        showChart();
+    }
 }
 
 const std::vector<ExcessPoint>& RecordWindow::chosenChart() const {

@@ -39,6 +39,8 @@ struct RecordJob {
     std::optional<int> from;
     std::optional<int> to;
     std::atomic<bool> cancel{false};
+    // The window's memory when the run starts, and as the run leaves it.
+    BacktestMemory memory;
     RecordView view;
 };
 
@@ -48,8 +50,9 @@ struct RecordJob {
 class RecordWindow : public QWidget, public FollowsDataFiles {
     Q_OBJECT
   public:
+    // memory, when given, keeps the whole-history backtest beyond the window's life.
     RecordWindow(AppState& state, UiServices& services, QWidget* parent = nullptr,
-                 RecordRunner runner = recordView);
+                 RecordRunner runner = recordView, std::shared_ptr<BacktestMemory> memory = {});
     ~RecordWindow() override;
 
     // Runs again on the files as they are now (once the run going on has ended); a range the
@@ -73,7 +76,8 @@ class RecordWindow : public QWidget, public FollowsDataFiles {
     void cancel();
     void finished(const std::shared_ptr<RecordJob>& job, QThread* thread);
     void showProgress(const std::shared_ptr<RecordJob>& job, int done, int total);
-    void showView(const RecordView& view);
+    // Leaves the backtest's tabs as they are when the view's backtest is the one shown.
+    void showView(const RecordView& view, bool sameBacktest);
     void showChart();
     // The series the chart shows now: the chosen method and kind.
     const std::vector<ExcessPoint>& chosenChart() const;
@@ -113,6 +117,8 @@ class RecordWindow : public QWidget, public FollowsDataFiles {
     // Every worker still running, a cancelled one included, so none outlives the window.
     std::vector<std::pair<QThread*, std::shared_ptr<RecordJob>>> workers_;
     RecordView shown_;
+    // The backtest of the whole history last run, so that a change of the other files reruns none.
+    std::shared_ptr<BacktestMemory> memory_;
     bool defaultRange_ = true;  // the range boxes hold what the window put there
     bool runAgain_ = false;     // the files changed during the run going on
     HistoryNotices* historyNotices_ = nullptr;

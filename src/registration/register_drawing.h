@@ -32,6 +32,10 @@ struct RegistrationOutcome {
     RegistrationBox markRed = RegistrationBox::None;
 };
 
+// The most characters the entry boxes take, as the registration window's boxes take them.
+inline constexpr int kN3EntryLength = 3;
+inline constexpr int kN4EntryLength = 4;
+
 inline constexpr const char* kN3EntryMessage =
     "ナンバーズ３の当選数字が正しくありません。確認の上、再入力して下さい。";
 inline constexpr const char* kN4EntryMessage =

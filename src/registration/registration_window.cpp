@@ -63,8 +63,8 @@ RegistrationWindow::RegistrationWindow(AppState& state, UiServices& services, QW
     txtn3_ = addLineBox(frame2, "txtn3", 300, 720, 1035, 450);
     label2_ = addGameLabel(frame2, "Label2", "ﾅﾝﾊﾞｰｽﾞ4", 1680, 420, 1095, 255);
     txtn4_ = addLineBox(frame2, "txtn4", 1680, 720, 1035, 450);
-    txtn3_->setMaxLength(3);
-    txtn4_->setMaxLength(4);
+    txtn3_->setMaxLength(kN3EntryLength);
+    txtn4_->setMaxLength(kN4EntryLength);
     for (QLineEdit* box : {txtkai_, txtn3_, txtn4_}) {
         preferHalfWidthDigits(box);
     }

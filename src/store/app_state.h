@@ -13,12 +13,26 @@
 namespace tevora {
 
 // Records by drawing number, slots 0..10000. A number without a slot is never stored or read.
+// The slots take memory once one is written: a state that only computes (a backtest worker's)
+// carries none.
 template <class Record>
 class Slots {
   public:
-    Record* slot(long long n) { return n >= 0 && n <= kMaxDrawNo ? &items_[n] : nullptr; }
+    Record* slot(long long n) {
+        if (n < 0 || n > kMaxDrawNo) {
+            return nullptr;
+        }
+        if (items_.empty()) {
+            items_.resize(kMaxDrawNo + 1);
+        }
+        return &items_[static_cast<std::size_t>(n)];
+    }
     const Record* slot(long long n) const {
-        return n >= 0 && n <= kMaxDrawNo ? &items_[n] : nullptr;
+        static const Record kUnwritten{};
+        if (n < 0 || n > kMaxDrawNo) {
+            return nullptr;
+        }
+        return items_.empty() ? &kUnwritten : &items_[static_cast<std::size_t>(n)];
     }
     // Keeps the record in slot n when n has one.
     void keep(long long n, const Record& record) {
@@ -28,7 +42,7 @@ class Slots {
     }
 
   private:
-    std::vector<Record> items_ = std::vector<Record>(kMaxDrawNo + 1);
+    std::vector<Record> items_;
 };
 
 // The result of one approximate-search column search.

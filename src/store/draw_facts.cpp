@@ -39,39 +39,75 @@ bool allDigits(std::string_view text) {
 }
 
 std::optional<long long> wholeNumber(std::string_view text) {
-    if (!allDigits(text) || text.size() > 10) {
+    if (text.empty() || text.size() > 10) {
         return std::nullopt;
     }
     long long value = 0;
     for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
         value = value * 10 + (c - '0');
     }
     return value;
 }
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
+// The fields of a line, as many as the format has; a line with another number of them has
+// count other than kFields (one more when it has too many).
+struct LineFields {
+    std::array<std::string_view, kFields> fields;
+    std::size_t count = 0;
+};
+
+LineFields splitFields(std::string_view line) {
+    LineFields split;
+    const char* field = line.data();
+    const char* const end = field + line.size();
     while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(
-            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
+        const char* comma = field;
+        while (comma != end && *comma != ',') {
+            ++comma;
         }
-        start = comma + 1;
+        if (split.count == kFields) {
+            ++split.count;
+            return split;
+        }
+        split.fields[split.count++] =
+            std::string_view(field, static_cast<std::size_t>(comma - field));
+        if (comma == end) {
+            return split;
+        }
+        field = comma + 1;
     }
+}
+
+// The drawing number that leads the text's last line: the lines ascend, so the list is that
+// long (0 when it does not read as one).
+std::size_t lastDrawNoOf(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    const std::size_t newline = text.rfind('\n');
+    std::string_view line = newline == std::string_view::npos ? text : text.substr(newline + 1);
+    const std::optional<long long> n = wholeNumber(line.substr(0, line.find(',')));
+    return n && isDrawNoInRange(*n) ? static_cast<std::size_t>(*n) : 0;
 }
 
 // "YYYY-MM-DD" as YYYYMMDD.
 std::optional<int> isoDateValue(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !allDigits(text.substr(0, 4)) ||
-        !allDigits(text.substr(5, 2)) || !allDigits(text.substr(8, 2))) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
     }
-    const int date =
-        static_cast<int>(*wholeNumber(text.substr(0, 4)) * 10000 +
-                         *wholeNumber(text.substr(5, 2)) * 100 + *wholeNumber(text.substr(8, 2)));
+    int date = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) {
+            continue;
+        }
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        date = date * 10 + (text[i] - '0');  // YYYYMMDD, the dashes skipped
+    }
     return isCalendarDate(date) ? std::optional<int>(date) : std::nullopt;
 }
 
@@ -89,8 +125,9 @@ std::string dateWith(int date, const char* separator) {
 
 // Why a line cannot be a drawing's facts; empty when it can, and then fact and drawNo are set.
 std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
-    const std::vector<std::string_view> fields = splitFields(line);
-    if (fields.size() != kFields) {
+    const LineFields split = splitFields(line);
+    const std::array<std::string_view, kFields>& fields = split.fields;
+    if (split.count != kFields) {
         return "欄の数が " + decimalText(static_cast<long long>(kFields)) + " ではありません";
     }
     const std::optional<long long> n = wholeNumber(fields[0]);
@@ -109,8 +146,8 @@ std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
         !(fields[3].empty() || (fields[3].size() == 4 && allDigits(fields[3])))) {
         return "当選数字が 3 桁・4 桁の数字ではありません";
     }
-    fact.n3 = std::string(fields[2]);
-    fact.n4 = std::string(fields[3]);
+    fact.n3.assign(fields[2]);
+    fact.n4.assign(fields[3]);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         const std::string_view text = fields[4 + i];
         if (text.empty()) {
@@ -259,6 +296,8 @@ std::string drawFactsText(const DrawFacts& facts) {
 DrawFactsReading parseDrawFacts(std::string_view text) {
     DrawFactsReading reading;
     reading.present = true;
+    // The list is made once, not grown line by line.
+    reading.facts.drawings.reserve(lastDrawNoOf(text));
     int lineNo = 0;
     int lastDrawNo = 0;
     while (!text.empty()) {

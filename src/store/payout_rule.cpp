@@ -61,4 +61,16 @@ std::string chanceText(int numbers, int outOf) {
            formatted("%.3f", outOf == 0 ? 0.0 : numbers * 100.0 / outOf) + "%）";
 }
 
+std::optional<Digits> winningDigits(Game game, const DrawRecord& record) {
+    Digits digits{};
+    for (int p = 0; p < digitCount(game); ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        digits[i] = game == Game::N4 ? record.n4Digit[i] : record.n3Digit[i];
+        if (digits[i] < 0 || digits[i] > 9) {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
 }  // namespace tevora

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/draw_record.h"
 #include "store/game.h"
 
 namespace tevora {
@@ -44,5 +45,8 @@ std::string chanceText(int numbers, int outOf);
 constexpr bool sameDigitsAnyOrder(Game game, const Digits& a, const Digits& b) {
     return digitBag(game, a) == digitBag(game, b);
 }
+
+// The digits of a game's winning number in record; empty when one is outside 0..9.
+std::optional<Digits> winningDigits(Game game, const DrawRecord& record);
 
 }  // namespace tevora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace tevora {
 
 // Where the core meets the system it runs on, beyond the files and their lock: natively
@@ -10,6 +12,11 @@ namespace tevora {
 // else one per processor this process may use; always one in the browser, where the long work
 // runs in a worker of its own and no thread is started.
 int workerThreadCount(int requested);
+
+// Runs task(0), ..., task(count - 1) on up to workerThreadCount(requested) threads, the calling
+// thread among them, and returns once all have ended; the first exception a task threw is
+// thrown again on the calling thread.
+void runTasks(int count, int requested, const std::function<void(int)>& task);
 
 // The time now, in seconds since 1970-01-01 00:00 UTC, from the system's clock (the browser's in a
 // browser). The one place the core reads the clock: everything else is handed the time.

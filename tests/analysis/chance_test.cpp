@@ -132,6 +132,7 @@ TEST(GroupedTrialsChance, AgreesWithTrialByTrial) {
         {"all four", {{1, p[1]}, {8, p[2]}, {60, p[3]}, {70, p[4]}}},
         {"a long range", {{3, p[1]}, {60, p[2]}, {430, p[3]}, {504, p[4]}}},
         {"empty groups", {{0, p[1]}, {0, p[2]}, {25, p[3]}, {0, p[4]}}},
+        {"a whole history", {{20, p[1]}, {700, p[2]}, {4400, p[3]}, {4878, p[4]}}},
     };
     for (const Case& c : cases) {
         std::vector<double> each;

@@ -21,6 +21,7 @@
 #include "prediction/combination_text.h"
 #include "prediction/predict_drawing.h"
 #include "store/draw_facts.h"
+#include "support/temp_folder.h"
 
 using namespace tevora;
 
@@ -303,6 +304,34 @@ class HistoryExchangeTest : public QObject {
         QVERIFY2(bytes.startsWith(start), bytes.constData());
         QCOMPARE(bytes.count('\n'), 4);
         QCOMPARE(bed_->messages.notices.back().title, std::string("履歴の書き出し"));
+    }
+
+    // ﾃﾞｰﾀ's backup, then other data, then the restore: the folder as it was, byte for byte; a
+    // file that is no backup is refused before the question.
+    void backupAndRestoreThroughTheDataMenu() {
+        bed_->writeHistory(test::sampleDrawings(3));
+        write("TEVTICKET.txt", "");
+        const auto before = test::readBytes(bed_->folder.file("TEVORA.dat"));
+        const QString backup = bed_->inFolder("控え.tvb");
+        bed_->dialogs.nextSaveFile = {backup};
+        trigger("mnuBackup");
+        QCOMPARE(bed_->messages.notices.back().text, std::string("データをバックアップしました。"));
+
+        bed_->writeHistory(test::sampleDrawings(5));
+        std::filesystem::remove(bed_->folder.file("TEVTICKET.txt"));
+        bed_->messages.clear();
+        bed_->dialogs.nextOpenFiles = {{QString::fromStdString(write("junk.tvb", "draw,n3,n4\n"))}};
+        trigger("mnuRestore");
+        QCOMPARE(bed_->messages.questions.size(), std::size_t{0});
+        QVERIFY(bed_->messages.notices.back().text.find("バックアップではありません") !=
+                std::string::npos);
+
+        bed_->dialogs.nextOpenFiles = {{backup}};
+        trigger("mnuRestore");
+        QCOMPARE(bed_->messages.questions.size(), std::size_t{1});
+        QCOMPARE(bed_->messages.notices.back().text, std::string("バックアップから復元しました。"));
+        QCOMPARE(test::readBytes(bed_->folder.file("TEVORA.dat")), before);
+        QVERIFY(std::filesystem::exists(bed_->folder.file("TEVTICKET.txt")));
     }
 };
 

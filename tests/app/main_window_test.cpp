@@ -68,6 +68,7 @@ class MainWindowTest : public QObject {
             return texts;
         };
         QCOMPARE(items("ﾃﾞｰﾀ"), QStringList({"履歴の取り込み…", "履歴の書き出し…", "履歴の点検…",
+                                             "バックアップの作成…", "バックアップから復元…",
                                              "配当の入力…", "付属の抽選日・配当の取り込み"}));
         QCOMPARE(items("ｳｨﾝﾄﾞｳ"), QStringList({"重ねて表示", "並べて表示"}));
         QCOMPARE(items("ﾍﾙﾌﾟ"), QStringList({"Tevora ﾍﾙﾌﾟ", "-", "ﾊﾞｰｼﾞｮﾝ情報"}));

@@ -223,6 +223,62 @@ class RecordWindowTest : public QObject {
                  QString::fromStdString(chanceText(static_cast<int>(tickets), 1000)));
     }
 
+    // A change of the prediction file alone (連続予想 storing its prediction) refreshes the live
+    // record and predicts nothing again; a change of the history runs the backtest anew. The
+    // memory the main window keeps serves the window opened again.
+    void aNewPredictionRefreshesTheLiveRecordWithoutABacktest() {
+        const auto records = bed_->writeHistory(test::sampleDrawings(60));
+        std::atomic<int> backtests{0};
+        ui::RecordRunner runner = [&backtests](const std::filesystem::path& folder,
+                                               std::optional<int> from, std::optional<int> to,
+                                               const RecordRunOptions& options) {
+            RecordRunOptions counted = options;
+            counted.progress = [&backtests](int done, int total) {
+                backtests += done == total ? 1 : 0;
+            };
+            return recordView(folder, from, to, counted);
+        };
+        const auto memory = std::make_shared<BacktestMemory>();
+        bed_->window = std::make_unique<ui::RecordWindow>(*bed_->state, bed_->services, nullptr,
+                                                          runner, memory);
+        auto* window = static_cast<ui::RecordWindow*>(bed_->window.get());
+        window->show();
+        QSignalSpy done(window, &ui::RecordWindow::runFinished);
+        QVERIFY(done.wait(30000));
+        QCOMPARE(backtests.load(), 1);
+        const QString hits = cell(window, "tblhits", 0, 3);
+
+        const BacktestReport report = backtest(records, 50, 50);
+        const PredictionRecord stored =
+            storedPredictionRecord(50, report.targets[0].candidates, {});
+        QVERIFY(test::PredictionWriter(bed_->folder.path()).write(50, stored));
+        std::ofstream(bed_->folder.file(std::string(kStoreMarkFileName)), std::ios::binary)
+            << storeMarkText({{50, StoreMark{true, predictionDigest(stored)}}});
+        window->dataFilesChanged();
+        QVERIFY(done.wait(30000));
+        QCOMPARE(backtests.load(), 1);
+        QVERIFY(test::child<QLabel>(window, "lbllive")->text().contains("1回"));
+        QCOMPARE(cell(window, "tbllive", 0, 2), QString("1"));
+        QCOMPARE(cell(window, "tblhits", 0, 3), hits);
+        QCOMPARE(test::child<QLineEdit>(window, "txtkai1")->text(), QString("60"));
+        QVERIFY(
+            test::child<QLabel>(window, "lblstatus")->text().startsWith("第14回から第60回まで"));
+
+        bed_->writeHistory(test::sampleDrawings(61));
+        window->dataFilesChanged();
+        QVERIFY(done.wait(30000));
+        QCOMPARE(backtests.load(), 2);
+        QCOMPARE(test::child<QLineEdit>(window, "txtkai1")->text(), QString("61"));
+
+        bed_->window = std::make_unique<ui::RecordWindow>(*bed_->state, bed_->services, nullptr,
+                                                          runner, memory);
+        auto* again = static_cast<ui::RecordWindow*>(bed_->window.get());
+        QSignalSpy doneAgain(again, &ui::RecordWindow::runFinished);
+        QVERIFY(doneAgain.wait(30000));
+        QCOMPARE(backtests.load(), 2);
+        QVERIFY(!cell(again, "tblhits", 0, 3).isEmpty());
+    }
+
     void chartFollowsTheChosenMethodAndKind() {
         bed_->writeHistory(test::sampleDrawings(120));
         ui::RecordWindow* window = openAndWait();

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "record/live_record.h"
+#include "support/data_file_writer.h"
 #include "support/history_builder.h"
 #include "support/shipped_data.h"
+#include "support/temp_folder.h"
 
 namespace tevora {
 namespace {
@@ -56,9 +58,17 @@ TEST(Verdict, StartSentences) {
 
 // On the shipped history the methods' column hits change sharply in the early drawings; the
 // default range starts after the change, and the verdict starts there whatever range is chosen.
+// Kept in a memory, the first run serves every later range: nothing is predicted again, and each
+// range comes out as a run of its own would give it.
 TEST(Verdict, TheBacktestStartsAfterTheEarlyPeriodFoundInTheData) {
     const test::ShippedData data = test::shippedData();
-    const RecordOutcome byDefault = recordBacktest(data.history, std::nullopt, std::nullopt);
+    BacktestMemory memory;
+    int runs = 0;
+    RecordRunOptions options;
+    options.memory = &memory;
+    options.progress = [&runs](int done, int total) { runs += done == total ? 1 : 0; };
+    const RecordOutcome byDefault =
+        recordBacktest(data.history, std::nullopt, std::nullopt, options);
     ASSERT_TRUE(byDefault.report);
     const RecordReport& report = *byDefault.report;
     ASSERT_TRUE(report.early.found);
@@ -73,7 +83,7 @@ TEST(Verdict, TheBacktestStartsAfterTheEarlyPeriodFoundInTheData) {
 
     const int last = static_cast<int>(data.history.size());
     for (int from : {kFirstSearchableTarget, last - 99}) {
-        const RecordOutcome chosen = recordBacktest(data.history, from, std::nullopt);
+        const RecordOutcome chosen = recordBacktest(data.history, from, std::nullopt, options);
         ASSERT_TRUE(chosen.report);
         EXPECT_EQ(chosen.report->from, from);
         EXPECT_EQ(chosen.report->includesEarly(), from <= report.early.until) << from;
@@ -81,7 +91,7 @@ TEST(Verdict, TheBacktestStartsAfterTheEarlyPeriodFoundInTheData) {
         EXPECT_EQ(chosen.report->evidence.start, report.evidence.start) << from;
     }
     // A range chosen by its figures alone: the same targets as a run of that range.
-    const RecordOutcome part = recordBacktest(data.history, 300, 420);
+    const RecordOutcome part = recordBacktest(data.history, 300, 420, options);
     ASSERT_TRUE(part.report);
     const BacktestReport direct = backtest(data.history, 300, 420);
     ASSERT_EQ(part.report->targets.size(), direct.targets.size());
@@ -91,9 +101,29 @@ TEST(Verdict, TheBacktestStartsAfterTheEarlyPeriodFoundInTheData) {
     EXPECT_EQ(part.report->skipped, direct.skipped);
 
     // The record window's range: the latest drawings, never inside the early period.
-    const RecordOutcome latest = recordBacktest(data.history, std::nullopt, 600, {}, 1000);
+    const RecordOutcome latest = recordBacktest(data.history, std::nullopt, 600, options, 1000);
     ASSERT_TRUE(latest.report);
     EXPECT_EQ(latest.report->from, report.early.until + 1);
+    EXPECT_EQ(runs, 1);
+
+    // Another history is run anew.
+    std::vector<DrawRecord> shorter(data.history.begin(), data.history.end() - 1);
+    const RecordOutcome again = recordBacktest(shorter, 300, 420, options);
+    ASSERT_TRUE(again.report);
+    EXPECT_EQ(runs, 2);
+    for (std::size_t m = 0; m < 4; ++m) {
+        EXPECT_EQ(again.report->methods[m].summary, direct.methods[m]) << m;
+    }
+
+    // The live record runs no backtest: its verdict starts at its first honest prediction, and
+    // the early drawings are the backtest's to tell.
+    const test::TempFolder folder;
+    test::writeHistory(folder.path(), data.history);
+    test::PredictionWriter(folder.path()).write(1, PredictionRecord{});
+    const RecordOutcome live = runLiveRecord(folder.path(), std::nullopt, std::nullopt);
+    ASSERT_TRUE(live.report);
+    EXPECT_FALSE(live.report->early.found);
+    EXPECT_FALSE(live.report->includesEarly());
 }
 
 TEST(Verdict, HolmCountsEveryComparisonOfTheTable) {

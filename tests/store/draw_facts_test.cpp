@@ -57,6 +57,7 @@ TEST(DrawFacts, FaultyLinesAreToldAndLeftOut) {
     };
     const Case cases[] = {
         {"too few fields", "2,,,", "欄の数"},
+        {"too many fields", "2,,,,,,,,,,,,,", "欄の数"},
         {"drawing 0", "0,,,,,,,,,,,,", "回号"},
         {"not a date", "2,1994-02-30,,,,,,,,,,,", "抽選日"},
         {"short number", "2,,19,,,,,,,,,,", "当選数字"},

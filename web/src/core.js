@@ -1,3 +1,4 @@
+// @ts-check
 // The core module with its working folder, the same under node and in the page's worker. The
 // data files live in the module's memory file system while an operation runs; the caller puts
 // them in before and takes them out after (the page keeps them in IndexedDB).
@@ -7,6 +8,12 @@ export const FOLDER = '/data';
 export const DATA_FILES = ['TEVORA.dat', 'TEVEXP.dat', 'TEVFACT.csv', 'TEVTICKET.txt', 'TEVMARK.txt'];
 const INPUT = '/input';
 
+/** @typedef {import('./tevora-core').TevoraCoreModule} TevoraCoreModule */
+
+/**
+ * @param {import('./tevora-core').CreateTevoraCore} createTevoraCore
+ * @param {{ wasmBinary?: Uint8Array | ArrayBuffer }} [moduleOptions]
+ */
 export async function openCore(createTevoraCore, moduleOptions = {}) {
   const mod = await createTevoraCore(moduleOptions);
   mod.FS.mkdir(FOLDER);
@@ -16,6 +23,10 @@ export async function openCore(createTevoraCore, moduleOptions = {}) {
   return new Core(mod);
 }
 
+/**
+ * @param {import('./tevora-core').FileSystem} FS
+ * @param {string} path
+ */
 function exists(FS, path) {
   try {
     FS.stat(path);
@@ -26,6 +37,7 @@ function exists(FS, path) {
 }
 
 export class Core {
+  /** @param {TevoraCoreModule} mod */
   constructor(mod) {
     this.mod = mod;
   }
@@ -76,6 +88,22 @@ export class Core {
     const r = this.mod.exportCsv(encoding);
     if (r.bytes) r.bytes = new Uint8Array(r.bytes);
     return r;
+  }
+  // All five data files as one backup file (bytes), as the command line's backup writes it.
+  backup() {
+    const r = this.mod.backup();
+    if (r.bytes) r.bytes = new Uint8Array(r.bytes);
+    return r;
+  }
+  // The data files replaced by those of a backup: the refusal or failure, or null.
+  restore(bytes) {
+    const [file] = this.putInputs([{ name: 'backup.tvb', bytes }]);
+    return this.mod.restore(file);
+  }
+  // Why bytes cannot be restored, or null: asked before the player is asked to replace anything.
+  backupRefusal(bytes) {
+    const [file] = this.putInputs([{ name: 'backup.tvb', bytes }]);
+    return this.mod.backupRefusal(file);
   }
   checkData(repair = false) {
     return this.mod.checkData(repair);
@@ -129,6 +157,16 @@ export class Core {
     const r = this.mod.predict(target);
     r.payouts = JSON.parse(r.payouts);
     return r;
+  }
+  // 連続予想 for the drawing as typed in the box; the core refuses what is no drawing.
+  predictTyped(txtkai) {
+    const r = this.mod.predictTyped(String(txtkai));
+    r.payouts = JSON.parse(r.payouts);
+    return r;
+  }
+  // The prediction sheet's lines for the drawing as typed ('' for the next), with the PDF's name.
+  sheet(txtkai = '') {
+    return this.mod.sheet(String(txtkai));
   }
   shownPrediction(target = 0) {
     const r = this.mod.shownPrediction(target);
@@ -190,6 +228,12 @@ export class Core {
   }
   version() {
     return this.mod.version();
+  }
+  drawNoMessage() {
+    return this.mod.drawNoMessage();
+  }
+  recordSizes() {
+    return this.mod.recordSizes();
   }
 }
 

@@ -3,15 +3,18 @@
 // can never turn into the page's own code.
 
 /** @typedef {Node | string | number | null | undefined | false} Child */
+/** @typedef {Child | ChildList} Children */
+/** @typedef {Array<Children>} ChildList */
 
 /**
  * An element with its properties and children: `class`, `text`, `style` (an object), `on`
  * (event -> handler) and `dataset` are understood; any other key is set as an attribute, or
  * left out when it is false, null or undefined.
- * @param {string} tag
+ * @template {keyof HTMLElementTagNameMap} K
+ * @param {K} tag
  * @param {Record<string, any>} [props]
- * @param {...(Child | Child[])} children
- * @returns {HTMLElement}
+ * @param {...Children} children
+ * @returns {HTMLElementTagNameMap[K]}
  */
 export function h(tag, props = {}, ...children) {
   const node = document.createElement(tag);
@@ -31,19 +34,20 @@ export function h(tag, props = {}, ...children) {
 
 /**
  * @param {Node} node
- * @param {(Child | Child[])[]} children
+ * @param {Children[]} children
  */
 function append(node, children) {
-  for (const child of children.flat(Infinity)) {
-    if (child === null || child === undefined || child === false) continue;
-    node.appendChild(typeof child === 'object' ? child : document.createTextNode(String(child)));
+  for (const child of children) {
+    if (Array.isArray(child)) append(node, child);
+    else if (child === null || child === undefined || child === false) continue;
+    else node.appendChild(typeof child === 'object' ? child : document.createTextNode(String(child)));
   }
 }
 
 /**
  * Puts children in place of what the node held.
  * @param {Element} node
- * @param {...(Child | Child[])} children
+ * @param {...Children} children
  */
 export function fill(node, ...children) {
   node.replaceChildren();
@@ -92,7 +96,7 @@ export function table(header, rows, options = {}) {
  * names.
  * @param {string} label
  * @param {Record<string, any>} [props]
- * @param {...(Child | Child[])} children
+ * @param {...Children} children
  */
 export function scroller(label, props = {}, ...children) {
   return h('div', { class: 'table-wrap', tabindex: '0', role: 'region', 'aria-label': label, ...props }, ...children);

@@ -9,14 +9,16 @@ import { session } from './session.js';
  *   box: { hits: number, expected: number } }} MethodRecord
  */
 
+/** @typedef {{ digits: string, straight: boolean }} LabelHit */
+
 /**
  * @param {string[]} labels
  * @param {string[] | undefined} odds
- * @param {{ n3: string, n4: string } | null} winning
+ * @param {LabelHit[][] | null} hits for each label, the combinations the drawing's result hits
  * @param {MethodRecord[] | null} [records]
  * @param {{ numbers: { number: string, chance: number, text: string }[] }[] | null} [payouts]
  */
-export function frames(labels, odds, winning, records = null, payouts = null) {
+export function frames(labels, odds, hits, records = null, payouts = null) {
   return h('div', { class: 'frames' }, session.status.frames.map((f) => {
     const m = records?.find((r) => r.method === f.key);
     const record = !records
@@ -27,9 +29,8 @@ export function frames(labels, odds, winning, records = null, payouts = null) {
           ? `保存された予想の実績 ${m.targets}回: ストレート ${m.straight.hits}回（偶然なら ${m.straight.expected.toFixed(2)}回）、ボックス ${m.box.hits}回（偶然なら ${m.box.expected.toFixed(2)}回）`
           : '保存された予想の実績はまだありません。',
       });
-    const win = winning ? (f.frame.includes('ナンバーズ３') ? winning.n3 : winning.n4) : null;
     const rows = f.labels.map((i) => [
-      h('p', { class: 'label', dataset: { label: String(i) } }, marked(labels[i] ?? '', win)),
+      h('p', { class: 'label', dataset: { label: String(i) } }, marked(labels[i] ?? '', hits?.[i] ?? [])),
       h('p', { class: 'odds', text: oddsLine(odds?.[i]) }),
       payoutLines(payouts?.[i]?.numbers),
     ]);
@@ -37,21 +38,20 @@ export function frames(labels, odds, winning, records = null, payouts = null) {
   }));
 }
 
-const sorted = (/** @type {string} */ t) => [...t].sort().join('');
-
 /**
- * A label's text with the winning number marked, straight or box.
+ * A label's text with the combinations the core found hit marked, straight or box.
  * @param {string} text
- * @param {string | null} win
+ * @param {LabelHit[]} hits
  */
-function marked(text, win) {
-  if (!win) return [text];
+function marked(text, hits) {
+  if (!hits.length) return [text];
   const parts = [];
   let at = 0;
   for (const match of text.matchAll(/\d+/g)) {
     const c = match[0];
     const index = match.index ?? 0;
-    const kind = c === win ? 'hit' : sorted(c) === sorted(win) ? 'box-hit' : null;
+    const hit = hits.find((x) => x.digits === c);
+    const kind = !hit ? null : hit.straight ? 'hit' : 'box-hit';
     if (!kind) continue;
     parts.push(text.slice(at, index));
     parts.push(h('span', { class: kind, title: kind === 'hit' ? 'ストレートで当選' : 'ボックスで当選', text: c }));

@@ -5,13 +5,26 @@
 /** @typedef {{ key: string, frame: string, method: string, labels: number[] }} Frame */
 
 export const session = {
-  /** @type {{ empty: boolean, version: string, frames: Frame[] }} */
+  /** @type {{ empty: boolean, version: string, frames: Frame[], storage?: 'indexeddb' | 'memory', drawNoMessage?: string }} */
   status: { empty: true, version: '', frames: [] },
+  // Whether the browser promised to keep the data; unknown until the start asked.
+  /** @type {boolean | null} */
+  persisted: null,
+  // Shown on each screen until the cause goes: data that cannot be kept.
+  /** @type {import('./notice.js').Notice | null} */
+  notice: null,
+  // Stops what the screen shown started and only it needs, as another opens (a long backtest).
+  /** @type {(() => void) | null} */
+  leave: null,
+  // The help's section to open at, once.
+  /** @type {string | null} */
+  helpAnchor: null,
   /** @type {(name: string) => Promise<void>} */
   open: async () => {},
 };
 
-export const DRAW_NO_MESSAGE = '抽選回数が正しくありません。確認の上、再入力して下さい。';
+// The core's words for a drawing number that is none.
+export const drawNoNotice = () => ({ text: session.status.drawNoMessage ?? '' });
 
 /**
  * A drawing number as typed: 0 for an empty box (the latest), null for what is no number.

@@ -1,6 +1,9 @@
+// @ts-check
 // The five data files (DATA_FILES: the history, the predictions and the files kept beside them)
 // in IndexedDB, all in one transaction: a write is all of it or none of it, whatever instant the
-// tab is closed, and it is reported only once it is committed.
+// tab is closed, and it is reported only once it is committed. Where the browser refuses
+// IndexedDB (site data blocked, an engine without it) the files live in the worker's memory for
+// as long as the page stays open, and storageKind() says so.
 import { DATA_FILES } from './core.js';
 
 const DB_NAME = 'tevora';
@@ -14,27 +17,48 @@ function request(r) {
 }
 
 function done(tx) {
-  return new Promise((resolve, reject) => {
+  return /** @type {Promise<void>} */ (new Promise((resolve, reject) => {
     tx.oncomplete = () => resolve();
     tx.onerror = () => reject(tx.error);
     tx.onabort = () => reject(tx.error ?? new Error('aborted'));
-  });
+  }));
 }
 
 let opened = null;
+let memory = null;
 function db() {
   if (!opened) {
-    const r = indexedDB.open(DB_NAME, 1);
-    r.onupgradeneeded = () => r.result.createObjectStore(STORE);
-    opened = request(r);
+    opened = (async () => {
+      try {
+        if (typeof indexedDB === 'undefined') throw new Error('no IndexedDB');
+        const r = indexedDB.open(DB_NAME, 1);
+        r.onupgradeneeded = () => r.result.createObjectStore(STORE);
+        const result = await request(r);
+        // A database that opens but cannot be read (some blocked contexts) is no storage either.
+        await request(result.transaction(STORE, 'readonly').objectStore(STORE).count());
+        return result;
+      } catch {
+        memory = new Map();
+        return null;
+      }
+    })();
   }
   return opened;
 }
 
+// 'indexeddb', or 'memory' where nothing outlives the page.
+export async function storageKind() {
+  return (await db()) ? 'indexeddb' : 'memory';
+}
+
 export async function loadFiles() {
-  const tx = (await db()).transaction(STORE, 'readonly');
-  const store = tx.objectStore(STORE);
+  const database = await db();
   const files = {};
+  if (!database) {
+    for (const name of DATA_FILES) files[name] = memory.has(name) ? new Uint8Array(memory.get(name)) : null;
+    return files;
+  }
+  const store = database.transaction(STORE, 'readonly').objectStore(STORE);
   for (const name of DATA_FILES) {
     const value = await request(store.get(name));
     files[name] = value ? new Uint8Array(value) : null;
@@ -43,7 +67,15 @@ export async function loadFiles() {
 }
 
 export async function saveFiles(files) {
-  const tx = (await db()).transaction(STORE, 'readwrite', { durability: 'strict' });
+  const database = await db();
+  if (!database) {
+    for (const name of DATA_FILES) {
+      if (files[name]) memory.set(name, new Uint8Array(files[name]));
+      else memory.delete(name);
+    }
+    return;
+  }
+  const tx = database.transaction(STORE, 'readwrite', { durability: 'strict' });
   const store = tx.objectStore(STORE);
   for (const name of DATA_FILES) {
     if (files[name]) store.put(files[name], name);

@@ -4,11 +4,24 @@ const VERSION = '__VERSION__';
 const FILES = __FILES__;
 const CACHE = `tevora-${VERSION}`;
 
+// The page runs one of the two core modules, chosen as here: only that one is kept.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+function simd() {
+  try {
+    return WebAssembly.validate(SIMD_PROBE);
+  } catch {
+    return false;
+  }
+}
+const unused = simd() ? /^tevora-core-nosimd\./ : /^tevora-core\./;
+
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES))
+      // Revalidated, not fetched anew: what the page loaded before this worker came is confirmed
+      // by the server instead of downloaded a second time.
+      .then((cache) => cache.addAll(FILES.filter((f) => !unused.test(f)).map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()),
   );
 });

@@ -1,13 +1,24 @@
+// @ts-check
 // The core runs here, off the page's thread. Every operation takes the Web Lock of the data (so
 // one tab at a time writes, and a reader never sees a half-made change), reads the files afresh
 // from IndexedDB (another tab may have changed them), runs, and saves what changed before it
 // answers.
 import { DATA_FILES, openCore } from './core.js';
-import { loadFiles, saveFiles } from './storage.js';
+import { loadFiles, saveFiles, storageKind } from './storage.js';
 
-/* global importScripts, createTevoraCore */
-importScripts('tevora-core.js');
-const ready = openCore(createTevoraCore);
+/* global importScripts */
+/** @type {any} */
+const scope = self;
+// The module without SIMD where the engine lacks it: the page says so in the worker's name.
+const moduleName = scope.name === 'nosimd' ? 'tevora-core-nosimd' : 'tevora-core';
+// A module that cannot load is named to the page at its first call, never left to hang.
+const ready = (async () => {
+  importScripts(`${moduleName}.js`);
+  return openCore(scope.createTevoraCore);
+})().catch((e) => {
+  throw new Error(`START:${e?.message ?? e}`);
+});
+ready.catch(() => {});
 
 const SAVE_FAILED =
   'データを保存できませんでした。ブラウザの保存領域を確かめてから、もう一度実行して下さい。';
@@ -21,7 +32,13 @@ function same(a, b) {
 
 // name: [writes the files, run]
 const operations = {
-  status: [false, (core) => ({ empty: core.historyEmpty(), version: core.version(), frames: core.frames() })],
+  status: [false, async (core) => ({
+    empty: core.historyEmpty(),
+    version: core.version(),
+    frames: core.frames(),
+    storage: await storageKind(),
+    drawNoMessage: core.drawNoMessage(),
+  })],
   importCsv: [true, (core, inputs, replace) => core.importCsv(inputs, replace)],
   exportCsv: [false, (core, encoding) => core.exportCsv(encoding)],
   importBundledFacts: [true, (core, history, payouts) => core.importBundledFacts(history, payouts)],
@@ -30,12 +47,17 @@ const operations = {
   checkData: [false, (core) => core.checkData(false)],
   repairData: [true, (core) => core.checkData(true)],
   exportFiles: [false, (core) => core.files()],
+  backup: [false, (core) => core.backup()],
+  restore: [true, (core, bytes) => ({ failure: core.restore(bytes) })],
+  backupRefusal: [false, (core, bytes) => core.backupRefusal(bytes)],
   // The desktop's two files, taken only when the history in them can be read; a damaged
   // drawing is taken too, with the check's lines, for 修復 to mend.
-  importFiles: [true, (core, files) => {
+  // With dryRun the files are checked and put back: the page asks to replace only what passed.
+  importFiles: [true, (core, files, dryRun = false) => {
     // Whole records, and a history that holds a drawing: anything else is some other file, and
     // taking it would put the player's data aside for nothing.
-    for (const [name, size] of [['TEVORA.dat', 73], ['TEVEXP.dat', 59]]) {
+    const sizes = core.recordSizes();
+    for (const [name, size] of [['TEVORA.dat', sizes.history], ['TEVEXP.dat', sizes.predictions]]) {
       const bytes = files[name];
       if (!bytes || bytes.length % size !== 0 || (name === 'TEVORA.dat' && bytes.length === 0)) {
         return { failure: { title: '注意', text: `選んだ ${name} は Tevora のデータファイルではありません。`, fileFailure: false }, lines: [] };
@@ -52,7 +74,7 @@ const operations = {
       const text = `選んだ ${unusable} は使えません（${check.unusable[unusable]}）。`;
       return { failure: { title: '注意', text, fileFailure: false }, lines: [] };
     }
-    if (check.failure) core.putFiles(before);
+    if (check.failure || dryRun) core.putFiles(before);
     return check;
   }],
   openRegistration: [false, (core) => core.openRegistration()],
@@ -63,9 +85,14 @@ const operations = {
   catchUpPaste: [false, (core, rows, text) => core.catchUpPaste(rows, text)],
   catchUpRegister: [true, (core, rows) => core.catchUpRegister(rows)],
   predict: [true, (core, target) => core.predict(target)],
+  predictTyped: [true, (core, txtkai) => core.predictTyped(txtkai)],
+  // The next drawing's candidates as 連続予想 makes them, kept nowhere: a reader's run saves
+  // nothing, and the next operation reads the files afresh.
+  preview: [false, (core) => ({ ...core.predict(0), stored: false })],
   stats: [false, (core, game, from, to) => core.stats(game, from, to)],
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
   record: [false, (core, from, to, live) => core.record(from, to, live)],
+  sheet: [false, (core, txtkai) => core.sheet(txtkai)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],
   tickets: [false, (core) => core.tickets()],
   ticketCost: [false, (core, fields) => core.ticketCost(fields)],
@@ -77,13 +104,38 @@ const operations = {
   enterFacts: [true, (core, drawNo, date, payouts) => core.enterFacts(drawNo, date, payouts)],
 };
 
+// One operation at a time within this worker, for engines without Web Locks or where they are
+// refused (blocked site data): there the files are this page's alone anyway.
+let queue = Promise.resolve();
+function localLock(fn) {
+  const turn = queue.then(fn);
+  queue = turn.catch(() => {});
+  return turn;
+}
+
+async function withLock(writes, fn) {
+  if (scope.navigator?.locks?.request) {
+    let started = false;
+    try {
+      return await navigator.locks.request('tevora-data', { mode: writes ? 'exclusive' : 'shared' }, () => {
+        started = true;
+        return fn();
+      });
+    } catch (e) {
+      // Refused before it ran: the page goes on with this worker's own lock.
+      if (started) throw e;
+    }
+  }
+  return localLock(fn);
+}
+
 async function run(op, args) {
   const [writes, fn] = operations[op];
   const core = await ready;
-  return navigator.locks.request('tevora-data', { mode: writes ? 'exclusive' : 'shared' }, async () => {
+  return withLock(writes, async () => {
     const before = await loadFiles();
     core.putFiles(before);
-    const result = fn(core, ...args);
+    const result = await fn(core, ...args);
     if (writes) {
       const after = core.files();
       if (DATA_FILES.some((name) => !same(before[name], after[name]))) {
@@ -99,12 +151,12 @@ async function run(op, args) {
 }
 
 // The core tells how far a long run has come; the page shows it while the run goes on.
-self.tevoraProgress = (done, total) => self.postMessage({ progress: { done, total } });
+scope.tevoraProgress = (done, total) => self.postMessage({ progress: { done, total } });
 
 self.onmessage = async ({ data: { id, op, args } }) => {
   try {
     self.postMessage({ id, result: await run(op, args) });
   } catch (e) {
-    self.postMessage({ id, error: String(e?.message ?? e) });
+    self.postMessage({ id, error: String(/** @type {any} */ (e)?.message ?? e) });
   }
 };

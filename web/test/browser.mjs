@@ -18,7 +18,7 @@ function chromiumPath() {
 // The site with a worker, where the core runs, that reads its clock at ms: a clock set from
 // outside the page, as the command line's is. The built site is copied; a test's own copy, which
 // it changes as it goes, is served in place.
-function clockedSite(dir, ms) {
+export function clockedSite(dir, ms = CLOCK_MS) {
   const copy = dir === siteDir ? mkdtempSync(path.join(tmpdir(), 'tevora-site-')) : dir;
   if (copy !== dir) cpSync(dir, copy, { recursive: true });
   const worker = path.join(copy, 'worker.js');
@@ -26,12 +26,16 @@ function clockedSite(dir, ms) {
   return copy;
 }
 
+export function launchChromium(extra = []) {
+  const args = ['--lang=ja-JP', ...extra];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
 export async function startSite(dir = siteDir, ms = CLOCK_MS) {
   const server = await serve(clockedSite(dir, ms), 0);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const args = ['--lang=ja-JP'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+  const browser = await launchChromium();
   return {
     origin,
     browser,
@@ -46,10 +50,11 @@ export const PHONE = { width: 390, height: 844, deviceScaleFactor: 1 };
 export const DESKTOP = { width: 1280, height: 860, deviceScaleFactor: 1 };
 
 // A page of its own origin's storage (a fresh browser context), with every request and error
-// recorded.
-export async function openPage(site, context, viewport = PHONE) {
+// recorded; before runs in the page ahead of its own scripts.
+export async function openPage(site, context, viewport = PHONE, before = null) {
   const page = await context.newPage();
   await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
   page.requests = [];
   page.errors = [];
   page.on('request', (r) => page.requests.push(r.url()));
@@ -109,4 +114,11 @@ export async function storedHashes(page) {
     return out;
   }, DATA_FILES);
   return files;
+}
+
+// Opens a screen as a player would: on a phone the screens beyond the bar are behind その他.
+export async function go(page, view) {
+  const selector = `nav button[data-view="${view}"]`;
+  if (!(await page.$eval(selector, (b) => b.getClientRects().length > 0))) await page.click('#more-toggle');
+  await page.click(selector);
 }

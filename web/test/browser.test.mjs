@@ -6,7 +6,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
+import { DESKTOP, PHONE, go, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
@@ -93,7 +93,7 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     assert.deepEqual(await storedHashes(page), nativeHashes(folder));
 
     // 履歴 shows each drawing with its date, as the export has them.
-    await page.click('nav button[data-view="history"]');
+    await go(page, 'history');
     await page.waitForSelector('body[data-ready="history"] #rows tr');
     const exported = path.join(folder, 'out.csv');
     runCli(folder, ['export', exported, '--encoding', 'utf-8']);
@@ -120,7 +120,7 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.reload();
     await page.waitForSelector('body[data-ready="home"]');
     assert.equal(await page.$eval('#txtkai', (i) => i.value), '7107');
-    await page.click('nav button[data-view="register"]');
+    await go(page, 'register');
     await page.waitForSelector('body[data-ready="register"]');
     assert.deepEqual(await page.$$eval('#txtkai, #txtn3, #txtn4', (is) => is.map((i) => i.value)), ['7106', '123', '4567']);
 
@@ -197,7 +197,7 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
     for (const [size, viewport] of [['phone', PHONE], ['desktop', DESKTOP]]) {
       await page.setViewport(viewport);
       for (const view of ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'plan', 'data', 'help']) {
-        await page.click(`nav button[data-view="${view}"]`);
+        await go(page, view);
         await page.waitForSelector(`body[data-ready="${view}"]`);
         if (view === 'history') {
           await page.click('button[data-draw="7105"]');
@@ -295,6 +295,9 @@ test('購入記録 by keyboard: a ticket added, its win and balance shown, and r
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
     runCli(folder, ['import', HISTORY_CSV]);
     runCli(folder, ['import', PAYOUTS_CSV]);
+    // On a phone 購入記録 is behind その他.
+    await page.focus('#more-toggle');
+    await page.keyboard.press('Enter');
     await page.focus('nav button[data-view="tickets"]');
     await page.keyboard.press('Enter');
     await page.waitForSelector('body[data-ready="tickets"]');
@@ -371,7 +374,7 @@ test('買い目の計画 at phone size: the command line\'s plan, sorted by mode
     assert.ok(lines.includes('当せんの確率：ストレートで1/10000、どの数字でも同じ'));
     await page.click('.frames details.payouts summary');
     await page.screenshot({ path: path.join(shots, 'home-payouts-phone.png'), fullPage: true });
-    await page.click('nav button[data-view="plan"]');
+    await go(page, 'plan');
     await page.waitForSelector('body[data-ready="plan"]');
     await page.select('#plangame', 'n4');
     await page.focus('#plannumbers');
@@ -418,7 +421,7 @@ test('after the first visit the page works without a network', async () => {
     await page.waitForSelector('body[data-ready="home"]');
     await page.click('#cmdstart');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
-    await page.click('nav button[data-view="help"]');
+    await go(page, 'help');
     await page.waitForSelector('body[data-ready="help"]');
     const helpTitle = await page.$eval('iframe', (f) => new Promise((resolve) => {
       const done = () => resolve(f.contentDocument?.title ?? '');
@@ -475,7 +478,7 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
     const page = await openPage(site, context, PHONE);
     await page.click('#import-bundled');
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
-    await page.click('nav button[data-view="record"]');
+    await go(page, 'record');
     await page.waitForSelector('body[data-ready="record"]');
     // Every drawing: long enough that the clicks below come well before it ends.
     await page.$eval('#from', (i) => { i.value = '14'; });
@@ -487,8 +490,13 @@ test('a long backtest runs in the worker, the page answers meanwhile, and 中止
     await page.waitForFunction(() => document.querySelector('#prgrun').value > 0);
     await page.click('#cmdcancel');
     await page.waitForFunction(() => document.querySelector('#record-status').textContent === '中止しました。');
+    // Leaving 成績 while it computes stops the run, and nothing of 成績 is touched after.
+    await page.click('#cmdrecord');
+    await page.waitForSelector('#cmdcancel:not([hidden])');
+    await go(page, 'history');
+    await page.waitForSelector('body[data-ready="history"] #rows tr');
     // A new worker takes the lock the old one held: 連続予想 runs and stores.
-    await page.click('nav button[data-view="home"]');
+    await go(page, 'home');
     await page.waitForSelector('body[data-ready="home"]');
     await page.click('#cmdstart');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
@@ -508,7 +516,7 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
     runCli(folder, ['predict']);
     // Into a fresh browser through the data screen's file picker.
     const page = await openPage(site, context, PHONE);
-    await page.click('nav button[data-view="data"]');
+    await go(page, 'data');
     await page.waitForSelector('body[data-ready="data"]');
     const picker = await page.$('#dat-files');
     // The dates and payouts and the marks of when predictions were stored come along when chosen.
@@ -551,7 +559,7 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
     await importBundled(fresh);
     const before = await storedHashes(fresh);
     assert.ok(before['TEVORA.dat']);
-    await fresh.click('nav button[data-view="data"]');
+    await go(fresh, 'data');
     await fresh.waitForSelector('body[data-ready="data"]');
     await (await fresh.$('#dat-files')).uploadFile(path.join(junk, 'TEVORA.dat'), path.join(junk, 'TEVEXP.dat'));
     await fresh.click('#dat-import');
@@ -575,6 +583,97 @@ test('the data files go out and come in byte for byte, as the desktop keeps them
   }
 });
 
+test('a backup made by the command line restores through the data screen, and junk is refused before any question', async () => {
+  const folder = nativeFolder();
+  const context = await site.browser.createBrowserContext();
+  try {
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    runCli(folder, ['predict']);
+    const file = path.join(folder, 'backup.tvb');
+    assert.equal(runCli(folder, ['backup', file]).code, 0);
+    const page = await openPage(site, context, PHONE);
+    const questions = [];
+    page.on('dialog', (d) => questions.push(d.message()));
+    await go(page, 'data');
+    await page.waitForSelector('body[data-ready="data"]');
+    await (await page.$('#backup-file')).uploadFile(HISTORY_CSV);
+    await page.click('#restore');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('バックアップではありません'));
+    assert.deepEqual(questions, []);
+    await (await page.$('#backup-file')).uploadFile(file);
+    await page.click('#restore');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('バックアップから復元しました。'));
+    assert.equal(questions.length, 1);
+    const native = nativeHashes(folder);
+    delete native['backup.tvb'];
+    assert.deepEqual(await storedHashes(page), native);
+    // And out again: the page's backup is the command line's, byte for byte.
+    assert.equal(sha256(Buffer.from(Object.values((await workerOp(page, 'backup')).bytes))), sha256(readFileSync(file)));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test('after ten registrations since the last backup the page offers one, and makes it in one tap', async () => {
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE);
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] .label');
+    await page.evaluate(() => localStorage.setItem('tevora.sinceBackup', '9'));
+    await go(page, 'register');
+    await page.waitForSelector('body[data-ready="register"]');
+    for (const [box, text] of [['#txtkai', '7106'], ['#txtn3', '123'], ['#txtn4', '4567']]) {
+      await page.click(box, { clickCount: 3 });
+      await page.keyboard.type(text);
+    }
+    await page.click('#cmdok');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('前のバックアップから 10 回分を登録しました。'));
+    const downloads = mkdtempSync(path.join(tmpdir(), 'tevora-downloads-'));
+    const cdp = await site.browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: context.id, eventsEnabled: true });
+    const done = new Promise((resolve) => cdp.on('Browser.downloadProgress', (e) => e.state === 'completed' && resolve()));
+    await page.click('#notice button');
+    await done;
+    assert.equal(readFileSync(path.join(downloads, 'Tevora-backup.tvb')).subarray(0, 15).toString(), 'TEVORA-BACKUP 1');
+    assert.equal(await page.evaluate(() => localStorage.getItem('tevora.sinceBackup')), '0');
+    rmSync(downloads, { recursive: true, force: true });
+  } finally {
+    await context.close();
+  }
+});
+
+test('the prediction sheet prints as the command line writes it, and as a PDF', async () => {
+  const folder = nativeFolder();
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage(site, context, PHONE, () => {
+      window.print = () => {
+        window.__printed = `${document.body.dataset.printing} ${document.title}`;
+      };
+    });
+    await page.click('#import-bundled');
+    await page.waitForSelector('body[data-ready="home"] .label');
+    await page.click('#cmdstart');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['predict']);
+    await page.click('#cmdprint');
+    // Printed as the sheet alone, under the name the desktop offers for its PDF.
+    await page.waitForFunction(() => window.__printed === 'sheet 予想_第7106回');
+    const lines = await page.$$eval('#print-sheet pre', (ps) => ps.map((p) => p.textContent.replace(/^ $/, '')));
+    assert.deepEqual(lines, runCli(folder, ['sheet']).out.replace(/\n$/, '').split('\n'));
+    const pdf = await page.pdf({ format: 'A4' });
+    assert.ok(pdf.length > 1000 && Buffer.from(pdf.subarray(0, 5)).toString() === '%PDF-');
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
 test('CP932 files come in through the data screen and the history goes out in CP932, as the command line does', async () => {
   const folder = nativeFolder();
   const inputs = nativeFolder();
@@ -583,7 +682,7 @@ test('CP932 files come in through the data screen and the history goes out in CP
   try {
     const files = writeCp932Files(inputs);
     const page = await openPage(site, context, PHONE);
-    await page.click('nav button[data-view="data"]');
+    await go(page, 'data');
     await page.waitForSelector('body[data-ready="data"]');
     // One file per game first, then the whole history over them.
     for (const names of [[files.n3, files.n4], [files.whole]]) {

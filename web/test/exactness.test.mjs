@@ -5,20 +5,32 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { nodeCore } from './node-load.mjs';
-import { HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, steps, writeCp932Files } from './scenario.mjs';
+import { CLOCK_MS, HISTORY_CSV, PAYOUTS_CSV, compareStep, moduleDir, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
-test('the module and tevora-cli write the same files and show the same labels', async () => {
-  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
-  try {
-    const core = await nodeCore(moduleDir);
-    const api = {
-      op: async (name, ...args) => core[name](...args),
-      hashes: async () => Object.fromEntries(Object.entries(core.files()).map(([k, v]) => [k, sha256(v)])),
-    };
-    for (const step of steps) await compareStep(folder, step, api);
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
+// The module with SIMD and the one without, as the page picks them.
+const modules = [['SIMD', () => nodeCore(moduleDir)], ['without SIMD', () => nodeCore(siteDir, CLOCK_MS, 'tevora-core-nosimd')]];
+
+for (const [name, load] of modules) {
+  test(`the module ${name} and tevora-cli write the same files and show the same labels`, async () => {
+    const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+    try {
+      const core = await load();
+      const api = {
+        op: async (op, ...args) => core[op](...args),
+        hashes: async () => Object.fromEntries(Object.entries(core.files()).map(([k, v]) => [k, sha256(v)])),
+      };
+      for (const step of steps) await compareStep(folder, step, api);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+}
+
+test('the modules with and without SIMD give the same backtest of the whole history', async () => {
+  const [simd, plain] = await Promise.all(modules.map(([, load]) => load()));
+  const history = readFileSync(HISTORY_CSV);
+  for (const core of [simd, plain]) core.importCsv([{ name: 'h.csv', bytes: history }]);
+  assert.deepEqual(plain.record(14, 0, false).figures, simd.record(14, 0, false).figures);
 });
 
 test('the registration refuses full-width digits with the window message and writes nothing', async () => {
@@ -441,6 +453,37 @@ test('the drawings due and まとめて登録 agree with the command line at the
       assert.equal(sha256(core.files()[name]), sha256(readFileSync(path.join(folder, name))), name);
     }
     assert.deepEqual(core.nextDrawing().due, { from: 7109, to: 7147, count: 39 });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('a backup is the command line\'s bytes, and the command line\'s backup restores its files', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    core.importBundledFacts(readFileSync(HISTORY_CSV), readFileSync(PAYOUTS_CSV));
+    core.predict(0);
+    core.addTicket({ game: 'n4', kind: 'box', number: '1234', from: '7106' });
+    runCli(folder, ['import', HISTORY_CSV]);
+    runCli(folder, ['import', PAYOUTS_CSV]);
+    runCli(folder, ['predict']);
+    assert.equal(runCli(folder, ['tickets', 'add', '--game', 'n4', '--number', '1234', '--kind', 'box', '--from', '7106']).code, 0);
+    const file = path.join(folder, 'backup.tvb');
+    assert.equal(runCli(folder, ['backup', file]).code, 0);
+    assert.equal(Buffer.compare(Buffer.from(core.backup().bytes), readFileSync(file)), 0);
+
+    // Into an empty module; a damaged copy is refused first and changes nothing.
+    const fresh = await nodeCore(moduleDir);
+    const damaged = Buffer.from(readFileSync(file));
+    damaged[damaged.length - 100] ^= 1;
+    assert.match(fresh.backupRefusal(damaged).text, /壊れています/);
+    assert.equal(fresh.backupRefusal(readFileSync(file)), null);
+    assert.equal(fresh.restore(readFileSync(file)), null);
+    for (const [name, bytes] of Object.entries(fresh.files())) {
+      assert.equal(sha256(bytes), sha256(readFileSync(path.join(folder, name))), name);
+    }
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

@@ -6,10 +6,11 @@ import { createRequire } from 'node:module';
 import { openCore } from '../src/core.js';
 import { CLOCK_MS } from './scenario.mjs';
 
-// The module's clock is this process's Date.now: it stands where the command line's does.
-export async function nodeCore(moduleDir, ms = CLOCK_MS) {
+// The module's clock is this process's Date.now: it stands where the command line's does. name:
+// tevora-core, or tevora-core-nosimd for the module built without SIMD.
+export async function nodeCore(moduleDir, ms = CLOCK_MS, name = 'tevora-core') {
   Date.now = () => ms;
-  const createTevoraCore = createRequire(import.meta.url)(path.join(moduleDir, 'tevora-core.js'));
-  const wasmBinary = await readFile(path.join(moduleDir, 'tevora-core.wasm'));
+  const createTevoraCore = createRequire(import.meta.url)(path.join(moduleDir, `${name}.js`));
+  const wasmBinary = await readFile(path.join(moduleDir, `${name}.wasm`));
   return openCore(createTevoraCore, { wasmBinary });
 }

@@ -3,7 +3,7 @@
 import uPlot from 'uplot';
 import { $, fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
-import { DRAW_NO_MESSAGE, drawNoArgument, session } from '../session.js';
+import { drawNoArgument, drawNoNotice, session } from '../session.js';
 import { call } from '../worker-client.js';
 
 /**
@@ -98,7 +98,7 @@ export async function show(main) {
     const from = drawNoArgument($('#from').value);
     const to = drawNoArgument($('#to').value);
     if (from === null || to === null) {
-      showNotice({ text: DRAW_NO_MESSAGE });
+      showNotice(drawNoNotice());
       return;
     }
     const game = /** @type {HTMLInputElement} */ (main.querySelector('input[name="game"]:checked')).value;

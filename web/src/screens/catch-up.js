@@ -39,7 +39,7 @@ export async function showCatchUp(main, back) {
     h('textarea', { id: 'txtpaste', rows: '5' }),
     h('pre', { class: 'status', id: 'batch-pasted' }),
     h('div', { class: 'row', style: { marginTop: '.75rem' } },
-      h('button', { type: 'button', id: 'cmdpaste', text: '読み取る', disabled: rows.length === 0 }),
+      h('button', { type: 'button', class: 'plain', id: 'cmdpaste', text: '読み取る', disabled: rows.length === 0 }),
       h('button', { type: 'button', class: 'action', id: 'cmdbatch', text: 'まとめて登録', disabled: rows.length === 0 }),
       h('button', { type: 'button', class: 'plain', id: 'cmdback', text: '戻る' }))));
 

@@ -1,21 +1,32 @@
 // @ts-check
 // データ: CSV in and out, the data files in and out, and the check and repair of TEVORA.dat.
+import { makeBackup } from '../backup.js';
 import { DATA_FILES } from '../core.js';
 import { $, h } from '../dom.js';
 import { download } from '../files.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { session } from '../session.js';
+import { PRIVATE_WINDOW, STORAGE_BLOCKED } from '../start.js';
 import { call } from '../worker-client.js';
+import { AUTO_STORE_KEY, autoStore } from './home.js';
 
+// What the browser promised about keeping the data, in the player's words.
+function keepingText() {
+  if (session.status.storage === 'memory') return STORAGE_BLOCKED;
+  if (session.notice?.text === PRIVATE_WINDOW) return PRIVATE_WINDOW;
+  if (session.persisted) return 'このブラウザーは、このサイトのデータを消さずに残すと約束しています。それでも、ブラウザーのデータを消すと消えます。';
+  return 'このブラウザーは、空き容量が足りないときなどに、このサイトのデータを消すことがあります。プライベートウィンドウでは、閉じると消えます。バックアップを作っておいて下さい。ホーム画面に追加すると、残りやすくなります。';
+}
 /**
  * A file input behind a Japanese button: the browser's own says its words in its own language.
  * @param {string} id
  * @param {string} accept
  * @param {string} caption
+ * @param {boolean} [multiple]
  */
-function filePicker(id, accept, caption) {
+function filePicker(id, accept, caption, multiple = true) {
   const names = h('span', { class: 'status', id: `${id}-names`, text: '選ばれていません' });
-  const input = h('input', { type: 'file', id, accept, multiple: true, class: 'file' });
+  const input = h('input', { type: 'file', id, accept, multiple, class: 'file' });
   input.onchange = () => {
     names.textContent = [.../** @type {HTMLInputElement} */ (input).files ?? []].map((f) => f.name).join('、') || '選ばれていません';
   };
@@ -30,6 +41,29 @@ export async function show(main) {
   const card = (/** @type {string} */ title, /** @type {any[]} */ ...body) => h('section', { class: 'card' }, h('h2', { text: title }), ...body);
   const option = (/** @type {string} */ value, /** @type {string} */ text) => h('option', { value, text });
   main.replaceChildren(
+    card('バックアップ',
+      h('p', { class: session.persisted ? 'status' : 'keep-warning', id: 'keeping', text: keepingText() }),
+      h('p', { text: 'バックアップは、5つのデータファイル（当選数字、予想、抽選日・配当、購入記録、予想を保存した時期の印）を一つにしたファイルです。デスクトップ版の「ﾃﾞｰﾀ」メニューや tevora-cli restore でも読めます。' }),
+      h('div', { class: 'row' }, h('button', { type: 'button', class: 'action', id: 'backup', text: 'バックアップを作る', on: { click: () => makeBackup() } })),
+      h('div', { class: 'row' }, filePicker('backup-file', '.tvb,application/octet-stream', 'バックアップを選ぶ', false)),
+      h('div', { class: 'row' }, h('button', { type: 'button', class: 'plain', id: 'restore', text: 'バックアップから復元する' }))),
+    card('次回予想の保存',
+      h('div', { class: 'row' }, h('label', {},
+        h('input', {
+          type: 'checkbox',
+          id: 'auto-store',
+          checked: autoStore(),
+          on: {
+            change: (/** @type {Event} */ e) => {
+              try {
+                localStorage.setItem(AUTO_STORE_KEY, /** @type {HTMLInputElement} */ (e.target).checked ? '1' : '0');
+              } catch {
+                showNotice({ text: 'この設定は保存できません。' });
+              }
+            },
+          },
+        }),
+        ' 次回予想を開いたとき、まだ保存していない回の予想を自動で保存する（連続予想と同じ）'))),
     card('CSV の取り込み',
       h('p', { text: 'ナンバーズ３・４を一つにしたファイル、またはゲームごとの2つのファイルを選んで下さい。文字コードは UTF-8、BOM 付きの UTF-16、Shift_JIS（CP932）のどれでも読めます。' }),
       h('div', { class: 'row' }, filePicker('csv-files', '.csv,text/csv', 'CSV ファイルを選ぶ')),
@@ -91,6 +125,28 @@ export async function show(main) {
       $('#check-lines').textContent = r.lines.join('\n');
     };
   }
+  $('#restore').onclick = async () => {
+    clearNotice();
+    const [file] = [...$('#backup-file').files ?? []];
+    if (!file) {
+      showNotice({ text: 'バックアップのファイルを選んで下さい。' });
+      return;
+    }
+    const { bytes } = await read(file);
+    const refusal = await call('backupRefusal', bytes);
+    if (refusal) {
+      showNotice(refusal);
+      return;
+    }
+    if (!window.confirm('今のデータを、バックアップのデータで置き換えます。よろしいですか？')) return;
+    const r = await call('restore', bytes);
+    if (r.failure) {
+      showNotice(r.failure);
+      return;
+    }
+    session.status = await call('status');
+    showNotice({ text: 'バックアップから復元しました。' }, true);
+  };
   $('#dat-import').onclick = async () => {
     clearNotice();
     const picked = await Promise.all([...$('#dat-files').files ?? []].map(read));
@@ -108,6 +164,12 @@ export async function show(main) {
     for (const side of DATA_FILES.slice(2)) {
       const f = picked.find((p) => p.name.toUpperCase() === side.toUpperCase());
       if (f) files[side] = f.bytes;
+    }
+    // Files that are not the program's are refused before the player is asked anything.
+    const tried = await call('importFiles', files, true);
+    if (tried.failure) {
+      showNotice({ ...tried.failure, text: `${tried.failure.text}\n取り込みを中止しました。データは変更していません。` });
+      return;
     }
     if (!window.confirm('今のデータを、選んだデータファイルで置き換えます。よろしいですか？')) return;
     const r = await call('importFiles', files);

@@ -1,39 +1,61 @@
 // @ts-check
-// The first visit: no history yet, so the page offers the bundled one.
+// The first visit: no history yet. The desktop's three ways to begin, and the one truth about
+// chance a player should read before anything else.
 import { h } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { session } from '../session.js';
-import { call } from '../worker-client.js';
+import { takeBundledHistory } from '../start.js';
+
+export const TRUTH = 'どんな方法でも当せんの確率を上げることはできません。';
+
+/**
+ * The one-line truth with a link to the help's section on chance.
+ * @returns {HTMLElement}
+ */
+export function truthLine() {
+  return h('p', { class: 'truth', id: 'truth' }, h('strong', { text: TRUTH }), ' ',
+    h('a', {
+      href: 'help.html#chance',
+      text: 'くわしく（ヘルプ「予想と当せん確率について」）',
+      on: {
+        click: (/** @type {Event} */ event) => {
+          event.preventDefault();
+          session.helpAnchor = 'chance';
+          session.open('help');
+        },
+      },
+    }));
+}
 
 /**
  * @param {HTMLElement} main
  * @param {() => Promise<void>} after
  */
 export function offerBundledHistory(main, after) {
-  const button = h('button', { type: 'button', class: 'action', id: 'import-bundled', text: '同梱の履歴を取り込む' });
+  const bundled = h('button', { type: 'button', class: 'action', id: 'import-bundled', text: '同梱の履歴を取り込む' });
+  const own = h('button', { type: 'button', class: 'plain', id: 'start-own', text: '自分の CSV ファイルを取り込む…', on: { click: () => session.open('data') } });
+  const empty = h('button', { type: 'button', class: 'plain', id: 'start-empty', text: '空のまま始める', on: { click: () => session.open('register') } });
   const status = h('p', { class: 'status', id: 'first-status' });
   main.prepend(h('section', { class: 'card', id: 'first-start' },
-    h('h2', { text: 'はじめに' }),
+    h('h2', { text: 'Tevora へようこそ' }),
+    truthLine(),
     h('p', { text: '当選数字の履歴がまだありません。このソフトに同梱の履歴（ナンバーズ３・４の過去の当選数字、抽選日と配当つき）を取り込みますか？' }),
-    h('div', { class: 'row' }, button),
+    h('p', { class: 'status', text: '新しい回は、毎回「登録」で登録するか、新しい CSV を「データ」で取り込みます。' }),
+    h('div', { class: 'choices' }, bundled, own, empty),
     status));
-  button.onclick = async () => {
+  bundled.onclick = async () => {
     clearNotice();
-    button.disabled = true;
+    bundled.disabled = true;
     status.textContent = '取り込み中…';
-    const bytes = new Uint8Array(await (await fetch('numbers-history.csv')).arrayBuffer());
-    const r = await call('importCsv', [{ name: 'numbers-history.csv', bytes }], false);
-    if (r.refusal.length || r.failure) {
-      showNotice(r.failure ?? { text: r.refusal.join('\n') });
-      button.disabled = false;
+    const { result, notice } = await takeBundledHistory();
+    if (result.refusal.length || result.failure) {
+      showNotice(notice);
+      bundled.disabled = false;
+      status.textContent = '';
       return;
     }
-    // Then its dates and payouts, for the drawings stored as the bundled history has them.
-    const payouts = new Uint8Array(await (await fetch('numbers-payouts.csv')).arrayBuffer());
-    const facts = await call('importBundledFacts', bytes, payouts);
-    session.status = await call('status');
     await after();
-    if (facts.failure) showNotice(facts.failure);
-    else showNotice({ text: `同梱の履歴を取り込みました。\n${r.summary}` }, true);
+    if (notice) showNotice(notice);
+    else showNotice({ text: `同梱の履歴を取り込みました。\n${result.summary}` }, true);
   };
 }

@@ -43,7 +43,7 @@ export async function show(main) {
     fill(detail,
       h('h3', { text: `第${k}回 ${dateText}　ﾅﾝﾊﾞｰｽﾞ3 ${n3}　ﾅﾝﾊﾞｰｽﾞ4 ${n4}` }),
       h('p', { class: 'status', text: '保存されている予想（ストレートの当たりは濃い黄、ボックスの当たりは薄い黄）' }),
-      frames(shown.labels, shown.odds, { n3, n4 }));
+      frames(shown.labels, shown.odds, shown.hits));
     detail.scrollIntoView({ block: 'nearest' });
   };
   const render = () => {

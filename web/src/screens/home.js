@@ -1,11 +1,27 @@
 // @ts-check
-// 次回予想: the next drawing's candidates and 連続予想.
+// 次回予想: the next drawing's candidates, shown at once, and 連続予想, which stores them.
 import { $, fill, h } from '../dom.js';
 import { frames } from '../frames.js';
 import { clearNotice, showNotice } from '../notice.js';
-import { DRAW_NO_MESSAGE, drawNoArgument, session } from '../session.js';
+import { session } from '../session.js';
 import { call } from '../worker-client.js';
+import { printSheet } from '../print.js';
 import { offerBundledHistory } from './first-start.js';
+
+// Whether 連続予想 runs by itself when the screen opens on a drawing not yet predicted; set in
+// データ.
+export const AUTO_STORE_KEY = 'tevora.autoStore';
+
+export function autoStore() {
+  try {
+    return localStorage.getItem(AUTO_STORE_KEY) === '1';
+  } catch {
+    return false;
+  }
+}
+
+/** @param {string[]} labels */
+const blank = (labels) => labels.every((l) => /^[\s\-*]*$/.test(l));
 
 /** @param {HTMLElement} main */
 export async function show(main) {
@@ -14,67 +30,130 @@ export async function show(main) {
     offerBundledHistory(main, () => session.open('home'));
     return;
   }
+  const txtkai = /** @type {HTMLInputElement} */ (h('input', { id: 'txtkai', inputmode: 'numeric', autocomplete: 'off' }));
+  const start = /** @type {HTMLButtonElement} */ (h('button', { type: 'submit', class: 'action', id: 'cmdstart', text: '連続予想' }));
+  const status = h('p', { class: 'status', id: 'status' });
+  const form = h('form', { class: 'row', id: 'predict-form' }, h('label', { for: 'txtkai', text: '抽選回数' }), txtkai, start);
+  const step = (/** @type {number} */ n, /** @type {string} */ text, /** @type {string} */ label) =>
+    h('button', { type: 'button', class: 'plain step', dataset: { step: String(n) }, 'aria-label': label, text, on: { click: () => browse(n) } });
   fill(main,
     h('section', { class: 'card' },
       h('h2', { id: 'title', text: '予想' }),
       h('p', { class: 'status', id: 'draw-date' }),
       h('p', { class: 'status bad', id: 'draw-due', hidden: true }),
       h('p', { class: 'winning', id: 'winning' }),
-      h('form', { class: 'row', id: 'predict-form' },
-        h('label', { for: 'txtkai', text: '抽選回数' }),
-        h('input', { id: 'txtkai', inputmode: 'numeric', autocomplete: 'off' }),
-        h('button', { type: 'submit', class: 'action', id: 'cmdstart', text: '連続予想' })),
-      h('p', { class: 'status', id: 'status' })),
+      form,
+      h('div', { class: 'row steps' }, step(-10, '≪', '10回前'), step(-1, '＜', '前の回'), step(1, '＞', '次の回'), step(10, '≫', '10回後'),
+        h('button', { type: 'button', class: 'plain', id: 'cmdprint', text: '印刷（PDF）', on: { click: () => printShown() } })),
+      status),
     h('section', { class: 'card' }, h('div', { id: 'frames' })));
   /** @type {import('../frames.js').MethodRecord[] | null} */
   let records = null;
+  // The next drawing, the last ≫ reaches.
+  let lastShown = 1;
   /**
    * @param {any} r
    * @param {number | string} target
    */
-  const showPrediction = async (r, target) => {
+  /** @type {any} */
+  let shownNow = null;
+  const showPrediction = async (/** @type {any} */ r, /** @type {number | string} */ target) => {
+    shownNow = r;
     $('#title').textContent = `第${target}回の予想`;
     $('#draw-date').textContent = await call('drawingDate', String(target));
     $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
-    fill($('#frames'), frames(r.labels, r.odds, null, records, r.payouts));
+    fill($('#frames'), frames(r.labels, r.odds, r.hits ?? null, records, r.payouts));
   };
-  $('#predict-form').onsubmit = async (event) => {
-    event.preventDefault();
+  // The prediction window's 印刷: the sheet of the drawing shown, from the stored predictions.
+  const printShown = async () => {
     clearNotice();
-    const target = drawNoArgument($('#txtkai').value);
-    if (target === null) {
-      showNotice({ text: DRAW_NO_MESSAGE });
+    const r = await call('sheet', txtkai.value.trim());
+    if (r.refusal) showNotice(r.refusal);
+    else printSheet(r.lines, r.name);
+  };
+  /** @param {number} n */
+  const browse = async (n) => {
+    clearNotice();
+    status.textContent = '';
+    // The drawing n away from the one shown, clamped to the first and the next.
+    const current = Number(txtkai.value) || 0;
+    const target = Math.max(1, Math.min(current + n, lastShown));
+    const shown = await call('shownPrediction', target);
+    if (shown.refusal) {
+      showNotice(shown.refusal);
       return;
     }
-    $('#cmdstart').disabled = true;
-    $('#status').textContent = '予想中…';
+    txtkai.value = shown.txtkai;
+    if (target === lastShown && blank(shown.labels)) await showPreview(shown);
+    else {
+      await showPrediction(shown, shown.txtkai);
+      showNotice(shown.notice);
+    }
+  };
+  // Nothing stored yet for the next drawing: its candidates are computed at once, and stored
+  // only as 連続予想 stores them.
+  /** @param {any} shown */
+  const showPreview = async (shown) => {
+    const preview = await call('preview');
+    if (preview.refusal) {
+      await showPrediction(shown, shown.txtkai);
+      showNotice(shown.notice);
+      return;
+    }
+    await showPrediction(preview, preview.target);
+    status.textContent = 'この予想はまだ保存されていません。保存するには「連続予想」を押して下さい。';
+  };
+  /** @param {any} r */
+  const pressed = async (r) => {
+    if (r.refusal) {
+      showNotice(r.refusal);
+      return;
+    }
+    // The press may end on another drawing than the one typed (drawing 1 wraps to the next): the
+    // result beside the labels is then that drawing's, not the one the press started from.
+    if (String(r.target) !== txtkai.value.trim()) {
+      const ended = await call('shownPrediction', r.target);
+      if (!ended.refusal) r = { ...r, lbln3: ended.lbln3, lbln4: ended.lbln4 };
+    }
+    txtkai.value = String(r.target);
+    await showPrediction(r, r.target);
+    for (const m of r.messages) showNotice(m);
+    status.textContent = r.stored ? `第${r.target}回の予想を保存しました。` : '予想は保存されていません。';
+  };
+  form.onsubmit = async (event) => {
+    event.preventDefault();
+    clearNotice();
+    // A line of an earlier press would stand under this one's refusal.
+    status.textContent = '予想中…';
+    start.disabled = true;
     try {
-      const r = await call('predict', target);
-      if (r.refusal) {
-        showNotice(r.refusal);
-        $('#status').textContent = '';
-        return;
-      }
-      $('#txtkai').value = String(r.target);
-      await showPrediction(r, r.target);
-      for (const m of r.messages) showNotice(m);
-      $('#status').textContent = r.stored ? `第${r.target}回の予想を保存しました。` : '予想は保存されていません。';
+      const r = await call('predictTyped', txtkai.value);
+      status.textContent = '';
+      await pressed(r);
     } finally {
-      $('#cmdstart').disabled = false;
+      start.disabled = false;
     }
   };
   // Drawings drawn but not registered: a prediction stored for one of them is not made before it.
   const next = await call('nextDrawing');
   $('#draw-due').textContent = next.clockText || next.dueText;
   $('#draw-due').hidden = !(next.clockText || next.dueText);
-  // Each method's record of the predictions stored before their drawings, beside chance.
-  const live = await call('record', 0, 0, true);
-  records = live.figures?.methods ?? [];
   const shown = await call('shownPrediction', 0);
-  if (shown.refusal) showNotice(shown.refusal);
-  else {
-    $('#txtkai').value = shown.txtkai;
+  lastShown = Number(shown.txtkai) || 1;
+  if (shown.refusal) {
+    showNotice(shown.refusal);
+    return;
+  }
+  txtkai.value = shown.txtkai;
+  if (!blank(shown.labels)) {
     await showPrediction(shown, shown.txtkai);
     showNotice(shown.notice);
-  }
+  } else if (autoStore()) await pressed(await call('predictTyped', ''));
+  else await showPreview(shown);
+  // Each method's record of the predictions stored before their drawings, beside chance: it
+  // takes longer than the candidates, so they show first and the record lines join them.
+  call('record', 0, 0, true).then((live) => {
+    records = live.figures?.methods ?? [];
+    if (shownNow && main.contains(form)) fill($('#frames'), frames(shownNow.labels, shownNow.odds, shownNow.hits ?? null, records, shownNow.payouts));
+  }, () => {});
 }

@@ -4,18 +4,9 @@
 import uPlot from 'uplot';
 import { fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
-import { DRAW_NO_MESSAGE, drawNoArgument } from '../session.js';
+import { drawNoArgument, drawNoNotice, session } from '../session.js';
 import { Cancelled, call, cancelWork, onProgress } from '../worker-client.js';
 
-const yen = (/** @type {number} */ n) => `${Math.round(n).toLocaleString('ja-JP')}円`;
-const pct = (/** @type {number | null} */ r) => (r == null ? '-' : `${(r * 100).toFixed(3)}%`);
-const pv = (/** @type {number | null} */ p) => (p == null ? '' : p < 0.0001 ? p.toExponential(2) : p.toFixed(4));
-
-/**
- * @typedef {{ hits: number, rate: number | null, expected: number, randomRate: number | null,
- *   pValue: number | null, holmPValue: number | null }} Hits
- * @typedef {{ tickets: number, stake: number, theoreticalReturn: number, randomReturn: number }} Money
- */
 
 /** @param {HTMLElement} main */
 export async function show(main) {
@@ -27,13 +18,16 @@ export async function show(main) {
   const cancel = h('button', { type: 'button', class: 'plain', id: 'cmdcancel', hidden: true, text: '中止', on: { click: () => cancelWork() } });
   const bar = /** @type {HTMLProgressElement} */ (h('progress', { id: 'prgrun', max: '1', value: '0', hidden: true, style: { width: '100%' }, 'aria-label': '計算の進み具合' }));
   const status = h('p', { class: 'status', id: 'record-status' });
+  // One line a player reads at a glance; what it rests on is folded beneath it.
+  const lines = h('p', { class: 'status', id: 'record-lines' });
   const body = h('div', { id: 'record-body' });
+  const details = /** @type {HTMLDetailsElement} */ (h('details', { id: 'record-details', hidden: true }, h('summary', { text: 'くわしく（方法ごとの的中・グラフ・配当）' }), lines, body));
   const form = h('form', { class: 'row', id: 'record-form' },
     h('div', { class: 'row', style: { flexBasis: '100%' } }, radio('backtest', 'バックテスト', true), radio('live', '実績（保存された予想）')),
     h('label', { for: 'from', text: '第' }), from,
     h('label', { for: 'to', text: '回〜第' }), to, h('span', { text: '回' }),
     start, cancel);
-  fill(main, h('section', { class: 'card' }, h('h2', { text: '成績' }), form, bar, status, body));
+  fill(main, h('section', { class: 'card' }, h('h2', { text: '成績' }), form, bar, status, details));
   const last = Number((await call('shownPrediction', 0)).txtkai) - 1;
   from.value = String(Math.max(14, last - 99));
   /** @type {uPlot[]} */
@@ -44,12 +38,14 @@ export async function show(main) {
     const first = drawNoArgument(from.value);
     const final = drawNoArgument(to.value);
     if (first === null || final === null) {
-      showNotice({ text: DRAW_NO_MESSAGE });
+      showNotice(drawNoNotice());
       return;
     }
     const live = /** @type {HTMLInputElement} */ (form.querySelector('input[name="kind"]:checked')).value === 'live';
     start.disabled = true;
     cancel.hidden = false;
+    status.className = 'status';
+    details.hidden = true;
     status.textContent = '計算中…（中止できます）';
     bar.value = 0;
     bar.hidden = false;
@@ -57,6 +53,9 @@ export async function show(main) {
       bar.max = Math.max(1, total);
       bar.value = done;
     });
+    // A run nobody will read is stopped when the player opens another screen, which would
+    // otherwise wait behind it.
+    session.leave = () => cancelWork();
     let r;
     try {
       r = await call('record', first, final, live);
@@ -64,6 +63,7 @@ export async function show(main) {
       if (e instanceof Cancelled) status.textContent = '中止しました。';
       return;
     } finally {
+      if (main.contains(form)) session.leave = null;
       onProgress(null);
       bar.hidden = true;
       start.disabled = false;
@@ -77,7 +77,10 @@ export async function show(main) {
       return;
     }
     const f = r.figures;
-    status.textContent = [
+    status.className = 'verdict';
+    status.textContent = r.evidenceShortLine;
+    details.hidden = false;
+    lines.textContent = [
       r.evidenceLine,
       r.evidenceMethods,
       r.earlyPeriodText,
@@ -88,10 +91,10 @@ export async function show(main) {
     ].filter((line) => line).join('\n');
     for (const c of charts) c.destroy();
     charts = [];
-    const hitRow = (/** @type {string} */ name, /** @type {Hits} */ x) =>
-      [name, String(x.hits), pct(x.rate), x.expected.toFixed(2), pct(x.randomRate), pv(x.pValue), pv(x.holmPValue)];
-    const moneyRow = (/** @type {string} */ name, /** @type {Money} */ m) =>
-      [name, String(m.tickets), yen(m.stake), yen(m.theoreticalReturn), yen(m.randomReturn)];
+    // The window's own tables, a method's rows beside its chart (the method's name is the
+    // heading above them).
+    const ofMethod = (/** @type {{ header: string[], rows: string[][] }} */ t, /** @type {string} */ heading, /** @type {string} */ className) =>
+      table(t.header.slice(1), t.rows.filter((row) => row[0] === heading).map((row) => row.slice(1)), { class: className });
     /** @type {HTMLElement[]} */
     const chartBoxes = [];
     fill(body, f.methods.map((/** @type {any} */ m, /** @type {number} */ i) => {
@@ -102,15 +105,10 @@ export async function show(main) {
       return h('div', { class: 'frame', style: { marginBottom: '.75rem' } },
         h('h3', { text: `${r.headings[i]}　対象 ${m.targets}回` }),
         chartBox,
-        scroller(r.headings[i], {},
-          table(['', '的中数', '的中率', '期待数', '期待率', 'p値', 'Holm 補正'],
-            [hitRow('ストレート', m.straight), hitRow('ボックス', m.box), ...m.columns.map((/** @type {any} */ c) => hitRow(`${c.column}の位`, c))],
-            { empty: '区分' }),
-          table(['理論配当', '枚数', '購入額', '理論払戻額', 'ランダム期待'], [moneyRow('ストレート', m.money.straight), moneyRow('ボックス', m.money.box)]),
-          real));
+        scroller(r.headings[i], {}, ofMethod(r.hitTable, r.headings[i], 'list hits'), ofMethod(r.moneyTable, r.headings[i], 'list money'), real));
     }), h('p', {
       class: 'status',
-      text: `期待数・期待率: 同じ候補で、当選数字が無作為なら期待される的中数と率。${r.pValueNote}\n${r.chartNote}\n理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${r.realMoneyNote}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}`,
+      text: `期待数: 同じ候補で、当選数字が無作為なら期待される的中数。${r.pValueNote}\n${r.chartNote}\n理論配当: 毎回すべての組み合わせを1枚200円で買ったときの試算で、実際の配当とは異なります。\n${r.realMoneyNote}。${live ? '\n実績: 抽選の前に保存された予想だけが正直な検証です。' : ''}`,
     }));
     r.charts.forEach((/** @type {any} */ c, /** @type {number} */ i) => {
       if (c.targets.length < 2) return;
@@ -129,5 +127,10 @@ export async function show(main) {
         ],
       }, [c.targets, c.excess, c.low, c.high], box));
     });
+  };
+  // Charts drawn while folded get the width of the box once it opens.
+  details.ontoggle = () => {
+    if (!details.open) return;
+    for (const c of charts) c.setSize({ width: Math.max(260, /** @type {HTMLElement} */ (c.root.parentElement).clientWidth), height: 180 });
   };
 }

@@ -1,6 +1,7 @@
 // @ts-check
 // 登録: a drawing's winning numbers, browsed with ≪＜＞≫ as in the registration window.
 import { $, fill, h } from '../dom.js';
+import { countRegistration } from '../backup.js';
 import { clearNotice, showNotice } from '../notice.js';
 import { session } from '../session.js';
 import { call } from '../worker-client.js';
@@ -12,7 +13,7 @@ const BOXES = ['txtkai', 'txtn3', 'txtn4'];
 export async function show(main) {
   const box = (/** @type {string} */ id, /** @type {string} */ caption) => [
     h('label', { for: id, text: caption }),
-    h('input', { id, inputmode: 'numeric', autocomplete: 'off', maxlength: id === 'txtkai' ? null : '8' }),
+    h('input', { id, inputmode: 'numeric', autocomplete: 'off' }),
   ];
   const step = (/** @type {number} */ n, /** @type {string} */ text, /** @type {string} */ label) =>
     h('button', { type: 'button', class: 'plain', dataset: { step: String(n) }, 'aria-label': label, text });
@@ -53,6 +54,9 @@ export async function show(main) {
   $('#reg-form').onsubmit = async (event) => {
     event.preventDefault();
     clearNotice();
+    // A line of an earlier registration would stand under this one's refusal or its declined
+    // question.
+    $('#status').textContent = '';
     const args = BOXES.map((id) => $(`#${id}`).value);
     let r = await call('registerEntry', ...args, false);
     if (r.question) {
@@ -65,6 +69,7 @@ export async function show(main) {
     if (r.stored) {
       session.status = await call('status');
       await showDate();
+      countRegistration();
       await showDue();
     }
   };
@@ -78,5 +83,9 @@ export async function show(main) {
   };
   $('#cmdcatchup').onclick = () => showCatchUp(main, () => session.open('register'));
   await showDue();
-  fillBoxes(await call('openRegistration'));
+  const opened = await call('openRegistration');
+  // The boxes take as many characters as the registration window's.
+  $('#txtn3').maxLength = opened.n3Length;
+  $('#txtn4').maxLength = opened.n4Length;
+  fillBoxes(opened);
 }

@@ -3,6 +3,7 @@
 // each other, over a range of drawings.
 import { $, fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
+import { printScreen } from '../print.js';
 import { call } from '../worker-client.js';
 
 const COLUMNS = ['千', '百', '十', '一'];
@@ -20,7 +21,8 @@ export async function show(main) {
       hidden('回から第'), rangeBox('txtkai1', '集計範囲の最後の抽選回数'), hidden('回まで'),
       h('div', { class: 'row', style: { flexBasis: '100%' } },
         h('button', { type: 'button', class: 'action', id: 'cmdn4', dataset: { game: 'n4' }, text: 'Ｎ４集計' }),
-        h('button', { type: 'button', class: 'action', id: 'cmdn3', dataset: { game: 'n3' }, text: 'Ｎ３集計' }))),
+        h('button', { type: 'button', class: 'action', id: 'cmdn3', dataset: { game: 'n3' }, text: 'Ｎ３集計' }),
+        h('button', { type: 'button', class: 'plain', id: 'cmdprint', text: '画面印刷（PDF）', on: { click: () => printScreen('統計') } }))),
     h('p', { class: 'status', id: 'stats-dates' }),
     h('p', { class: 'game-shown' }, 'ﾅﾝﾊﾞｰｽﾞ', h('span', { id: 'label11' })),
     h('p', { class: 'status', id: 'stats-heading' }),
