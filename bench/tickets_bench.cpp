@@ -1,8 +1,14 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -17,6 +23,8 @@
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
 #include "tickets/ticket_log.h"
+
+extern char** environ;
 
 namespace {
 
@@ -177,6 +185,44 @@ void BM_BalanceOfAHeavyPlayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BalanceOfAHeavyPlayer)->Unit(benchmark::kMillisecond);
+
+// "tevora-cli tickets list" of a log of 100,000 tickets, the whole process: under 100 ms, and
+// its peak memory (maxrss, in KiB) under 64 MB.
+void BM_TicketsListOfAHundredThousand(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tevora-bench-XXXXXX").string();
+    const std::filesystem::path folder = mkdtemp(pattern.data());
+    TicketLog log;
+    for (int id = 1; id <= 100'000; ++id) {
+        const std::string number = std::to_string(1000 + id % 1000).substr(1);
+        log.tickets.push_back({id, Game::N3, number, PlayKind::Straight, 1, 1 + id % 9000, 1, ""});
+    }
+    log.nextId = static_cast<int>(log.tickets.size()) + 1;
+    {
+        std::ofstream(folder / std::string(kTicketLogFileName), std::ios::binary)
+            << ticketLogText(log);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(TEVORA_CLI), const_cast<char*>("tickets"),
+                    const_cast<char*>("list"), nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, TEVORA_CLI, &actions, nullptr, argv, environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("tickets list did not run");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["maxrss_kib"] = static_cast<double>(usage.ru_maxrss);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_TicketsListOfAHundredThousand)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 3000 tickets of every game, kind and units, one to four drawings each, all within the 255
 // drawings 6800..7054, whose real payouts are known.

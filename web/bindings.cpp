@@ -209,7 +209,7 @@ val backupRefusal(const std::string& file) {
 val checkData(bool repair) {
     val v = val::object();
     if (repair) {
-        const FolderRepair outcome = repairFolder(state().dataFolder);
+        const FolderRepair outcome = repairFolderWithTicketLog(state().dataFolder);
         v.set("failure", optionalNotice(outcome.failure));
         v.set("lines", stringArray(outcome.lines));
         v.set("damaged", outcome.leftAlone);

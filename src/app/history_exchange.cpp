@@ -86,10 +86,10 @@ bool bringInBundledFacts(QWidget* parent, AppState& state, UiServices& services,
     return outcome.changed > 0;
 }
 
-// One run of the import with its progress; the refusal or the summary shown. True when the
-// history changed.
+// One run of the import with its progress; the refusal or the summary shown, and doubtful dates
+// or payouts asked about first. True when the history changed.
 bool runImport(QWidget* parent, AppState& state, UiServices& services, const HistoryCsv& csv,
-               bool replace) {
+               bool replace, bool confirmed = false) {
     QProgressDialog progress(qtText("当選数字の履歴を取り込んでいます…"), QString(), 0, 1, parent);
     progress.setObjectName("importProgress");
     progress.setWindowTitle(kImportTitle);
@@ -102,11 +102,20 @@ bool runImport(QWidget* parent, AppState& state, UiServices& services, const His
         BusyCursor busy;
         const int total = static_cast<int>(csv.drawings.size());
         showProgress(progress, 0, total);
-        outcome = importHistory(state, csv, replace, [&progress](int done, int all) {
-            showProgress(progress, done, all);
-        });
+        outcome = importHistory(
+            state, csv, replace,
+            [&progress](int done, int all) { showProgress(progress, done, all); }, confirmed);
     }
     progress.close();
+    if (outcome.doubtful) {
+        std::string question;
+        for (const std::string& line : refusalLines(csv, outcome)) {
+            question += line + "\n";
+        }
+        return services.messages.ask(parent, Notice{NoticeIcon::Exclamation, "履歴の取り込み",
+                                                    question + "このまま取り込みますか？"}) &&
+               runImport(parent, state, services, csv, replace, true);
+    }
     if (!outcome.problems.empty()) {
         QStringList lines;
         for (const std::string& line : refusalLines(csv, outcome)) {

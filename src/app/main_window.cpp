@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "store/drawings_due.h"
 #include "tickets/balance.h"
 #include "tickets/drawing_sources.h"
+#include "tickets/ticket_log.h"
 #include "tickets/tickets_window.h"
 #include "ui/controls.h"
 #include "ui/facts_entry_dialog.h"
@@ -54,7 +56,7 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
       state_(state),
       services_(services),
       area_(new QMdiArea(this)),
-      watcher_(new DataFileWatcher(state.dataFolder, this)),
+      watcher_(new DataFileWatcher(state.dataFolder, {std::string(kTicketLogFileName)}, this)),
       winWatch_(std::make_unique<WinWatch>()),
       recordMemory_(std::make_shared<BacktestMemory>()) {
     setObjectName("MDITevora");
@@ -194,7 +196,9 @@ QWidget* MainWindow::childWindow(const QString& name) const {
 QWidget* MainWindow::openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
                                bool resizable) {
     if (QWidget* open = childWindow(name)) {
-        area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+        auto* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        area_->setActiveSubWindow(frame);
+        bringIntoView(frame);
         return open;
     }
     QWidget* widget = create();
@@ -357,6 +361,28 @@ void MainWindow::tellTicketWins() {
 void MainWindow::openVersion() {
     openChild(
         "frmver", [this] { return new VersionWindow(state_, services_); }, std::nullopt);
+}
+
+void MainWindow::bringIntoView(QMdiSubWindow* frame) {
+    if (frame == nullptr) {
+        return;
+    }
+    const QRect room = area_->viewport()->rect();
+    // How far the frame lies outside the room along one axis: its start first where it is larger.
+    const auto outside = [](int start, int end, int roomStart, int roomEnd) {
+        if (start < roomStart || end - start > roomEnd - roomStart) {
+            return start - roomStart;
+        }
+        return end > roomEnd ? end - roomEnd : 0;
+    };
+    const QRect at = frame->geometry();
+    QScrollBar* across = area_->horizontalScrollBar();
+    QScrollBar* down = area_->verticalScrollBar();
+    across->setValue(across->value() + outside(at.left(), at.right(), room.left(), room.right()));
+    down->setValue(down->value() + outside(at.top(), at.bottom(), room.top(), room.bottom()));
+    const QRect now = frame->geometry();
+    frame->move(std::clamp(now.x(), 0, std::max(0, room.width() - now.width())),
+                std::clamp(now.y(), 0, std::max(0, room.height() - now.height())));
 }
 
 void MainWindow::cascade() {

@@ -58,6 +58,8 @@ class MainWindow : public QMainWindow {
   private:
     using Factory = std::function<QWidget*()>;
     // Opens the named child window, creating (and so loading) it only when it is not open.
+    // Scrolls the client area, or where it cannot scroll so far moves frame, until frame shows.
+    void bringIntoView(QMdiSubWindow* frame);
     QWidget* openChild(const QString& name, const Factory& create, std::optional<QPoint> at,
                        bool resizable = false);
     // Opens a window that reads the history; an empty history first gets the start offer.

@@ -35,7 +35,8 @@ HistoryCsv readStandardInput(std::istream& in) {
     return csv;
 }
 
-int runImport(AppState& state, const std::vector<std::string>& files, bool replace, Output io) {
+int runImport(AppState& state, const std::vector<std::string>& files, bool replace, bool force,
+              Output io) {
     const bool fromInput = files.size() == 1 && files[0] == "-";
     const HistoryCsv csv = fromInput ? readStandardInput(std::cin) : readHistoryFiles(files);
     if (fromInput && csv.drawings.empty() && csv.problems.empty()) {
@@ -45,11 +46,14 @@ int runImport(AppState& state, const std::vector<std::string>& files, bool repla
     for (const std::string& note : csv.notes) {
         io.err << printableText(note) << '\n';
     }
-    const ImportOutcome outcome = importHistory(state, csv, replace);
+    const ImportOutcome outcome = importHistory(state, csv, replace, {}, force);
     if (!outcome.problems.empty()) {
         for (const std::string& line : refusalLines(csv, outcome)) {
             // The reason may quote the file's own bytes.
             io.err << printableText(line) << '\n';
+        }
+        if (outcome.doubtful) {
+            io.err << "この日付・配当で確かなら --force を付けて下さい。\n";
         }
         if (!replace && drawingsStoredOtherwise(state.dataFolder, csv) > 0) {
             io.err << "登録済みの回を置き換えるには --replace を付けて下さい。\n";
@@ -77,6 +81,7 @@ int runImport(AppState& state, const std::vector<std::string>& files, bool repla
 struct ImportOptions {
     std::vector<std::string> files;
     bool replace = false;
+    bool force = false;
 };
 
 }  // namespace
@@ -92,11 +97,13 @@ void addImportCommand(CommandRegistry& commands) {
             "登録済みで同じ当選数字の回はそのまま残し、違う当選数字の回は --replace "
             "のときだけ置き換えます。\n"
             "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n"
+            "前後の回と順の合わない抽選日は受け付けず、抽選の暦から離れた抽選日と、これまでの"
+            "最高額を超える配当は --force のときだけ取り込みます。\n"
             "FILE に - を与えると、標準入力から結果の文字を読みます（当選数字登録の\n"
             "「まとめて登録」に貼り付けるのと同じ、「第7106回 2026年11月3日(火) 123 4567」\n"
             "の行や表）。\n",
         [options](Invocation& run) {
-            return runImport(run.state, options->files, options->replace, run.io);
+            return runImport(run.state, options->files, options->replace, options->force, run.io);
         });
     // More than two files are refused by the reader, with its reason.
     command
@@ -105,6 +112,8 @@ void addImportCommand(CommandRegistry& commands) {
         ->required()
         ->type_name("");
     command.add_flag("--replace", options->replace, "登録済みの回を CSV の当選数字で置き換えます");
+    command.add_flag("--force", options->force,
+                     "抽選の暦から離れた抽選日や、これまでの最高額を超える配当も取り込みます");
 }
 
 }  // namespace tevora::cli

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,11 +152,61 @@ void keep(std::string& to, const char* bytes, std::size_t size) {
     }
 }
 
+// The processes whose parent is this one, read from /proc.
+std::vector<pid_t> childrenOfThisProcess() {
+    std::vector<pid_t> children;
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(it->path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 4 > line.size()) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        long long parent = 0;
+        if (rest >> state >> parent && parent == self) {
+            children.push_back(static_cast<pid_t>(std::stoll(name)));
+        }
+    }
+    return children;
+}
+
+// Every process the helper started, even one that left its group and session: as the subreaper
+// of its descendants this process inherits each one whose parent ends, so killing its children
+// until none is left reaches them all.
+void killDescendants() {
+    for (int round = 0; round < 1000; ++round) {
+        const std::vector<pid_t> children = childrenOfThisProcess();
+        if (children.empty()) {
+            return;
+        }
+        for (const pid_t child : children) {
+            ::kill(child, SIGKILL);
+        }
+        for (const pid_t child : children) {
+            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+}
+
 // Runs the helper in its own process group with its output caught, and stops the whole group
 // when it has not finished within bound.
 HelperRun runHelper(const std::string& program, std::vector<std::string> arguments,
                     std::chrono::milliseconds bound) {
     HelperRun run;
+    // Orphans of the helper's descendants come to this process rather than to init.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::array<int, 2> outPipe{-1, -1};
     std::array<int, 2> errPipe{-1, -1};
     if (::pipe2(outPipe.data(), O_CLOEXEC) != 0) {
@@ -243,6 +295,8 @@ HelperRun runHelper(const std::string& program, std::vector<std::string> argumen
             }
         }
     }
+    // None of what the helper started outlives it, whether it ended or was stopped.
+    killDescendants();
     for (pollfd& fd : fds) {
         if (fd.fd >= 0) {
             ::close(fd.fd);
@@ -268,11 +322,6 @@ void relay(std::ostream& to, std::string output, const std::string& made,
         to << printableText(std::string_view(output).substr(start, end - start)) << '\n';
         start = end + 1;
     }
-}
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -337,13 +386,13 @@ int launch(Invocation& run, std::optional<int> target, const std::string& path) 
                    << " で終わりました。PDF は書き出していません。\n";
         return kExitFileFailure;
     }
-    const std::string pdf = readAll(made);
-    if (!isWholePdf(pdf)) {
+    // Looked at and copied in pieces, however large the helper made it.
+    if (!isWholePdfFile(made)) {
         run.io.err << "PDF を書き出すプログラムが完全な PDF を作りませんでした。PDF "
                       "は書き出していません。\n";
         return kExitFileFailure;
     }
-    if (const std::optional<Notice> failure = writeWholeFile(path, pdf)) {
+    if (const std::optional<Notice> failure = copyWholeFile(path, made)) {
         return tell(run.io.err, *failure);
     }
     return kExitOk;

@@ -13,6 +13,7 @@
 
 #include "cli/command.h"
 #include "cli/table_text.h"
+#include "exchange/bounded_file_read.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/text_decoder.h"
@@ -146,17 +147,31 @@ int runImport(AppState& state, const TicketsOptions& o, Output io) {
         io.err << "ファイル「" << printableText(path.string()) << "」を読むことができません。\n";
         return kExitRefused;
     }
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        io.err << "ファイル「" << printableText(path.string()) << "」を読むことができません。\n";
+    std::string bytes;
+    if (const std::optional<std::string> failure =
+            readBoundedFile(path.string(), kMaxTicketLogBytes, bytes)) {
+        io.err << "ファイル「" << printableText(path.string()) << "」を読むことができません（"
+               << *failure << "）。\n";
+        return kExitRefused;
+    }
+    if (bytes.size() > kMaxTicketLogBytes) {
+        io.err << "ファイル「" << printableText(path.string()) << "」は "
+               << kMaxTicketLogBytes / (1024 * 1024) << "MB を超えるため、取り込みません。\n";
         return kExitRefused;
     }
     const TicketCsvReading csv = parseTicketsCsv(bytes);
     if (!csv.problems.empty()) {
         for (const std::string& problem : csv.problems) {
-            io.err << printableText(path.string()) << ":" << printableText(problem) << '\n';
+            // "N行目: reason" as FILE:LINE: reason, as the history's import names a line.
+            const std::size_t digits = problem.find_first_not_of("0123456789");
+            const std::string_view mark = "行目: ";
+            if (digits != 0 && digits != std::string::npos &&
+                std::string_view(problem).substr(digits).starts_with(mark)) {
+                io.err << printableText(path.string()) << ":" << problem.substr(0, digits) << ": "
+                       << printableText(problem.substr(digits + mark.size())) << '\n';
+            } else {
+                io.err << printableText(path.string()) << ": " << printableText(problem) << '\n';
+            }
         }
         io.err << "取り込みませんでした。\n";
         return kExitRefused;

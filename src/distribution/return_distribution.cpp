@@ -19,6 +19,26 @@ constexpr double kQuantileSlack = 1e-12;
 
 using Complex = std::complex<double>;
 
+// The band of chances of amounts 0, unit, 2 unit, ...; none when the list ends before its upper
+// quantile. One pass, stopping there: a longer list would give the same band.
+std::optional<ReturnBand> bandOfChances(const std::vector<double>& chance, long long unit) {
+    ReturnBand band;
+    double below = 0.0;
+    bool lowFound = false;
+    for (std::size_t i = 0; i < chance.size(); ++i) {
+        below += chance[i];
+        if (!lowFound && below >= 0.025 - kQuantileSlack) {
+            band.low = static_cast<long long>(i) * unit;
+            lowFound = true;
+        }
+        if (below >= 0.975 - kQuantileSlack) {
+            band.high = static_cast<long long>(i) * unit;
+            return band;
+        }
+    }
+    return std::nullopt;
+}
+
 // The discrete Fourier transform in place for the size n of a (a power of two); its inverse
 // when asked, not yet divided by n. twiddles[h + k] is exp(-2 pi i k / 2h) for each half
 // length h of a stage, so that a stage reads its roots in a row.
@@ -254,42 +274,46 @@ TEVORA_WIDEST void addScaledTwice(double* __restrict to, const double* __restric
 }
 
 // s[i] += (ratio[0] s[i - shift[0]] + ratio[1] s[i - shift[1]] + ...) for i from top down to
-// where the first shift reaches, each term where i reaches its shift; every shift is at least
-// four, so that a lane reads only what it has not written yet.
+// the first shift, each term where i reaches its shift; the shifts rise, each at least four, so
+// that a lane reads only what it has not written yet. Below each shift the lanes go on with the
+// terms left, as a part's rarest and largest amount would otherwise leave most of the list to
+// one double at a time.
 // Inlined into each of addShifted's versions, so that it takes their vectors.
 template <std::size_t N>
 inline __attribute__((always_inline)) void addShiftedOf(double* s, std::size_t top,
                                                         const std::size_t* shift,
                                                         const double* ratio) {
-    std::array<Lane, N> scale;
-    std::size_t lowest = shift[0];
-    for (std::size_t k = 0; k < N; ++k) {
-        scale[k] = Lane{ratio[k], ratio[k], ratio[k], ratio[k]};
-        lowest = std::max(lowest, shift[k]);
-    }
-    std::size_t i = top + 1;
-    for (; i >= lowest + 4; i -= 4) {
-        const std::size_t at = i - 4;
-        Lane x;
-        std::memcpy(&x, s + at - shift[0], sizeof x);
-        Lane v = x * scale[0];
-        for (std::size_t k = 1; k < N; ++k) {
-            std::memcpy(&x, s + at - shift[k], sizeof x);
-            v += x * scale[k];
+    const std::size_t lowest = shift[N - 1];
+    std::size_t i = top + 1;  // what is left lies below i
+    if (top >= lowest) {
+        std::array<Lane, N> scale;
+        for (std::size_t k = 0; k < N; ++k) {
+            scale[k] = Lane{ratio[k], ratio[k], ratio[k], ratio[k]};
         }
-        std::memcpy(&x, s + at, sizeof x);
-        x += v;
-        std::memcpy(s + at, &x, sizeof x);
-    }
-    while (i > shift[0]) {
-        --i;
-        double v = s[i - shift[0]] * ratio[0];
-        for (std::size_t k = 1; k < N; ++k) {
-            if (i >= shift[k]) {
+        for (; i >= lowest + 4; i -= 4) {
+            const std::size_t at = i - 4;
+            Lane x;
+            std::memcpy(&x, s + at - shift[0], sizeof x);
+            Lane v = x * scale[0];
+            for (std::size_t k = 1; k < N; ++k) {
+                std::memcpy(&x, s + at - shift[k], sizeof x);
+                v += x * scale[k];
+            }
+            std::memcpy(&x, s + at, sizeof x);
+            x += v;
+            std::memcpy(s + at, &x, sizeof x);
+        }
+        while (i > lowest) {
+            --i;
+            double v = s[i - shift[0]] * ratio[0];
+            for (std::size_t k = 1; k < N; ++k) {
                 v += s[i - shift[k]] * ratio[k];
             }
+            s[i] += v;
         }
-        s[i] += v;
+    }
+    if constexpr (N > 1) {
+        addShiftedOf<N - 1>(s, i - 1, shift, ratio);
     }
 }
 
@@ -316,8 +340,6 @@ class CappedSum {
         : unit_(unit), sum_(static_cast<std::size_t>(cap) + 1, 0.0), next_(sum_.size(), 0.0) {
         sum_[0] = 1.0;
     }
-    // Up to what the parts' band needs.
-    CappedSum(const CountedParts& parts, long long unit) : CappedSum(unit, bandCap(parts, unit)) {}
 
     // An amount in units that the sum exceeds with less than 2.5 % chance. A margin of a unit
     // keeps the bound's own rounding from cutting the quantile off.
@@ -343,20 +365,17 @@ class CappedSum {
         }
     }
 
+    // The band when its upper quantile lies within the list, so that a longer one would give
+    // the same: the chances up to an amount do not depend on how far the sum is counted.
+    std::optional<ReturnBand> heldBand() {
+        settle();
+        return bandOfChances(sum_, unit_);
+    }
+
+    // The band, as far as the list reaches.
     ReturnBand band() {
         settle();
         return ReturnDistribution{unit_, sum_}.band();
-    }
-
-    // The upper quantile lies within the list, so that a longer one would give the same band:
-    // the chances up to an amount do not depend on how far the sum is counted.
-    bool holdsBand() {
-        settle();
-        double below = 0.0;
-        for (const double chance : sum_) {
-            below += chance;
-        }
-        return below >= 0.975 - kQuantileSlack;
     }
 
   private:
@@ -569,6 +588,24 @@ std::array<long long, 2> bandCaps(const CountedParts& parts, long long unit) {
     return {std::min(guess, bound), bound};
 }
 
+// The band of a sum that addTo adds the parts to, counted to the guess and, where the guess
+// does not hold it, to the bound.
+template <class AddTo>
+ReturnBand bandWithinCaps(const CountedParts& parts, long long unit, AddTo addTo) {
+    const std::array<long long, 2> caps = bandCaps(parts, unit);
+    for (const long long cap : caps) {
+        CappedSum sum(unit, cap);
+        addTo(sum);
+        if (const std::optional<ReturnBand> band = sum.heldBand()) {
+            return *band;
+        }
+        if (cap == caps[1]) {
+            return sum.band();
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void countParts(CountedParts& counted, std::span<const ReturnPart> parts) {
@@ -591,32 +628,27 @@ ReturnDistribution sumDistribution(const CountedParts& parts, long long unit) {
 }
 
 ReturnBand sumBand(const CountedParts& parts, long long unit) {
-    const std::array<long long, 2> caps = bandCaps(parts, unit);
-    for (const long long cap : caps) {
-        CappedSum sum(unit, cap);
-        sum.add(parts);
-        if (cap == caps[1] || sum.holdsBand()) {
-            return sum.band();
-        }
-    }
-    return {};
+    return bandWithinCaps(parts, unit, [&](CappedSum& sum) { sum.add(parts); });
 }
 
 std::vector<ReturnBand> runningBands(std::span<const std::vector<ReturnPart>> drawings,
-                                     const CountedParts& all, long long unit, std::size_t step) {
+                                     const CountedParts& all, long long unit,
+                                     std::span<const std::size_t> reads) {
     const std::array<long long, 2> caps = bandCaps(all, unit);
     const long long bound = caps[1];
     for (const long long cap : caps) {
         CappedSum sum(unit, cap);
         std::vector<ReturnBand> bands;
         bool held = true;
-        for (std::size_t d = 0; d < drawings.size() && held; ++d) {
+        auto read = reads.begin();
+        for (std::size_t d = 0; d < drawings.size() && read != reads.end() && held; ++d) {
             for (const ReturnPart& part : drawings[d]) {
                 sum.add(part);
             }
-            if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
-                held = cap == bound || sum.holdsBand();
-                bands.push_back(sum.band());
+            for (; read != reads.end() && *read == d; ++read) {
+                const std::optional<ReturnBand> band = sum.heldBand();
+                held = band.has_value() || cap == bound;
+                bands.push_back(band ? *band : sum.band());
             }
         }
         if (held) {
@@ -632,11 +664,11 @@ ReturnBand sequenceBand(std::span<const ReturnPart> parts, long long unit) {
     if (counted.empty()) {
         return {};
     }
-    CappedSum sum(counted, unit);
-    for (const ReturnPart& part : parts) {
-        sum.add(part);
-    }
-    return sum.band();
+    return bandWithinCaps(counted, unit, [&](CappedSum& sum) {
+        for (const ReturnPart& part : parts) {
+            sum.add(part);
+        }
+    });
 }
 
 double ReturnDistribution::mean() const {
@@ -648,18 +680,16 @@ double ReturnDistribution::mean() const {
 }
 
 ReturnBand ReturnDistribution::band() const {
+    if (const std::optional<ReturnBand> band = bandOfChances(chance, unit)) {
+        return *band;
+    }
     ReturnBand band;
     double below = 0.0;
-    bool lowFound = false;
     for (std::size_t i = 0; i < chance.size(); ++i) {
         below += chance[i];
-        if (!lowFound && below >= 0.025 - kQuantileSlack) {
+        if (below >= 0.025 - kQuantileSlack) {
             band.low = static_cast<long long>(i) * unit;
-            lowFound = true;
-        }
-        if (below >= 0.975 - kQuantileSlack) {
-            band.high = static_cast<long long>(i) * unit;
-            return band;
+            break;
         }
     }
     band.high = static_cast<long long>(chance.size() - 1) * unit;

@@ -39,10 +39,11 @@ ReturnDistribution sumDistribution(const CountedParts& parts, long long unit);
 // The band of the sum, counted only as far as its upper quantile.
 ReturnBand sumBand(const CountedParts& parts, long long unit);
 
-// The band of the sum of the parts of steps[0..d] after each d + 1 that is a multiple of every,
-// and after the last; all holds every step's parts.
+// The band of the sum of the parts of steps[0..d] for each d of reads, in rising order (a d
+// may come twice); all holds every step's parts.
 std::vector<ReturnBand> runningBands(std::span<const std::vector<ReturnPart>> steps,
-                                     const CountedParts& all, long long unit, std::size_t every);
+                                     const CountedParts& all, long long unit,
+                                     std::span<const std::size_t> reads);
 
 // The band of the sum of a few parts, each added in turn.
 ReturnBand sequenceBand(std::span<const ReturnPart> parts, long long unit);

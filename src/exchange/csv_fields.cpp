@@ -222,8 +222,15 @@ std::optional<std::string> payoutProblem(std::string_view field, CsvColumn colum
         }
     }
     const std::string_view amount = trimmed(digits);
-    if (!allDigits(amount) || amount.size() > 10) {
+    if (amount.size() > 1 && (amount.front() == '-' || amount.starts_with("−")) &&
+        allDigits(amount.substr(amount.front() == '-' ? 1 : std::string_view("−").size()))) {
+        return std::string(columnTitle(column)) + shown(field) + "が負の金額です。";
+    }
+    if (!allDigits(amount)) {
         return std::string(columnTitle(column)) + shown(field) + "が金額ではありません。";
+    }
+    if (amount.size() > 10) {
+        return std::string(columnTitle(column)) + shown(field) + "が大きすぎます。";
     }
     long long yen = 0;
     for (const char c : amount) {

@@ -111,6 +111,12 @@ class RecordSplitter {
             reader_.fail(stopLine_, stopReason_);
             return;
         }
+        // A line is one too many only once it holds a character: a file may end in a line end.
+        if (line_ > kMaxCsvLines) {
+            reader_.fail(line_, "行の数が" + decimalText(kMaxCsvLines) +
+                                    "行を超えています。当選数字の CSV ではないようです。");
+            return;
+        }
         ++bytes_;
         switch (state_) {
             case State::Quoted:
@@ -167,10 +173,6 @@ class RecordSplitter {
     void lineEnd(char c) {
         ++line_;
         skipLineFeed_ = c == '\r';
-        if (line_ > kMaxCsvLines) {
-            reader_.fail(line_, "行の数が" + decimalText(kMaxCsvLines) +
-                                    "行を超えています。当選数字の CSV ではないようです。");
-        }
     }
 
     void endRecord() {

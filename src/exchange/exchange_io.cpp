@@ -83,7 +83,11 @@ bool historyIsEmpty(const std::filesystem::path& folder) {
     return ec || size < kDrawRecordSize;
 }
 
-std::optional<Notice> writeWholeFile(const std::filesystem::path& file, const std::string& bytes) {
+namespace {
+
+// Replaces file whole with what put writes into the stream of its new contents.
+template <class Put>
+std::optional<Notice> replaceFile(const std::filesystem::path& file, Put put) {
     FileReplacement replacement(file);
     if (replacement.failure() == FileReplacement::Failure::NotARegularFile) {
         return caution("「" + file.string() +
@@ -93,14 +97,33 @@ std::optional<Notice> writeWholeFile(const std::filesystem::path& file, const st
     bool ok = replacement.failure() == FileReplacement::Failure::None;
     if (ok) {
         std::ofstream out(replacement.partialPath(), std::ios::binary | std::ios::trunc);
-        out << bytes;
+        ok = put(out);
         out.close();
-        ok = static_cast<bool>(out) && replacement.commit();
+        ok = ok && static_cast<bool>(out) && replacement.commit();
     }
     if (!ok) {
         return fileCaution("ファイル「" + file.string() + "」に書き込むことができません。");
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Notice> writeWholeFile(const std::filesystem::path& file, const std::string& bytes) {
+    return replaceFile(file, [&](std::ofstream& out) { return static_cast<bool>(out << bytes); });
+}
+
+std::optional<Notice> copyWholeFile(const std::filesystem::path& file,
+                                    const std::filesystem::path& source) {
+    return replaceFile(file, [&](std::ofstream& out) {
+        std::ifstream in(source, std::ios::binary);
+        std::vector<char> piece(64 * 1024);
+        while (in && out) {
+            in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+            out.write(piece.data(), in.gcount());
+        }
+        return !in.bad() && in.eof() && static_cast<bool>(out);
+    });
 }
 
 }  // namespace tevora

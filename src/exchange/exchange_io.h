@@ -32,5 +32,8 @@ bool historyIsEmpty(const std::filesystem::path& folder);
 // A target that exists and is not a regular file (a folder, a pipe, a device) is refused input;
 // a write that fails is a file failure.
 std::optional<Notice> writeWholeFile(const std::filesystem::path& file, const std::string& bytes);
+// The same with the bytes of the file source, copied in pieces.
+std::optional<Notice> copyWholeFile(const std::filesystem::path& file,
+                                    const std::filesystem::path& source);
 
 }  // namespace tevora

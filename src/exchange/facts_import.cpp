@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "exchange/facts_values.h"
 #include "store/data_files.h"
 #include "store/draw_calendar.h"
 #include "store/history_report.h"
@@ -50,13 +51,14 @@ int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const Draw
 }
 
 FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock,
-                            const HistoryCsv& csv, std::span<const DrawRecord> stored) {
+                            const HistoryCsv& csv, std::span<const DrawRecord> stored,
+                            bool confirmed) {
     FactsImport outcome;
     DrawFactsReading reading = readDrawFacts(folder, lock);
-    if (reading.failure) {
-        outcome.failure = reading.failure;
+    if ((outcome.failure = factsUnreadable(folder, reading))) {
         return outcome;
     }
+    const DrawFacts before = reading.facts;
     outcome.changed = mergeDrawFacts(reading.facts, csv, stored);
     if (reading.present && !csv.factsOnly) {
         // As a registration does: a drawing the file gives no date takes the calendar's.
@@ -70,11 +72,38 @@ FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLo
             }
         }
     }
-    if (outcome.changed > 0) {
-        outcome.failure = writeDrawFacts(folder, reading.facts, lock);
-        if (outcome.failure) {
-            outcome.changed = 0;
+    if (outcome.changed == 0) {
+        return outcome;
+    }
+    std::vector<int> changed;
+    std::vector<int> lines(static_cast<std::size_t>(kMaxDrawNo) + 1, 0);
+    for (const CsvDrawing& d : csv.drawings) {
+        changed.push_back(d.drawNo);
+        lines[static_cast<std::size_t>(d.drawNo)] = d.line;
+    }
+    const FactsValueReview review = reviewFactValues(before, reading.facts, changed);
+    const auto lineOf = [&](int drawNo) {
+        return static_cast<std::size_t>(drawNo) < lines.size()
+                   ? lines[static_cast<std::size_t>(drawNo)]
+                   : 0;
+    };
+    for (const FactsValueFinding& fault : review.faults) {
+        const int line = lineOf(fault.drawNo);
+        outcome.problems.push_back({line != 0 ? line : lineOf(fault.against), fault.reason + "。"});
+    }
+    if (!confirmed) {
+        for (const FactsValueFinding& doubt : review.doubts) {
+            outcome.problems.push_back({lineOf(doubt.drawNo), doubt.reason + "。"});
         }
+    }
+    if (!outcome.problems.empty()) {
+        outcome.onlyDoubts = review.faults.empty();
+        outcome.changed = 0;
+        return outcome;
+    }
+    outcome.failure = writeDrawFacts(folder, reading.facts, lock);
+    if (outcome.failure) {
+        outcome.changed = 0;
     }
     return outcome;
 }
@@ -117,8 +146,7 @@ BundledFactsImport importBundledFacts(AppState& state, const HistoryCsv& history
         }
     }
     DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
-    if (facts.failure) {
-        outcome.failure = facts.failure;
+    if ((outcome.failure = factsUnreadable(state.dataFolder, facts))) {
         return outcome;
     }
     const DrawFacts before = facts.facts;
@@ -185,7 +213,7 @@ FactsEntry factsEntryOf(const AppState& state, std::string_view drawNoText) {
     return entry;
 }
 
-FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
+FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry, bool confirmed) {
     FactsEntryOutcome outcome;
     const std::optional<int16_t> drawNo = numberBoxValue(entry.drawNo);
     if (!drawNo || !isDrawNoInRange(*drawNo)) {
@@ -240,13 +268,28 @@ FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry) {
         }
     }
     DrawFactsReading facts = readDrawFacts(state.dataFolder, lock);
-    if (facts.failure) {
-        outcome.notice = facts.failure;
+    if ((outcome.notice = factsUnreadable(state.dataFolder, facts))) {
         return outcome;
     }
     // What is typed is the whole truth of the drawing: an emptied box makes its payout unknown.
+    const DrawFacts before = facts.facts;
     DrawFact& fact = facts.facts.at(*drawNo);
     fact = DrawFact{drawing.date, n3, n4, drawing.payouts};
+    const int entered = *drawNo;
+    const FactsValueReview review =
+        reviewFactValues(before, facts.facts, std::span<const int>(&entered, 1));
+    if (!review.faults.empty()) {
+        outcome.notice = caution(review.faults.front().reason + "。");
+        return outcome;
+    }
+    if (!review.doubts.empty() && !confirmed) {
+        std::string question;
+        for (const FactsValueFinding& doubt : review.doubts) {
+            question += doubt.reason + "。\n";
+        }
+        outcome.question = question + "このまま保存しますか？";
+        return outcome;
+    }
     if (std::optional<Notice> failure = writeDrawFacts(state.dataFolder, facts.facts, lock)) {
         outcome.notice = failure;
         return outcome;

@@ -27,12 +27,18 @@ int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv,
 struct FactsImport {
     int changed = 0;                // drawings whose facts changed
     std::optional<Notice> failure;  // the facts file could not be read or written
+    // Dates and payouts refused (out of order), or doubted and not confirmed (far from the
+    // calendar, above the largest payout ever); then nothing was written.
+    std::vector<CsvProblem> problems;
+    bool onlyDoubts = false;  // every problem is a doubt that confirming would pass
 };
 
 // Reads the facts file of folder, merges csv into it and writes it back when anything changed,
-// under the exclusive lock the caller holds.
+// under the exclusive lock the caller holds. Its dates and payouts are reviewed first
+// (reviewFactValues); doubts pass only when confirmed.
 FactsImport importDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock,
-                            const HistoryCsv& csv, std::span<const DrawRecord> stored = {});
+                            const HistoryCsv& csv, std::span<const DrawRecord> stored = {},
+                            bool confirmed = false);
 
 // What the payout entry dialog holds: texts as typed.
 struct FactsEntry {
@@ -44,6 +50,9 @@ struct FactsEntry {
 struct FactsEntryOutcome {
     std::optional<Notice> notice;  // the "注意" when refused or a file failed; 情報 when saved
     bool saved = false;
+    // Set when the entry is doubtful (a date far from the calendar, a payout above any ever
+    // paid): the question to ask, after which the entry is made again confirmed.
+    std::optional<std::string> question;
 };
 
 // The caption of each payout box of the entry, in the order of its payouts.
@@ -55,7 +64,7 @@ FactsEntry factsEntryOf(const AppState& state, std::string_view drawNoText);
 
 // Keeps the entry's date and payouts for its drawing, which must be stored; under the writer
 // lock, all or nothing. A payout that cannot exist for the drawing's number is refused.
-FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry);
+FactsEntryOutcome enterDrawFacts(AppState& state, const FactsEntry& entry, bool confirmed = false);
 
 struct BundledFactsImport {
     int changed = 0;    // drawings whose facts changed

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/history_lock.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -30,19 +31,34 @@ struct FolderCheck {
         return !failure && damaged == 0 && sideFaults == 0 && sideFailures.empty();
     }
 };
-// The check of a file that a feature keeps beside the history: its lines and faults join the
-// report.
-using SideFileCheck = void (*)(const std::filesystem::path& folder, FolderCheck& check);
-// The side checks run after the history, before the dates and payouts and the marks.
+// The check of a file that a feature keeps beside the history, under the check's shared lock:
+// its lines and faults join the report.
+using SideFileCheck = void (*)(const std::filesystem::path& folder, const HistoryLock& lock,
+                               FolderCheck& check);
+// The side checks run after the history, before the dates and payouts and the marks, every file
+// read under one shared lock.
 FolderCheck checkFolder(const std::filesystem::path& folder,
                         std::span<const SideFileCheck> sideChecks);
 
-// 修復: the history mended from its digits, then the marks that no longer hold dropped.
+// 修復: the history mended from its digits, then what cannot be read or be true in the files beside
+// it dropped (the lines of the facts and the log that do not read, facts that do not fit the
+// history, marks that no longer hold), each file first kept as "<name>.bad-<today>".
 struct FolderRepair {
     std::optional<Notice> failure;  // nothing more was done from where it arose
     std::vector<std::string> lines;
     int leftAlone = 0;  // damaged drawings the repair cannot mend
 };
-FolderRepair repairFolder(const std::filesystem::path& folder);
+// The line of a repair that kept a copy of a file before changing it.
+inline std::string repairCopyLine(const std::string& copy) {
+    return "元の内容は「" + copy + "」として残しました";
+}
+
+// The repair of a file that a feature keeps beside the history, under the writer lock: drops
+// what cannot be read, keeping a copy dated today first; why not, when it fails.
+using SideFileRepair = std::optional<Notice> (*)(const std::filesystem::path& folder,
+                                                 const HistoryLock& lock, int today,
+                                                 FolderRepair& repair);
+FolderRepair repairFolder(const std::filesystem::path& folder,
+                          std::span<const SideFileRepair> sideRepairs = {}, int today = 0);
 
 }  // namespace tevora

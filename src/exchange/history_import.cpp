@@ -260,7 +260,7 @@ std::optional<Notice> writeImage(const ImportImage& image, HistoryFile& history,
 }  // namespace
 
 ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace,
-                            const ImportProgress& progress) {
+                            const ImportProgress& progress, bool confirmed) {
     ImportOutcome outcome;
     if (!csv.problems.empty()) {
         outcome.problems = csv.problems;
@@ -288,13 +288,22 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         return outcome;
     }
     if (csv.factsOnly) {
-        const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, stored);
+        const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, stored, confirmed);
         outcome.failure = facts.failure;
         outcome.factsChanged = facts.changed;
+        outcome.problems = facts.problems;
+        outcome.doubtful = facts.onlyDoubts;
         return outcome;
     }
     const std::vector<Step> steps = plan(stored, state.recordCount, csv, replace, outcome.problems);
     if (!outcome.problems.empty()) {
+        return outcome;
+    }
+    // The import changes the facts and the marks too: one that cannot be read whole refuses it
+    // before any file is touched.
+    if ((outcome.failure =
+             factsUnreadable(state.dataFolder, readDrawFacts(state.dataFolder, lock))) ||
+        (outcome.failure = marksUnreadable(state.dataFolder, readStoreMarks(state.dataFolder)))) {
         return outcome;
     }
     // Both files must take writes before either is touched.
@@ -320,16 +329,26 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         image.enter(*step.drawing);
         ++(step.action == Action::Add ? counts.added : counts.replaced);
     }
+    // Every file the import changes becomes the folder's together.
+    FolderWrite unit(lock);
     if (std::optional<Notice> failure = writeImage(image, *history, predictions)) {
         outcome.failure = std::move(failure);
         return outcome;
     }
-    // Reset predictions lose their marks last; one left behind never counts (see store_marks.h).
     static_cast<void>(dropStoreMarks(state.dataFolder, lock, image.resetDrawings()));
+    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
+    if (!facts.problems.empty()) {
+        outcome.problems = facts.problems;
+        outcome.doubtful = facts.onlyDoubts;
+        return outcome;
+    }
+    if (!unit.commit()) {
+        outcome.failure = fileWriteFailure(history->path());
+        return outcome;
+    }
     state.recordCount = image.recordCount();
     state.predictionCount = image.predictionCount();
     outcome.counts = counts;
-    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv);
     outcome.factsChanged = facts.changed;
     outcome.factsFailure = facts.failure;
     if (progress) {
@@ -371,6 +390,11 @@ ExportOutcome exportHistory(AppState& state, bool withPayouts) {
         }
     }
     const DrawFactsReading reading = readDrawFacts(state.dataFolder, lock);
+    // Payouts asked for and not read would come out as unknown ones.
+    if (withPayouts && (outcome.failure = factsUnreadable(state.dataFolder, reading))) {
+        outcome.failure->kind = NoticeKind::FileFailure;
+        return outcome;
+    }
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (neverRegistered(stored[i])) {
             continue;

@@ -24,6 +24,9 @@ struct ImportCounts {
 struct ImportOutcome {
     // Set when the file was refused; then nothing was written.
     std::vector<CsvProblem> problems;
+    // The problems are all doubts about dates or payouts (importDrawFacts): confirmed, the
+    // import would go through.
+    bool doubtful = false;
     // Set when another writer held the files or a data file failed; then both files were put back
     // as they were and the counts are 0.
     std::optional<Notice> failure;
@@ -48,7 +51,7 @@ using ImportProgress = std::function<void(int done, int total)>;
 // payouts the file gives are then kept beside the history; a file of payouts only brings them in
 // for the drawings already stored and registers nothing.
 ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace,
-                            const ImportProgress& progress = {});
+                            const ImportProgress& progress = {}, bool confirmed = false);
 
 struct ExportOutcome {
     // "draw,date,n3,n4" (and the payout columns) and one line per registered drawing

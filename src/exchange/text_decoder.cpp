@@ -174,7 +174,16 @@ std::vector<DecodedText> decodeText(std::string_view bytes) {
     }
     DecodedText utf8;
     if (bytes.starts_with("\xEF\xBB\xBF")) {
-        // Marked as UTF-8, it is read as UTF-8 whatever it holds; each field is judged on its own.
+        // Marked as UTF-8, it is read as UTF-8 whatever it holds; each field is judged on its own,
+        // but a header that is no UTF-8 is another encoding under the mark, not a wrong header.
+        const std::string_view body = bytes.substr(3);
+        if (const std::optional<std::size_t> bad = firstNonUtf8(body);
+            bad && lineAt(body, *bad) == 1) {
+            utf8.failure =
+                "先頭に UTF-8 の印（BOM）がありますが、1行目が UTF-8 ではありません（Shift_JIS "
+                "などで保存されたようです）。UTF-8 で保存し直すか、印を除いて下さい。";
+            return {std::move(utf8)};
+        }
         utf8.bomBytes = 3;
         utf8.text.assign(bytes.substr(3));
         return {std::move(utf8)};

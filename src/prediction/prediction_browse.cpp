@@ -77,7 +77,9 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
     bool wrapped = false;
     if (const std::optional<int16_t> current = numberBoxValue(txtkai)) {
         target = *current + stepSize(step);
-        if (forward) {
+        if (step == BrowseStep::Stay) {
+            wrapped = target < 1 || target > next;
+        } else if (forward) {
             wrapped = target >= next + 1;
         } else {
             wrapped = target <= kBackwardFloor;
@@ -91,7 +93,7 @@ PredictionView browsePredictions(AppState& state, std::string_view txtkai, Brows
     }
     view.txtkai = decimalText(target);
 
-    const bool unregistered = target == next && (wrapped || forward);
+    const bool unregistered = target == next && (wrapped || forward || step == BrowseStep::Stay);
     if (unregistered) {
         view.lbln3 = kN3Unregistered;
         view.lbln4 = kN4Unregistered;

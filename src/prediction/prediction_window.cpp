@@ -77,7 +77,10 @@ PredictionWindow::PredictionWindow(AppState& state, UiServices& services, QWidge
     }
     setFocusProxy(txtkai_);
     txtkai_->setFocus();
-    connect(txtkai_, &QLineEdit::textEdited, this, [this] { shownNext_.clear(); });
+    connect(txtkai_, &QLineEdit::textEdited, this, [this] {
+        shownNext_.clear();
+        browsed_.clear();
+    });
     // The bottom margin of the lower frames.
     lockWait_ = new WriterLockWait(this, QRect(px(120), px(5460), px(5880), px(225)));
     load();
@@ -88,8 +91,14 @@ bool PredictionWindow::followsNext() const {
 }
 
 void PredictionWindow::dataFilesChanged() {
-    if (followsNext() && !lockWait_->waiting()) {
+    if (lockWait_->waiting()) {
+        return;
+    }
+    if (followsNext()) {
         load(false);
+    } else if (!browsed_.isEmpty() && txtkai_->text() == browsed_) {
+        // The drawing browsed to may have been registered or predicted meanwhile.
+        browse(BrowseStep::Stay);
     }
 }
 
@@ -281,7 +290,8 @@ void PredictionWindow::browse(BrowseStep step) {
         const PredictionView view = browsePredictions(state_, typed, step, lock);
         lock = HistoryLock();  // other programs need not wait for the user to read the box
         emptyLabels(kAllLabels);
-        showView(view);
+        showView(view, step != BrowseStep::Stay);
+        browsed_ = txtkai_->text();
     });
 }
 

@@ -65,6 +65,7 @@ class PredictionWindow : public QWidget, public FollowsDataFiles, private Predic
     // The next drawing as the window put it into txtkai; empty once the user browsed. While
     // txtkai still shows it, the window follows the next drawing.
     QString shownNext_;
+    QString browsed_;  // the drawing a browse showed, while txtkai still holds it
     std::optional<Notice> lastNotice_;
 
     QLineEdit* txtkai_ = nullptr;

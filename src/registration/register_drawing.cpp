@@ -130,6 +130,8 @@ RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry
         state.drawHistory.keep(k + static_cast<long long>(i), writes.records[i]);
     }
 
+    // Every file the registration changes becomes the folder's together.
+    FolderWrite unit(lock);
     WriteUndo predictionUndo;
     if (writes.resetsNext) {
         const PredictionRecord reset = resetPredictionRecord(k + 1);
@@ -160,6 +162,9 @@ RegistrationOutcome writeRegistration(AppState& state, int k, const DrawingEntry
         static_cast<void>(dropStoreMarks(state.dataFolder, lock, std::span<const int>(&next, 1)));
     }
     noteRegistered(state.dataFolder, lock, k, writes.records[0]);
+    if (!unit.commit()) {
+        return refused(fileWriteFailure(history.path()));
+    }
     return {true, Notice{NoticeIcon::None, "登録", kRegisteredMessage}, RegistrationBox::None};
 }
 

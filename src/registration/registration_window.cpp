@@ -153,9 +153,30 @@ void RegistrationWindow::showLoad(bool opening) {
 }
 
 void RegistrationWindow::dataFilesChanged() {
-    if (followsLast_ && txtkai_->text() == shownLast_ && !lockWait_->waiting()) {
-        showLoad(false);
+    if (lockWait_->waiting()) {
+        return;
     }
+    if (followsLast_ && txtkai_->text() == shownLast_) {
+        showLoad(false);
+    } else if (!browsed_.isEmpty() &&
+               browsed_ == QStringList{txtkai_->text(), txtn3_->text(), txtn4_->text()}) {
+        // The drawing browsed to, untouched since, may have been registered meanwhile.
+        refreshBrowsed();
+    }
+}
+
+void RegistrationWindow::refreshBrowsed() {
+    const std::string typed = textOf(txtkai_);
+    lockWait_->take(state_.dataFolder, LockMode::Shared, [this, typed](HistoryLock lock) {
+        const BrowseOutcome outcome = browseDrawings(state_, typed, BrowseStep::Stay, lock);
+        lock = HistoryLock();
+        // Typing meanwhile wins over the refresh.
+        if (outcome.view &&
+            browsed_ == QStringList{txtkai_->text(), txtn3_->text(), txtn4_->text()}) {
+            showDrawing(*outcome.view);
+            browsed_ = {txtkai_->text(), txtn3_->text(), txtn4_->text()};
+        }
+    });
 }
 
 void RegistrationWindow::showEvent(QShowEvent* event) {
@@ -207,6 +228,7 @@ void RegistrationWindow::browse(BrowseStep step) {
         lock = HistoryLock();  // other programs need not wait for the user to read the box
         if (outcome.view) {
             showDrawing(*outcome.view);
+            browsed_ = {txtkai_->text(), txtn3_->text(), txtn4_->text()};
         }
         for (QLineEdit* box : {txtkai_, txtn3_, txtn4_}) {
             setBackground(box, QColor());

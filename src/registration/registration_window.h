@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -46,6 +47,7 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
     void showDate();
     void showDue();
     void browse(BrowseStep step);
+    void refreshBrowsed();
     void showDrawing(const RegistrationView& view);
     void changeN3();
     void changeN4();
@@ -62,6 +64,7 @@ class RegistrationWindow : public QWidget, public FollowsDataFiles {
     // the user chose.
     bool followsLast_ = true;
     QString shownLast_;
+    QStringList browsed_;  // txtkai, txtn3 and txtn4 as a browse showed them
     WriterLockWait* lockWait_ = nullptr;
 
     QLineEdit* txtkai_;

@@ -1,11 +1,16 @@
 #include "store/data_files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "store/file_replacement.h"
 
 namespace tevora {
 
@@ -122,8 +127,69 @@ Notice fileReadFailure(const std::filesystem::path& path) {
 }
 
 Notice fileWriteFailure(const std::filesystem::path& path) {
+    // The cause where it is the file's, not the disk's.
+    const DataFileKind kind = dataFileKind(path);
+    if (kind == DataFileKind::DanglingLink || kind == DataFileKind::NotRegular) {
+        return fileOpenFailure(path, true);
+    }
+    if (linkLeavesFolder(path)) {
+        return fileCaution("ファイル「" + path.string() +
+                           "」はデータフォルダーの外のファイルへのリンクです。フォルダーの外の"
+                           "ファイルには書き込みません。リンクを消して、ファイルをフォルダーに"
+                           "移して下さい。");
+    }
+    if (isReadOnlyFile(path)) {
+        return fileCaution("ファイル「" + path.string() +
+                           "」は読み取り専用なので書き込みませんでした。書き込めるようにするには"
+                           "ファイルの権限を確認して下さい。");
+    }
     return fileCaution("ファイル「" + path.string() +
                        "」に書き込むことができません。ディスクの空き容量と権限を確認して下さい。");
+}
+
+Notice sideFileUnreadable(const std::filesystem::path& path, std::string_view fault) {
+    return fileCaution("ファイル「" + path.string() + "」に読めないところがあります（" +
+                       std::string(fault) +
+                       "）。書き換えると中身が失われるので、書き込みませんでした。"
+                       "「tevora-cli check --repair」で読めないところを取り除けます（元の内容は「" +
+                       path.filename().string() + ".bad-日付」として残ります）。");
+}
+
+namespace {
+
+// The file's bytes, for a copy where a second name cannot be made.
+bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(from, ec);
+    if (ec || size > kLargestSideFile) {
+        return false;
+    }
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    return in && in.gcount() == static_cast<std::streamsize>(size) &&
+           FileReplacement::replaceWhole(to, bytes);
+}
+
+}  // namespace
+
+std::string keepBadCopy(const std::filesystem::path& path, int today) {
+    const std::string base =
+        path.filename().string() + ".bad" + (today > 0 ? "-" + std::to_string(today) : "");
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        const std::filesystem::path copy = path.parent_path() / name;
+        // A second name for the same bytes: the repair's replacement then leaves them to it.
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            syncFolder(copy.parent_path());
+            return name;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        return copyWhole(path, copy) ? name : std::string();
+    }
+    return {};
 }
 
 Notice historyTooLongNotice(const std::filesystem::path& path) {

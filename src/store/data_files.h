@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -23,8 +24,8 @@ inline constexpr std::string_view kPredictionFileName = "TEVEXP.dat";
 // - Every write leaves each file either wholly as it was or wholly as intended, whatever instant
 //   the process dies or the power goes: a writer changes a copy in memory and its sync writes the
 //   complete new file beside the old one, syncs it, renames it over the old one and syncs the
-//   folder. An operation that changes both writes the prediction file first, so that stopping
-//   between the two leaves the drawings unregistered and running it again writes the same bytes.
+//   folder. An operation that changes several files of the folder collects them into one
+//   commit (FolderWrite), so that the folder is wholly as it was or wholly as intended.
 // - Reading creates nothing: a missing file reads as empty. A file that is a link is followed
 //   only to a regular file, which is then replaced in its own folder so that the link stays;
 //   anything else in a data file's place (a link to nowhere, a device, a folder, a pipe) leaves
@@ -58,7 +59,9 @@ class HistoryFile {
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
     // What was written replaces the file, whole and durable; false is a write failure, and then
     // the file is as it was.
-    bool sync() { return writer_ != nullptr && stillHeld(*writer_) && file_.sync(); }
+    bool sync() {
+        return writer_ != nullptr && stillHeld(*writer_) && file_.sync(writer_->collecting());
+    }
 
     const std::filesystem::path& path() const { return file_.path(); }
 
@@ -83,7 +86,9 @@ class PredictionFile {
     bool write(long long n, std::span<const PredictionRecord> records, WriteUndo* undo = nullptr);
     bool putBack(const WriteUndo& undo) { return file_.putBack(undo); }
     // Makes the records written durable, as HistoryFile does. False when it fails.
-    bool sync() { return writer_ != nullptr && stillHeld(*writer_) && file_.sync(); }
+    bool sync() {
+        return writer_ != nullptr && stillHeld(*writer_) && file_.sync(writer_->collecting());
+    }
 
     const std::filesystem::path& path() const { return file_.path(); }
 
@@ -98,6 +103,19 @@ class PredictionFile {
 Notice fileOpenFailure(const std::filesystem::path& path, bool forWriting = false);
 Notice fileReadFailure(const std::filesystem::path& path);
 Notice fileWriteFailure(const std::filesystem::path& path);
+
+// No file beside the history is larger than this; a repair copies none larger.
+inline constexpr std::uintmax_t kLargestSideFile = 16 * 1024 * 1024;
+
+// The "注意" for a write refused because the file beside the history at path holds what this
+// program cannot read (fault: "N行目: 理由", or a reason for the whole file): writing it anew
+// would lose that. It names the way out, check --repair.
+Notice sideFileUnreadable(const std::filesystem::path& path, std::string_view fault);
+
+// Keeps a copy of the file at path beside it as "<name>.bad-<today>" (YYYYMMDD; "<name>.bad" for
+// 0), under a name not yet taken, before a repair drops what it cannot read. The copy's name, or
+// empty when it could not be made.
+std::string keepBadCopy(const std::filesystem::path& path, int today);
 
 // A history of more records than DrawHistory has slots: nothing may be predicted or registered
 // from it.

@@ -6,6 +6,7 @@
 #include "store/data_files.h"
 #include "store/draw_calendar.h"
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 #include "store/numbers.h"
 #include "store/record_file.h"
 
@@ -25,6 +26,9 @@ constexpr std::string_view kHeader =
 constexpr std::size_t kFields = 4 + kPayoutFields;
 // A whole file of 10000 drawings is under 1 MB; a larger one is not this file.
 constexpr std::uintmax_t kLargestFile = 4 * 1024 * 1024;
+// A line for each drawing, the header and as many blank lines again.
+constexpr int kMaxFactLines = 2 * (kMaxDrawNo + 1);
+constexpr int kKeptFaults = 20;
 
 bool allDigits(std::string_view text) {
     if (text.empty()) {
@@ -153,12 +157,14 @@ std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
         if (text.empty()) {
             continue;
         }
-        const bool negative = text.starts_with('-');
-        const std::optional<long long> value = wholeNumber(negative ? text.substr(1) : text);
+        if (text.starts_with('-') && allDigits(text.substr(1))) {
+            return std::string(kFieldNames[i]) + " が負の金額です";
+        }
+        const std::optional<long long> value = wholeNumber(text);
         if (!value || *value > kLargestPayout) {
             return std::string(kFieldNames[i]) + " が金額ではありません";
         }
-        fact.payouts[i] = negative ? -*value : *value;
+        fact.payouts[i] = *value;
     }
     return {};
 }
@@ -300,6 +306,10 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
     reading.facts.drawings.reserve(lastDrawNoOf(text));
     int lineNo = 0;
     int lastDrawNo = 0;
+    // A spreadsheet saves UTF-8 with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -307,6 +317,12 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
         ++lineNo;
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
+        }
+        if (lineNo > kMaxFactLines) {
+            reading.faults.push_back(decimalText(lineNo) + "行目: 行の数が " +
+                                     decimalText(kMaxFactLines) + " を超えています");
+            ++reading.faultCount;
+            return reading;
         }
         if (lineNo == 1) {
             if (line != kHeader) {
@@ -325,7 +341,10 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
             fault = "回号が前の行より大きくありません";
         }
         if (!fault.empty()) {
-            reading.faults.push_back(decimalText(lineNo) + "行目: " + fault);
+            // The first faults tell what is wrong; a file of nothing else must not fill memory.
+            if (++reading.faultCount <= kKeptFaults) {
+                reading.faults.push_back(decimalText(lineNo) + "行目: " + fault);
+            }
             continue;
         }
         lastDrawNo = drawNo;
@@ -334,19 +353,23 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
     if (lineNo == 0) {
         reading.faults.push_back("1行目: 見出しがありません");
     }
+    if (reading.faultCount > kKeptFaults) {
+        reading.faults.push_back("ほかに " + decimalText(reading.faultCount - kKeptFaults) +
+                                 " 行が読めません");
+    }
     return reading;
 }
 
 DrawFactsReading readDrawFacts(const std::filesystem::path& folder, const HistoryLock& lock) {
     static_cast<void>(lock);  // held by the caller for the whole operation
     const std::filesystem::path path = resolveDataFile(folder, kDrawFactsFileName);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (dataFileKind(path) == DataFileKind::Missing) {
         return {};
     }
     DrawFactsReading reading;
     reading.present = true;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || status.type() != std::filesystem::file_type::regular) {
         reading.failure = fileOpenFailure(path);
@@ -380,13 +403,34 @@ DrawFacts readFactsOrNone(const std::filesystem::path& folder) {
     return readDrawFacts(folder, lock).facts;
 }
 
+std::optional<Notice> factsUnreadable(const std::filesystem::path& folder,
+                                      const DrawFactsReading& reading) {
+    if (reading.failure) {
+        return reading.failure;
+    }
+    if (!reading.faults.empty()) {
+        return sideFileUnreadable(resolveDataFile(folder, kDrawFactsFileName),
+                                  reading.faults.front());
+    }
+    return std::nullopt;
+}
+
 std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const DrawFacts& facts,
                                      const HistoryLock& lock) {
     const std::filesystem::path path = resolveDataFile(folder, kDrawFactsFileName);
     if (!lock.held() || lock.mode() != LockMode::Exclusive) {
         return lockBusyNotice();
     }
-    if (!FileReplacement::replaceWhole(path, drawFactsText(facts))) {
+    // Nothing is written that the file's own reader would not give back as it is.
+    const std::string text = drawFactsText(facts);
+    const DrawFactsReading back = parseDrawFacts(text);
+    if (!back.faults.empty() || drawFactsText(back.facts) != text) {
+        return caution(
+            "抽選日・配当に、ファイルに書けない内容があります（" +
+            (back.faults.empty() ? std::string("読み戻した内容が違います") : back.faults.front()) +
+            "）。書き込みませんでした。");
+    }
+    if (!replaceDataFile(lock, path, text)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;

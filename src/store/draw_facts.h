@@ -73,6 +73,7 @@ struct DrawFactsReading {
     bool present = false;  // the file exists
     DrawFacts facts;
     std::vector<std::string> faults;  // Japanese; lines with a fault are left out
+    int faultCount = 0;               // faults of lines, the first 20 of them kept in faults
     std::optional<Notice> failure;    // the file exists but cannot be read
 };
 DrawFactsReading parseDrawFacts(std::string_view text);
@@ -82,6 +83,10 @@ DrawFactsReading readDrawFacts(const std::filesystem::path& folder, const Histor
 // The facts of folder read under the lock shared, for a reader that goes on without them when
 // they cannot be read.
 DrawFacts readFactsOrNone(const std::filesystem::path& folder);
+// Why the file read cannot be written anew without losing what it holds: it could not be read,
+// or some of it is not facts. Empty when every line was read.
+std::optional<Notice> factsUnreadable(const std::filesystem::path& folder,
+                                      const DrawFactsReading& reading);
 // Replaces the file of folder whole; the lock must be held exclusive. Why not, when it fails.
 std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const DrawFacts& facts,
                                      const HistoryLock& lock);

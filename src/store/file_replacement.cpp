@@ -1,5 +1,7 @@
 #include "store/file_replacement.h"
 
+#include "store/folder_commit.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,16 +34,6 @@ bool syncDescriptor(int fd) {
         }
     }
     return true;
-}
-
-// The rename itself reaches the disk with its folder; a file system that cannot sync a folder
-// still has the file whole.
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 std::string randomHex() {
@@ -89,6 +81,10 @@ bool isPartialName(std::string_view name) {
 // moment it exists until it is renamed, and the lock goes with the writer.
 void removeLeftovers(const std::filesystem::path& folder) {
     std::error_code ec;
+    // The partial files a commit record names are the new state of the folder, not leftovers.
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder / kCommitRecordName, ec))) {
+        return;
+    }
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         if (!isPartialName(it->path().filename().native())) {
@@ -129,8 +125,44 @@ int unnamedFile(const std::filesystem::path& folder, mode_t mode, std::filesyste
 
 }  // namespace
 
-FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(target) {
+// The rename itself reaches the disk with its folder; a file system that cannot sync a folder
+// still has the file whole.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool linkLeavesFolder(const std::filesystem::path& path) {
     struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(
+        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path(), ec);
+    const std::filesystem::path leadsTo = std::filesystem::weakly_canonical(path, ec);
+    return ec || leadsTo.parent_path() != folder;
+}
+
+bool isReadOnlyFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+FileReplacement::FileReplacement(const std::filesystem::path& target, Scope scope, bool clean)
+    : target_(target) {
+    struct stat info {};
+    if (scope == Scope::DataFolder && linkLeavesFolder(target)) {
+        failure_ = Failure::LeavesFolder;
+        return;
+    }
     if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         std::error_code ec;
         target_ = std::filesystem::canonical(target, ec);
@@ -144,6 +176,10 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
         failure_ = Failure::NotARegularFile;
         return;
     }
+    if (scope == Scope::DataFolder && exists && isReadOnlyFile(target_)) {
+        failure_ = Failure::ReadOnly;
+        return;
+    }
     // The replacement keeps the permissions of the file it replaces; a new file gets 0666 less
     // the umask.
     const mode_t mode = exists ? info.st_mode & 07777 : 0666;
@@ -151,7 +187,13 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
     if (folder.empty()) {
         folder = ".";
     }
-    removeLeftovers(folder);
+    // Only the folder named is cleaned: a link's target may sit among files of other programs.
+    const std::filesystem::path named =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::error_code ec;
+    if (clean && std::filesystem::equivalent(folder, named, ec)) {
+        removeLeftovers(folder);
+    }
 
     fd_ = unnamedFile(folder, mode, partial_);
     unnamed_ = fd_ >= 0;
@@ -210,9 +252,12 @@ bool FileReplacement::write(std::span<const uint8_t> bytes) {
     return ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
 }
 
-bool FileReplacement::commit() {
+bool FileReplacement::prepare() {
     if (failure_ != Failure::None || committed_) {
         return false;
+    }
+    if (prepared_) {
+        return true;
     }
     bool ok = syncDescriptor(fd_);
     const std::filesystem::path folder =
@@ -228,19 +273,45 @@ bool FileReplacement::commit() {
             ok = false;
         }
     }
-    ok = ok && !named_.empty() && ::rename(named_.c_str(), target_.c_str()) == 0;
-    if (!ok) {
+    if (!ok || named_.empty()) {
         if (!named_.empty()) {
             ::unlink(named_.c_str());
             named_.clear();
         }
         return false;
     }
+    prepared_ = true;
+    return true;
+}
+
+bool FileReplacement::rename() {
+    if (!prepared_ || committed_ || ::rename(named_.c_str(), target_.c_str()) != 0) {
+        return false;
+    }
     committed_ = true;
-    syncFolder(folder);
     ::close(fd_);  // the data reached the disk before the rename
     fd_ = -1;
     return true;
+}
+
+bool FileReplacement::commit() {
+    if (!prepare() || !rename()) {
+        if (!named_.empty() && !committed_) {
+            ::unlink(named_.c_str());
+            named_.clear();
+        }
+        return false;
+    }
+    syncFolder(target_.parent_path());
+    return true;
+}
+
+void removeLeftoverPartials(const std::filesystem::path& folder) {
+    removeLeftovers(folder.empty() ? std::filesystem::path(".") : folder);
+}
+
+bool isPartialFileName(std::string_view name) {
+    return isPartialName(name);
 }
 
 }  // namespace tevora

@@ -18,11 +18,21 @@ class FileReplacement {
         None,
         NotARegularFile,  // the target exists as something else: a folder, a device, a pipe
         CannotCreate,     // no file can be made in the target's folder
+        LeavesFolder,     // a data file that is a link to a file outside its folder
+        ReadOnly,         // a data file that may not be written
     };
+
+    // Where the target may lead: a file the user names anywhere, or a file of the data folder,
+    // which is written only in that folder and only when it may be written.
+    enum class Scope { Anywhere, DataFolder };
 
     // Creates the empty partial file in the target's folder. A target that is a link to a
     // regular file has that file replaced, in that file's folder, and keeps its link.
-    explicit FileReplacement(const std::filesystem::path& target);
+    // Partial files that killed writers left in the folder are removed first, unless other
+    // replacements of one commit stand there (clean false), which a system without file locks
+    // could not tell from leftovers.
+    explicit FileReplacement(const std::filesystem::path& target, Scope scope = Scope::Anywhere,
+                             bool clean = true);
     // Removes the partial file unless it was committed.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -42,14 +52,23 @@ class FileReplacement {
     }
 
     // Replaces target whole with text, as one replacement: false when any step fails.
-    static bool replaceWhole(const std::filesystem::path& target, std::string_view text) {
-        FileReplacement replacement(target);
+    static bool replaceWhole(const std::filesystem::path& target, std::string_view text,
+                             Scope scope = Scope::Anywhere, bool clean = true) {
+        FileReplacement replacement(target, scope, clean);
         return replacement.write(text) && replacement.commit();
     }
 
     // Brings the partial file to the disk and renames it over the target, then syncs the folder.
     // False when any step fails; the partial file is removed then.
     bool commit();
+
+    // The two halves of commit, for a commit of several files together (FolderCommit): the
+    // partial file brought to the disk under a name of its own in the target's folder, which
+    // the destructor still removes until renamed...
+    bool prepare();
+    const std::filesystem::path& preparedPath() const { return named_; }
+    // ...and the rename over the target, without the folder's sync.
+    bool rename();
 
   private:
     std::filesystem::path target_;
@@ -59,6 +78,23 @@ class FileReplacement {
     bool unnamed_ = false;
     Failure failure_ = Failure::None;
     bool committed_ = false;
+    bool prepared_ = false;
 };
+
+// Removes the partial files that killed writers left in folder (none while a commit record
+// stands there).
+void removeLeftoverPartials(const std::filesystem::path& folder);
+
+// Whether name is one a partial file is given.
+bool isPartialFileName(std::string_view name);
+
+// Whether path is a link that leads out of its own folder (to a file or nowhere).
+bool linkLeavesFolder(const std::filesystem::path& path);
+// Whether the regular file at path exists and may not be written: no write permission, or none
+// for anyone (which a superuser would pass over).
+bool isReadOnlyFile(const std::filesystem::path& path);
+
+// Brings the names of folder's entries (a rename, a new link, a removal) to the disk.
+void syncFolder(const std::filesystem::path& folder);
 
 }  // namespace tevora

@@ -8,6 +8,7 @@
 #include "store/data_files.h"
 #include "store/draw_record.h"
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 #include "store/history_lock.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
@@ -198,23 +199,23 @@ std::optional<Notice> restoreFolder(const std::filesystem::path& folder,
     if (!lock.held()) {
         return lock.failure() ? *lock.failure() : lockBusyNotice();
     }
-    // The predictions and the side files before the history, as every write of both does: a
-    // restore stopped halfway leaves the old history, and running it again finishes it.
+    // Every file of the folder becomes the backup's together, those it lacks removed.
+    FolderWrite unit(lock);
     for (std::size_t i : {1u, 2u, 3u, 4u, 0u}) {
         const std::filesystem::path path = folder / kBackupFileNames[i];
         if (read.files[i]) {
             const std::vector<uint8_t>& file = *read.files[i];
-            FileReplacement replacement(path);
-            if (!replacement.write(std::span<const uint8_t>(file)) || !replacement.commit()) {
+            if (!replaceDataFile(
+                    lock, path,
+                    std::string_view(reinterpret_cast<const char*>(file.data()), file.size()))) {
                 return fileWriteFailure(path);
             }
         } else {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-            if (ec) {
-                return fileWriteFailure(path);
-            }
+            lock.collecting()->remove(std::string(kBackupFileNames[i]));
         }
+    }
+    if (!unit.commit()) {
+        return fileWriteFailure(folder / kBackupFileNames[0]);
     }
     return std::nullopt;
 }

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
+#include "store/folder_commit.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -34,6 +36,17 @@ class HistoryLock {
                             std::chrono::milliseconds wait = kLockWait);
 
     bool held() const { return fd_ >= 0; }
+
+    // From now on the writes made under this lock held exclusive are collected into one commit
+    // of the folder (FolderCommit) instead of each replacing its file at once: none reaches the
+    // folder before commitWrites, and a lock released without it leaves the folder as it was.
+    void collectWrites() const;
+    FolderCommit* collecting() const { return collected_.get(); }
+    // Makes the collected writes the folder's, all together; false when that failed.
+    bool commitWrites() const;
+    // Forgets the collected writes: none of them reaches the folder.
+    void dropWrites() const { collected_.reset(); }
+
     LockMode mode() const { return mode_; }
     // Why the lock is not held: the folder or the history file cannot be used (for writing, when
     // exclusive), or another holder kept it.
@@ -44,6 +57,25 @@ class HistoryLock {
     int fileFd_ = -1;
     LockMode mode_ = LockMode::Shared;
     std::optional<Notice> failure_;
+    std::filesystem::path folder_;
+    // A commit being collected is part of the operation that holds the lock, not of the lock's
+    // own state, so a const lock collects it.
+    mutable std::unique_ptr<FolderCommit> collected_;
+};
+
+// The writes of one operation under a lock held exclusive, made the folder's together by commit;
+// what is not committed when it goes never reaches the folder.
+class FolderWrite {
+  public:
+    explicit FolderWrite(const HistoryLock& lock) : lock_(lock) { lock_.collectWrites(); }
+    ~FolderWrite() { lock_.dropWrites(); }
+    FolderWrite(const FolderWrite&) = delete;
+    FolderWrite& operator=(const FolderWrite&) = delete;
+
+    bool commit() { return lock_.commitWrites(); }
+
+  private:
+    const HistoryLock& lock_;
 };
 
 // The "注意" for a writer that found another one at work.

@@ -18,7 +18,9 @@ HistoryLock::HistoryLock(HistoryLock&& other) noexcept
     : fd_(other.fd_),
       fileFd_(other.fileFd_),
       mode_(other.mode_),
-      failure_(std::move(other.failure_)) {
+      failure_(std::move(other.failure_)),
+      folder_(std::move(other.folder_)),
+      collected_(std::move(other.collected_)) {
     other.fd_ = -1;
     other.fileFd_ = -1;
 }
@@ -31,14 +33,21 @@ HistoryLock& HistoryLock::operator=(HistoryLock&& other) noexcept {
         other.fileFd_ = -1;
         mode_ = other.mode_;
         failure_ = std::move(other.failure_);
+        folder_ = std::move(other.folder_);
+        collected_ = std::move(other.collected_);
     }
     return *this;
 }
 
-HistoryLock HistoryLock::take(const std::filesystem::path& /*folder*/, LockMode mode,
+HistoryLock HistoryLock::take(const std::filesystem::path& folder, LockMode mode,
                               std::chrono::milliseconds /*wait*/) {
     HistoryLock lock;
     lock.mode_ = mode;
+    lock.folder_ = folder;
+    if (commitPending(folder) && !completePendingCommit(folder)) {
+        lock.failure_ = pendingCommitNotice(folder);
+        return lock;
+    }
     lock.fd_ = kHeld;
     return lock;
 }

@@ -52,9 +52,10 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
                                                 const HistoryLock& lock,
                                                 std::span<const StoredPrediction> stores,
                                                 long long now, bool reset) {
-    std::vector<WriteUndo> undo(stores.size());
-    for (std::size_t i = 0; i < stores.size(); ++i) {
-        if (!file.write(stores[i].drawNo, stores[i].record, &undo[i])) {
+    // The records and their marks become the folder's together, or neither does.
+    FolderWrite unit(lock);
+    for (const StoredPrediction& store : stores) {
+        if (!file.write(store.drawNo, store.record)) {
             return fileWriteFailure(file.path());
         }
     }
@@ -72,11 +73,12 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
         marked = markStores(folder, lock, stores, now);
     }
     if (marked) {
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            static_cast<void>(file.putBack(*it));
-        }
+        return marked;
     }
-    return marked;
+    if (!unit.commit()) {
+        return fileWriteFailure(file.path());
+    }
+    return std::nullopt;
 }
 
 PredictionWrite storePredictionsLocked(AppState& state, int n, const HistoryLock& lock) {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <system_error>
 
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 
 namespace tevora {
 
@@ -183,16 +185,21 @@ bool RecordFile::putBack(const WriteUndo& undo) {
     return commits_ == undo.commits || sync();
 }
 
-bool RecordFile::sync() {
+bool RecordFile::sync(FolderCommit* commit) {
     if (!open_ || access_ != Access::Write) {
         return false;
     }
     if (!changed_) {
         return true;
     }
-    FileReplacement replacement(path_);
-    if (replacement.failure() != FileReplacement::Failure::None || !replacement.write(buffer_) ||
-        !replacement.commit()) {
+    auto replacement = std::make_unique<FileReplacement>(path_, FileReplacement::Scope::DataFolder,
+                                                         commit == nullptr);
+    if (replacement->failure() != FileReplacement::Failure::None || !replacement->write(buffer_)) {
+        return false;
+    }
+    if (commit != nullptr) {
+        commit->add(std::move(replacement));
+    } else if (!replacement->commit()) {
         return false;
     }
     changed_ = false;

@@ -9,6 +9,8 @@
 
 namespace tevora {
 
+class FolderCommit;
+
 // Reading is the only mode a data file opens in by itself; writing takes the writer's lock (see
 // HistoryFile and PredictionFile).
 enum class OpenMode { Read };
@@ -60,7 +62,7 @@ class RecordFile {
 
     // Makes what was written durable: the file is replaced whole by its new contents. Nothing
     // written is a success without touching the file.
-    bool sync();
+    bool sync(FolderCommit* commit = nullptr);
 
   private:
     bool fill(long long offset);

@@ -8,6 +8,7 @@
 #include "store/draw_facts.h"
 #include "store/drawings_due.h"
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 #include "store/record_file.h"
 
 namespace tevora {
@@ -18,6 +19,9 @@ constexpr std::string_view kMagic = "TEVMARK";
 // Far beyond 10000 marks: a larger file is not ours and is not read into memory.
 constexpr std::uintmax_t kMaxFileSize = 1 << 20;
 constexpr char kHex[] = "0123456789abcdef";
+// A line for each drawing, the header and as many blank lines again.
+constexpr int kMaxMarkLines = 2 * (kMaxDrawNo + 1);
+constexpr int kKeptFaults = 20;
 
 std::string markFileName() {
     return "「" + std::string(kStoreMarkFileName) + "」";
@@ -81,8 +85,21 @@ void parse(std::string_view text, StoreMarks& out) {
         return;
     }
     int last = 0;
+    int faults = 0;
+    // The first faults tell what is wrong; a file of nothing else must not fill memory.
+    const auto fault = [&](StoreMarkFault found) {
+        if (++faults <= kKeptFaults) {
+            out.faults.push_back(std::move(found));
+        } else if (faults == kKeptFaults + 1) {
+            out.faults.push_back({found.line, 0, "ここから先にも読めない行があります。"});
+        }
+    };
     for (std::size_t i = 1; i < all.size(); ++i) {
         const int lineNo = static_cast<int>(i) + 1;
+        if (lineNo > kMaxMarkLines) {
+            fault({lineNo, 0, "行の数が多すぎます。"});
+            return;
+        }
         const std::string_view line = all[i];
         const std::size_t first = line.find(' ');
         const std::optional<int> n =
@@ -92,11 +109,11 @@ void parse(std::string_view text, StoreMarks& out) {
         const std::optional<uint64_t> digest =
             rest.size() == 18 && rest[1] == ' ' ? digestValue(rest.substr(2)) : std::nullopt;
         if (!n || !digest || (rest[0] != 'H' && rest[0] != 'L')) {
-            out.faults.push_back({lineNo, n.value_or(0), "印の行として読めません。"});
+            fault({lineNo, n.value_or(0), "印の行として読めません。"});
             continue;
         }
         if (*n <= last) {
-            out.faults.push_back({lineNo, *n, "回の順が前の行と合いません（重複か逆順）。"});
+            fault({lineNo, *n, "回の順が前の行と合いません（重複か逆順）。"});
             continue;
         }
         last = *n;
@@ -125,7 +142,14 @@ std::optional<Notice> writeMarks(const std::filesystem::path& folder, const Hist
     if (kind == DataFileKind::DanglingLink || kind == DataFileKind::NotRegular) {
         return fileOpenFailure(path, true);
     }
-    if (!FileReplacement::replaceWhole(path, storeMarkText(marks))) {
+    // Nothing is written that the file's own reader would not give back as it is.
+    const std::string text = storeMarkText(marks);
+    StoreMarks back;
+    parse(text, back);
+    if (!back.faults.empty() || back.marks != marks) {
+        return caution("保存時期の印に、ファイルに書けない内容があります。書き込みませんでした。");
+    }
+    if (!replaceDataFile(writer, path, text)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;
@@ -212,6 +236,20 @@ StoreMarks readStoreMarks(const std::filesystem::path& folder) {
     return out;
 }
 
+std::optional<Notice> marksUnreadable(const std::filesystem::path& folder,
+                                      const StoreMarks& marks) {
+    if (marks.failure) {
+        return marks.failure;
+    }
+    if (marks.faults.empty()) {
+        return std::nullopt;
+    }
+    const StoreMarkFault& first = marks.faults.front();
+    return sideFileUnreadable(
+        resolveDataFile(folder, kStoreMarkFileName),
+        (first.line > 0 ? std::to_string(first.line) + "行目: " : "") + first.reason);
+}
+
 std::string storeMarkText(const std::map<int, StoreMark>& marks) {
     std::string text = std::string(kMagic) + " " + std::to_string(kStoreMarkVersion) + "\n";
     for (const auto& [n, mark] : marks) {
@@ -231,11 +269,11 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
     if (stores.empty()) {
         return std::nullopt;
     }
-    // A file that cannot be read, or one of a later version, is left as it is: its marks are not
-    // lost for the sake of new ones, and these stores have no known time.
+    // A file that cannot be read whole is left as it is: its marks are not lost for the sake of
+    // new ones.
     StoreMarks current = readStoreMarks(folder);
-    if (current.foreign || current.failure) {
-        return std::nullopt;
+    if (std::optional<Notice> refusal = marksUnreadable(folder, current)) {
+        return refusal;
     }
     HistoryFile history(folder, OpenMode::Read);
     // Facts that cannot be read leave the calendar's dates, which the clock is held to alike.
@@ -263,8 +301,11 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
 std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder, const HistoryLock& writer,
                                      std::span<const int> drawings) {
     StoreMarks current = readStoreMarks(folder);
-    if (!current.present || current.foreign || current.failure) {
+    if (!current.present) {
         return std::nullopt;
+    }
+    if (std::optional<Notice> refusal = marksUnreadable(folder, current)) {
+        return refusal;
     }
     bool changed = false;
     for (const int n : drawings) {
@@ -314,7 +355,10 @@ StoreMarkCheck checkUnderLock(const std::filesystem::path& folder, std::map<int,
 
 StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder,
                                std::chrono::milliseconds wait) {
-    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared, wait);
+    return checkStoreMarks(folder, HistoryLock::take(folder, LockMode::Shared, wait));
+}
+
+StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder, const HistoryLock& lock) {
     if (!lock.held()) {
         StoreMarkCheck out;
         out.failure = lock.failure() ? *lock.failure() : lockBusyNotice();
@@ -325,7 +369,7 @@ StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder,
     return checkUnderLock(folder, kept, foreign);
 }
 
-StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder,
+StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder, int today,
                                  std::chrono::milliseconds wait) {
     StoreMarkRepair out;
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Exclusive, wait);
@@ -340,13 +384,14 @@ StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder,
         out.failure = check.failure;
         return out;
     }
-    if (foreign) {
-        out.failure =
-            fileCaution("ファイル" + markFileName() +
-                        "はこの版の Tevora では読めない形式なので、直さずにそのままにします。");
+    if (check.faults.empty()) {
         return out;
     }
-    if (check.faults.empty()) {
+    const std::filesystem::path path = resolveDataFile(folder, kStoreMarkFileName);
+    out.keptAs = keepBadCopy(path, today);
+    if (out.keptAs.empty()) {
+        out.failure = fileCaution("ファイル" + markFileName() +
+                                  "の写しを残せないため、直さずにそのままにします。");
         return out;
     }
     if (std::optional<Notice> failure = writeMarks(folder, lock, kept)) {

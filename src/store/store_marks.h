@@ -81,6 +81,10 @@ std::vector<StoreTiming> storeTimings(const StoreMarks& marks,
 // creates nothing; a missing file is no marks and no fault.
 StoreMarks readStoreMarks(const std::filesystem::path& folder);
 
+// Why the marks read cannot be written anew without losing some: the file could not be read, is of
+// a later version, or has lines that are no marks. Empty when every line was read.
+std::optional<Notice> marksUnreadable(const std::filesystem::path& folder, const StoreMarks& marks);
+
 // The bytes of a version-1 file holding marks.
 std::string storeMarkText(const std::map<int, StoreMark>& marks);
 
@@ -93,8 +97,9 @@ struct StoredPrediction {
 // Marks the stores just written at now (seconds since 1970 UTC): stored before its drawing when the
 // history under writer does not hold it yet and its drawing time has not passed. A store whose
 // bytes an existing mark already vouches for keeps that mark: those candidates were fixed when it
-// was made. The file is replaced whole or not at all; a file of a later version is left as it is.
-// The failure is the "注意" of a file that cannot be written.
+// was made. The file is replaced whole or not at all; one that cannot be read whole is left as it
+// is and refuses (marksUnreadable). The failure is the "注意" of a file that cannot be read or
+// written.
 std::optional<Notice> markStores(const std::filesystem::path& folder, const HistoryLock& writer,
                                  std::span<const StoredPrediction> stores, long long now);
 
@@ -114,15 +119,19 @@ struct StoreMarkCheck {
 // Checks the marks of folder against its prediction file under the lock taken shared.
 StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder,
                                std::chrono::milliseconds wait = kLockWait);
+// The same under the lock the caller holds, for a check of the whole folder at one moment.
+StoreMarkCheck checkStoreMarks(const std::filesystem::path& folder, const HistoryLock& lock);
 
 struct StoreMarkRepair {
     std::vector<StoreMarkFault> dropped;  // what each dropped line had wrong
+    std::string keptAs;                   // the name of the copy of the file as it was
     std::optional<Notice> failure;        // then nothing was written and dropped is empty
 };
 
-// Rewrites the marks of folder with only those that hold, under the writer lock. A file of a later
-// version is not touched and is a failure.
-StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder,
+// Rewrites the marks of folder with only those that hold, under the writer lock, after keeping a
+// copy of the file as it was (keepBadCopy, dated today). A file of a later version holds no mark
+// this program can vouch for: it is kept as the copy and replaced by an empty one.
+StoreMarkRepair repairStoreMarks(const std::filesystem::path& folder, int today = 0,
                                  std::chrono::milliseconds wait = kLockWait);
 
 // One line of a check's list, as the history's faults are listed.

@@ -432,23 +432,48 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     CountedParts all;
     std::map<std::string, std::pair<BalanceFigures, CountedParts>> months;
     std::map<std::string, std::pair<BalanceFigures, CountedParts>> years;
+    // The drawings of each month and year; the first of either is a start of the sum so far.
+    std::map<std::string, std::vector<std::size_t>> monthDrawings;
+    std::map<std::string, std::vector<std::size_t>> yearDrawings;
     for (const std::vector<TicketOutcome>& drawing : drawings) {
         parts.push_back(drawingReturn(drawing));
         countParts(all, parts.back());
         const int date = drawing.front().date;
         countParts(months[monthKey(date)].second, parts.back());
         countParts(years[yearKey(date)].second, parts.back());
+        monthDrawings[monthKey(date)].push_back(parts.size() - 1);
+        yearDrawings[yearKey(date)].push_back(parts.size() - 1);
     }
     const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
+    // The sum so far is read at the chart's points and where the first month or year ends: a
+    // month or year of the drawings up to one has that sum's band rather than a sum of its own.
+    std::vector<std::size_t> reads;
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+        if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
+            reads.push_back(d);
+        }
+    }
+    std::map<std::string, std::size_t> startGroups[2];  // each with its last drawing
+    for (std::size_t g = 0; g < 2; ++g) {
+        const auto& group = g == 0 ? monthDrawings : yearDrawings;
+        for (const auto& [key, list] : group) {
+            if (group.size() > 1 && list.back() + 1 == list.size()) {
+                startGroups[g][key] = list.back();
+                reads.push_back(list.back());
+            }
+        }
+    }
+    std::sort(reads.begin(), reads.end());
+    reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
     // The sum so far never passes the whole sum's upper quantile, which bounds its list. It is
     // counted beside the months and years where there is a second thread: each is a sum of its
     // own, and together they are most of the work.
-    std::vector<ReturnBand> sofarBands;
+    std::vector<ReturnBand> readBands;
     std::exception_ptr failure;
     const auto countSofar = [&] {
         try {
             if (!drawings.empty()) {
-                sofarBands = runningBands(parts, all, unit, step);
+                readBands = runningBands(parts, all, unit, reads);
             }
         } catch (...) {
             failure = std::current_exception();
@@ -461,12 +486,17 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         countSofar();
     }
     // A year or month of every drawing, as a first year's is, has the whole band, taken below.
+    // Each drawing's own band is counted here too, while the sum so far is.
     std::map<std::string, ReturnBand> groupBands[2];
+    std::vector<ReturnBand> drawingBands;
     try {
+        for (const Parts& drawingParts : parts) {
+            drawingBands.push_back(sequenceBand(drawingParts, unit));
+        }
         for (std::size_t g = 0; g < 2; ++g) {
             const auto& group = g == 0 ? months : years;
             for (const auto& [key, figures] : group) {
-                if (group.size() > 1) {
+                if (group.size() > 1 && startGroups[g].count(key) == 0) {
                     groupBands[g][key] = sumBand(figures.second, unit);
                 }
             }
@@ -483,6 +513,15 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     if (failure) {
         std::rethrow_exception(failure);
     }
+    const auto sofarAt = [&](std::size_t d) {
+        return readBands[static_cast<std::size_t>(std::lower_bound(reads.begin(), reads.end(), d) -
+                                                  reads.begin())];
+    };
+    for (std::size_t g = 0; g < 2; ++g) {
+        for (const auto& [key, d] : startGroups[g]) {
+            groupBands[g][key] = sofarAt(d);
+        }
+    }
     for (std::size_t d = 0; d < drawings.size(); ++d) {
         const std::vector<TicketOutcome>& drawing = drawings[d];
         BalanceRow row;
@@ -495,9 +534,9 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
             addMoney(months[monthKey(date)].first, t);
             addMoney(years[yearKey(date)].first, t);
         }
-        row.figures.randomBand = sequenceBand(parts[d], unit);
+        row.figures.randomBand = drawingBands[d];
         if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
-            const ReturnBand sofar = sofarBands[balance.cumulative.size()];
+            const ReturnBand sofar = sofarAt(d);
             CumulativePoint point;
             point.drawNo = drawing.front().drawNo;
             point.balance = balance.total.balance();

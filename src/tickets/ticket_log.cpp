@@ -5,11 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_set>
 
+#include "exchange/bounded_file_read.h"
 #include "exchange/history_csv.h"
 #include "exchange/text_decoder.h"
 #include "store/data_files.h"
 #include "store/file_replacement.h"
+#include "store/folder_commit.h"
 #include "store/numbers.h"
 #include "store/record_file.h"
 
@@ -297,7 +300,7 @@ TicketLogParse parseTicketLog(std::string_view text) {
     const std::vector<std::string_view> head = splitOn(lines[0], '\t');
     const std::optional<int> version = head.size() == 3 ? wholeNumber(head[1]) : std::nullopt;
     const std::optional<int> nextId = head.size() == 3 ? wholeNumber(head[2]) : std::nullopt;
-    if (head.size() != 3 || head[0] != kTicketLogHeader || !version || !nextId) {
+    if (head.size() != 3 || head[0] != kTicketLogHeader || !version || !nextId || *nextId < 1) {
         parse.faults.push_back("1行目: 購入記録の見出しではありません");
         return parse;
     }
@@ -306,8 +309,16 @@ TicketLogParse parseTicketLog(std::string_view text) {
                                "版）です");
         return parse;
     }
+    if (lines.size() - 1 > kMaxTickets) {
+        parse.faults.push_back(lineNumber(kMaxTickets + 1) + "券が " +
+                               decimalText(static_cast<long long>(kMaxTickets)) +
+                               " 枚を超えています");
+        return parse;
+    }
     TicketLog log;
     log.nextId = *nextId;
+    std::unordered_set<int> ids;
+    ids.reserve(lines.size());
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string_view> parts = splitOn(lines[i], '\t');
         if (parts.size() != 8) {
@@ -315,7 +326,7 @@ TicketLogParse parseTicketLog(std::string_view text) {
             continue;
         }
         const std::optional<int> id = wholeNumber(parts[0]);
-        if (!id || *id < 1 || *id >= log.nextId || log.find(*id) != nullptr) {
+        if (!id || *id < 1 || *id >= log.nextId || !ids.insert(*id).second) {
             parse.faults.push_back(lineNumber(i) + "番号が正しくないか重なっています");
             continue;
         }
@@ -329,8 +340,9 @@ TicketLogParse parseTicketLog(std::string_view text) {
         log.tickets.push_back(std::move(ticket));
     }
     if (parse.faults.empty()) {
-        parse.log = std::move(log);
+        parse.log = log;
     }
+    parse.readable = std::move(log);
     return parse;
 }
 
@@ -341,25 +353,32 @@ TicketLogReading readTicketLog(const std::filesystem::path& folder, const Histor
         reading.failure = lock.failure().value_or(lockBusyNotice());
         return reading;
     }
-    std::error_code ec;
-    const auto status = std::filesystem::status(reading.path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const DataFileKind kind = dataFileKind(reading.path);
+    if (kind == DataFileKind::Missing) {
         return reading;
     }
-    if (status.type() != std::filesystem::file_type::regular) {
+    if (kind != DataFileKind::File) {
         reading.failure = fileOpenFailure(reading.path);
         return reading;
     }
-    std::ifstream file(reading.path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    std::string bytes;
+    if (readBoundedFile(reading.path.string(), kMaxTicketLogBytes, bytes)) {
         reading.failure = fileReadFailure(reading.path);
+        return reading;
+    }
+    if (bytes.size() > kMaxTicketLogBytes) {
+        const std::string fault = "ファイルが " +
+                                  decimalText(static_cast<long long>(kMaxTicketLogBytes >> 20)) +
+                                  "MB を超えています";
+        reading.failure = logDamagedNotice(reading.path, fault);
+        reading.faults.push_back(fault);
         return reading;
     }
     TicketLogParse parse = parseTicketLog(bytes);
     if (!parse.faults.empty()) {
         reading.failure = logDamagedNotice(reading.path, parse.faults.front());
         reading.faults = std::move(parse.faults);
+        reading.readable = std::move(parse.readable);
         return reading;
     }
     reading.log = std::move(parse.log);
@@ -372,7 +391,16 @@ std::optional<Notice> writeTicketLog(const std::filesystem::path& folder, const 
         return lock.failure().value_or(lockBusyNotice());
     }
     const std::filesystem::path path = resolveDataFile(folder, kTicketLogFileName);
-    if (!FileReplacement::replaceWhole(path, ticketLogText(log))) {
+    // Nothing is written that the log's own reader would not give back as it is.
+    const std::string text = ticketLogText(log);
+    const TicketLogParse back = parseTicketLog(text);
+    if (!back.faults.empty() || back.log.nextId != log.nextId || back.log.tickets != log.tickets) {
+        return caution(
+            "購入記録に、ファイルに書けない内容があります（" +
+            (back.faults.empty() ? std::string("読み戻した内容が違います") : back.faults.front()) +
+            "）。書き込みませんでした。");
+    }
+    if (!replaceDataFile(lock, path, text)) {
         return fileWriteFailure(path);
     }
     return std::nullopt;
@@ -417,15 +445,24 @@ TicketChange addTickets(const std::filesystem::path& folder, const HistoryLock& 
             return TicketChange{std::move(refusal), {}, {}};
         }
     }
-    return changedLog(folder, lock,
-                      [&](TicketLog& log, std::vector<int>& ids) -> std::optional<Notice> {
-                          for (Ticket& ticket : tickets) {
-                              ticket.id = log.nextId++;
-                              ids.push_back(ticket.id);
-                              log.tickets.push_back(std::move(ticket));
-                          }
-                          return std::nullopt;
-                      });
+    return changedLog(
+        folder, lock, [&](TicketLog& log, std::vector<int>& ids) -> std::optional<Notice> {
+            if (log.tickets.size() + tickets.size() > kMaxTickets) {
+                return caution("購入記録は " + decimalText(static_cast<long long>(kMaxTickets)) +
+                               " 枚までです。券を加えられません。");
+            }
+            if (static_cast<long long>(log.nextId) + static_cast<long long>(tickets.size()) >
+                kLargestTicketId) {
+                return caution("購入記録の番号が上限（" + decimalText(kLargestTicketId) +
+                               "）に達したため、券を加えられません。");
+            }
+            for (Ticket& ticket : tickets) {
+                ticket.id = log.nextId++;
+                ids.push_back(ticket.id);
+                log.tickets.push_back(std::move(ticket));
+            }
+            return std::nullopt;
+        });
 }
 
 TicketChange replaceTicket(const std::filesystem::path& folder, const HistoryLock& lock,
@@ -483,7 +520,7 @@ TicketLogReading readTicketLog(const std::filesystem::path& folder) {
     if (!std::filesystem::exists(
             std::filesystem::symlink_status(resolveDataFile(folder, kTicketLogFileName), ec))) {
         // Nothing to read, and taking the lock would make an empty history.
-        return TicketLogReading{{}, resolveDataFile(folder, kTicketLogFileName), {}, {}};
+        return TicketLogReading{{}, resolveDataFile(folder, kTicketLogFileName), {}, {}, {}};
     }
     const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
     return readTicketLog(folder, lock);
@@ -508,6 +545,12 @@ TicketCsvReading parseTicketsCsv(std::string_view bytes) {
     }
     text = isUtf8(bytes) ? std::string(bytes) : decodeCp932(bytes);
     const std::vector<std::string_view> lines = linesOf(text);
+    if (lines.size() > kMaxTickets + 1) {
+        reading.problems.push_back(lineNumber(kMaxTickets + 1) + "券の行が " +
+                                   decimalText(static_cast<long long>(kMaxTickets)) +
+                                   " 行を超えています");
+        return reading;
+    }
     std::size_t first = 0;
     if (!lines.empty() && lines[0].starts_with("game,")) {
         first = 1;  // the header line

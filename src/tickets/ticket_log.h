@@ -22,6 +22,11 @@ inline constexpr int kTicketLogVersion = 1;
 inline constexpr int kMaxUnits = 10;
 inline constexpr int kMaxConsecutiveDraws = 10;
 inline constexpr std::size_t kMaxNoteBytes = 300;
+// The log's next id is at most nine digits; a log or an import larger than this is not read.
+inline constexpr int kLargestTicketId = 999'999'999;
+inline constexpr std::size_t kMaxTicketLogBytes = 8 * 1024 * 1024;
+// More tickets than a player buys in a lifetime; the log holds no more, an import brings no more.
+inline constexpr std::size_t kMaxTickets = 100'000;
 
 // What a player buys. A set ticket wins as set-straight or set-box.
 enum class PlayKind { Straight, Box, Set, Mini };
@@ -70,6 +75,7 @@ std::string ticketLogText(const TicketLog& log);
 struct TicketLogParse {
     TicketLog log;
     std::vector<std::string> faults;  // "3行目: ..." each; empty when the file is whole
+    TicketLog readable;               // the lines that read, whatever the others: for a repair
 };
 TicketLogParse parseTicketLog(std::string_view text);
 
@@ -78,6 +84,7 @@ struct TicketLogReading {
     std::filesystem::path path;
     std::vector<std::string> faults;  // lines that are not tickets; the log is empty then
     std::optional<Notice> failure;    // the file could not be read, or is damaged
+    TicketLog readable;               // the tickets of the lines that read: for a repair
 };
 
 // The folder's log under a held lock (either mode). No file is an empty log.

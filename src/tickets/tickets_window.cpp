@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "store/drawings_due.h"
 #include "store/numbers.h"
@@ -149,6 +151,7 @@ TicketsWindow::TicketsWindow(AppState& state, UiServices& services, QWidget* par
         setTabOrder(order[i - 1], order[i]);
     }
     setFocusProxy(cmbgame_);
+    lockWait_ = new WriterLockWait(this, QRect(8, 8, 420, 24));
     connect(tbltickets_, &QTableWidget::itemSelectionChanged, this, &TicketsWindow::pick);
     connect(cmbperiod_, &QComboBox::currentIndexChanged, this, &TicketsWindow::showBalance);
     reload();
@@ -209,7 +212,26 @@ QWidget* TicketsWindow::buildBalanceTab() {
 }
 
 void TicketsWindow::reload() {
-    TicketBook book = readTicketBook(state_.dataFolder);
+    if (lockWait_->waiting()) {
+        reloadAgain_ = true;
+        return;
+    }
+    lockWait_->take(state_.dataFolder, LockMode::Shared, [this](HistoryLock lock) {
+        if (!lock.held()) {
+            services_.messages.show(this, lock.failure().value_or(lockBusyNotice()));
+            return;
+        }
+        // Read under the share just had, so that the reading never waits in the window.
+        TicketBook book = readTicketBook(state_.dataFolder);
+        lock = HistoryLock();
+        showBook(std::move(book));
+        if (std::exchange(reloadAgain_, false)) {
+            reload();
+        }
+    });
+}
+
+void TicketsWindow::showBook(TicketBook book) {
     if (book.failure) {
         services_.messages.show(this, *book.failure);
     }
@@ -247,14 +269,38 @@ void TicketsWindow::add() {
         services_.messages.show(this, *reading.refusal);
         return;
     }
-    const TicketChange change = addTickets(state_.dataFolder, {*reading.ticket});
-    if (change.failure) {
-        services_.messages.show(this, *change.failure);
-        return;
+    const Ticket ticket = *reading.ticket;
+    changeLog(
+        [this, ticket](const HistoryLock& lock) {
+            return addTickets(state_.dataFolder, lock, {ticket});
+        },
+        [this] {
+            txtnumber_->clear();
+            txtnote_->clear();
+        });
+}
+
+void TicketsWindow::changeLog(const std::function<TicketChange(const HistoryLock&)>& edit,
+                              const std::function<void()>& done) {
+    if (lockWait_->waiting()) {
+        return;  // the press before this one is still waiting to be carried out
     }
-    txtnumber_->clear();
-    txtnote_->clear();
-    reload();
+    lockWait_->take(state_.dataFolder, [this, edit, done](HistoryLock lock) {
+        if (!lock.held()) {
+            services_.messages.show(this, lock.failure().value_or(lockBusyNotice()));
+            return;
+        }
+        const TicketChange change = edit(lock);
+        lock = HistoryLock();
+        if (change.failure) {
+            services_.messages.show(this, *change.failure);
+            return;
+        }
+        if (done) {
+            done();
+        }
+        reload();
+    });
 }
 
 void TicketsWindow::change() {
@@ -274,12 +320,10 @@ void TicketsWindow::change() {
                                 question("番号" + decimalText(id) + "の券を書き換えますか？"))) {
         return;
     }
-    const TicketChange outcome = replaceTicket(state_.dataFolder, *reading.ticket);
-    if (outcome.failure) {
-        services_.messages.show(this, *outcome.failure);
-        return;
-    }
-    reload();
+    const Ticket ticket = *reading.ticket;
+    changeLog([this, ticket](const HistoryLock& lock) {
+        return replaceTicket(state_.dataFolder, lock, ticket);
+    });
 }
 
 void TicketsWindow::remove() {
@@ -304,12 +348,9 @@ void TicketsWindow::remove() {
             this, question("番号" + which + "の券を削除しますか？（継続の回もすべて消えます）"))) {
         return;
     }
-    const TicketChange outcome = removeTickets(state_.dataFolder, ids);
-    if (outcome.failure) {
-        services_.messages.show(this, *outcome.failure);
-        return;
-    }
-    reload();
+    changeLog([this, ids](const HistoryLock& lock) {
+        return removeTickets(state_.dataFolder, lock, ids);
+    });
 }
 
 void TicketsWindow::pick() {

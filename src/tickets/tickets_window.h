@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "store/app_state.h"
@@ -10,6 +11,7 @@
 #include "tickets/ticket_log.h"
 #include "tickets/ticket_view.h"
 #include "ui/ui_services.h"
+#include "ui/writer_lock_wait.h"
 
 class QChartView;
 class QComboBox;
@@ -27,7 +29,8 @@ class TicketsWindow : public QWidget {
   public:
     TicketsWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
 
-    // Reads the log and the history anew and shows them.
+    // Reads the log and the history anew and shows them; behind another writer it waits without
+    // freezing the window and fills the tables once the files are free.
     void reload();
 
   private:
@@ -42,8 +45,16 @@ class TicketsWindow : public QWidget {
     void showBalance();
     void print();
 
+    void showBook(TicketBook book);
+    // Makes a change of the log under the writer lock, waited for without freezing the window,
+    // then done and the tables read anew.
+    void changeLog(const std::function<TicketChange(const HistoryLock&)>& edit,
+                   const std::function<void()>& done = {});
+
     AppState& state_;
     UiServices& services_;
+    WriterLockWait* lockWait_ = nullptr;
+    bool reloadAgain_ = false;  // asked again while waiting: read once more when done
     TicketLog log_;
     std::vector<DrawRecord> history_;
     DrawFacts facts_;

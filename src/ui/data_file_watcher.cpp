@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <chrono>
+#include <string_view>
 #include <utility>
 
 #include "store/data_files.h"
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/record_file.h"
+#include "store/store_marks.h"
 
 namespace tevora::ui {
 
@@ -26,8 +30,14 @@ QString pathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-DataFileWatcher::DataFileWatcher(std::filesystem::path folder, QObject* parent)
+DataFileWatcher::DataFileWatcher(std::filesystem::path folder, std::vector<std::string> others,
+                                 QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {
+    for (const std::string_view name :
+         {kHistoryFileName, kPredictionFileName, kDrawFactsFileName, kStoreMarkFileName}) {
+        names_.emplace_back(name);
+    }
+    names_.insert(names_.end(), others.begin(), others.end());
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     poll_.setInterval(kPollMs);
@@ -46,11 +56,10 @@ void DataFileWatcher::acceptCurrentState() {
 }
 
 DataFileWatcher::FilesState DataFileWatcher::currentState() const {
-    FilesState state{};
-    const std::string_view names[] = {kHistoryFileName, kPredictionFileName};
+    FilesState state(names_.size());
     for (std::size_t i = 0; i < state.size(); ++i) {
         struct stat info {};
-        if (::stat(resolveDataFile(folder_, names[i]).c_str(), &info) != 0) {
+        if (::stat(resolveDataFile(folder_, names_[i]).c_str(), &info) != 0) {
             continue;
         }
         state[i] = {true,
@@ -66,7 +75,7 @@ DataFileWatcher::FilesState DataFileWatcher::currentState() const {
 void DataFileWatcher::watchPaths() {
     // A watch on a replaced file has ended, and a file created since has none yet.
     QStringList wanted = {pathText(folder_)};
-    for (std::string_view name : {kHistoryFileName, kPredictionFileName}) {
+    for (const std::string& name : names_) {
         const std::filesystem::path file = resolveDataFile(folder_, name);
         std::error_code ec;
         if (std::filesystem::exists(file, ec)) {

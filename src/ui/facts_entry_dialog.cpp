@@ -65,7 +65,14 @@ void FactsEntryDialog::save() {
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
         entry.payouts[i] = txtpay_[i]->text().toStdString();
     }
-    const FactsEntryOutcome outcome = enterDrawFacts(state_, entry);
+    FactsEntryOutcome outcome = enterDrawFacts(state_, entry);
+    if (outcome.question) {
+        if (!services_.messages.ask(
+                this, Notice{NoticeIcon::Exclamation, "配当の入力", *outcome.question})) {
+            return;
+        }
+        outcome = enterDrawFacts(state_, entry, true);
+    }
     if (outcome.notice) {
         services_.messages.show(this, *outcome.notice);
     }

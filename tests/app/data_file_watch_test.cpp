@@ -2,10 +2,12 @@
 // must wait for another writer leaves its window painted and free.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "app/history_check_dialog.h"
@@ -19,6 +21,8 @@
 #include "store/data_files.h"
 #include "store/history_lock.h"
 #include "store/prediction_record.h"
+#include "tickets/ticket_log.h"
+#include "tickets/tickets_window.h"
 #include "ui/writer_lock_wait.h"
 
 using namespace tevora;
@@ -122,6 +126,78 @@ class DataFileWatchTest : public QObject {
         test::click(open("frmexp"), "cmdexp");
         QCOMPARE(text("frmexp", "txtkai"), QString("26"));
         QCOMPARE(storedDrawNo(bed_->folder.path(), 26), std::string("26 "));
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // A drawing the user browsed to, the next one, shows its digits once another program has
+    // registered it; what was typed over a browse is left alone.
+    void aDrawingBrowsedToShowsWhatTheFilesNowHold() {
+        trigger("mnu1");
+        trigger("mnu2");
+        QWidget* prediction = open("frmexp");
+        QWidget* registration = open("frmregist");
+        auto* target = test::child<QLineEdit>(prediction, "txtkai");
+        target->selectAll();
+        QTest::keyClicks(target, "20");
+        test::click(prediction, "cmdup");
+        test::click(registration, "cmdup");
+        QCOMPARE(text("frmexp", "txtkai"), QString("21"));
+        QCOMPARE(text("frmregist", "txtkai"), QString("21"));
+        const QString unregistered = text("frmexp", "lbln3");
+
+        importElsewhere(bed_->folder.path(), 21);
+
+        const std::string digits = test::sampleDrawings(21).back();
+        QTRY_COMPARE(text("frmexp", "lbln3"), QString::fromStdString(digits.substr(0, 3)));
+        QVERIFY(text("frmexp", "lbln3") != unregistered);
+        QTRY_COMPARE(text("frmregist", "txtn4"), QString::fromStdString(digits.substr(4)));
+        QCOMPARE(text("frmexp", "txtkai"), QString("21"));
+        QCOMPARE(text("frmregist", "txtkai"), QString("21"));
+
+        auto* n3 = test::child<QLineEdit>(registration, "txtn3");
+        n3->selectAll();
+        QTest::keyClicks(n3, "999");
+        importElsewhere(bed_->folder.path(), 22);
+        QTRY_COMPARE(text("frmexp", "txtkai"), QString("21"));
+        QTest::qWait(1000);
+        QCOMPARE(n3->text(), QString("999"));
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // The ticket log and the facts are the folder's files too: 購入記録 follows a ticket added
+    // by another program.
+    void theTicketsWindowFollowsTheLogAndTheFacts() {
+        trigger("mnutickets");
+        auto* table = test::child<QTableWidget>(open("frmtickets"), "tbltickets");
+        QCOMPARE(table->rowCount(), 0);
+        Ticket ticket;
+        ticket.number = "123";
+        ticket.firstDraw = 21;
+        QVERIFY(!addTickets(bed_->folder.path(), {ticket}).failure);
+        QTRY_COMPARE(table->rowCount(), 1);
+        QVERIFY(bed_->messages.notices.empty());
+    }
+
+    // 購入記録 reading behind another writer waits without freezing and fills its table after.
+    void theTicketsWindowWaitsForAWriterAndFillsAfter() {
+        trigger("mnutickets");
+        QWidget* tickets = open("frmtickets");
+        auto* table = test::child<QTableWidget>(tickets, "tbltickets");
+        auto other = std::make_unique<HistoryLock>(
+            HistoryLock::take(bed_->folder.path(), LockMode::Exclusive));
+        QVERIFY(other->held());
+        Ticket ticket;
+        ticket.number = "123";
+        ticket.firstDraw = 21;
+        QVERIFY(!addTickets(bed_->folder.path(), *other, {ticket}).failure);
+        QElapsedTimer clock;
+        clock.start();
+        qobject_cast<ui::TicketsWindow*>(tickets)->reload();
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(test::child<QLabel>(tickets, "lblwait")->isVisible());
+        QTest::qWait(200);
+        other.reset();
+        QTRY_COMPARE(table->rowCount(), 1);
         QVERIFY(bed_->messages.notices.empty());
     }
 

@@ -194,6 +194,30 @@ class MainWindowTest : public QObject {
         QVERIFY(test::saveScreenshot(window_, "tiled.png"));
     }
 
+    // Every window tiled on a small screen is reached: the area scrolls to it, and choosing it
+    // from the menu brings it into view.
+    void aWindowChosenFromTheMenuAfterTilingShows() {
+        window_->resize(1280, 800);
+        const char* const menus[] = {"mnu1",        "mnu2",      "mnu3",
+                                     "mnuanalysis", "mnurecord", "mnutickets"};
+        for (const char* menu : menus) {
+            action(menu)->trigger();
+        }
+        action("mnuTile")->trigger();
+        const QRect room = window_->mdiArea()->viewport()->rect();
+        for (const char* menu : menus) {
+            action(menu)->trigger();
+            QMdiSubWindow* frame = window_->mdiArea()->activeSubWindow();
+            const QRect at = frame->geometry();
+            QVERIFY2(room.contains(at.topLeft()) &&
+                         (room.contains(at.bottomRight()) || at.width() > room.width() ||
+                          at.height() > room.height()),
+                     qPrintable(QString(menu) + " at " + QString::number(at.x()) + "," +
+                                QString::number(at.y())));
+        }
+        QVERIFY(test::saveScreenshot(window_, "tiled_small_screen.png"));
+    }
+
     // A window opened from the menu starts at its first control, so that Tab goes on from it.
     void everyWindowOpensOnItsFirstControl() {
         const struct {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -145,6 +146,234 @@ TEST(CliCheck, TellsWhatCannotBeInTheFactsFile) {
               std::string::npos)
         << check.out;
     EXPECT_NE(check.out.find("抽選日・配当: 1 件の異常があります"), std::string::npos);
+}
+
+// Drawings first.., each with a date, so that a folder keeps facts.
+std::string datedCsv(int first, int count) {
+    std::string csv = "draw,date,n3,n4\n";
+    for (int n = first; n < first + count; ++n) {
+        csv += std::to_string(n) + "," + std::to_string(1990 + n) + "-01-01," +
+               std::to_string(100 + n) + "," + std::to_string(1000 + n) + "\n";
+    }
+    return csv;
+}
+
+std::string bigLines(std::size_t bytes, const std::string& line) {
+    std::string text;
+    while (text.size() <= bytes) {
+        text += line;
+    }
+    return text;
+}
+
+// A file beside the history that cannot be read whole is never written over: the write that
+// would change it is refused, naming the file, the line and the way out, and nothing is written.
+TEST(CliSideFiles, AFileThatCannotBeReadWholeIsNeverReplaced) {
+    Cli cli;
+    cli.write("h.csv", datedCsv(1, 30));
+    cli.write("one.csv", datedCsv(31, 1));
+    ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+    ASSERT_EQ(cli.run("predict").exitCode, 0);
+    const std::string facts = textOf(cli.folder.file("TEVFACT.csv"));
+    const std::string marks = textOf(cli.folder.file("TEVMARK.txt"));
+    const std::string factsHeader = facts.substr(0, facts.find('\n'));
+    const struct {
+        const char* name;
+        const char* file;
+        std::string text;
+        const char* command;
+        const char* says;
+    } cases[] = {
+        {"facts of a later version", "TEVFACT.csv",
+         factsHeader + ",n5_straight\n1,2000-01-01,101,1001,,,,,,,,,,\n", "import one.csv",
+         "1行目"},
+        {"a damaged facts line", "TEVFACT.csv", facts + "32,x\n", "import one.csv", "32行目"},
+        {"facts too large", "TEVFACT.csv", facts + bigLines(4 << 20, "\n"), "import one.csv",
+         "大きすぎ"},
+        {"marks with a byte order mark", "TEVMARK.txt", "\xEF\xBB\xBF" + marks, "predict", "1行目"},
+        {"a damaged mark line", "TEVMARK.txt", marks + "x H 0\n", "predict", "3行目"},
+        {"marks too large", "TEVMARK.txt", marks + bigLines(1 << 20, "\n"), "predict", "大きすぎ"},
+        {"marks of a later version", "TEVMARK.txt", "TEVMARK 2\n31 H x\n", "import one.csv",
+         "1行目"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cli.write(c.file, c.text);
+        const std::string history = textOf(cli.folder.file("TEVORA.dat"));
+        const std::string predictions = textOf(cli.folder.file("TEVEXP.dat"));
+        const CliRun r = cli.run(c.command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("check --repair"), std::string::npos) << r.err;
+        EXPECT_EQ(textOf(cli.folder.file(c.file)), c.text);
+        EXPECT_EQ(textOf(cli.folder.file("TEVORA.dat")), history);
+        EXPECT_EQ(textOf(cli.folder.file("TEVEXP.dat")), predictions);
+        cli.write("TEVFACT.csv", facts);
+        cli.write("TEVMARK.txt", marks);
+    }
+}
+
+// A spreadsheet saves the facts with a byte order mark: they are read and kept.
+TEST(CliSideFiles, FactsSavedWithAByteOrderMarkAreRead) {
+    Cli cli;
+    cli.write("h.csv", datedCsv(1, 5));
+    cli.write("one.csv", datedCsv(6, 1));
+    ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+    const std::string facts = textOf(cli.folder.file("TEVFACT.csv"));
+    cli.write("TEVFACT.csv", "\xEF\xBB\xBF" + facts);
+    EXPECT_EQ(cli.run("check").exitCode, 0);
+    const CliRun r = cli.run("import one.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(textOf(cli.folder.file("TEVFACT.csv")), facts + "6,1996-01-01,106,1006,,,,,,,,,\n");
+}
+
+// check --repair drops what cannot be read, keeps the file as it was beside it and says so.
+TEST(CliSideFiles, RepairKeepsACopyOfWhatItDrops) {
+    Cli cli;
+    cli.write("h.csv", datedCsv(1, 5));
+    ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+    ASSERT_EQ(cli.run("predict").exitCode, 0);
+    const std::string facts = textOf(cli.folder.file("TEVFACT.csv"));
+    const std::string marks = textOf(cli.folder.file("TEVMARK.txt"));
+    const std::string damagedFacts = facts + "9,x\n";
+    const std::string damagedMarks = "\xEF\xBB\xBF" + marks;
+    cli.write("TEVFACT.csv", damagedFacts);
+    cli.write("TEVMARK.txt", damagedMarks);
+    EXPECT_EQ(cli.run("check").exitCode, 1);
+    const CliRun repair = cli.run("check --repair");
+    EXPECT_EQ(repair.exitCode, 0) << repair.err;
+    EXPECT_NE(repair.out.find("TEVFACT.csv 7行目: 欄の数が 13 ではありません → 取り除きました"),
+              std::string::npos)
+        << repair.out;
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(cli.folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bad-") != std::string::npos) {
+            copies.push_back(name);
+            EXPECT_NE(repair.out.find("「" + name + "」として残しました"), std::string::npos)
+                << repair.out;
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(textOf(cli.folder.file(copies[0])), damagedFacts);
+    EXPECT_EQ(textOf(cli.folder.file(copies[1])), damagedMarks);
+    EXPECT_EQ(textOf(cli.folder.file("TEVFACT.csv")), facts);
+    EXPECT_EQ(textOf(cli.folder.file("TEVMARK.txt")), "TEVMARK 1\n");
+    EXPECT_EQ(cli.run("check").exitCode, 0);
+}
+
+// A data file that is a link out of the folder, or that may not be written, is never written:
+// the write says why, the file it leads to keeps its bytes, and no other folder is cleaned.
+TEST(CliSideFiles, NoWriteGoesOutOfTheFolderOrIntoAReadOnlyFile) {
+    const struct {
+        const char* file;
+        const char* command;
+    } writes[] = {
+        {"TEVMARK.txt", "predict"},
+        {"TEVEXP.dat", "predict"},
+        {"TEVFACT.csv", "import one.csv"},
+        {"TEVTICKET.txt", "tickets add --game n3 --number 123 --kind box --from 5"},
+    };
+    for (const bool link : {true, false}) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(w.file) + (link ? " as a link out" : " read-only"));
+            Cli cli;
+            test::TempFolder elsewhere;
+            cli.write("h.csv", datedCsv(1, 30));
+            cli.write("one.csv", datedCsv(31, 1));
+            ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+            ASSERT_EQ(cli.run("predict").exitCode, 0);
+            ASSERT_EQ(cli.run("tickets add --game n3 --number 456 --kind box --from 5").exitCode,
+                      0);
+            const std::filesystem::path file = cli.folder.file(w.file);
+            const std::filesystem::path kept = link ? elsewhere.file("precious") : file;
+            const std::string before = textOf(file);
+            if (link) {
+                std::filesystem::rename(file, kept);
+                std::filesystem::create_symlink(kept, file);
+            } else {
+                std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+            }
+            const std::filesystem::path leftover = elsewhere.file("old.tevora-0123456789ab.part");
+            std::ofstream(leftover) << "x";
+            const CliRun r = cli.run(w.command);
+            EXPECT_EQ(r.exitCode, 1) << r.out;
+            EXPECT_NE(r.err.find(link ? "フォルダーの外" : "読み取り専用"), std::string::npos)
+                << r.err;
+            EXPECT_EQ(textOf(kept), before);
+            EXPECT_TRUE(std::filesystem::exists(leftover)) << "another folder is not cleaned";
+        }
+    }
+}
+
+// A file beside the history that is a link to nowhere says so, wherever it is used.
+TEST(CliSideFiles, ALinkToNowhereIsNamedAsSuch) {
+    const struct {
+        const char* file;
+        const char* command;
+    } uses[] = {
+        {"TEVFACT.csv", "import one.csv"},
+        {"TEVFACT.csv", "export --payouts"},
+        {"TEVTICKET.txt", "tickets list"},
+        {"TEVTICKET.txt", "tickets add --game n3 --number 123 --kind box --from 5"},
+        {"TEVMARK.txt", "predict"},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(std::string(u.file) + ": " + u.command);
+        Cli cli;
+        cli.write("h.csv", datedCsv(1, 30));
+        cli.write("one.csv", datedCsv(31, 1));
+        ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+        std::filesystem::remove(cli.folder.file(u.file));
+        std::filesystem::create_symlink("gone/" + std::string(u.file), cli.folder.file(u.file));
+        const CliRun r = cli.run(u.command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("リンクですが、その先にファイルがありません"), std::string::npos)
+            << r.err;
+    }
+}
+
+// A date far from the calendar is taken only with --force; an amount says why it is refused.
+TEST(CliImport, DoubtfulDatesNeedForceAndAmountsSayWhatIsWrong) {
+    Cli cli;
+    std::string csv = "draw,n3,n4\n";
+    for (int n = 1; n < 1339; ++n) {
+        csv += std::to_string(n) + ",111,1111\n";
+    }
+    cli.write("first.csv", csv);
+    cli.write("dated.csv", "draw,date,n3,n4\n1339,2004-06-30,123,1234\n");
+    cli.write("far.csv", "draw,date,n3,n4\n1340,2030-01-01,234,2345\n");
+    ASSERT_EQ(cli.run("import first.csv").exitCode, 0);
+    ASSERT_EQ(cli.run("import dated.csv").exitCode, 0);
+    const CliRun refused = cli.run("import far.csv");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("far.csv:2: 第1340回の抽選日 2030-01-01 は、抽選の暦の上の日付 "
+                               "2004-07-01 から離れています"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos);
+    EXPECT_EQ(cli.run("next").out.find("2030"), std::string::npos) << "nothing was taken";
+    EXPECT_EQ(cli.run("import --force far.csv").exitCode, 0);
+
+    const struct {
+        const char* amount;
+        const char* says;
+    } amounts[] = {
+        {"1000000001", "が大きすぎます"},
+        {"1000000000000000", "が大きすぎます"},
+        {"-119800", "が負の金額です"},
+        {"12x", "が金額ではありません"},
+    };
+    for (const auto& a : amounts) {
+        cli.write("pay.csv", std::string("draw,n3_straight\n1339,") + a.amount + "\n");
+        const CliRun r = cli.run("import pay.csv");
+        EXPECT_EQ(r.exitCode, 2) << a.amount;
+        EXPECT_NE(r.err.find(a.says), std::string::npos) << a.amount << ": " << r.err;
+    }
 }
 
 }  // namespace

@@ -1463,6 +1463,20 @@ TEST(CliSheet, APdfHelperThatHangsLiesOrMisbehavesIsNotTrusted) {
     }
 }
 
+// A process the helper started that left its group and session is killed at the bound too.
+TEST(CliSheet, AHelpersProcessThatLeftItsSessionIsKilledToo) {
+    FakeHelper helper(
+        "setsid sh -c 'echo $$ >escaped.tmp; mv escaped.tmp escaped; exec sleep 60' "
+        "</dev/null >/dev/null 2>&1 &\nsleep 60\n");
+    const ProgramRun r = helper.run("TEVORA_SHEET_PDF_BOUND_MS=500");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("止めました"), std::string::npos) << r.err;
+    const std::string escaped = textOf(helper.cli.folder.file("escaped"));
+    ASSERT_FALSE(escaped.empty()) << "the process did not start";
+    const pid_t pid = static_cast<pid_t>(std::stol(escaped));
+    EXPECT_NE(::kill(pid, 0), 0) << "process " << pid << " outlived tevora-cli";
+}
+
 // Stopped from the terminal while the helper runs, tevora-cli takes the helper and its folder
 // with it.
 TEST(CliSheet, AStopSignalEndsTheHelperToo) {

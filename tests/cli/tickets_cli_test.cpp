@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -224,7 +225,7 @@ TEST(CliTickets, CsvExportAndImportKeepTheTicketsInEitherEncoding) {
                   "box,1,1,1,\n");
     const CliRun r = refused.run("tickets import bad.csv");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("3行目"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad.csv:3: すべての桁が同じ数字"), std::string::npos) << r.err;
     EXPECT_EQ(refused.log(), "");
 }
 
@@ -240,6 +241,53 @@ TEST(CliCheck, ADamagedTicketLogIsReportedByLine) {
     const CliRun list = cli.run("tickets list");
     EXPECT_EQ(list.exitCode, 1);
     EXPECT_NE(list.err.find("壊れています"), std::string::npos) << list.err;
+}
+
+// No ticket command writes a log that the next one cannot read.
+TEST(CliTickets, NoWriteLeavesALogThatCannotBeRead) {
+    const char* const add = "tickets add --game n3 --number 123 --kind box --from 5";
+    const struct {
+        const char* name;
+        std::string log;
+        const char* says;
+    } cases[] = {
+        {"next id 0", "TEVORA-TICKETS\t1\t0\n", "見出し"},
+        {"ids used up", "TEVORA-TICKETS\t1\t999999999\n", "上限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cli cli;
+        cli.write("TEVTICKET.txt", c.log);
+        const CliRun r = cli.run(add);
+        EXPECT_EQ(r.exitCode == 0, false) << r.out;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(cli.log(), c.log);
+    }
+    Cli cli;
+    cli.write("TEVTICKET.txt", "TEVORA-TICKETS\t1\t999999998\n");
+    ASSERT_EQ(cli.run(add).exitCode, 0);
+    EXPECT_EQ(cli.run("tickets list").exitCode, 0) << "the last id reads back";
+}
+
+// A history the user may not write keeps no ticket out of the log beside it.
+TEST(CliTickets, AReadOnlyHistoryDoesNotStopATicket) {
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "needs to run a command as another user";
+    }
+    Cli cli;
+    cli.write("h.csv", "draw,n3,n4\n1,123,4567\n");
+    ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+    std::filesystem::permissions(cli.folder.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(cli.folder.file("TEVORA.dat"),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    std::filesystem::permissions(cli.folder.file("TEVEXP.dat"), std::filesystem::perms::all);
+    const CliRun r =
+        cli.run("--help >/dev/null; setpriv --reuid=65534 --regid=65534 --clear-groups '" TEVORA_CLI
+                "' tickets add --game n3 --number 123 --kind box --from 2");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(cli.log().find("\tn3\t123\tbox\t"), std::string::npos) << cli.log();
 }
 
 }  // namespace

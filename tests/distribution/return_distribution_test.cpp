@@ -69,8 +69,38 @@ TEST(ReturnDistribution, EveryWayOfCountingGivesTheExactBand) {
         EXPECT_EQ(sumBand(counted, 100), expected);
         EXPECT_EQ(sequenceBand(sequence, 100), expected);
         const std::vector<std::vector<ReturnPart>> steps(1, sequence);
-        EXPECT_EQ(runningBands(steps, counted, 100, 1).back(), expected);
+        EXPECT_EQ(runningBands(steps, counted, 100, std::vector<std::size_t>{0}).back(), expected);
         EXPECT_EQ(sumDistribution(counted, 100).band(), expected);
+    }
+}
+
+// The sum so far read after chosen steps, one of them twice and one where it has grown past
+// what its first steps reach: each read is the exact band of the steps up to it.
+TEST(ReturnDistribution, RunningBandsAreTheBandsOfEachStart) {
+    const ReturnPart rare{{0, 0.99}, {9000, 0.01}};
+    const ReturnPart set{{0, 0.98}, {1700, 0.015}, {52000, 0.005}};
+    const ReturnPart small{{0, 0.9}, {800, 0.1}};
+    const std::vector<std::vector<ReturnPart>> steps{{rare, small},
+                                                     {set, set, small},
+                                                     std::vector<ReturnPart>(30, rare),
+                                                     {set, small, rare},
+                                                     std::vector<ReturnPart>(12, set)};
+    CountedParts all;
+    for (const std::vector<ReturnPart>& step : steps) {
+        countParts(all, step);
+    }
+    const std::vector<std::size_t> reads{0, 2, 2, 3, 4};
+    const std::vector<ReturnBand> bands = runningBands(steps, all, 100, reads);
+    ASSERT_EQ(bands.size(), reads.size());
+    std::map<long long, long double> exact{{0, 1.0L}};
+    std::size_t done = 0;
+    for (std::size_t r = 0; r < reads.size(); ++r) {
+        for (; done <= reads[r]; ++done) {
+            for (const ReturnPart& part : steps[done]) {
+                exact = convolve(exact, part);
+            }
+        }
+        EXPECT_EQ(bands[r], bandOf(exact)) << "read " << r;
     }
 }
 

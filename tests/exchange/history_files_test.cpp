@@ -227,6 +227,11 @@ TEST(HistoryFiles, BoundsStopTheReadingAtTheLineWhereTheyAreCrossed) {
         EXPECT_EQ(csv.problems.back(), c.last) << c.name << ": " << csv.problems.back().reason;
         EXPECT_TRUE(csv.drawings.empty()) << c.name;
     }
+    // As many lines as allowed, the last one ended: no line beyond them is named.
+    const HistoryCsv exact =
+        parseHistoryCsv("draw,n3,n4\n1,123,4567\n" + std::string(kMaxCsvLines - 2, '\n'));
+    EXPECT_TRUE(exact.problems.empty()) << exact.problems.front().reason;
+    EXPECT_EQ(exact.drawings.size(), 1u);
 }
 
 TEST(HistoryFiles, RefusesWhatIsNotARegularFileAtOnce) {

@@ -100,6 +100,10 @@ TEST(TextDecoder, ABadSequenceInUtf8IsRefusedAtItsLineNotReadAsCp932) {
          test::encodedText("draw,n3,n4\r\n1,123,4567\r\n", "UTF-16BE"),
          {0},
          "BOM"},
+        {"a UTF-8 mark over CP932",
+         "\xEF\xBB\xBF" + cp932("回号,日付,ナンバーズ３,ナンバーズ４\n1,2020年1月2日,123,4567\n"),
+         {0},
+         "1行目が UTF-8 ではありません"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = read(c.bytes);

@@ -74,8 +74,9 @@ std::vector<std::string> leftovers(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "in.csv" && name != "out.csv" &&
-            name != "out.txt" && name != "err.txt") {
+        if (name != "TEVORA.dat" && name != "TEVEXP.dat" && name != "TEVFACT.csv" &&
+            name != "TEVMARK.txt" && name != "in.csv" && name != "out.csv" && name != "out.txt" &&
+            name != "err.txt") {
             names.push_back(name);
         }
     }
@@ -89,6 +90,9 @@ struct KillLoop {
     std::vector<std::string> arguments;
     std::vector<std::string> files;
     std::vector<std::vector<Bytes>> states;  // states.front(): the files before the run
+    // Run after each kill before the files are looked at, when not empty: what the next user of
+    // the folder does first.
+    std::vector<std::string> settle = {};
 
     // How many kills cut a run short.
     int run(const test::TempFolder& folder, int rounds, unsigned seed,
@@ -124,6 +128,10 @@ struct KillLoop {
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
             kill(pid, SIGKILL);
             interrupted += exitCodeOf(pid) == -1 ? 1 : 0;
+            if (!settle.empty()) {
+                EXPECT_EQ(exitCodeOf(startCli(folder.path(), settle)), 0)
+                    << textOf(folder.file("out.txt"));
+            }
             const std::vector<Bytes> now = current();
             if (std::find(states.begin(), states.end(), now) == states.end()) {
                 ADD_FAILURE() << "the files are in no state the run may leave";
@@ -208,6 +216,56 @@ TEST(CliImportFaults, KilledExportsLeaveTheOldFileOrTheWholeNewOne) {
     ASSERT_NE(exported, old);
     const KillLoop exports{{"export", "out.csv"}, files, {old, exported}};
     EXPECT_GE(exports.run(folder, 100, 99), 25) << "the kills must mostly cut an export short";
+}
+
+// "draw,date,n3,n4" lines, each drawing dated a week after the one before.
+std::string datedCsvOf(const std::vector<std::string>& drawings, int day) {
+    std::string csv = "draw,date,n3,n4\n";
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        const int year = 1990 + static_cast<int>(i) / 50;
+        const int week = static_cast<int>(i) % 50;
+        const int month = 1 + week / 5 % 12;
+        const int date = day + week % 5 * 5;
+        csv += std::to_string(i + 1) + "," + std::to_string(year) + "-" + (month < 10 ? "0" : "") +
+               std::to_string(month) + "-" + (date < 10 ? "0" : "") + std::to_string(date) + "," +
+               drawings[i].substr(0, 3) + "," + drawings[i].substr(4) + "\n";
+    }
+    return csv;
+}
+
+// An import that changes all four files of the folder, killed at random: the next program to use
+// the folder finds it wholly as it was or wholly as imported, and check finds nothing wrong.
+TEST(CliImportFaults, KilledImportsOfTheWholeFolderLeaveItOldOrNew) {
+    constexpr int kStored = 1000;
+    constexpr int kRounds = 150;
+    const std::vector<std::string> before = test::sampleDrawings(kStored);
+    std::vector<std::string> after = test::sampleDrawings(kStored + 57);
+    after.erase(after.begin(), after.begin() + 7);
+    test::TempFolder folder;
+    const std::vector<std::string> files = {"TEVORA.dat", "TEVEXP.dat", "TEVFACT.csv",
+                                            "TEVMARK.txt"};
+    writeText(folder.file("first.csv"), datedCsvOf(before, 1));
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"import", "first.csv"})), 0);
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"predict"})), 0);
+    std::filesystem::remove(folder.file("first.csv"));
+    const std::vector<Bytes> old = filesOf(folder, files);
+    writeText(folder.file("in.csv"), datedCsvOf(after, 2));
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"import", "--replace", "in.csv"})), 0);
+    const std::vector<Bytes> imported = filesOf(folder, files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ASSERT_NE(imported[i], old[i]) << files[i] << " must change";
+    }
+    const KillLoop import{{"import", "--replace", "in.csv"}, files, {old, imported}, {"check"}};
+    EXPECT_GE(import.run(folder, kRounds, 2027), kRounds / 10)
+        << "the kills must often cut an import short";
+
+    // Storing a prediction changes the prediction file and the marks together.
+    ASSERT_EQ(exitCodeOf(startCli(folder.path(), {"predict"})), 0);
+    const std::vector<Bytes> predicted = filesOf(folder, files);
+    ASSERT_NE(predicted[1], imported[1]);
+    ASSERT_NE(predicted[3], imported[3]);
+    const KillLoop predict{{"predict"}, files, {imported, predicted}, {"check"}};
+    predict.run(folder, kRounds / 2, 2028);
 }
 
 }  // namespace

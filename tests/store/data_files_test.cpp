@@ -155,7 +155,7 @@ TEST(HistoryFile, AFolderThatMayNotBeWrittenFailsTheSyncAndStaysAsItWas) {
 }
 
 // What may stand in a data file's place: only a regular file, directly or through a link, is
-// read or written, and a link stays a link.
+// read; only one in the folder is written, and a link stays a link.
 TEST(HistoryFile, ALinkIsFollowedOnlyToARegularFile) {
     test::TempFolder folder;
     test::TempFolder elsewhere;
@@ -202,14 +202,26 @@ TEST(HistoryFile, ALinkIsFollowedOnlyToARegularFile) {
             EXPECT_FALSE(fs::exists(elsewhere.file("none"))) << "nothing is created";
             continue;
         }
+        // Read through, but never written: the file it leads to is outside the folder.
         HistoryFile file(folder.path(), lock);
         ASSERT_TRUE(file.write(2, records[1]));
-        ASSERT_TRUE(file.sync());
-        EXPECT_TRUE(fs::is_symlink(data));
-        EXPECT_EQ(test::readBytes(elsewhere.file("TEVORA.dat")).size(), 146u);
+        EXPECT_FALSE(file.sync());
+        EXPECT_NE(fileWriteFailure(data).text.find("フォルダーの外"), std::string::npos);
+        EXPECT_EQ(test::readBytes(elsewhere.file("TEVORA.dat")).size(), 73u);
         EXPECT_EQ(entries(folder.path()), 1);
         EXPECT_EQ(entries(elsewhere.path()), 3) << "no partial file is left beside the target";
     }
+    // A link inside the folder is followed to its file, which is replaced where it stands.
+    fs::remove(folder.file("TEVORA.dat"));
+    test::writeBytes(folder.file("real.dat"), test::readBytes(elsewhere.file("TEVORA.dat")));
+    fs::create_symlink("real.dat", folder.file("TEVORA.dat"));
+    const HistoryLock lock = HistoryLock::take(folder.path(), LockMode::Exclusive);
+    HistoryFile file(folder.path(), lock);
+    ASSERT_TRUE(file.write(2, records[1]));
+    ASSERT_TRUE(file.sync());
+    EXPECT_TRUE(fs::is_symlink(folder.file("TEVORA.dat")));
+    EXPECT_EQ(test::readBytes(folder.file("real.dat")).size(), 146u);
+    EXPECT_EQ(entries(folder.path()), 2) << "no partial file is left beside the target";
 }
 
 }  // namespace

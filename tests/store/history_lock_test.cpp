@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 
 #include <chrono>
 #include <functional>
@@ -109,6 +111,30 @@ TEST(HistoryLock, AFolderThatCannotHoldTheFileIsAnOpenFailure) {
     EXPECT_FALSE(lock.held());
     ASSERT_TRUE(lock.failure().has_value());
     EXPECT_NE(lock.failure()->text.find("開くことができません"), std::string::npos);
+}
+
+// Readers that take the lock back to back, one always holding it, do not keep a writer out.
+TEST(HistoryLock, ReadersOneAfterAnotherDoNotStarveAWriter) {
+    test::TempFolder folder;
+    test::writeHistory(folder.path(), test::historyFrom({"123 4567"}));
+    std::atomic<bool> stop = false;
+    const auto reader = [&] {
+        while (!stop) {
+            const HistoryLock lock = HistoryLock::take(folder.path(), LockMode::Shared);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    };
+    std::thread first(reader);
+    std::this_thread::sleep_for(std::chrono::milliseconds(7));
+    std::thread second(reader);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const HistoryLock writer =
+        HistoryLock::take(folder.path(), LockMode::Exclusive, std::chrono::milliseconds(2000));
+    const bool held = writer.held();
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_TRUE(held);
 }
 
 }  // namespace

@@ -202,12 +202,11 @@ TEST(StoreMarks, AMarkForOtherBytesSaysNothing) {
     EXPECT_EQ(f.timing(31), StoreTiming::Unknown);
 }
 
-// A mark file in place that cannot be read is left as it is: the store has no known time.
+// A mark file in place that cannot be read is left as it is, and the store is refused with why.
 TEST(StoreMarks, AMarkFileThatCannotBeReadIsLeftAlone) {
     Fixture f;
     std::filesystem::create_symlink("nowhere/TEVMARK.txt", f.folder.file("TEVMARK.txt"));
-    ASSERT_TRUE(f.store(31, '1'));
-    EXPECT_EQ(f.timing(31), StoreTiming::Unknown);
+    EXPECT_FALSE(f.store(31, '1'));
     EXPECT_TRUE(std::filesystem::is_symlink(f.folder.file("TEVMARK.txt")));
     EXPECT_TRUE(checkStoreMarks(f.folder.path()).failure);
 }
@@ -292,7 +291,8 @@ TEST(StoreMarks, CheckNamesEveryBadMarkAndRepairDropsThem) {
     }
 }
 
-TEST(StoreMarks, AFileOfALaterVersionIsNamedAndLeftAlone) {
+// A later version's file refuses a store; the repair keeps it as a copy and starts anew.
+TEST(StoreMarks, AFileOfALaterVersionIsNamedAndKeptByTheRepair) {
     Fixture f;
     ASSERT_TRUE(f.store(20, '2'));
     const std::string later = "TEVMARK 2\nwhatever it holds\n";
@@ -301,10 +301,15 @@ TEST(StoreMarks, AFileOfALaterVersionIsNamedAndLeftAlone) {
     ASSERT_EQ(check.faults.size(), 1u);
     EXPECT_EQ(storeMarkFaultLine(check.faults[0]),
               "「TEVMARK.txt」 1行目：この版の Tevora では読めない形式です。");
-    EXPECT_TRUE(repairStoreMarks(f.folder.path()).failure);
-    ASSERT_TRUE(f.store(31, '1'));
+    EXPECT_FALSE(f.store(31, '1'));
     EXPECT_EQ(f.marks(), later);
-    EXPECT_EQ(f.timing(31), StoreTiming::Unknown);
+    const StoreMarkRepair repair = repairStoreMarks(f.folder.path(), 20270103);
+    ASSERT_FALSE(repair.failure);
+    EXPECT_EQ(repair.keptAs, "TEVMARK.txt.bad-20270103");
+    EXPECT_EQ(test::readBytes(f.folder.file(repair.keptAs)), textBytes(later));
+    EXPECT_EQ(f.marks(), "TEVMARK 1\n");
+    ASSERT_TRUE(f.store(31, '1'));
+    EXPECT_EQ(f.timing(31), StoreTiming::Honest);
 }
 
 TEST(StoreMarks, ANoFileCheckIsClean) {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/file_replacement.h"
+#include "store/notice.h"
+
+namespace tevora {
+
+// A write that changes several files of the data folder commits them as one: each new file is
+// written and synced beside its target first, then a small commit record naming them all is
+// synced, then the renames follow and the record is removed. A process killed before the record
+// stands leaves the folder as it was; one killed after leaves a record that whoever takes the
+// folder's lock next completes (completePendingCommit), so the folder is wholly as intended.
+//
+// The record, in the folder beside the files it names:
+//   TEVORA-COMMIT 1
+//   <partial file name>\t<target name>      one line per file, in the order renamed
+//   -\t<target name>                         one line per file removed, after the renames
+//   end
+inline constexpr std::string_view kCommitRecordName = "TEVCOMMIT.txt";
+
+class FolderCommit {
+  public:
+    explicit FolderCommit(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    // Takes a replacement whose new contents are written; a later one for the same target takes
+    // the earlier one's place.
+    void add(std::unique_ptr<FileReplacement> replacement);
+    // Removes the file of the folder named, with the others.
+    void remove(const std::string& name) { removed_.push_back(name); }
+    bool empty() const { return files_.empty() && removed_.empty(); }
+
+    // Makes every file added the folder's, all together; false when that fails before the record
+    // stands, and then nothing has changed.
+    bool commit();
+
+  private:
+    std::filesystem::path folder_;
+    std::vector<std::unique_ptr<FileReplacement>> files_;
+    std::vector<std::string> removed_;
+};
+
+class HistoryLock;
+
+// Replaces the data file at path whole with bytes under writer held exclusive: at once, or with
+// the writes writer collects. False when the file cannot be written.
+bool replaceDataFile(const HistoryLock& writer, const std::filesystem::path& path,
+                     std::string_view bytes);
+
+// Whether folder holds a commit record that a killed writer left.
+bool commitPending(const std::filesystem::path& folder);
+
+// Finishes the commit a killed writer left in folder, under the folder's lock held exclusive:
+// the renames it names that had not happened, then the record removed. False when the folder
+// could not be changed; the record then stays for the next try.
+bool completePendingCommit(const std::filesystem::path& folder);
+
+// The "注意" of a folder whose unfinished commit cannot be completed.
+Notice pendingCommitNotice(const std::filesystem::path& folder);
+
+}  // namespace tevora
