@@ -58,6 +58,7 @@
 #include "store/draw_facts.h"
 #include "store/draw_record.h"
 #include "store/folder_backup.h"
+#include "store/japan_time.h"
 #include "store/game.h"
 #include "store/history_check.h"
 #include "store/history_lock.h"
@@ -209,7 +210,8 @@ val backupRefusal(const std::string& file) {
 val checkData(bool repair) {
     val v = val::object();
     if (repair) {
-        const FolderRepair outcome = repairFolderWithTicketLog(state().dataFolder);
+        const FolderRepair outcome =
+            repairFolderWithTicketLog(state().dataFolder, japanTime(state().now()).date);
         v.set("failure", optionalNotice(outcome.failure));
         v.set("lines", stringArray(outcome.lines));
         v.set("damaged", outcome.leftAlone);

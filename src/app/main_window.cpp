@@ -28,6 +28,7 @@
 #include "tickets/tickets_window.h"
 #include "ui/controls.h"
 #include "ui/facts_entry_dialog.h"
+#include "ui/follows_clock.h"
 #include "version.h"
 
 namespace tevora::ui {
@@ -69,7 +70,8 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
     // Where the history stands against the calendar: the drawings drawn but not registered, and
-    // the next one. It follows the files and, once a minute, the clock (drawn at 18:30).
+    // the next one. It follows the files and, once a minute, the clock (drawn at 18:30), as do the
+    // windows that name a drawing planned or drawn.
     lbldue_ = new QLabel(this);
     lbldue_->setObjectName("lbldue");
     lbldue_->setFont(uiFont(kGothic, 9));
@@ -77,7 +79,14 @@ MainWindow::MainWindow(AppState& state, UiServices& services, QWidget* parent)
     statusBar()->setSizeGripEnabled(false);
     auto* minute = new QTimer(this);
     minute->setObjectName("tmrdue");
-    connect(minute, &QTimer::timeout, this, &MainWindow::showDrawingsDue);
+    connect(minute, &QTimer::timeout, this, [this] {
+        showDrawingsDue();
+        for (QWidget* widget : findChildren<QWidget*>()) {
+            if (auto* follower = dynamic_cast<FollowsClock*>(widget)) {
+                follower->minutePassed();
+            }
+        }
+    });
     minute->start(60 * 1000);
 
     QMenuBar* bar = menuBar();

@@ -1,25 +1,17 @@
 // tevora-cli check: the damaged and missing drawings of the history, and their repair.
 
-#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "cli/command.h"
+#include "store/japan_time.h"
 #include "store/printable_text.h"
 #include "tickets/ticket_log_check.h"
 
 namespace tevora::cli {
 
 namespace {
-
-// Today in Japan as YYYYMMDD, for the name of a repaired file's copy.
-int japanToday() {
-    using namespace std::chrono;
-    const year_month_day day{floor<days>(system_clock::now() + hours(9))};
-    return static_cast<int>(day.year()) * 10000 + static_cast<int>(unsigned(day.month())) * 100 +
-           static_cast<int>(unsigned(day.day()));
-}
 
 struct CheckOptions {
     bool repair = false;
@@ -28,7 +20,8 @@ struct CheckOptions {
 // 0 when no drawing is (or stays) damaged and the files beside the history hold, 1 otherwise.
 int runCheck(AppState& state, const CheckOptions& check, Output io) {
     if (check.repair) {
-        const FolderRepair repair = repairFolderWithTicketLog(state.dataFolder, japanToday());
+        const FolderRepair repair =
+            repairFolderWithTicketLog(state.dataFolder, japanTime(state.now()).date);
         for (const std::string& line : repair.lines) {
             io.out << line << '\n';
         }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "exchange/catch_up.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/result_text.h"
+#include "store/drawings_due.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"
 
@@ -20,8 +22,8 @@ namespace tevora::cli {
 namespace {
 
 // Standard input holds result text as pasted into the catch-up view, read to its end within the
-// bounds of a history.
-HistoryCsv readStandardInput(std::istream& in) {
+// bounds of a history; its dates are held to the folder's as the view holds them.
+HistoryCsv readStandardInput(std::istream& in, const AppState& state) {
     std::string bytes;
     char piece[4096];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {
@@ -31,6 +33,7 @@ HistoryCsv readStandardInput(std::istream& in) {
         }
     }
     HistoryCsv csv = parseResultText(bytes);
+    refuseDatesOffCalendar(csv, folderDrawingsDue(state.dataFolder, state.now()).facts);
     csv.primaryFile = "標準入力";
     return csv;
 }
@@ -38,7 +41,7 @@ HistoryCsv readStandardInput(std::istream& in) {
 int runImport(AppState& state, const std::vector<std::string>& files, bool replace, bool force,
               Output io) {
     const bool fromInput = files.size() == 1 && files[0] == "-";
-    const HistoryCsv csv = fromInput ? readStandardInput(std::cin) : readHistoryFiles(files);
+    const HistoryCsv csv = fromInput ? readStandardInput(std::cin, state) : readHistoryFiles(files);
     if (fromInput && csv.drawings.empty() && csv.problems.empty()) {
         io.err << "標準入力に当選数字の行がありません。データファイルは変更していません。\n";
         return kExitRefused;

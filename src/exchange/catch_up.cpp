@@ -20,6 +20,19 @@ std::string drawingName(int drawNo) {
     return "第" + decimalText(drawNo) + "回";
 }
 
+// "第7106回〜第7108回（3回）", or "第7106回" alone.
+std::string drawingsName(int from, int to, std::size_t count) {
+    return from == to ? drawingName(from)
+                      : drawingName(from) + "〜" + drawingName(to) + "（" +
+                            decimalText(static_cast<long long>(count)) + "回）";
+}
+
+// A wrong date would move every later drawing's date, and with it what the clock calls drawn.
+std::string dateOffCalendarText(int drawNo, int pasted, const std::string& expected) {
+    return drawingName(drawNo) + "の抽選日 " + dateWithWeekday(pasted) + " が、この回の抽選日 " +
+           expected + " と違います。";
+}
+
 }  // namespace
 
 std::vector<CatchUpRow> catchUpRows(const DrawFacts& facts, const DrawingsDue& due) {
@@ -43,9 +56,8 @@ std::string catchUpCaption(const std::vector<CatchUpRow>& rows) {
     if (rows.empty()) {
         return "抽せん済みで当選数字が未登録の回はありません。";
     }
-    return drawingName(rows.front().drawNo) + "〜" + drawingName(rows.back().drawNo) + "（" +
-           decimalText(static_cast<long long>(rows.size())) +
-           "回）は抽せん済みで、当選数字が未登録です。";
+    return drawingsName(rows.front().drawNo, rows.back().drawNo, rows.size()) +
+           "は抽せん済みで、当選数字が未登録です。";
 }
 
 CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text) {
@@ -72,6 +84,11 @@ CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text) 
             continue;
         }
         CatchUpRow* row = found->second;
+        if (d.date != 0 && dateWithWeekday(d.date) != row->dateText) {
+            paste.problems.push_back(pastedProblemText(
+                {d.line, dateOffCalendarText(d.drawNo, d.date, row->dateText), {}}));
+            continue;
+        }
         row->n3 = d.n3;
         row->n4 = d.n4;
         row->pastedDate = d.date;
@@ -83,6 +100,25 @@ CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text) 
     }
     paste.rows = std::move(rows);
     return paste;
+}
+
+void refuseDatesOffCalendar(HistoryCsv& csv, const DrawFacts& facts) {
+    std::vector<CsvDrawing> kept;
+    for (CsvDrawing& d : csv.drawings) {
+        const int expected = expectedDrawDate(facts, d.drawNo);
+        if (d.date != 0 && expected != 0 && d.date != expected) {
+            ++csv.problemCount;
+            if (csv.problems.size() < kKeptCsvProblems) {
+                csv.problems.push_back(
+                    {d.line, dateOffCalendarText(d.drawNo, d.date, dateWithWeekday(expected)), {}});
+            }
+            continue;
+        }
+        kept.push_back(std::move(d));
+    }
+    csv.drawings = std::move(kept);
+    std::stable_sort(csv.problems.begin(), csv.problems.end(),
+                     [](const CsvProblem& a, const CsvProblem& b) { return a.line < b.line; });
 }
 
 CatchUpOutcome registerCatchUp(AppState& state, const std::vector<CatchUpRow>& rows) {
@@ -128,11 +164,10 @@ CatchUpOutcome registerCatchUp(AppState& state, const std::vector<CatchUpRow>& r
         return outcome;
     }
     outcome.written = true;
-    outcome.notice = Notice{NoticeIcon::None, "登録",
-                            drawingName(csv.drawings.front().drawNo) + "〜" +
-                                drawingName(csv.drawings.back().drawNo) + "（" +
-                                decimalText(static_cast<long long>(csv.drawings.size())) +
-                                "回）の当選数字を登録しました。"};
+    outcome.notice = Notice{
+        NoticeIcon::None, "登録",
+        drawingsName(csv.drawings.front().drawNo, csv.drawings.back().drawNo, csv.drawings.size()) +
+            "の当選数字を登録しました。"};
     return outcome;
 }
 

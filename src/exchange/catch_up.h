@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/history_csv.h"
 #include "store/app_state.h"
 #include "store/draw_facts.h"
 #include "store/drawings_due.h"
@@ -41,6 +42,10 @@ struct CatchUpPaste {
     std::vector<std::string> problems;  // "3行目: …", and the drawings without a row
 };
 CatchUpPaste pasteIntoRows(std::vector<CatchUpRow> rows, std::string_view text);
+
+// Takes out of a pasted text the drawings whose date is not the one the history's dates and the
+// calendar give them (a note's date read as a drawing's, a row of another drawing), naming each.
+void refuseDatesOffCalendar(HistoryCsv& csv, const DrawFacts& facts);
 
 struct CatchUpOutcome {
     bool written = false;

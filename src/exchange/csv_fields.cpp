@@ -50,15 +50,19 @@ std::string shown(std::string_view field) {
 
 namespace {
 
-// Result lists write the drawing as "第1234回"; the number is what counts.
+// Result lists write the drawing as "第1234回", and some as "第1234" or "1234回"; the number is
+// what counts.
 std::string_view withoutOrdinal(std::string_view text) {
     constexpr std::string_view kPrefix = "第";
     constexpr std::string_view kSuffix = "回";
-    if (text.size() > kPrefix.size() + kSuffix.size() && text.starts_with(kPrefix) &&
-        text.ends_with(kSuffix)) {
-        return text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
+    std::string_view number = text;
+    if (number.starts_with(kPrefix)) {
+        number.remove_prefix(kPrefix.size());
     }
-    return text;
+    if (number.ends_with(kSuffix)) {
+        number.remove_suffix(kSuffix.size());
+    }
+    return number.empty() ? text : number;
 }
 
 // Reads the leading decimal number of text at pos, of 1 to maxDigits digits.

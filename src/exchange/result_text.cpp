@@ -170,17 +170,41 @@ LineReading tableRow(const std::vector<std::string>& fields, const ColumnPlaces&
     return r;
 }
 
+// "第7106回(2026/11/03)": the drawing and its date in one field, taken as two.
+std::vector<std::string> ordinalsApart(const std::vector<std::string>& line) {
+    constexpr std::string_view kDraw = "回";
+    std::vector<std::string> fields;
+    for (const std::string& f : line) {
+        const std::size_t end = f.find(kDraw);
+        if (!f.starts_with("第") || end == std::string::npos || end + kDraw.size() == f.size()) {
+            fields.push_back(f);
+            continue;
+        }
+        std::string_view rest = std::string_view(f).substr(end + kDraw.size());
+        if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
+            rest = rest.substr(1, rest.size() - 2);
+        }
+        fields.push_back(f.substr(0, end + kDraw.size()));
+        fields.emplace_back(rest);
+    }
+    return fields;
+}
+
 // A line as a results page writes it: the drawing as "第N回" (or a leading number), a date, and
 // the digits by their length or by the game named before them.
-LineReading freeLine(const std::vector<std::string>& fields, CsvColumn block) {
+LineReading freeLine(const std::vector<std::string>& line, CsvColumn block) {
+    const std::vector<std::string> fields = ordinalsApart(line);
     LineReading r;
     CsvColumn named = CsvColumn::Number;  // a game named before its digits, Number for none
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string_view f = fields[i];
         r.figures = r.figures || isFigure(f);
         int n = 0;
-        if (isOrdinal(f) || (i == 0 && csv::allDigits(f) && fields.size() > 1 &&
-                             !csv::drawNoProblem(f, n) && f.size() != 3)) {
+        // A leading number, or "1234回", is the drawing only where more follows it: "合計 2回" is a
+        // note.
+        const bool leading = i == 0 && fields.size() > 1 && !csv::drawNoProblem(f, n) &&
+                             ((csv::allDigits(f) && f.size() != 3) || f.ends_with("回"));
+        if (isOrdinal(f) || leading) {
             if (r.drawNo || csv::drawNoProblem(f, n)) {
                 r.problem = "回" + csv::shown(f) + "が1行に2つあります。";
                 return r;

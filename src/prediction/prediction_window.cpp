@@ -264,6 +264,10 @@ void PredictionWindow::buildHiddenControls() {
     }
 }
 
+void PredictionWindow::minutePassed() {
+    showDate();
+}
+
 void PredictionWindow::showDate() {
     const std::string date = drawingDateText(facts_, txtkai_->text().toStdString(),
                                              state_.recordCount, state_.now(), "\n", "抽せん済み");

@@ -13,6 +13,7 @@
 #include "store/column_code.h"
 #include "store/draw_facts.h"
 #include "ui/data_file_watcher.h"
+#include "ui/follows_clock.h"
 #include "ui/ui_services.h"
 
 class QGroupBox;
@@ -26,7 +27,10 @@ class WriterLockWait;
 
 // frmexp: the target drawing, its winning numbers, the four predictions stored for it and the
 // buttons that browse, run the predictions and print.
-class PredictionWindow : public QWidget, public FollowsDataFiles, private PredictionRunObserver {
+class PredictionWindow : public QWidget,
+                         public FollowsDataFiles,
+                         public FollowsClock,
+                         private PredictionRunObserver {
     Q_OBJECT
   public:
     PredictionWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
@@ -34,6 +38,7 @@ class PredictionWindow : public QWidget, public FollowsDataFiles, private Predic
     // Moves to the new next drawing unless the user has typed or browsed to a target since the
     // window showed the next one.
     void dataFilesChanged() override;
+    void minutePassed() override;
 
   private:
     void buildVisibleControls();

@@ -179,6 +179,11 @@ void RegistrationWindow::refreshBrowsed() {
     });
 }
 
+void RegistrationWindow::minutePassed() {
+    showDate();
+    showDue();
+}
+
 void RegistrationWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (loadNotice_) {

@@ -11,6 +11,7 @@
 #include "store/draw_facts.h"
 #include "store/notice.h"
 #include "ui/data_file_watcher.h"
+#include "ui/follows_clock.h"
 #include "ui/ui_services.h"
 
 class QLabel;
@@ -26,13 +27,14 @@ namespace tevora::ui {
 class WriterLockWait;
 
 // frmregist: browses the registered drawings and registers the winning numbers of a drawing.
-class RegistrationWindow : public QWidget, public FollowsDataFiles {
+class RegistrationWindow : public QWidget, public FollowsDataFiles, public FollowsClock {
     Q_OBJECT
   public:
     RegistrationWindow(AppState& state, UiServices& services, QWidget* parent = nullptr);
 
     // Shows the last drawing anew unless the user has browsed or typed since the window did.
     void dataFilesChanged() override;
+    void minutePassed() override;
   Q_SIGNALS:
     // A registration was tried, whether it went through or not: a listener reads the history.
     void historyWritten();

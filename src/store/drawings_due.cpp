@@ -74,9 +74,23 @@ std::string clockBehindText(const DrawFacts& facts, const DrawingsDue& due, int 
            "）より前です。日付と時刻の設定を確かめてください。";
 }
 
+namespace {
+
+// "第7106回（2026-11-03）" for the one drawing of the evening, not a range of one.
+std::string oneDueText(const DrawFacts& facts, const DrawingsDue& due,
+                       std::string (*dateText)(int)) {
+    return "第" + std::to_string(due.dueFrom) + "回（" +
+           dateText(expectedDrawDate(facts, due.dueFrom)) + "）";
+}
+
+}  // namespace
+
 std::string dueDrawingsText(const DrawFacts& facts, const DrawingsDue& due) {
     if (due.dueCount() == 0) {
         return {};
+    }
+    if (due.dueCount() == 1) {
+        return oneDueText(facts, due, isoDate) + "は抽せん済みで、当選数字が未登録です。";
     }
     return "第" + std::to_string(due.dueFrom) + "回〜第" + std::to_string(due.dueTo) + "回（" +
            std::to_string(due.dueCount()) + "回、" + isoDate(expectedDrawDate(facts, due.dueFrom)) +
@@ -126,7 +140,9 @@ std::string drawingsDueLine(const DrawFacts& facts, const DrawingsDue& due, int 
     std::string line = "次の抽せん 第" + std::to_string(due.nextDraw) + "回 " +
                        (due.nextDate == 0 ? std::string("（抽選日不明）")
                                           : dateWithWeekday(due.nextDate) + " 18:30");
-    if (due.dueCount() > 0) {
+    if (due.dueCount() == 1) {
+        line += "　未登録の抽せん済みの回 " + oneDueText(facts, due, shownDate);
+    } else if (due.dueCount() > 0) {
         line += "　未登録の抽せん済みの回 第" + std::to_string(due.dueFrom) + "回〜第" +
                 std::to_string(due.dueTo) + "回（" + std::to_string(due.dueCount()) + "回、" +
                 shownDate(expectedDrawDate(facts, due.dueFrom)) + "〜" +

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/catch_up_dialog.h"
@@ -87,6 +88,30 @@ class CatchUpDialogTest : public QObject {
         QVERIFY(test::saveScreenshot(main_, "due-MDITevora.png"));
     }
 
+    // 当選数字登録 and 予想, showing the next drawing as 18:30 passes, call it drawn on the main
+    // window's minute, as its own line does.
+    void theWindowsFollowTheClockPastTheDrawing() {
+        bed_->setJapanTime(20261103, 18, 29);
+        main_->findChild<QAction*>("mnu1")->trigger();
+        main_->findChild<QAction*>("mnu2")->trigger();
+        QWidget* registration = main_->childWindow("frmregist");
+        test::child<QLineEdit>(registration, "txtkai")->setText("7106");
+        auto* registrationDate = test::child<QLabel>(registration, "lbldate");
+        auto* predictionDate = test::child<QLabel>(main_->childWindow("frmexp"), "lbldate");
+        QCOMPARE(registrationDate->text(), QString("2026/11/03(火) 予定"));
+        QCOMPARE(test::child<QLabel>(registration, "lbldue")->text(), QString());
+        QCOMPARE(predictionDate->text(), QString("抽選日\n2026/11/03(火)\n予定"));
+
+        bed_->setJapanTime(20261103, 18, 31);
+        QVERIFY(QMetaObject::invokeMethod(test::child<QTimer>(main_, "tmrdue"), "timeout"));
+        QCOMPARE(registrationDate->text(), QString("2026/11/03(火)"));
+        QVERIFY(test::child<QLabel>(registration, "lbldue")->text().contains("まとめて登録(1回)"));
+        QCOMPARE(predictionDate->text(), QString("抽選日\n2026/11/03(火)\n抽せん済み"));
+        QCOMPARE(test::child<QLabel>(main_->statusBar(), "lbldue")->text(),
+                 QString("次の抽せん 第7107回 2026/11/04(水) 18:30　未登録の抽せん済みの回 "
+                         "第7106回（2026/11/03）"));
+    }
+
     void fortyTwoDrawingsTypedGoInTogetherOrNotAtAll() {
         QWidget* dialog = openCatchUp();
         QVERIFY(dialog != nullptr);
@@ -134,6 +159,19 @@ class CatchUpDialogTest : public QObject {
         QVERIFY(!main_->statusBar()->isVisible());
         QCOMPARE(test::child<QLineEdit>(main_->childWindow("frmregist"), "txtkai")->text(),
                  QString("7147"));
+    }
+
+    void aPastedDateThatIsNotTheRowsFillsNothing() {
+        QWidget* dialog = openCatchUp();
+        test::child<QPlainTextEdit>(dialog, "txtpaste")
+            ->setPlainText("第7106回 2026/11/03 123 4567\n第7107回 2026/11/05 089 0012\n");
+        QTest::mouseClick(test::child<QPushButton>(dialog, "cmdpaste"), Qt::LeftButton);
+        QCOMPARE(
+            test::child<QPlainTextEdit>(dialog, "txtpasted")->toPlainText(),
+            QString("1 回分を読み取りました。\n2行目: 第7107回の抽選日 2026/11/05(木) が、この回"
+                    "の抽選日 2026/11/04(水) と違います。"));
+        QCOMPARE(box(dialog, "txtn3", 0)->text(), QString("123"));
+        QCOMPARE(box(dialog, "txtn3", 1)->text(), QString());
     }
 
     void pastedTextFillsTheRows_data() {

@@ -55,8 +55,8 @@ TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
          "第7106回 2026-11-03（予定）\n", ""},
         {"18:31, in a zone far from Japan", test::japanMoment(20261103, 18, 31),
          "America/Los_Angeles",
-         "第7107回 2026-11-04（予定）\n第7106回〜第7106回（1回、2026-11-03〜2026-11-03）は抽せん"
-         "済みで、当選数字が未登録です。\n",
+         "第7107回 2026-11-04（予定）\n第7106回（2026-11-03）は抽せん済みで、当選数字が未登録"
+         "です。\n",
          ""},
         {"2027-01-03", test::japanMoment(20270103, 12, 0), "Pacific/Honolulu",
          "第7148回 2027-01-04（予定）\n第7106回〜第7147回（42回、2026-11-03〜2026-12-30）は抽せん"
@@ -111,6 +111,30 @@ TEST(CliImport, ResultTextFromStandardInput) {
     EXPECT_EQ(cli.run("export").out,
               "\xEF\xBB\xBF"
               "draw,date,n3,n4\n1,,191,1149\n2,,988,7921\n");
+}
+
+TEST(CliImport, APastedDateThatIsNotTheDrawingsIsRefused) {
+    Cli cli;
+    cli.clock = test::japanMoment(20261103, 12, 0);
+    std::string csv = "draw,date,n3,n4\n";
+    for (int n = 1; n <= 7101; ++n) {
+        csv += std::to_string(n) + (n == 7101 ? ",2026-10-27" : ",") + ",111,1111\n";
+    }
+    cli.write("first.csv", csv);
+    ASSERT_EQ(cli.run("import first.csv").exitCode, 0);
+    // A note's date taken for the last drawing's would move every later drawing's date, and
+    // with it what the clock calls drawn.
+    cli.write("note.txt", "第7102回 952 3986\n第7103回 617 2491\n最終更新 2026/11/03 10:00\n");
+    const CliRun refused = cli.run("import - < note.txt");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "標準入力:2: 第7103回の抽選日 2026/11/03(火) が、この回の抽選日 2026/10/29(木) と違い"
+              "ます。\n取り込みを中止しました。データファイルは変更していません。\n");
+    EXPECT_EQ(cli.run("next").out,
+              "第7106回 2026-11-03（予定）\n第7102回〜第7105回（4回、2026-10-28〜2026-11-02）"
+              "は抽せん済みで、当選数字が未登録です。\n");
+    cli.write("dated.txt", "第7102回 2026/10/28 952 3986\n第7103回 2026年10月29日(木) 617 2491\n");
+    EXPECT_EQ(cli.run("import - < dated.txt").exitCode, 0);
 }
 
 TEST(CliExport, PayoutsComeBackAsImported) {

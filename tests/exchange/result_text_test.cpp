@@ -65,6 +65,10 @@ TEST(ResultText, TheUsualLayouts) {
          "第7107回\n抽せん日 2026年11月4日(水)\nナンバーズ3 089\nナンバーズ4 0012\n",
          both},
         {"no dates", "第7107回 089 0012\n第7106回 123 4567\n", noDates},
+        {"the drawing without 回, or without 第",
+         "第7106  2026/11/03  123  4567\n7107回 2026/11/04 089 0012\n", both},
+        {"the date in brackets after the drawing",
+         "第7106回（2026/11/03） 123 4567\n第7107回(2026年11月4日) 089 0012\n", both},
     };
     for (const Case& c : cases) {
         const HistoryCsv csv = parseResultText(c.text);

@@ -44,8 +44,8 @@ async function importBundled(page) {
   });
 }
 
-function ownRequestsOnly(page) {
-  const foreign = page.requests.filter((u) => !u.startsWith(`${site.origin}/`) && !u.startsWith('blob:'));
+function ownRequestsOnly(page, origin = site.origin) {
+  const foreign = page.requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('blob:'));
   assert.deepEqual(foreign, [], 'the page asked for something beyond its own files');
 }
 
@@ -187,9 +187,11 @@ async function statsByKeyboard(page) {
 }
 
 test('every screen at phone and desktop size, nothing wider than the screen', async () => {
-  const context = await site.browser.createBrowserContext();
+  // By the clock of 2027-01-03, when drawings are due: まとめて登録 has its rows to show.
+  const own = await startSite(siteDir, Date.UTC(2027, 0, 3, 3, 0, 0));
+  const context = await own.browser.createBrowserContext();
   try {
-    const page = await openPage(site, context, PHONE);
+    const page = await openPage(own, context, PHONE);
     await page.click('#import-bundled');
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
     // A stored prediction for the last drawing, for 履歴 to show with its hits.
@@ -204,6 +206,15 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
           await page.waitForSelector('#detail .frames');
         }
         if (view === 'stats' && size === 'phone') await statsByKeyboard(page);
+        if (view === 'register') {
+          await page.click('#cmdcatchup');
+          await page.waitForSelector('#batch-rows tbody tr');
+          const wideRows = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+          assert.ok(wideRows <= 0, `まとめて登録 at ${size} is ${wideRows}px wider than the screen`);
+          await page.screenshot({ path: path.join(shots, `register-catch-up-${size}.png`) });
+          await page.click('#cmdback');
+          await page.waitForSelector('body[data-ready="register"] #cmdcatchup');
+        }
         if (view === 'data') {
           await page.click('#check');
           await page.waitForFunction(() => document.querySelector('#check-lines').textContent.length > 0);
@@ -223,9 +234,10 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
       }
     }
     assert.deepEqual(page.errors, []);
-    ownRequestsOnly(page);
+    ownRequestsOnly(page, own.origin);
   } finally {
     await context.close();
+    await own.close();
   }
 });
 
