@@ -75,7 +75,7 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.screenshot({ path: path.join(shots, 'first-start-phone.png') });
     await page.focus('#import-bundled');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('同梱の履歴を取り込みました。'));
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('付属の履歴を取り込みました。'));
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
 
     await page.focus('#txtkai');
