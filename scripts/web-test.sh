@@ -2,7 +2,7 @@
 # Builds Tevora Web and runs its tests: the page's types checked, the module under node, and the
 # page in Debian's chromium, Firefox ESR and WebKitGTK (under Xvfb when there is no display),
 # each against the native tevora-cli of BUILD (default build/release), which must be built
-# already.
+# already. TEVORA_JOBS sets the build's jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Made absolute: the tests run the command line from folders of their own.

@@ -58,12 +58,12 @@
 #include "store/draw_facts.h"
 #include "store/draw_record.h"
 #include "store/folder_backup.h"
-#include "store/japan_time.h"
 #include "store/game.h"
 #include "store/history_check.h"
 #include "store/history_lock.h"
 #include "store/history_repair.h"
 #include "store/history_report.h"
+#include "store/japan_time.h"
 #include "store/notice.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
@@ -137,55 +137,67 @@ std::vector<std::string> stringsOf(const val& array) {
 }
 
 // Import of one CSV file, or an N3 and an N4 file, already in the module's file system.
+struct ImportView {
+    val refusal = val::null();
+    int storedOtherwise = 0;
+    val failure = val::null();
+    std::string summary;
+    int added = 0;
+    int skipped = 0;
+    int replaced = 0;
+    // The dates and payouts the files held; the drawings stay registered when their write fails.
+    bool factsOnly = false;
+    int factsChanged = 0;
+    val factsFailure = val::null();
+};
+
 val importCsv(const val& paths, bool replace) {
     const HistoryCsv csv = readHistoryFiles(stringsOf(paths));
     const ImportOutcome outcome = importHistory(state(), csv, replace);
-    val v = val::object();
-    v.set("refusal", stringArray(outcome.problems.empty() ? std::vector<std::string>{}
-                                                          : refusalLines(csv, outcome)));
-    v.set("storedOtherwise",
-          outcome.problems.empty() ? 0 : drawingsStoredOtherwise(state().dataFolder, csv));
-    v.set("failure", optionalNotice(outcome.failure));
-    v.set("summary", importSummary(outcome.counts));
-    v.set("added", outcome.counts.added);
-    v.set("skipped", outcome.counts.skipped);
-    v.set("replaced", outcome.counts.replaced);
-    // The dates and payouts the files held; the drawings stay registered when their write fails.
-    v.set("factsOnly", csv.factsOnly);
-    v.set("factsChanged", outcome.factsChanged);
-    v.set("factsFailure", optionalNotice(outcome.factsFailure));
-    return v;
+    return val(
+        ImportView{stringArray(outcome.problems.empty() ? std::vector<std::string>{}
+                                                        : refusalLines(csv, outcome)),
+                   outcome.problems.empty() ? 0 : drawingsStoredOtherwise(state().dataFolder, csv),
+                   optionalNotice(outcome.failure), importSummary(outcome.counts),
+                   outcome.counts.added, outcome.counts.skipped, outcome.counts.replaced,
+                   csv.factsOnly, outcome.factsChanged, optionalNotice(outcome.factsFailure)});
 }
 
 // The history as CSV in the encoding named as --encoding names it; the bytes as a string of
 // bytes (latin1) would lose nothing, but a typed array says what it is.
+struct ExportView {
+    std::string csv;
+    val failure = val::null();
+    val bytes = val::null();
+};
+
 val exportCsv(const std::string& encodingName) {
     const ExportOutcome outcome = exportHistory(state());
-    val v = val::object();
-    v.set("csv", outcome.csv);
-    v.set("failure", optionalNotice(outcome.failure));
     const std::optional<CsvEncoding> encoding = csvEncodingNamed(encodingName);
     const std::optional<std::string> bytes =
         outcome.failure || !encoding ? std::nullopt : encodeCsv(outcome.csv, *encoding);
-    v.set("bytes",
-          bytes ? val::global("Uint8Array")
-                      .new_(emscripten::typed_memory_view(
-                          bytes->size(), reinterpret_cast<const unsigned char*>(bytes->data())))
-                : val::null());
-    return v;
+    return val(ExportView{
+        outcome.csv, optionalNotice(outcome.failure),
+        bytes ? val::global("Uint8Array")
+                    .new_(emscripten::typed_memory_view(
+                        bytes->size(), reinterpret_cast<const unsigned char*>(bytes->data())))
+              : val::null()});
 }
 
 // The folder's data as one backup file, the bytes the command line's backup writes.
+struct BackupView {
+    val failure = val::null();
+    std::string name;
+    val bytes = val::null();
+};
+
 val backup() {
     const BackupOutcome outcome = backupFolder(state().dataFolder);
-    val v = val::object();
-    v.set("failure", optionalNotice(outcome.failure));
-    v.set("name", std::string(kBackupDefaultName));
-    v.set("bytes", outcome.failure ? val::null()
-                                   : val::global("Uint8Array")
-                                         .new_(emscripten::typed_memory_view(
-                                             outcome.bytes.size(), outcome.bytes.data())));
-    return v;
+    return val(BackupView{optionalNotice(outcome.failure), std::string(kBackupDefaultName),
+                          outcome.failure ? val::null()
+                                          : val::global("Uint8Array")
+                                                .new_(emscripten::typed_memory_view(
+                                                    outcome.bytes.size(), outcome.bytes.data()))});
 }
 
 // The folder's data replaced by those of the backup in file (put there by the page), as the
@@ -236,29 +248,36 @@ val checkData(bool repair) {
 
 // The dates of the bundled history and its payouts, brought in for the drawings stored with the
 // same digits after the first start's import, as the desktop does; registers nothing.
+struct BundledFactsView {
+    val failure = val::null();
+    int changed = 0;
+    std::string summary;
+};
+
 val importBundledFacts(const std::string& historyPath, const std::string& payoutsPath) {
     const HistoryCsv history = readHistoryFiles({historyPath});
     const HistoryCsv payouts = readHistoryFiles({payoutsPath});
     const BundledFactsImport outcome = tevora::importBundledFacts(
         state(), history, payouts.problemCount == 0 ? payouts : HistoryCsv{});
-    val v = val::object();
-    v.set("failure", optionalNotice(outcome.failure));
-    v.set("changed", outcome.changed);
-    v.set("summary", bundledFactsSummary(outcome));
-    return v;
+    return val(BundledFactsView{optionalNotice(outcome.failure), outcome.changed,
+                                bundledFactsSummary(outcome)});
 }
 
 // The next drawing to come and the drawings due, as the command line's next tells them.
+struct NextDrawingView {
+    val failure = val::null();
+    std::string figures;  // as next --json writes them, as text: the page parses them
+    std::string dateText;
+    std::string dueText;
+    std::string clockText;
+};
+
 val nextDrawingValue() {
     const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
-    val v = val::object();
-    v.set("failure", optionalNotice(folder.failure));
-    // The figures as next --json writes them, as text: the page parses them.
-    v.set("figures", jsonText(nextDrawingJson(folder.due)));
-    v.set("dateText", dateWithWeekday(folder.due.nextDate));
-    v.set("dueText", dueDrawingsText(folder.facts, folder.due));
-    v.set("clockText", clockBehindText(folder.facts, folder.due, folder.recordCount));
-    return v;
+    return val(NextDrawingView{
+        optionalNotice(folder.failure), jsonText(nextDrawingJson(folder.due)),
+        dateWithWeekday(folder.due.nextDate), dueDrawingsText(folder.facts, folder.due),
+        clockBehindText(folder.facts, folder.due, folder.recordCount)});
 }
 
 // What the windows show beside a drawing box holding txtkai: the date with its day of the week,
@@ -272,18 +291,27 @@ bool historyEmpty() {
     return historyIsEmpty(state().dataFolder);
 }
 
+// The registration window's boxes ("" each unless shown) and what they take.
+struct RegistrationViewValue {
+    std::string txtkai;
+    std::string txtn3;
+    std::string txtn4;
+    bool shown = false;
+    val notice = val::null();
+    int n3Length = kN3EntryLength;
+    int n4Length = kN4EntryLength;
+};
+
 val registrationView(const BrowseOutcome& outcome) {
-    val v = val::object();
+    RegistrationViewValue v;
     if (outcome.view) {
-        v.set("txtkai", outcome.view->txtkai);
-        v.set("txtn3", outcome.view->txtn3);
-        v.set("txtn4", outcome.view->txtn4);
+        v.txtkai = outcome.view->txtkai;
+        v.txtn3 = outcome.view->txtn3;
+        v.txtn4 = outcome.view->txtn4;
     }
-    v.set("shown", outcome.view.has_value());
-    v.set("notice", optionalNotice(outcome.notice));
-    v.set("n3Length", kN3EntryLength);
-    v.set("n4Length", kN4EntryLength);
-    return v;
+    v.shown = outcome.view.has_value();
+    v.notice = optionalNotice(outcome.notice);
+    return val(v);
 }
 
 val openRegistration() {
@@ -299,13 +327,7 @@ val browseRegistration(const std::string& txtkai, int step) {
 val catchUpRowsValue(const std::vector<CatchUpRow>& rows) {
     val list = val::array();
     for (const CatchUpRow& row : rows) {
-        val v = val::object();
-        v.set("drawNo", row.drawNo);
-        v.set("dateText", row.dateText);
-        v.set("n3", row.n3);
-        v.set("n4", row.n4);
-        v.set("pastedDate", row.pastedDate);
-        list.call<void>("push", v);
+        list.call<void>("push", val(row));
     }
     return list;
 }
@@ -332,37 +354,46 @@ std::vector<CatchUpRow> catchUpRowsOf(const val& list) {
     return rows;
 }
 
+struct CatchUpViewValue {
+    val failure = val::null();
+    std::string caption;
+    val rows = val::null();
+};
+
 val catchUpView() {
     const FolderDue folder = folderDrawingsDue(state().dataFolder, state().now());
     const std::vector<CatchUpRow> rows = catchUpRows(folder.facts, folder.due);
-    val v = val::object();
-    v.set("failure", optionalNotice(folder.failure));
-    v.set("caption", catchUpCaption(rows));
-    v.set("rows", catchUpRowsValue(rows));
-    return v;
+    return val(CatchUpViewValue{optionalNotice(folder.failure), catchUpCaption(rows),
+                                catchUpRowsValue(rows)});
 }
 
 std::string catchUpCheck(int drawNo, const std::string& n3, const std::string& n4) {
     return catchUpRowProblem({drawNo, {}, n3, n4, 0});
 }
 
+struct CatchUpPasteView {
+    val rows = val::null();
+    int filled = 0;
+    val problems = val::null();
+};
+
 val catchUpPaste(const val& rows, const std::string& text) {
     const CatchUpPaste paste = pasteIntoRows(catchUpRowsOf(rows), text);
-    val v = val::object();
-    v.set("rows", catchUpRowsValue(paste.rows));
-    v.set("filled", paste.filled);
-    v.set("problems", stringArray(paste.problems));
-    return v;
+    return val(
+        CatchUpPasteView{catchUpRowsValue(paste.rows), paste.filled, stringArray(paste.problems)});
 }
+
+struct CatchUpRegisterView {
+    bool written = false;
+    val notice = val::null();
+    int badRow = -1;
+    bool badN4 = false;
+};
 
 val catchUpRegister(const val& rows) {
     const CatchUpOutcome outcome = registerCatchUp(state(), catchUpRowsOf(rows));
-    val v = val::object();
-    v.set("written", outcome.written);
-    v.set("notice", noticeValue(outcome.notice));
-    v.set("badRow", outcome.badRow);
-    v.set("badN4", outcome.badN4);
-    return v;
+    return val(CatchUpRegisterView{outcome.written, noticeValue(outcome.notice), outcome.badRow,
+                                   outcome.badN4});
 }
 
 RegistrationInput registrationInput(const std::string& txtkai, const std::string& txtn3,
@@ -395,20 +426,25 @@ val registerEntry(const std::string& txtkai, const std::string& txtn3, const std
     return v;
 }
 
+// A frame of the prediction window: its caption, its method and the labels it groups.
+struct FrameView {
+    std::string frame;
+    std::string method;
+    std::string key;
+    val labels = val::null();
+};
+
 val frames() {
     val list = val::array();
     for (PredictionRun run : kFrameOrder) {
         const PredictionRunInfo& info = runInfo(run);
-        val frame = val::object();
-        frame.set("frame", std::string(info.frame));
-        frame.set("method", std::string(methodCaption(info.method)));
-        frame.set("key", std::string(info.key));
         val labels = val::array();
         for (int label : info.labels) {
             labels.call<void>("push", label);
         }
-        frame.set("labels", labels);
-        list.call<void>("push", frame);
+        list.call<void>(
+            "push", val(FrameView{std::string(info.frame), std::string(methodCaption(info.method)),
+                                  std::string(info.key), labels}));
     }
     return list;
 }
@@ -463,14 +499,25 @@ struct ShownPredictionView {
     val notice = val::null();
 };
 
-val shownPrediction(int target) {
+// Without payouts the model is not fitted: a page that shows the labels first asks for them after.
+val shownPrediction(int target, bool withPayouts) {
     const ShownTarget shown =
         showPredictionTarget(state(), target > 0 ? std::optional<int>(target) : std::nullopt);
     return val(ShownPredictionView{
         optionalNotice(shown.refusal), shown.view.txtkai, shown.view.lbln3, shown.view.lbln4,
         stringArray(shown.view.labels), oddsOf(shown.view.labels), hitsOf(shown.view),
-        candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels),
+        withPayouts
+            ? candidatePayouts(numberBoxValue(shown.view.txtkai).value_or(0), shown.view.labels)
+            : std::string(),
         optionalNotice(shown.view.notice)});
+}
+
+// The modelled payouts of labels as candidates for drawing target, as predict --json writes them.
+std::string labelPayouts(int target, const val& labels) {
+    std::array<std::string, kResultLabelCount> texts;
+    const std::vector<std::string> given = stringsOf(labels);
+    std::copy_n(given.begin(), std::min(given.size(), texts.size()), texts.begin());
+    return candidatePayouts(target, texts);
 }
 
 // "連続予想" for target, or the drawing after the last without one.
@@ -487,7 +534,7 @@ struct PredictionValue {
     val messages = val::null();
 };
 
-val predictFor(std::optional<int> target) {
+val predictFor(std::optional<int> target, bool withPayouts = true) {
     const PredictDrawingOutcome p = predictDrawing(state(), target);
     val messages = val::array();
     for (const Notice& n : p.messages) {
@@ -496,12 +543,13 @@ val predictFor(std::optional<int> target) {
     return val(PredictionValue{optionalNotice(p.refusal), p.target, p.lbln3, p.lbln4,
                                std::string(p.predictionSet.data(), p.predictionSet.size()),
                                stringArray(p.labels), oddsOf(p.labels),
-                               candidatePayouts(p.target, p.labels), p.stored, messages});
+                               withPayouts ? candidatePayouts(p.target, p.labels) : std::string(),
+                               p.stored, messages});
 }
 
 // The same, the drawing after the last when target is 0 or less.
-val predict(int target) {
-    return predictFor(target > 0 ? std::optional<int>(target) : std::nullopt);
+val predict(int target, bool withPayouts) {
+    return predictFor(target > 0 ? std::optional<int>(target) : std::nullopt, withPayouts);
 }
 
 // "連続予想" for the drawing typed in the box: an empty box is the drawing after the last; text
@@ -521,6 +569,12 @@ struct SheetLineView {
     std::string text;
 };
 
+struct SheetView {
+    val refusal = val::null();
+    std::string name;
+    val lines = val::null();
+};
+
 // "印刷" of the prediction window for the drawing typed: the sheet's lines and the PDF's name,
 // or the notice that stops the printout.
 val sheet(const std::string& txtkai) {
@@ -528,47 +582,56 @@ val sheet(const std::string& txtkai) {
         state(), txtkai.empty() ? std::nullopt
                                 : std::optional<int>(static_cast<int>(std::clamp<long long>(
                                       typedTarget(txtkai), 0, kMaxDrawNo + 1))));
-    val v = val::object();
-    v.set("refusal", optionalNotice(outcome.refusal ? outcome.refusal : outcome.sheet.notice));
-    v.set("name", sheetPdfName(txtkai));
     val lines = val::array();
     for (const SheetLine& line : outcome.sheet.lines) {
         lines.call<void>("push", val(SheetLineView{line.points, line.text}));
     }
-    v.set("lines", lines);
-    return v;
-}
-
-// The registration's words for a drawing number that is none, which the page's range boxes say
-// too.
-std::string drawNoMessage() {
-    return kDrawNoMessage;
+    return val(SheetView{optionalNotice(outcome.refusal ? outcome.refusal : outcome.sheet.notice),
+                         sheetPdfName(txtkai), lines});
 }
 
 // The record sizes of TEVORA.dat and TEVEXP.dat, for the page's first look at a chosen file.
+struct RecordSizesView {
+    int history = 0;
+    int predictions = 0;
+};
+
 val recordSizes() {
-    val v = val::object();
-    v.set("history", static_cast<int>(kDrawRecordSize));
-    v.set("predictions", static_cast<int>(kPredictionRecordSize));
-    return v;
+    return val(RecordSizesView{static_cast<int>(kDrawRecordSize),
+                               static_cast<int>(kPredictionRecordSize)});
+}
+
+// A table of a window, its header and its rows of cells as the window shows them.
+struct TableView {
+    val header = val::null();
+    val rows = val::null();
+};
+
+template <class Rows>
+val rowsValue(const Rows& rows) {
+    val list = val::array();
+    for (const auto& row : rows) {
+        list.call<void>("push", stringArray(row));
+    }
+    return list;
 }
 
 val recordTableValue(const RecordTable& table) {
-    val v = val::object();
-    v.set("header", stringArray(table.header));
-    val rows = val::array();
-    for (const auto& row : table.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    v.set("rows", rows);
-    return v;
+    return val(TableView{stringArray(table.header), rowsValue(table.rows)});
 }
 
+// A chart of the analysis window: bars with their expected values and bands (null where none).
+struct ChartView {
+    std::string title;
+    std::string valueCaption;
+    val categories = val::null();
+    val values = val::null();
+    val expected = val::null();
+    val low = val::null();
+    val high = val::null();
+};
+
 val chartValue(const ChartFigures& f) {
-    val v = val::object();
-    v.set("title", f.title);
-    v.set("valueCaption", f.valueCaption);
-    v.set("categories", stringArray(f.categories));
     val values = val::array();
     val expected = val::array();
     val low = val::array();
@@ -579,24 +642,49 @@ val chartValue(const ChartFigures& f) {
         low.call<void>("push", i < f.bands.size() ? val(f.bands[i].low) : val::null());
         high.call<void>("push", i < f.bands.size() ? val(f.bands[i].high) : val::null());
     }
-    v.set("values", values);
-    v.set("expected", expected);
-    v.set("low", low);
-    v.set("high", high);
-    return v;
+    return val(
+        ChartView{f.title, f.valueCaption, stringArray(f.categories), values, expected, low, high});
 }
 
-std::optional<int> rangeEnd(int value) {
-    return value > 0 ? std::optional<int>(value) : std::nullopt;
+// The range boxes as typed, read as the command line reads --from and --to: their ends, or the
+// refusal of a box that holds no drawing number.
+struct RangeBoxes {
+    std::optional<int> from;
+    std::optional<int> to;
+    std::optional<Notice> refusal;
+};
+
+RangeBoxes rangeBoxes(const std::string& fromText, const std::string& toText) {
+    const RangeBoxValue from = rangeBoxValue(fromText);
+    const RangeBoxValue to = rangeBoxValue(toText);
+    if (!from.readable || !to.readable) {
+        return {std::nullopt, std::nullopt, caution(kDrawNoMessage)};
+    }
+    return {from.drawNo, to.drawNo, std::nullopt};
 }
 
-// The analysis window for game ("n3" or "n4") over from..to (0: the default end): its tabs as
+// A tab of the analysis window: its table cell by cell and its charts.
+struct AnalysisTabView {
+    std::string caption;
+    std::string note;
+    val headers = val::null();
+    val rows = val::null();
+    val charts = val::null();
+};
+
+// The analysis window for game ("n3" or "n4") over the range boxes' texts (empty: the default
+// end): its tabs as
 // tables and charts, and the figures as analyze --json names them.
-val analyze(const std::string& gameName, int from, int to) {
+val analyze(const std::string& gameName, const std::string& fromText, const std::string& toText) {
     const Game game = gameName == "n4" ? Game::N4 : Game::N3;
-    const DrawingsOutcome read = readDrawings(
-        state().dataFolder, game, RangeChoice{rangeEnd(from), rangeEnd(to), std::nullopt});
+    const RangeBoxes range = rangeBoxes(fromText, toText);
     val v = val::object();
+    if (range.refusal) {
+        v.set("notice", noticeValue(*range.refusal));
+        return v;
+    }
+    const DrawingsOutcome read =
+        readDrawings(state().dataFolder, game, RangeChoice{range.from, range.to, std::nullopt});
     v.set("notice", optionalNotice(read.notice));
     if (!read.drawings) {
         return v;
@@ -613,11 +701,7 @@ val analyze(const std::string& gameName, int from, int to) {
     v.set("figures", jsonText(analysisJson(analysis, facts)));
     val tabs = val::array();
     for (AnalysisTab tab : kAnalysisTabs) {
-        val t = val::object();
-        t.set("caption", tabCaption(tab));
-        t.set("note", tabNote(tab));
         const AnalysisTable table = analysisTable(analysis, tab);
-        t.set("headers", stringArray(table.headers));
         val rows = val::array();
         for (const auto& row : table.rows) {
             val cells = val::array();
@@ -626,7 +710,6 @@ val analyze(const std::string& gameName, int from, int to) {
             }
             rows.call<void>("push", cells);
         }
-        t.set("rows", rows);
         val charts = val::array();
         const int choices = chartHasColumnChoice(tab)
                                 ? gameColumns(game) + (tab == AnalysisTab::Frequency ? 1 : 0)
@@ -634,22 +717,14 @@ val analyze(const std::string& gameName, int from, int to) {
         for (int c = 0; c < choices; ++c) {
             charts.call<void>("push", chartValue(chartFigures(analysis, tab, c)));
         }
-        t.set("charts", charts);
-        tabs.call<void>("push", t);
+        tabs.call<void>("push", val(AnalysisTabView{tabCaption(tab), tabNote(tab),
+                                                    stringArray(table.headers), rows, charts}));
     }
     // 配当, as the window's last tab: the whole history's payouts, whatever the range, no chart.
     const PopularityTable payouts = popularityTable(history.records, facts);
-    val t = val::object();
-    t.set("caption", std::string("配当"));
-    t.set("note", popularityNote());
-    t.set("headers", stringArray(payouts.header));
-    val rows = val::array();
-    for (const auto& row : payouts.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    t.set("rows", rows);
-    t.set("charts", val::array());
-    tabs.call<void>("push", t);
+    tabs.call<void>("push",
+                    val(AnalysisTabView{"配当", popularityNote(), stringArray(payouts.header),
+                                        rowsValue(payouts.rows), val::array()}));
     v.set("tabs", tabs);
     return v;
 }
@@ -715,6 +790,13 @@ val stats(const std::string& gameName, const val& fromText, const val& toText) {
 }
 
 // Each method's heading and its straight hits over chance after each target, for the charts.
+struct ExcessChartView {
+    val targets = val::null();
+    val excess = val::null();
+    val low = val::null();
+    val high = val::null();
+};
+
 void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRecord> history) {
     val headings = val::array();
     val charts = val::array();
@@ -723,7 +805,6 @@ void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRec
         if (history.empty()) {
             continue;
         }
-        val chart = val::object();
         val targets = val::array();
         val excess = val::array();
         val low = val::array();
@@ -735,11 +816,7 @@ void putRecordCharts(val& v, const RecordReport& report, std::span<const DrawRec
             low.call<void>("push", p.low);
             high.call<void>("push", p.high);
         }
-        chart.set("targets", targets);
-        chart.set("excess", excess);
-        chart.set("low", low);
-        chart.set("high", high);
-        charts.call<void>("push", chart);
+        charts.call<void>("push", val(ExcessChartView{targets, excess, low, high}));
     }
     v.set("headings", headings);
     v.set("charts", charts);
@@ -754,9 +831,15 @@ void tellProgress(int done, int total) {
     }
 }
 
-// The record window: the backtest of from..to, or with live the stored predictions (0: the
-// default ends).
-val record(int from, int to, bool live) {
+// The record window: the backtest of the range boxes' texts (empty: the default ends), or with
+// live the stored predictions.
+val record(const std::string& fromText, const std::string& toText, bool live) {
+    const RangeBoxes range = rangeBoxes(fromText, toText);
+    if (range.refusal) {
+        val v = val::object();
+        v.set("notice", noticeValue(*range.refusal));
+        return v;
+    }
     // The page's backtest of the whole history, so that the early period is found once per
     // history and a later range predicts nothing again.
     static BacktestMemory memory;
@@ -764,8 +847,8 @@ val record(int from, int to, bool live) {
     options.progress = tellProgress;
     options.memory = &memory;
     const RecordOutcome outcome =
-        live ? runLiveRecord(state().dataFolder, rangeEnd(from), rangeEnd(to))
-             : runRecordBacktest(state().dataFolder, rangeEnd(from), rangeEnd(to), options);
+        live ? runLiveRecord(state().dataFolder, range.from, range.to)
+             : runRecordBacktest(state().dataFolder, range.from, range.to, options);
     if (!outcome.report) {
         val v = val::object();
         v.set("notice", optionalNotice(outcome.notice));
@@ -810,38 +893,43 @@ val record(int from, int to, bool live) {
 
 // 購入記録: the player's tickets, each drawing's outcome, and the balance beside random tickets,
 // as the tickets window shows them.
+struct TicketTableView {
+    val header = val::null();
+    val rows = val::null();
+    val ticketIds = val::null();
+};
+
 val ticketTableValue(const TicketTable& table) {
-    val v = val::object();
-    v.set("header", stringArray(table.header));
-    val rows = val::array();
-    for (const auto& row : table.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    v.set("rows", rows);
     val ids = val::array();
     for (int id : table.ticketIds) {
         ids.call<void>("push", id);
     }
-    v.set("ticketIds", ids);
-    return v;
+    return val(TicketTableView{stringArray(table.header), rowsValue(table.rows), ids});
 }
+
+struct TicketsView {
+    val failure = val::null();
+    // The log and the balance as tickets list --json and balance --json write them, as text: the
+    // page parses them.
+    std::string tickets;
+    std::string balance;
+    val table = val::null();
+    val summary = val::null();
+    val years = val::null();
+    val months = val::null();
+    val drawings = val::null();
+};
 
 val tickets() {
     const TicketBook book = readTicketBook(state().dataFolder);
-    val v = val::object();
-    v.set("failure", optionalNotice(book.failure));
     // The real payouts and dates kept beside the history, as the desktop takes them.
     const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
-    // The log and the balance as tickets list --json and balance --json write them, as text: the
-    // page parses them.
-    v.set("tickets", jsonText(ticketListJson(book.log.tickets)));
-    v.set("balance", jsonText(balanceJson(balance)));
-    v.set("table", ticketTableValue(ticketTable(balance.outcomes)));
-    v.set("summary", stringArray(balanceSummary(balance)));
-    v.set("years", ticketTableValue(balanceTable(balance.years)));
-    v.set("months", ticketTableValue(balanceTable(balance.months)));
-    v.set("drawings", ticketTableValue(balanceTable(balance.drawings)));
-    return v;
+    return val(TicketsView{
+        optionalNotice(book.failure), jsonText(ticketListJson(book.log.tickets)),
+        jsonText(balanceJson(balance)), ticketTableValue(ticketTable(balance.outcomes)),
+        stringArray(balanceSummary(balance)), ticketTableValue(balanceTable(balance.years)),
+        ticketTableValue(balanceTable(balance.months)),
+        ticketTableValue(balanceTable(balance.drawings))});
 }
 
 TicketForm ticketForm(const val& fields) {
@@ -861,19 +949,19 @@ std::string ticketCost(const val& fields) {
     return readTicketForm(ticketForm(fields)).costText;
 }
 
+struct TicketStoredView {
+    val notice = val::null();
+    bool stored = false;
+};
+
 // "追加": the typed ticket into the log, all or nothing; the "注意" when it is not a ticket.
 val addTicket(const val& fields) {
     const TicketFormReading reading = readTicketForm(ticketForm(fields));
-    val v = val::object();
     if (reading.refusal) {
-        v.set("notice", noticeValue(*reading.refusal));
-        v.set("stored", false);
-        return v;
+        return val(TicketStoredView{noticeValue(*reading.refusal), false});
     }
     const TicketChange change = addTickets(state().dataFolder, {*reading.ticket});
-    v.set("notice", optionalNotice(change.failure));
-    v.set("stored", !change.failure);
-    return v;
+    return val(TicketStoredView{optionalNotice(change.failure), !change.failure});
 }
 
 PlannerForm plannerForm(const val& f) {
@@ -915,54 +1003,64 @@ PlannerView plannerViewOf(const val& fields) {
     return plannerView(form, payoutModel(facts), facts, last);
 }
 
+struct PlanView {
+    val notice = val::null();
+    val header = val::null();
+    val rows = val::null();
+    std::string summary;
+    std::string note;
+    std::string plan;  // as plan --json writes it, "" when refused
+};
+
 // 買い目の計画: the plan of the form's numbers, its table and totals, and the plan as plan --json
 // writes it, as text.
 val plan(const val& fields) {
     const PlannerView view = plannerViewOf(fields);
-    val v = val::object();
-    v.set("notice", optionalNotice(view.notice));
-    v.set("header", stringArray(view.header));
-    val rows = val::array();
-    for (const std::vector<std::string>& row : view.rows) {
-        rows.call<void>("push", stringArray(row));
-    }
-    v.set("rows", rows);
-    v.set("summary", view.summary);
-    v.set("note", view.note);
-    v.set("plan", view.notice ? std::string() : jsonText(planJson(view.plan)));
-    return v;
+    return val(PlanView{optionalNotice(view.notice), stringArray(view.header), rowsValue(view.rows),
+                        view.summary, view.note,
+                        view.notice ? std::string() : jsonText(planJson(view.plan))});
 }
 
 // 購入記録に追加: the plan's tickets into the log in one step, all or nothing.
+struct AddedView {
+    val notice = val::null();
+    int added = 0;
+};
+
 val addPlan(const val& fields) {
     const PlannerView view = plannerViewOf(fields);
-    val v = val::object();
     if (view.notice || view.plan.lines.empty()) {
-        v.set("notice", view.notice ? noticeValue(*view.notice)
-                                    : noticeValue(caution("加える数字がありません。")));
-        v.set("added", 0);
-        return v;
+        return val(AddedView{view.notice ? noticeValue(*view.notice)
+                                         : noticeValue(caution("加える数字がありません。")),
+                             0});
     }
     std::vector<Ticket> tickets;
     for (const PlanLine& line : view.plan.lines) {
         tickets.push_back(line.ticket);
     }
     const TicketChange change = addTickets(state().dataFolder, std::move(tickets));
-    v.set("notice", optionalNotice(change.failure));
-    v.set("added", change.failure ? 0 : static_cast<int>(change.ids.size()));
-    return v;
+    return val(AddedView{optionalNotice(change.failure),
+                         change.failure ? 0 : static_cast<int>(change.ids.size())});
 }
 
 // 配当の入力: the date and payouts of a stored drawing as the facts file holds them, with the
 // captions of its boxes.
+struct FactsEntryView {
+    std::string date;
+    val payouts = val::null();
+    val captions = val::null();
+};
+
 val factsEntry(const std::string& drawNoText) {
     const FactsEntry entry = factsEntryOf(state(), drawNoText);
-    val v = val::object();
-    v.set("date", entry.date);
-    v.set("payouts", stringArray(entry.payouts));
-    v.set("captions", stringArray(payoutFieldCaptions()));
-    return v;
+    return val(
+        FactsEntryView{entry.date, stringArray(entry.payouts), stringArray(payoutFieldCaptions())});
 }
+
+struct FactsSavedView {
+    val notice = val::null();
+    bool saved = false;
+};
 
 // Keeps the typed date and payouts of drawing drawNo, as the window's 保存 does.
 val enterFacts(const std::string& drawNo, const std::string& date, const val& payouts) {
@@ -973,11 +1071,13 @@ val enterFacts(const std::string& drawNo, const std::string& date, const val& pa
         entry.payouts[i] = payouts[i].as<std::string>();
     }
     const FactsEntryOutcome outcome = enterDrawFacts(state(), entry);
-    val v = val::object();
-    v.set("notice", optionalNotice(outcome.notice));
-    v.set("saved", outcome.saved);
-    return v;
+    return val(FactsSavedView{optionalNotice(outcome.notice), outcome.saved});
 }
+
+struct RemovedView {
+    val notice = val::null();
+    int removed = 0;
+};
 
 val removeTicketIds(const val& idList) {
     std::vector<int> ids;
@@ -986,10 +1086,7 @@ val removeTicketIds(const val& idList) {
         ids.push_back(idList[i].as<int>());
     }
     const TicketChange change = removeTickets(state().dataFolder, ids);
-    val v = val::object();
-    v.set("notice", optionalNotice(change.failure));
-    v.set("removed", static_cast<int>(change.ids.size()));
-    return v;
+    return val(RemovedView{optionalNotice(change.failure), static_cast<int>(change.ids.size())});
 }
 
 std::string versionText() {
@@ -999,6 +1096,132 @@ std::string versionText() {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tevora) {
+    emscripten::value_object<RegistrationViewValue>("RegistrationViewValue")
+        .field("txtkai", &RegistrationViewValue::txtkai)
+        .field("txtn3", &RegistrationViewValue::txtn3)
+        .field("txtn4", &RegistrationViewValue::txtn4)
+        .field("shown", &RegistrationViewValue::shown)
+        .field("notice", &RegistrationViewValue::notice)
+        .field("n3Length", &RegistrationViewValue::n3Length)
+        .field("n4Length", &RegistrationViewValue::n4Length);
+    emscripten::value_object<ExcessChartView>("ExcessChartView")
+        .field("targets", &ExcessChartView::targets)
+        .field("excess", &ExcessChartView::excess)
+        .field("low", &ExcessChartView::low)
+        .field("high", &ExcessChartView::high);
+    emscripten::value_object<AddedView>("AddedView")
+        .field("notice", &AddedView::notice)
+        .field("added", &AddedView::added);
+    emscripten::value_object<TicketsView>("TicketsView")
+        .field("failure", &TicketsView::failure)
+        .field("tickets", &TicketsView::tickets)
+        .field("balance", &TicketsView::balance)
+        .field("table", &TicketsView::table)
+        .field("summary", &TicketsView::summary)
+        .field("years", &TicketsView::years)
+        .field("months", &TicketsView::months)
+        .field("drawings", &TicketsView::drawings);
+    emscripten::value_object<TicketStoredView>("TicketStoredView")
+        .field("notice", &TicketStoredView::notice)
+        .field("stored", &TicketStoredView::stored);
+    emscripten::value_object<PlanView>("PlanView")
+        .field("notice", &PlanView::notice)
+        .field("header", &PlanView::header)
+        .field("rows", &PlanView::rows)
+        .field("summary", &PlanView::summary)
+        .field("note", &PlanView::note)
+        .field("plan", &PlanView::plan);
+    emscripten::value_object<AnalysisTabView>("AnalysisTabView")
+        .field("caption", &AnalysisTabView::caption)
+        .field("note", &AnalysisTabView::note)
+        .field("headers", &AnalysisTabView::headers)
+        .field("rows", &AnalysisTabView::rows)
+        .field("charts", &AnalysisTabView::charts);
+    emscripten::value_object<ImportView>("ImportView")
+        .field("refusal", &ImportView::refusal)
+        .field("storedOtherwise", &ImportView::storedOtherwise)
+        .field("failure", &ImportView::failure)
+        .field("summary", &ImportView::summary)
+        .field("added", &ImportView::added)
+        .field("skipped", &ImportView::skipped)
+        .field("replaced", &ImportView::replaced)
+        .field("factsOnly", &ImportView::factsOnly)
+        .field("factsChanged", &ImportView::factsChanged)
+        .field("factsFailure", &ImportView::factsFailure);
+    emscripten::value_object<ExportView>("ExportView")
+        .field("csv", &ExportView::csv)
+        .field("failure", &ExportView::failure)
+        .field("bytes", &ExportView::bytes);
+    emscripten::value_object<BackupView>("BackupView")
+        .field("failure", &BackupView::failure)
+        .field("name", &BackupView::name)
+        .field("bytes", &BackupView::bytes);
+    emscripten::value_object<BundledFactsView>("BundledFactsView")
+        .field("failure", &BundledFactsView::failure)
+        .field("changed", &BundledFactsView::changed)
+        .field("summary", &BundledFactsView::summary);
+    emscripten::value_object<NextDrawingView>("NextDrawingView")
+        .field("failure", &NextDrawingView::failure)
+        .field("figures", &NextDrawingView::figures)
+        .field("dateText", &NextDrawingView::dateText)
+        .field("dueText", &NextDrawingView::dueText)
+        .field("clockText", &NextDrawingView::clockText);
+    emscripten::value_object<CatchUpRow>("CatchUpRow")
+        .field("drawNo", &CatchUpRow::drawNo)
+        .field("dateText", &CatchUpRow::dateText)
+        .field("n3", &CatchUpRow::n3)
+        .field("n4", &CatchUpRow::n4)
+        .field("pastedDate", &CatchUpRow::pastedDate);
+    emscripten::value_object<CatchUpViewValue>("CatchUpViewValue")
+        .field("failure", &CatchUpViewValue::failure)
+        .field("caption", &CatchUpViewValue::caption)
+        .field("rows", &CatchUpViewValue::rows);
+    emscripten::value_object<CatchUpPasteView>("CatchUpPasteView")
+        .field("rows", &CatchUpPasteView::rows)
+        .field("filled", &CatchUpPasteView::filled)
+        .field("problems", &CatchUpPasteView::problems);
+    emscripten::value_object<CatchUpRegisterView>("CatchUpRegisterView")
+        .field("written", &CatchUpRegisterView::written)
+        .field("notice", &CatchUpRegisterView::notice)
+        .field("badRow", &CatchUpRegisterView::badRow)
+        .field("badN4", &CatchUpRegisterView::badN4);
+    emscripten::value_object<FrameView>("FrameView")
+        .field("frame", &FrameView::frame)
+        .field("method", &FrameView::method)
+        .field("key", &FrameView::key)
+        .field("labels", &FrameView::labels);
+    emscripten::value_object<SheetView>("SheetView")
+        .field("refusal", &SheetView::refusal)
+        .field("name", &SheetView::name)
+        .field("lines", &SheetView::lines);
+    emscripten::value_object<RecordSizesView>("RecordSizesView")
+        .field("history", &RecordSizesView::history)
+        .field("predictions", &RecordSizesView::predictions);
+    emscripten::value_object<TableView>("TableView")
+        .field("header", &TableView::header)
+        .field("rows", &TableView::rows);
+    emscripten::value_object<ChartView>("ChartView")
+        .field("title", &ChartView::title)
+        .field("valueCaption", &ChartView::valueCaption)
+        .field("categories", &ChartView::categories)
+        .field("values", &ChartView::values)
+        .field("expected", &ChartView::expected)
+        .field("low", &ChartView::low)
+        .field("high", &ChartView::high);
+    emscripten::value_object<TicketTableView>("TicketTableView")
+        .field("header", &TicketTableView::header)
+        .field("rows", &TicketTableView::rows)
+        .field("ticketIds", &TicketTableView::ticketIds);
+    emscripten::value_object<FactsEntryView>("FactsEntryView")
+        .field("date", &FactsEntryView::date)
+        .field("payouts", &FactsEntryView::payouts)
+        .field("captions", &FactsEntryView::captions);
+    emscripten::value_object<FactsSavedView>("FactsSavedView")
+        .field("notice", &FactsSavedView::notice)
+        .field("saved", &FactsSavedView::saved);
+    emscripten::value_object<RemovedView>("RemovedView")
+        .field("notice", &RemovedView::notice)
+        .field("removed", &RemovedView::removed);
     emscripten::value_object<NoticeView>("NoticeView")
         .field("title", &NoticeView::title)
         .field("text", &NoticeView::text)
@@ -1052,6 +1275,7 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("predictTyped", &predictTyped);
     emscripten::function("sheet", &sheet);
     emscripten::function("shownPrediction", &shownPrediction);
+    emscripten::function("labelPayouts", &labelPayouts);
     emscripten::function("stats", &stats);
     emscripten::function("analyze", &analyze);
     emscripten::function("record", &record);
@@ -1064,7 +1288,6 @@ EMSCRIPTEN_BINDINGS(tevora) {
     emscripten::function("factsEntry", &factsEntry);
     emscripten::function("enterFacts", &enterFacts);
     emscripten::function("version", &versionText);
-    emscripten::function("drawNoMessage", &drawNoMessage);
     emscripten::function("recordSizes", &recordSizes);
 }
 

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include "store/record_file.h"
 #include "ui/controls.h"
+#include "ui/ui_services.h"
 
 namespace tevora::ui {
 
@@ -44,6 +46,23 @@ std::optional<Notice> HelpViewer::openContents(const std::filesystem::path& fold
     setHtml(decodeHelp(file.readAll()));
     moveCursor(QTextCursor::Start);
     return std::nullopt;
+}
+
+void openHelpLink(QWidget* over, const QString& link) {
+    const QUrl url(link);
+    if (!url.isLocalFile()) {
+        return;
+    }
+    auto* viewer = new HelpViewer(over);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    const std::filesystem::path file(url.toLocalFile().toStdString());
+    if (const std::optional<Notice> failure = viewer->openContents(file.parent_path())) {
+        delete viewer;
+        DialogMessageSink().show(over, *failure);
+        return;
+    }
+    viewer->scrollToAnchor(url.fragment());
+    viewer->show();
 }
 
 }  // namespace tevora::ui

@@ -20,4 +20,8 @@ class HelpViewer : public QTextBrowser {
     std::optional<Notice> openContents(const std::filesystem::path& folder);
 };
 
+// Opens a link to a help file (a file URL and its section) in a viewer over the widget, a child
+// of it, so it can be read while a modal box waits; a missing file is told.
+void openHelpLink(QWidget* over, const QString& link);
+
 }  // namespace tevora::ui

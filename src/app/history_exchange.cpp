@@ -4,14 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
+#include <QTextDocument>
+#include <QUrl>
 #include <array>
 
+#include "app/help_viewer.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/text_decoder.h"
 #include "store/folder_backup.h"
+#include "store/record_file.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls.h"
 
@@ -221,6 +225,15 @@ void exportHistoryToFile(QWidget* parent, AppState& state, UiServices& services)
                                           "当選数字の履歴を書き出しました。"});
 }
 
+QString truthLine(const std::filesystem::path& folder) {
+    QUrl help = QUrl::fromLocalFile(
+        QString::fromStdString(resolveDataFile(folder, kHelpFileName).string()));
+    help.setFragment("chance");
+    return "<p><b>" + qtText(kTruthLine) + "</b> <a href=\"" +
+           help.toString(QUrl::FullyEncoded).toHtmlEscaped() + "\">" +
+           qtText("くわしく（ヘルプ「予想と当せん確率について」）") + "</a></p>";
+}
+
 const QString kBackupFilter = qtText("Tevora のバックアップ (*.tvb);;すべてのファイル (*)");
 
 void backupToFile(QWidget* parent, AppState& state, UiServices& services) {
@@ -308,7 +321,9 @@ bool offerFirstStart(QWidget* parent, AppState& state, UiServices& services) {
     starts.push_back(Start::Empty);
     options << qtText("空のまま始める");
 
-    const int choice = services.dialogs.choose(parent, qtText("Tevora へようこそ"), text, options);
+    const int choice = services.dialogs.choose(
+        parent, qtText("Tevora へようこそ"),
+        truthLine(state.dataFolder) + Qt::convertFromPlainText(text), options);
     if (choice < 0 || choice >= static_cast<int>(starts.size())) {
         return false;
     }

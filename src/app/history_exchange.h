@@ -32,6 +32,12 @@ bool importChosenHistory(QWidget* parent, AppState& state, UiServices& services)
 // "履歴の書き出し…": asks for the encoding and the file, and writes the history as CSV.
 void exportHistoryToFile(QWidget* parent, AppState& state, UiServices& services);
 
+// What no method changes, said wherever a player starts; the web's first visit says the same.
+inline constexpr const char* kTruthLine = "どんな方法でも当せんの確率を上げることはできません。";
+
+// kTruthLine in bold with a link to the help file of folder at its section on chance.
+QString truthLine(const std::filesystem::path& folder);
+
 // The first start in a folder without history: offers to import the shipped history, to import
 // a CSV of the user's own, or to start empty. True when the history changed.
 // ﾃﾞｰﾀ → バックアップの作成…: all of the folder's data in one file of the user's choice, the

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/help_viewer.h"
 #include "app/history_exchange.h"
 #include "app/main_window.h"
 #include "store/app_state.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     tevora::ui::SystemFileDialogs files;
     tevora::ui::SystemPrinter printer(files);
     tevora::ui::SystemDataDialogs dialogs;
+    dialogs.openLink = tevora::ui::openHelpLink;
     tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory()};
     tevora::ui::MainWindow window(*state, services);
     window.show();

@@ -149,7 +149,8 @@ int runBacktest(AppState& state, std::optional<int> from, std::optional<int> to,
     const std::array<RealMethodMoney, 4> real =
         realMoneyOfTargets(outcome.report->targets, history.records, facts);
     if (json) {
-        io.out << jsonText(recordJson(*outcome.report, real, facts, live)) << '\n';
+        writeRecordJson(io.out, *outcome.report, real, facts, live);
+        io.out << '\n';
     } else {
         printReport(io.out, *outcome.report, real, live);
     }
@@ -197,7 +198,7 @@ void addBacktestCommand(CommandRegistry& commands) {
             "JSON: {\"evidence\": {\"value\", \"threshold\", \"start\", \"streams\": "
             "[{\"method\", \"kind\", \"value\"}]},\n"
             "       \"honest\"（証拠に数えた回の数）, \"earlyPeriod\": {\"until\", "
-            "\"rateBefore\", \"rateAfter\", \"pValue\"}（なければ null）,\n"
+            "\"rateBefore\", \"rateAfter\", \"pValue\"}（見つからないときと --live では null）,\n"
             "       \"includesEarly\", \"comparisons\", \"from\", \"to\", \"methods\": "
             "[{\"method\", \"targets\", \"straight\", \"box\", \"columns\",\n"
             "       \"money\"}], \"targets\": [{\"target\", \"predictionSet\"}]}（的中は "

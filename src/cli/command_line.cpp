@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/table_text.h"
 #include "store/printable_text.h"
 #include "version.h"
 
@@ -91,8 +92,34 @@ const CLI::App* namedCommand(CLI::App& app) {
     return &app;
 }
 
+// CLI11 pads the option column by bytes; a Japanese label such as "(必須)" takes fewer columns
+// than bytes, so the descriptions after it would start too early. Padded by display columns.
+class AlignedFormatter final : public CLI::Formatter {
+  public:
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        const std::string name =
+            "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::string description = make_option_desc(option);
+        const int column = static_cast<int>(get_column_width());
+        const std::string indent(get_column_width(), ' ');
+        std::string text = name;
+        if (!description.empty()) {
+            text += displayWidth(name) >= column ? "\n" + indent
+                                                 : padRight("", column - displayWidth(name));
+            for (const char c : description) {
+                text += c;
+                if (c == '\n') {
+                    text += indent;
+                }
+            }
+        }
+        return text + "\n";
+    }
+};
+
 void japaneseLabels(CLI::App& app) {
-    auto formatter = app.get_formatter();
+    auto formatter = std::make_shared<AlignedFormatter>();
+    app.formatter(formatter);
     formatter->label("Usage", "使い方");
     formatter->label("OPTIONS", "オプション");
     formatter->label("SUBCOMMAND", "コマンド");
@@ -103,6 +130,17 @@ void japaneseLabels(CLI::App& app) {
     app.option_defaults()->group("オプション");
     app.set_help_flag("-h,--help", "このヘルプを表示して終了します");
     app.set_version_flag("--version", kVersion, "バージョンを表示して終了します");
+}
+
+// A command's own commands (tickets add, ...) get CLI11's English help group unless told;
+// every level lists its help flag among its other options.
+void japaneseHelpGroups(CLI::App& app) {
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        if (CLI::Option* help = sub->get_help_ptr(); help != nullptr) {
+            help->group("オプション");
+        }
+        japaneseHelpGroups(*sub);
+    }
 }
 
 int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char** argv) {
@@ -189,6 +227,7 @@ int runProgram(int argc, char** argv, std::span<const AddCommand> commands,
     for (AddCommand add : commands) {
         add(registry);
     }
+    japaneseHelpGroups(app);
 
     const int code = parseAndRun(app, registry, argc, argv);
     // Output that never arrived is a failed write, whatever the command made of it.

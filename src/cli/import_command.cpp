@@ -21,11 +21,6 @@ namespace tevora::cli {
 
 namespace {
 
-std::string countsText(const ImportCounts& c) {
-    return "追加 " + decimalText(c.added) + " 件、スキップ " + decimalText(c.skipped) +
-           " 件、置き換え " + decimalText(c.replaced) + " 件";
-}
-
 // Standard input holds result text as pasted into the catch-up view, read to its end within the
 // bounds of a history; its dates are held to the folder's as the view holds them.
 HistoryCsv readStandardInput(std::istream& in, const AppState& state) {
@@ -74,7 +69,7 @@ int runImport(AppState& state, const std::vector<std::string>& files, bool repla
         return tell(io.err, *outcome.failure);
     }
     if (!csv.factsOnly) {
-        io.out << countsText(outcome.counts) << '\n';
+        io.out << importSummary(outcome.counts) << '\n';
     }
     if (outcome.factsChanged > 0 || csv.factsOnly) {
         io.out << "抽選日・配当 " << decimalText(outcome.factsChanged) << " 回分を取り込みました\n";
@@ -102,7 +97,7 @@ void addImportCommand(CommandRegistry& commands) {
             "ファイル全体を確かめてから登録し、誤りがあれば「ファイル:行: "
             "理由」を示して何も書き込みません。\n"
             "各回は当選数字登録画面の「登録」と同じ処理で、小さい回から順に登録します。\n"
-            "登録済みで同じ当選数字の回はスキップし、違う当選数字の回は --replace "
+            "登録済みで同じ当選数字の回はそのまま残し、違う当選数字の回は --replace "
             "のときだけ置き換えます。\n"
             "登録済みの最終回のあとに抜けている回があるファイルは受け付けません。\n"
             "前後の回と順の合わない抽選日は受け付けず、抽選の暦から離れた抽選日と、これまでの"

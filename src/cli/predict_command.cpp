@@ -98,7 +98,7 @@ int runPredict(AppState& state, std::optional<int> target, bool json, Output io)
         }
     }
     if (json) {
-        io.out << jsonText(predictionJson(outcome, readFactsOrNone(state.dataFolder))) << '\n';
+        io.out << jsonText(predictionJson(outcome, outcome.facts)) << '\n';
         return code;
     }
     printPrediction(io.out, outcome);

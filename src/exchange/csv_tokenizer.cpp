@@ -178,10 +178,10 @@ class RecordSplitter {
     void endRecord() {
         record_.fields.push_back(std::move(field_));
         field_.clear();
-        const std::size_t fields = record_.fields.size();
         reader_.record(std::move(record_));
-        record_ = CsvRecord{line_, {}};
-        record_.fields.reserve(fields);  // the next record most likely has as many
+        // A reader that kept nothing leaves the list and its room for the next record.
+        record_.line = line_;
+        record_.fields.clear();
         bytes_ = 0;
         state_ = State::FieldStart;
     }

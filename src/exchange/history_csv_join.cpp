@@ -50,8 +50,14 @@ void finishTable(FileTable& table) {
         table.rows = std::move(kept);
         table.numbers.clear();
     }
-    std::sort(table.rows.begin(), table.rows.end(),
-              [](const CsvDrawing& a, const CsvDrawing& b) { return a.drawNo < b.drawNo; });
+    // A file in strictly rising order, as files are, needs no sort, and the sort would keep it.
+    if (std::adjacent_find(table.rows.begin(), table.rows.end(),
+                           [](const CsvDrawing& a, const CsvDrawing& b) {
+                               return a.drawNo >= b.drawNo;
+                           }) != table.rows.end()) {
+        std::sort(table.rows.begin(), table.rows.end(),
+                  [](const CsvDrawing& a, const CsvDrawing& b) { return a.drawNo < b.drawNo; });
+    }
     const CsvDrawing* lastDated = nullptr;
     for (const CsvDrawing& row : table.rows) {
         if (row.date == 0) {

@@ -76,13 +76,21 @@ struct Step {
 std::vector<Step> plan(const std::vector<DrawRecord>& stored, int recordCount,
                        const HistoryCsv& csv, bool replace, std::vector<CsvProblem>& problems) {
     std::vector<const CsvDrawing*> order;
+    order.reserve(csv.drawings.size());
     for (const CsvDrawing& d : csv.drawings) {
         order.push_back(&d);
     }
-    std::sort(order.begin(), order.end(),
-              [](const CsvDrawing* a, const CsvDrawing* b) { return a->drawNo < b->drawNo; });
+    // Strictly rising already, as the reader leaves a file: the sort would keep it as it is.
+    if (std::adjacent_find(order.begin(), order.end(),
+                           [](const CsvDrawing* a, const CsvDrawing* b) {
+                               return a->drawNo >= b->drawNo;
+                           }) != order.end()) {
+        std::sort(order.begin(), order.end(),
+                  [](const CsvDrawing* a, const CsvDrawing* b) { return a->drawNo < b->drawNo; });
+    }
 
     std::vector<Step> steps;
+    steps.reserve(order.size());
     int expected = recordCount + 1;  // the drawing after the last, as far as the file goes
     for (const CsvDrawing* d : order) {
         const int k = d->drawNo;

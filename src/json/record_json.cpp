@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "analysis/analyses.h"
 #include "json/json_text.h"
@@ -79,10 +81,9 @@ json earlyPeriodJson(const EarlyPeriod& early) {
             {"pValue", early.pValue}};
 }
 
-}  // namespace
-
-json recordJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
-                const DrawFacts& facts, bool live) {
+// Everything but the targets.
+json recordHeadJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
+                    const DrawFacts& facts, bool live) {
     json object;
     object["evidence"] = evidenceJson(report.evidence);
     object["honest"] = report.evidence.counted;
@@ -125,20 +126,57 @@ json recordJson(const RecordReport& report, const std::array<RealMethodMoney, 4>
         methods.push_back(method);
     }
     object["methods"] = methods;
-    json targets = json::array();
-    for (const BacktestTarget& t : report.targets) {
-        std::string set(t.candidates.begin(), t.candidates.end());
-        // A block never written holds zero bytes; JSON shows them as spaces.
-        std::replace(set.begin(), set.end(), '\0', ' ');
-        targets.push_back({{"target", t.target},
-                           {"date", dateJson(expectedDrawDate(facts, t.target))},
-                           {"predictionSet", set}});
-    }
-    object["targets"] = targets;
     if (report.skipped > 0) {
         object["skipped"] = report.skipped;
     }
     return object;
+}
+
+json targetJson(const BacktestTarget& t, const DrawFacts& facts) {
+    std::string set(t.candidates.begin(), t.candidates.end());
+    // A block never written holds zero bytes; JSON shows them as spaces.
+    std::replace(set.begin(), set.end(), '\0', ' ');
+    return {{"target", t.target},
+            {"date", dateJson(expectedDrawDate(facts, t.target))},
+            {"predictionSet", set}};
+}
+
+}  // namespace
+
+json recordJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
+                const DrawFacts& facts, bool live) {
+    json object = recordHeadJson(report, real, facts, live);
+    json targets = json::array();
+    for (const BacktestTarget& t : report.targets) {
+        targets.push_back(targetJson(t, facts));
+    }
+    object["targets"] = std::move(targets);
+    return object;
+}
+
+void writeRecordJson(std::ostream& out, const RecordReport& report,
+                     const std::array<RealMethodMoney, 4>& real, const DrawFacts& facts,
+                     bool live) {
+    json object = recordHeadJson(report, real, facts, live);
+    // A placeholder keeps the targets at their place among the sorted keys; they are written one
+    // by one, so a long backtest never holds its whole text or tree.
+    object["targets"] = nullptr;
+    out << '{';
+    bool first = true;
+    for (auto item = object.begin(); item != object.end(); ++item) {
+        out << (first ? "" : ",") << jsonText(json(item.key())) << ':';
+        first = false;
+        if (item.key() != "targets") {
+            out << jsonText(*item);
+            continue;
+        }
+        out << '[';
+        for (const BacktestTarget& t : report.targets) {
+            out << (&t == report.targets.data() ? "" : ",") << jsonText(targetJson(t, facts));
+        }
+        out << ']';
+    }
+    out << '}';
 }
 
 }  // namespace tevora

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "record/method_record.h"
 #include "record/real_money.h"
@@ -14,5 +15,9 @@ namespace tevora {
 // payouts, and each target's prediction set.
 nlohmann::json recordJson(const RecordReport& report, const std::array<RealMethodMoney, 4>& real,
                           const DrawFacts& facts, bool live);
+
+// The same text as jsonText(recordJson(...)), written target by target.
+void writeRecordJson(std::ostream& out, const RecordReport& report,
+                     const std::array<RealMethodMoney, 4>& real, const DrawFacts& facts, bool live);
 
 }  // namespace tevora

@@ -201,7 +201,7 @@ PredictionRunOutcome pressRun(AppState& state, PredictionRun run, std::string_vi
 // The records of stores, as their slots now hold them, written to a prediction file that already
 // holds a record, and made durable.
 std::optional<Notice> writeStores(AppState& state, const std::vector<int>& stores,
-                                  const HistoryLock& lock) {
+                                  const HistoryLock& lock, const DrawFacts* facts) {
     if (stores.empty()) {
         return std::nullopt;
     }
@@ -217,7 +217,8 @@ std::optional<Notice> writeStores(AppState& state, const std::vector<int>& store
     for (const int n : stores) {
         stored.push_back({n, *state.predictionTable.slot(n)});
     }
-    return writePredictionsThenMarks(file, state.dataFolder, lock, stored, state.now());
+    return writePredictionsThenMarks(file, state.dataFolder, lock, stored, state.now(), false,
+                                     facts);
 }
 
 // The missing and damaged drawings before txtkai's target, named when there are any.
@@ -256,7 +257,7 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
 
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           const HistoryLock& lock, PredictionRunObserver* observer,
-                                          PressTarget target) {
+                                          PressTarget target, const DrawFacts* facts) {
     ContinuousOutcome result;
     result.txtkai = std::string(txtkai);
     if (!stillHeld(lock)) {
@@ -285,7 +286,7 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
             observer->afterRun(run, outcome);
         }
     }
-    if (std::optional<Notice> failure = writeStores(state, stores, lock);
+    if (std::optional<Notice> failure = writeStores(state, stores, lock, facts);
         failure && !result.notice) {
         result.notice = std::move(failure);
     }

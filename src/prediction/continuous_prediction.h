@@ -11,6 +11,7 @@
 #include "prediction/point_tally.h"
 #include "prediction/prediction_runs.h"
 #include "store/app_state.h"
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/notice.h"
 
@@ -66,6 +67,7 @@ enum class PressTarget { AsTyped, NextDrawing };
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           const HistoryLock& lock,
                                           PredictionRunObserver* observer = nullptr,
-                                          PressTarget target = PressTarget::AsTyped);
+                                          PressTarget target = PressTarget::AsTyped,
+                                          const DrawFacts* facts = nullptr);
 
 }  // namespace tevora

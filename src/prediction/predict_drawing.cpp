@@ -125,8 +125,10 @@ PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target)
         outcome.labels[i] = visibleText(view.labels[i]);
     }
 
+    outcome.facts = readDrawFacts(state.dataFolder, lock).facts;
     PressRecorder recorder(state, outcome);
-    const ContinuousOutcome press = runContinuousPrediction(state, view.txtkai, lock, &recorder);
+    const ContinuousOutcome press = runContinuousPrediction(state, view.txtkai, lock, &recorder,
+                                                            PressTarget::AsTyped, &outcome.facts);
     // The press's own failure (its store) is no run's notice.
     if (press.notice && std::find(outcome.messages.begin(), outcome.messages.end(),
                                   *press.notice) == outcome.messages.end()) {

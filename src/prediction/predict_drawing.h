@@ -9,6 +9,7 @@
 #include "prediction/prediction_browse.h"
 #include "prediction/prediction_sheet.h"
 #include "store/app_state.h"
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/notice.h"
 
@@ -40,6 +41,7 @@ struct PredictDrawingOutcome {
     std::optional<std::array<RankOrder, 5>> n4RankOrders;  // 1000, 100, 10, 1, total
     bool stored = false;  // the prediction file holds the target's record as the runs left it
     std::vector<Notice> messages;  // of the view and of every run, in order
+    DrawFacts facts;               // as read under the lock, once for the press and its caller
 };
 
 // The prediction window showing drawing target, then "連続予想" pressed, all under the writer

@@ -40,8 +40,6 @@ inline constexpr const char* kN3EntryMessage =
     "ナンバーズ３の当選数字が正しくありません。確認の上、再入力して下さい。";
 inline constexpr const char* kN4EntryMessage =
     "ナンバーズ４の当選数字が正しくありません。確認の上、再入力して下さい。";
-inline constexpr const char* kDrawNoMessage =
-    "抽選回数が正しくありません。確認の上、再入力して下さい。";
 inline constexpr const char* kRegisteredMessage = "当選数字を登録しました。";
 // Follows the entry message when the box holds full-width digits.
 inline constexpr const char* kHalfWidthHint =

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <tuple>
 
@@ -22,6 +24,11 @@ class ByteWriter {
 
     template <std::size_t N>
     void field(const std::array<int16_t, N>& values) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes_.subspan(pos_, 2 * N).data(), values.data(), 2 * N);
+            pos_ += 2 * N;
+            return;
+        }
         for (int16_t v : values) {
             const auto u = static_cast<uint16_t>(v);
             bytes_[pos_++] = static_cast<uint8_t>(u & 0xFF);
@@ -48,6 +55,12 @@ class ByteReader {
 
     template <std::size_t N>
     void field(std::array<int16_t, N>& values) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // The file's order is the machine's: the field is its bytes as they stand.
+            std::memcpy(values.data(), bytes_.subspan(pos_, 2 * N).data(), 2 * N);
+            pos_ += 2 * N;
+            return;
+        }
         for (int16_t& v : values) {
             const auto lo = static_cast<uint16_t>(bytes_[pos_++]);
             const auto hi = static_cast<uint16_t>(bytes_[pos_++]);

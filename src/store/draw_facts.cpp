@@ -1,6 +1,8 @@
 #include "store/draw_facts.h"
 
+#include <charconv>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "store/data_files.h"
@@ -279,19 +281,44 @@ std::string shownDate(int date) {
 }
 
 std::string drawFactsText(const DrawFacts& facts) {
-    std::string text(kHeader);
+    // One buffer for the whole file: a line's pieces are appended in place, never built apart.
+    std::string text;
+    text.reserve(kHeader.size() + 1 + facts.drawings.size() * 64);
+    text += kHeader;
     text += '\n';
+    const auto appendDecimal = [&text](long long value) {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+        text.append(digits, end.ptr);
+    };
+    const auto appendTwoDigits = [&](int value) {
+        if (value < 10) {
+            text += '0';
+        }
+        appendDecimal(value);
+    };
     for (std::size_t i = 0; i < facts.drawings.size(); ++i) {
         const DrawFact& fact = facts.drawings[i];
         if (!fact.known()) {
             continue;
         }
-        text += decimalText(static_cast<long long>(i + 1)) + "," + isoDate(fact.date) + "," +
-                fact.n3 + "," + fact.n4;
+        appendDecimal(static_cast<long long>(i + 1));
+        text += ',';
+        if (fact.date != 0) {
+            appendDecimal(fact.date / 10000);
+            text += '-';
+            appendTwoDigits(fact.date / 100 % 100);
+            text += '-';
+            appendTwoDigits(fact.date % 100);
+        }
+        text += ',';
+        text += fact.n3;
+        text += ',';
+        text += fact.n4;
         for (const auto& payout : fact.payouts) {
             text += ',';
             if (payout) {
-                text += decimalText(*payout);
+                appendDecimal(*payout);
             }
         }
         text += '\n';

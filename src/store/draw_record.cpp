@@ -29,6 +29,26 @@ DrawNoText drawNoText(std::string_view text) {
     return field;
 }
 
+RangeBoxValue rangeBoxValue(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const bool negative = text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return {false, std::nullopt};
+    }
+    // Any longer number is past the last drawing alike: the range check refuses it.
+    long long value = 0;
+    for (char c : digits) {
+        value = std::min<long long>(value * 10 + (c - '0'), kMaxDrawNo + 1LL);
+    }
+    return {true, static_cast<int>(negative ? -value : value)};
+}
+
 namespace {
 
 template <std::size_t N>

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,19 @@ DrawNoText drawNoText(std::string_view text);
 inline bool isDrawNoInRange(long long n) {
     return n >= 1 && n <= kMaxDrawNo;
 }
+
+// The refusal of a drawing-number box that holds no drawing number.
+inline constexpr const char* kDrawNoMessage =
+    "抽選回数が正しくありません。確認の上、再入力して下さい。";
+
+// A range box as the command line reads --from and --to: empty is the default end (no drawNo),
+// a whole number is its drawing (past kMaxDrawNo when longer, for the range check to refuse), and
+// anything else is unreadable.
+struct RangeBoxValue {
+    bool readable = true;
+    std::optional<int> drawNo;
+};
+RangeBoxValue rangeBoxValue(std::string_view text);
 
 // The digit texts shown for a record: the decimal texts of each digit, highest place first
 // ("073", "4509"). A digit outside 0..9 shows as its decimal text.

@@ -40,6 +40,48 @@ std::string columnFault(const std::array<int16_t, N>& digit, const std::array<in
     return {};
 }
 
+// The same tests as columnFault without building a reason: most records pass them all, and a
+// history is checked record by record on every load.
+template <std::size_t N>
+bool columnWhole(const std::array<int16_t, N>& digit, const std::array<int16_t, N>& code,
+                 const std::array<int16_t, N>& trans, const std::array<int16_t, N>& odd,
+                 const std::array<int16_t, N>& high, const std::array<int16_t, N>& previousCode,
+                 const Place (&places)[N], bool first) {
+    // What each digit must carry, by place, worked out once by the column rules themselves.
+    struct Marks {
+        int16_t code[4][10];
+        int16_t odd[10];
+        int16_t high[10];
+    };
+    static constexpr Marks kMarks = [] {
+        Marks m{};
+        for (int16_t d = 0; d < 10; ++d) {
+            for (int p = 0; p < 4; ++p) {
+                m.code[p][d] = columnCode(static_cast<Place>(p), d);
+            }
+            m.odd[d] = oddFlag(d);
+            m.high[d] = largeFlag(d);
+        }
+        return m;
+    }();
+    bool whole = true;
+    for (std::size_t i = 0; i < N; ++i) {
+        const int16_t d = digit[i];
+        whole = whole && isDigit(d) && code[i] == kMarks.code[static_cast<int>(places[i])][d] &&
+                odd[i] == kMarks.odd[d] && high[i] == kMarks.high[d] &&
+                trans[i] == (first ? int16_t{0} : transition(code[i], previousCode[i]));
+    }
+    return whole;
+}
+
+bool recordWhole(const DrawRecord& record, const DrawRecord& previous, long long drawNo) {
+    const bool first = drawNo <= 1;
+    return columnWhole(record.n3Digit, record.n3Code, record.n3Trans, record.n3Odd, record.n3High,
+                       previous.n3Code, kN3Places, first) &&
+           columnWhole(record.n4Digit, record.n4Code, record.n4Trans, record.n4Odd, record.n4High,
+                       previous.n4Code, kN4Places, first);
+}
+
 template <std::size_t N>
 void recompute(const std::array<int16_t, N>& digit, std::array<int16_t, N>& code,
                std::array<int16_t, N>& trans, std::array<int16_t, N>& odd,
@@ -74,8 +116,7 @@ DrawingState drawingState(const DrawRecord& record, const DrawRecord& previous, 
     if (record == DrawRecord{}) {
         return DrawingState::Missing;
     }
-    return damageReason(record, previous, drawNo).empty() ? DrawingState::Whole
-                                                          : DrawingState::Damaged;
+    return recordWhole(record, previous, drawNo) ? DrawingState::Whole : DrawingState::Damaged;
 }
 
 HistoryCheck checkHistory(std::span<const DrawRecord> records) {
@@ -87,6 +128,9 @@ HistoryCheck checkHistory(std::span<const DrawRecord> records) {
         if (records[i] == DrawRecord{}) {
             check.faults.push_back({drawNo, DrawingState::Missing, "未登録です"});
             ++check.missing;
+            continue;
+        }
+        if (recordWhole(records[i], previous, drawNo)) {
             continue;
         }
         std::string reason = damageReason(records[i], previous, drawNo);

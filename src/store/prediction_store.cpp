@@ -51,7 +51,7 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
                                                 const std::filesystem::path& folder,
                                                 const HistoryLock& lock,
                                                 std::span<const StoredPrediction> stores,
-                                                long long now, bool reset) {
+                                                long long now, bool reset, const DrawFacts* facts) {
     // The records and their marks become the folder's together, or neither does.
     FolderWrite unit(lock);
     for (const StoredPrediction& store : stores) {
@@ -70,7 +70,7 @@ std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
         }
         marked = dropStoreMarks(folder, lock, drawings);
     } else {
-        marked = markStores(folder, lock, stores, now);
+        marked = markStores(folder, lock, stores, now, facts);
     }
     if (marked) {
         return marked;

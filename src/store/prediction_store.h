@@ -41,12 +41,13 @@ PredictionWrite resetPredictions(AppState& state, int n, bool intoEmptyFile = fa
 // since 1970 UTC), or for a reset drops their marks. The mark follows its record: a kill between
 // the two leaves a prediction without a known time, never a mark that vouches for bytes not yet
 // written. A mark that cannot be written puts the records back. The caller holds the writer lock of
-// folder.
+// folder; facts, when given, are the draw facts as it read them under it.
 std::optional<Notice> writePredictionsThenMarks(PredictionFile& file,
                                                 const std::filesystem::path& folder,
                                                 const HistoryLock& lock,
                                                 std::span<const StoredPrediction> stores,
-                                                long long now, bool reset = false);
+                                                long long now, bool reset = false,
+                                                const DrawFacts* facts = nullptr);
 
 // Reads record n into slot n and loads the current set from it; the caller holds the lock shared.
 // A drawing number without a slot (or beyond the end of the file) loads the all-zero record.

@@ -265,7 +265,8 @@ std::string storeMarkText(const std::map<int, StoreMark>& marks) {
 }
 
 std::optional<Notice> markStores(const std::filesystem::path& folder, const HistoryLock& writer,
-                                 std::span<const StoredPrediction> stores, long long now) {
+                                 std::span<const StoredPrediction> stores, long long now,
+                                 const DrawFacts* facts) {
     if (stores.empty()) {
         return std::nullopt;
     }
@@ -277,7 +278,8 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
     }
     HistoryFile history(folder, OpenMode::Read);
     // Facts that cannot be read leave the calendar's dates, which the clock is held to alike.
-    const DrawFacts facts = readDrawFacts(folder, writer).facts;
+    const DrawFacts read = facts == nullptr ? readDrawFacts(folder, writer).facts : DrawFacts{};
+    const DrawFacts& known = facts == nullptr ? read : *facts;
     const int recordCount = history.isOpen() ? static_cast<int>(history.recordCount()) : 0;
     for (const StoredPrediction& store : stores) {
         const uint64_t digest = predictionDigest(store.record);
@@ -292,7 +294,7 @@ std::optional<Notice> markStores(const std::filesystem::path& folder, const Hist
             current.marks.erase(store.drawNo);
             continue;
         }
-        const bool before = storedBeforeDrawing(facts, recordCount, registered, store.drawNo, now);
+        const bool before = storedBeforeDrawing(known, recordCount, registered, store.drawNo, now);
         current.marks[store.drawNo] = StoreMark{before, digest};
     }
     return writeMarks(folder, writer, current.marks);

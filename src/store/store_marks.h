@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/draw_facts.h"
 #include "store/history_lock.h"
 #include "store/notice.h"
 #include "store/prediction_record.h"
@@ -99,9 +100,10 @@ struct StoredPrediction {
 // bytes an existing mark already vouches for keeps that mark: those candidates were fixed when it
 // was made. The file is replaced whole or not at all; one that cannot be read whole is left as it
 // is and refuses (marksUnreadable). The failure is the "注意" of a file that cannot be read or
-// written.
+// written. facts, when given, are the draw facts as the caller read them under the same lock.
 std::optional<Notice> markStores(const std::filesystem::path& folder, const HistoryLock& writer,
-                                 std::span<const StoredPrediction> stores, long long now);
+                                 std::span<const StoredPrediction> stores, long long now,
+                                 const DrawFacts* facts = nullptr);
 
 // Drops the marks of drawings whose predictions were reset, under the same rules.
 std::optional<Notice> dropStoreMarks(const std::filesystem::path& folder, const HistoryLock& writer,

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "ui/controls.h"
@@ -83,6 +84,19 @@ int SystemDataDialogs::choose(QWidget* parent, const QString& title, const QStri
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(title);
     box.setText(text);
+    if (Qt::mightBeRichText(text)) {
+        box.setTextFormat(Qt::RichText);
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+            label->setOpenExternalLinks(false);
+            label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+            QObject::connect(label, &QLabel::linkActivated, &box,
+                             [this, &box](const QString& link) {
+                                 if (openLink) {
+                                     openLink(&box, link);
+                                 }
+                             });
+        }
+    }
     QList<QAbstractButton*> buttons;
     for (const QString& option : options) {
         buttons.push_back(box.addButton(option, QMessageBox::AcceptRole));

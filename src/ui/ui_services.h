@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 
 #include "store/notice.h"
 #include "ui/printer.h"
@@ -38,7 +39,8 @@ class DataDialogs {
     // The file to write, or empty when the user cancels.
     virtual QString saveFileName(QWidget* parent, const QString& caption,
                                  const QString& suggestedPath, const QString& filter) = 0;
-    // The index of the option chosen, or -1 when the dialog is closed without a choice.
+    // The index of the option chosen, or -1 when the dialog is closed without a choice. A rich
+    // text may link to the help file (file URL with its section), which opens over the dialog.
     virtual int choose(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& options) = 0;
     // A "注意" with its reasons in a list that scrolls.
@@ -55,6 +57,10 @@ class SystemDataDialogs final : public DataDialogs {
     int choose(QWidget* parent, const QString& title, const QString& text,
                const QStringList& options) override;
     void showProblems(QWidget* parent, const QString& text, const QStringList& lines) override;
+
+    // Follows a link of a box's rich text, over the box (the program opens its help); without
+    // it a link does nothing.
+    std::function<void(QWidget* over, const QString& link)> openLink;
 };
 
 // Qt's modal save dialog, which asks before overwriting; suffix is added to a bare name. Empty

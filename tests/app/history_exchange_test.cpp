@@ -4,9 +4,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
 #include <QtTest>
 #include <fstream>
 
+#include "app/help_viewer.h"
+#include "app/history_exchange.h"
 #include "app/main_window.h"
 #include "app/window_test_bed.h"
 #include "exchange/history_csv.h"
@@ -63,6 +70,14 @@ class HistoryExchangeTest : public QObject {
         QVERIFY2(offer.contains("第1回〜第7105回") && offer.contains("2026年11月2日") &&
                      offer.contains("抽選日と配当つき"),
                  qPrintable(offer));
+        // The truth first, linked to the help's section on it in this folder's help file.
+        QVERIFY2(offer.startsWith("<p><b>どんな方法でも当せんの確率を上げることはできません。</b>"),
+                 qPrintable(offer));
+        const QString link =
+            QUrl::fromLocalFile(QString::fromStdString(bed_->folder.file("Tevora.hlp").string()))
+                .toString(QUrl::FullyEncoded) +
+            "#chance";
+        QVERIFY2(offer.contains("<a href=\"" + link.toHtmlEscaped() + "\">"), qPrintable(offer));
         QCOMPARE(bed_->dialogs.choiceOptions[0],
                  QStringList(
                      {"付属の履歴を取り込む", "自分の CSV ファイルを取り込む…", "空のまま始める"}));
@@ -110,6 +125,43 @@ class HistoryExchangeTest : public QObject {
     }
 
     // Drawing 2 stored with other digits than the bundled history's takes nothing.
+    // The real box: its link opens this folder's help over it, at the section on chance.
+    void theWelcomeLinkOpensTheHelpAtTheSectionOnChance() {
+        {
+            std::ofstream help(bed_->folder.file("Tevora.hlp"));
+            help << "<h1>目次</h1>";
+            for (int i = 0; i < 200; ++i) {
+                help << "<p>前の節</p>";
+            }
+            help << "<h2><a name=\"chance\">5. 予想と当せん確率について</a></h2><p>確率</p>";
+        }
+        QPointer<ui::HelpViewer> opened;
+        int scrolled = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            QVERIFY(label != nullptr);
+            const QString text = label->text();
+            const qsizetype at = text.indexOf("href=\"") + 6;
+            Q_EMIT label->linkActivated(
+                text.mid(at, text.indexOf('"', at) - at).replace("&amp;", "&"));
+            opened = box->findChild<ui::HelpViewer*>();
+            if (opened != nullptr) {
+                QCoreApplication::processEvents();
+                scrolled = opened->verticalScrollBar()->value();
+            }
+            box->reject();
+        });
+        ui::SystemDataDialogs dialogs;
+        dialogs.openLink = ui::openHelpLink;
+        const int choice = dialogs.choose(window_, "Tevora へようこそ",
+                                          ui::truthLine(bed_->folder.path()), {"空のまま始める"});
+        QCOMPARE(choice, -1);
+        QVERIFY2(scrolled > 0, "the help did not open at its section");
+        QVERIFY(opened.isNull());  // gone with the box
+    }
+
     void theMenuBringsBundledFactsInForDrawingsWithTheSameDigits() {
         bed_->writeHistory({"191 1149", "000 0000", "194 0097"});
         trigger("mnuFacts");

@@ -107,7 +107,7 @@ TEST(CliImport, ResultTextFromStandardInput) {
               "回別\tナンバーズ4\tナンバーズ3\n第１回\t１１４９\t１９１\n第2回\t7921\t988\n");
     const CliRun imported = cli.run("import - < paste.txt");
     EXPECT_EQ(imported.exitCode, 0) << imported.err;
-    EXPECT_EQ(imported.out, "追加 2 件、スキップ 0 件、置き換え 0 件\n");
+    EXPECT_EQ(imported.out, "追加 2 件、変更なし 0 件、置き換え 0 件\n");
     EXPECT_EQ(cli.run("export").out,
               "\xEF\xBB\xBF"
               "draw,date,n3,n4\n1,,191,1149\n2,,988,7921\n");
@@ -153,7 +153,7 @@ TEST(CliExport, PayoutsComeBackAsImported) {
     cli.write("again.csv", cli.run("export --encoding utf-8 --payouts").out);
     const CliRun again = cli.run("import again.csv");
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(again.out, "追加 0 件、スキップ 2 件、置き換え 0 件\n");
+    EXPECT_EQ(again.out, "追加 0 件、変更なし 2 件、置き換え 0 件\n");
 }
 
 TEST(CliCheck, TellsWhatCannotBeInTheFactsFile) {

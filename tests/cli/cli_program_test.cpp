@@ -129,7 +129,7 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
     const ProgramRun imported = cli.run("import history.csv");
     EXPECT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.out,
-              "追加 300 件、スキップ 0 件、置き換え 0 件\n抽選日・配当 300 回分を取り込みました\n");
+              "追加 300 件、変更なし 0 件、置き換え 0 件\n抽選日・配当 300 回分を取り込みました\n");
 
     // The same drawings typed into the registration window one by one.
     test::TempFolder byHand;
@@ -160,7 +160,7 @@ TEST(CliImport, EqualsRegisteringByHandAndExportsTheCsvBack) {
 
     const ProgramRun again = cli.run("import history.csv");
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.out, "追加 0 件、スキップ 300 件、置き換え 0 件\n");
+    EXPECT_EQ(again.out, "追加 0 件、変更なし 300 件、置き換え 0 件\n");
 }
 
 struct FileCase {
@@ -313,7 +313,7 @@ TEST(CliImport, OtherDigitsNeedReplace) {
 
     const ProgramRun replaced = cli.run("import b.csv --replace");
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
-    EXPECT_EQ(replaced.out, "追加 1 件、スキップ 1 件、置き換え 1 件\n");
+    EXPECT_EQ(replaced.out, "追加 1 件、変更なし 1 件、置き換え 1 件\n");
     EXPECT_EQ(cli.run("export --encoding utf-8").out,
               "draw,date,n3,n4\n1,,123,4567\n2,,999,2222\n3,,333,3333\n");
 }
@@ -777,6 +777,70 @@ TEST(CliHelp, IsJapaneseForTheProgramAndEachCommand) {
     const ProgramRun wrong = cli.run("import");
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.err.find("tevora-cli import --help"), std::string::npos) << wrong.err;
+}
+
+// The names under a help's "コマンド:" heading.
+std::vector<std::string> listedCommands(const std::string& help) {
+    std::vector<std::string> names;
+    std::istringstream lines(help);
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "コマンド:") {
+            inside = true;
+        } else if (inside && line.empty()) {
+            break;
+        } else if (inside) {
+            std::istringstream words(line);
+            std::string name;
+            words >> name;
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Every help the program has, its commands' commands included, found from the helps themselves.
+TEST(CliHelp, EveryLevelHasJapaneseHeadingsAndNoStrayBlankLines) {
+    Cli cli;
+    std::vector<std::string> pending{""};
+    int seen = 0;
+    while (!pending.empty()) {
+        const std::string command = pending.back();
+        pending.pop_back();
+        const ProgramRun r = cli.run(command + (command.empty() ? "" : " ") + "--help");
+        ++seen;
+        ASSERT_EQ(r.exitCode, 0) << command;
+        EXPECT_NE(r.out.find("使い方: tevora-cli"), std::string::npos) << command << ": " << r.out;
+        EXPECT_NE(r.out.find("\nオプション:\n  -h,--help"), std::string::npos)
+            << command << ": " << r.out;
+        for (const char* english : {"Options", "OPTIONS", "Usage", "Positionals", "SUBCOMMAND",
+                                    "Subcommands", "REQUIRED"}) {
+            EXPECT_EQ(r.out.find(english), std::string::npos) << command << ": " << r.out;
+        }
+        EXPECT_EQ(r.out.find("\n\n\n"), std::string::npos) << command << ": " << r.out;
+        // Each option's description starts at column 24 however Japanese its name is.
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t gap = line.find("  ", 2);
+            if (!line.starts_with("  -") && !line.starts_with("  FILE")) {
+                continue;
+            }
+            if (gap == std::string::npos) {
+                continue;
+            }
+            const std::size_t start = line.find_first_not_of(' ', gap);
+            int columns = 0;
+            for (std::size_t i = 0; i < start; ++i) {
+                const auto c = static_cast<unsigned char>(line[i]);
+                columns += c < 0x80 ? 1 : (c >= 0xC0 ? 2 : 0);
+            }
+            EXPECT_EQ(columns, 24) << command << ": " << line;
+        }
+        for (const std::string& sub : listedCommands(r.out)) {
+            pending.push_back(command.empty() ? sub : command + " " + sub);
+        }
+    }
+    EXPECT_GT(seen, 12);  // the program, its commands and the tickets' own
 }
 
 TEST(CliCheck, ListsDamagedAndMissingDrawingsAndRepairsFromTheDigits) {

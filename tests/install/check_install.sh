@@ -29,11 +29,14 @@ expected=(
     share/tevora/Tevora.hlp
     share/tevora/numbers-history.csv
     share/tevora/numbers-payouts.csv
+    share/doc/tevora/copyright
+    share/doc/tevora/changelog.Debian.gz
+    share/man/man1/tevora.1.gz
 )
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/tevora.png")
 done
-[ "$with_cli" = 1 ] && expected+=(bin/tevora-cli libexec/tevora/tevora-sheet-pdf)
+[ "$with_cli" = 1 ] && expected+=(bin/tevora-cli libexec/tevora/tevora-sheet-pdf share/man/man1/tevora-cli.1.gz)
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "missing $file"
 done
@@ -42,9 +45,9 @@ for program in bin/tevora lib/tevora/tevora; do
 done
 
 if command -v desktop-file-validate >/dev/null; then
-    # Hints (two main categories are intended) are not failures; errors and warnings are.
+    # A hint is a fault too: the entry is meant to validate without a word.
     report=$(desktop-file-validate "$prefix/share/applications/tevora.desktop" 2>&1)
-    if [ $? -ne 0 ] || grep -qE 'error:|warning:' <<<"$report"; then
+    if [ $? -ne 0 ] || [ -n "$report" ]; then
         fail "desktop entry: $report"
     fi
 else

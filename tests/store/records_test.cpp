@@ -40,6 +40,33 @@ TEST(DrawNoText, IsLeftAlignedPaddedAndCut) {
     EXPECT_EQ(drawNoText(""), (DrawNoText{' ', ' ', ' '}));
 }
 
+TEST(RangeBoxValue, ReadsWhatTheCommandLineReads) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool readable;
+        std::optional<int> drawNo;
+    } cases[] = {
+        {"empty box is the default end", "", true, std::nullopt},
+        {"spaces only", "  \t", true, std::nullopt},
+        {"a drawing", "7105", true, 7105},
+        {"spaces around", " 14 ", true, 14},
+        {"zero is a number for the range check", "0", true, 0},
+        {"negative", "-3", true, -3},
+        {"longer than any drawing", "123456789012345678901", true, kMaxDrawNo + 1},
+        {"letters", "abc", false, std::nullopt},
+        {"trailing letters", "12a", false, std::nullopt},
+        {"a lone minus", "-", false, std::nullopt},
+        {"full-width digits", "\xef\xbc\x91\xef\xbc\x92", false, std::nullopt},
+        {"a decimal point", "1.5", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const RangeBoxValue v = rangeBoxValue(c.text);
+        EXPECT_EQ(v.readable, c.readable) << c.name;
+        EXPECT_EQ(v.drawNo, c.drawNo) << c.name;
+    }
+}
+
 TEST(DigitText, ShowsEveryDigitHighestFirst) {
     const DrawRecord r = test::historyFrom({"073 4509"})[0];
     EXPECT_EQ(n3DigitText(r), "073");

@@ -152,10 +152,11 @@ export class Core {
   frames() {
     return this.mod.frames();
   }
-  // Each candidate's modelled payout comes as predict --json's "payouts" text.
-  predict(target = 0) {
-    const r = this.mod.predict(target);
-    r.payouts = JSON.parse(r.payouts);
+  // Each candidate's modelled payout comes as predict --json's "payouts" text; without
+  // withPayouts the model is left unfitted and payouts is null.
+  predict(target = 0, withPayouts = true) {
+    const r = this.mod.predict(target, withPayouts);
+    r.payouts = r.payouts ? JSON.parse(r.payouts) : null;
     return r;
   }
   // 連続予想 for the drawing as typed in the box; the core refuses what is no drawing.
@@ -168,10 +169,14 @@ export class Core {
   sheet(txtkai = '') {
     return this.mod.sheet(String(txtkai));
   }
-  shownPrediction(target = 0) {
-    const r = this.mod.shownPrediction(target);
-    if (r.payouts) r.payouts = JSON.parse(r.payouts);
+  shownPrediction(target = 0, withPayouts = true) {
+    const r = this.mod.shownPrediction(target, withPayouts);
+    r.payouts = r.payouts ? JSON.parse(r.payouts) : null;
     return r;
+  }
+  // The modelled payouts of labels as the candidates of drawing target, as predict --json's.
+  labelPayouts(target, labels) {
+    return JSON.parse(this.mod.labelPayouts(Number(target) | 0, labels.map(String)));
   }
   // 統計: from and to as typed in the range boxes, or null for the latest drawings the window
   // opens on. The figures come as the command line's JSON text.
@@ -181,14 +186,15 @@ export class Core {
     if (r.figures) r.figures = JSON.parse(r.figures);
     return r;
   }
-  // The figures come as the command line's JSON text.
-  analyze(game, from = 0, to = 0) {
-    const r = this.mod.analyze(game, from, to);
+  // from and to as typed in the range boxes ('' or 0: the default end); the core refuses what is
+  // no drawing number. The figures come as the command line's JSON text.
+  analyze(game, from = '', to = '') {
+    const r = this.mod.analyze(game, rangeBox(from), rangeBox(to));
     if (r.figures) r.figures = JSON.parse(r.figures);
     return r;
   }
-  record(from = 0, to = 0, live = false) {
-    const r = this.mod.record(from, to, live);
+  record(from = '', to = '', live = false) {
+    const r = this.mod.record(rangeBox(from), rangeBox(to), live);
     if (r.figures) r.figures = JSON.parse(r.figures);
     return r;
   }
@@ -229,13 +235,16 @@ export class Core {
   version() {
     return this.mod.version();
   }
-  drawNoMessage() {
-    return this.mod.drawNoMessage();
-  }
   recordSizes() {
     return this.mod.recordSizes();
   }
 }
+
+// A range box's text; the number 0 stands for an empty box.
+const rangeBox = (v) => (v == null || v === 0 ? '' : String(v));
+
+// Labels that show no candidate: nothing stored for their drawing.
+export const blankLabels = (labels) => labels.every((l) => /^[\s\-*]*$/.test(l));
 
 function planFields(f) {
   const text = (v, d = '') => (v == null ? d : String(v));

@@ -121,3 +121,11 @@ export function field(id, caption, props = {}) {
 export function choice(id, caption, options) {
   return [h('label', { for: id, text: caption }), h('select', { id }, options.map(([value, text]) => h('option', { value, text })))];
 }
+
+/**
+ * A chart's width: its box's, so that nothing of it (its title least) is cut off at 320 px; a box
+ * not laid out yet (folded) gives fallback until it opens.
+ * @param {HTMLElement} box
+ * @param {number} fallback
+ */
+export const chartWidth = (box, fallback) => box.clientWidth || fallback;

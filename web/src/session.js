@@ -5,7 +5,7 @@
 /** @typedef {{ key: string, frame: string, method: string, labels: number[] }} Frame */
 
 export const session = {
-  /** @type {{ empty: boolean, version: string, frames: Frame[], storage?: 'indexeddb' | 'memory', drawNoMessage?: string }} */
+  /** @type {{ empty: boolean, version: string, frames: Frame[], storage?: 'indexeddb' | 'memory' }} */
   status: { empty: true, version: '', frames: [] },
   // Whether the browser promised to keep the data; unknown until the start asked.
   /** @type {boolean | null} */
@@ -22,17 +22,3 @@ export const session = {
   /** @type {(name: string) => Promise<void>} */
   open: async () => {},
 };
-
-// The core's words for a drawing number that is none.
-export const drawNoNotice = () => ({ text: session.status.drawNoMessage ?? '' });
-
-/**
- * A drawing number as typed: 0 for an empty box (the latest), null for what is no number.
- * @param {string} text
- */
-export function drawNoArgument(text) {
-  const t = text.trim();
-  if (t === '') return 0;
-  if (!/^\d{1,5}$/.test(t)) return null;
-  return Number(t);
-}

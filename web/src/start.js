@@ -55,6 +55,12 @@ async function serviceWorkerFirst() {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (updating) showNotice({ text: '新しい版を取り込みました。次に開いたときから使われます。' }, true);
   });
+  // A later start is served from the cache already: the check for a new version goes on beside
+  // the start instead of before it.
+  if (updating) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn(e));
+    return;
+  }
   let registration;
   try {
     // A registration that never settles must not hold the page either.

@@ -59,10 +59,11 @@ export async function loadFiles() {
     return files;
   }
   const store = database.transaction(STORE, 'readonly').objectStore(STORE);
-  for (const name of DATA_FILES) {
-    const value = await request(store.get(name));
-    files[name] = value ? new Uint8Array(value) : null;
-  }
+  // Asked all at once: each operation starts with this read.
+  const values = await Promise.all(DATA_FILES.map((name) => request(store.get(name))));
+  DATA_FILES.forEach((name, i) => {
+    files[name] = values[i] ? new Uint8Array(values[i]) : null;
+  });
   return files;
 }
 

@@ -18,9 +18,10 @@ export interface SheetLine {
 }
 
 export interface RegistrationView {
-  txtkai?: string;
-  txtn3?: string;
-  txtn4?: string;
+  /** The boxes' texts, "" each unless shown. */
+  txtkai: string;
+  txtn3: string;
+  txtn4: string;
   shown: boolean;
   notice: Notice | null;
   n3Length: number;
@@ -35,7 +36,7 @@ export interface Prediction {
   predictionSet: string;
   labels: string[];
   odds: string[];
-  /** predict --json's "payouts" as text; core.js hands them on parsed. */
+  /** predict --json's "payouts" as text ("" when not asked for); core.js hands them on parsed. */
   payouts: any;
   stored: boolean;
   messages: Notice[];
@@ -49,7 +50,7 @@ export interface ShownPrediction {
   labels: string[];
   odds: string[];
   hits: LabelHit[][];
-  /** predict --json's "payouts" as text; core.js hands them on parsed. */
+  /** predict --json's "payouts" as text ("" when not asked for); core.js hands them on parsed. */
   payouts: any;
   notice: Notice | null;
 }
@@ -112,13 +113,14 @@ export interface TevoraCoreModule {
   catchUpPaste(rows: CatchUpRow[], text: string): Figures;
   catchUpRegister(rows: CatchUpRow[]): Figures;
   frames(): Frame[];
-  predict(target: number): Prediction;
+  predict(target: number, withPayouts: boolean): Prediction;
   predictTyped(txtkai: string): Prediction;
   sheet(txtkai: string): { refusal: Notice | null; name: string; lines: SheetLine[] };
-  shownPrediction(target: number): ShownPrediction;
+  shownPrediction(target: number, withPayouts: boolean): ShownPrediction;
+  labelPayouts(target: number, labels: string[]): string;
   stats(game: string, from: string | null, to: string | null): Figures;
-  analyze(game: string, from: number, to: number): Figures;
-  record(from: number, to: number, live: boolean): Figures;
+  analyze(game: string, from: string, to: string): Figures;
+  record(from: string, to: string, live: boolean): Figures;
   tickets(): Figures;
   ticketCost(fields: TicketFields): string;
   addTicket(fields: TicketFields): Figures;
@@ -128,7 +130,6 @@ export interface TevoraCoreModule {
   factsEntry(drawNo: string): { date: string; captions: string[]; payouts: string[] } & Figures;
   enterFacts(drawNo: string, date: string, payouts: string[]): Figures;
   version(): string;
-  drawNoMessage(): string;
   recordSizes(): { history: number; predictions: number };
 }
 

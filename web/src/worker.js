@@ -3,7 +3,7 @@
 // one tab at a time writes, and a reader never sees a half-made change), reads the files afresh
 // from IndexedDB (another tab may have changed them), runs, and saves what changed before it
 // answers.
-import { DATA_FILES, openCore } from './core.js';
+import { DATA_FILES, blankLabels, openCore } from './core.js';
 import { loadFiles, saveFiles, storageKind } from './storage.js';
 
 /* global importScripts */
@@ -37,7 +37,6 @@ const operations = {
     version: core.version(),
     frames: core.frames(),
     storage: await storageKind(),
-    drawNoMessage: core.drawNoMessage(),
   })],
   importCsv: [true, (core, inputs, replace) => core.importCsv(inputs, replace)],
   exportCsv: [false, (core, encoding) => core.exportCsv(encoding)],
@@ -94,6 +93,16 @@ const operations = {
   record: [false, (core, from, to, live) => core.record(from, to, live)],
   sheet: [false, (core, txtkai) => core.sheet(txtkai)],
   shownPrediction: [false, (core, target) => core.shownPrediction(target)],
+  // The home screen's opening in one reading of the files: the next drawing, what is stored for
+  // it, and with preview its candidates when nothing is; the payouts come after, by labelPayouts.
+  home: [false, (core, preview) => {
+    const next = core.nextDrawing();
+    const shown = core.shownPrediction(0, false);
+    const made = preview && !shown.refusal && blankLabels(shown.labels) ? core.predict(0, false) : null;
+    const candidates = made && !made.refusal ? { ...made, stored: false } : null;
+    return { next, shown, preview: candidates, date: core.drawingDate(candidates ? String(candidates.target) : shown.txtkai) };
+  }],
+  labelPayouts: [false, (core, target, labels) => core.labelPayouts(target, labels)],
   tickets: [false, (core) => core.tickets()],
   ticketCost: [false, (core, fields) => core.ticketCost(fields)],
   addTicket: [true, (core, fields) => core.addTicket(fields)],

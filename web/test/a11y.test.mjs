@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, go, openPage, startSite, workerOp } from './browser.mjs';
+import { DESKTOP, PHONE, go, openPage, runRecordUnfolded, startSite, workerOp } from './browser.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const SCREENS = ['home', 'register', 'history', 'stats', 'analysis', 'record', 'tickets', 'data', 'help'];
@@ -68,11 +68,7 @@ test('no screen has a serious or critical accessibility fault, at phone or deskt
       for (const view of SCREENS) {
         await go(page, view);
         await page.waitForSelector(`body[data-ready="${view}"]`);
-        if (view === 'record') {
-          await page.click('#cmdrecord');
-          await page.waitForSelector('#record-body .uplot');
-          await page.click('#record-details summary');
-        }
+        if (view === 'record') await runRecordUnfolded(page);
         if (view === 'history') {
           await page.click('button[data-draw="7105"]');
           await page.waitForSelector('#detail .frames');

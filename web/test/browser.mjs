@@ -122,3 +122,10 @@ export async function go(page, view) {
   if (!(await page.$eval(selector, (b) => b.getClientRects().length > 0))) await page.click('#more-toggle');
   await page.click(selector);
 }
+
+// 成績 computed with the boxes as they open, its details unfolded.
+export async function runRecordUnfolded(page) {
+  await page.click('#cmdrecord');
+  await page.waitForSelector('#record-body .uplot');
+  await page.click('#record-details summary');
+}

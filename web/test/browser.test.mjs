@@ -6,7 +6,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, go, openPage, startSite, storedHashes, workerOp } from './browser.mjs';
+import { DESKTOP, PHONE, go, openPage, runRecordUnfolded, startSite, storedHashes, workerOp } from './browser.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
 const shots = process.env.TEVORA_WEB_SHOTS ?? path.join(root, 'build/web-shots');
@@ -75,7 +75,7 @@ test('first start, 連続予想 and a registration by keyboard at phone size, ke
     await page.screenshot({ path: path.join(shots, 'first-start-phone.png') });
     await page.focus('#import-bundled');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('同梱の履歴を取り込みました。'));
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('付属の履歴を取り込みました。'));
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
 
     await page.focus('#txtkai');
@@ -233,6 +233,21 @@ test('every screen at phone and desktop size, nothing wider than the screen', as
         await page.screenshot({ path: path.join(shots, `${view}-${size}.png`), fullPage: view === 'home' });
       }
     }
+    // The narrowest phone: each chart, its title too, within its box, which would cut it off.
+    await page.setViewport({ ...PHONE, width: 320 });
+    for (const view of ['analysis', 'record']) {
+      await go(page, view);
+      await page.waitForSelector(`body[data-ready="${view}"]`);
+      if (view === 'record') await runRecordUnfolded(page);
+      await page.waitForSelector('.chart .uplot');
+      const cut = await page.$$eval('.chart', (boxes) => boxes.filter((b) => b.offsetParent).map((b) => {
+        const u = /** @type {HTMLElement} */ (b.querySelector('.uplot'));
+        const title = /** @type {HTMLElement} */ (b.querySelector('.u-title'));
+        return [b.id, u.offsetWidth - b.clientWidth, title ? title.scrollWidth - title.clientWidth : 0];
+      }).filter(([, chart, title]) => chart > 0 || title > 0));
+      assert.deepEqual(cut, [], `${view} at 320px`);
+    }
+    await page.screenshot({ path: path.join(shots, 'record-320.png') });
     assert.deepEqual(page.errors, []);
     ownRequestsOnly(page, own.origin);
   } finally {
@@ -378,10 +393,14 @@ test('買い目の計画 at phone size: the command line\'s plan, sorted by mode
     await page.waitForSelector('body[data-ready="home"] #cmdstart');
     runCli(folder, ['import', HISTORY_CSV]);
     runCli(folder, ['import', PAYOUTS_CSV]);
+    // The candidates show on opening and their modelled payouts join them before any press.
+    await page.waitForSelector('.frames details.payouts');
+    const previewed = await page.$$eval('.frames details.payouts p', (ps) => ps.map((p) => p.textContent));
     // 次回予想 gives each candidate its modelled payout, folded under its label.
     await page.click('#cmdstart');
     await page.waitForFunction(() => document.querySelector('#status').textContent.includes('保存しました'));
     const lines = await page.$$eval('.frames details.payouts p', (ps) => ps.map((p) => p.textContent));
+    assert.deepEqual(lines, previewed);
     assert.ok(lines.some((l) => /^\d{4} 当せんしたときの配当の見込み：平均の \d\.\d\d 倍（\d\.\d\d〜\d\.\d\d）$/.test(l)), lines.join('\n'));
     assert.ok(lines.includes('当せんの確率：ストレートで1/10000、どの数字でも同じ'));
     await page.click('.frames details.payouts summary');

@@ -150,6 +150,41 @@ test('the record figures equal backtest --json, before the drawings and live', a
   }
 });
 
+test('分析 and 成績 read their range boxes as analyze and backtest read --from and --to', async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
+  try {
+    const core = await nodeCore(moduleDir);
+    core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }]);
+    runCli(folder, ['import', HISTORY_CSV]);
+    const runs = [
+      ['analyze', (from, to) => core.analyze('n4', from, to), ['analyze', '--game', 'n4']],
+      ['backtest', (from, to) => core.record(from, to, false), ['backtest']],
+      ['live', (from, to) => core.record(from, to, true), ['backtest', '--live']],
+    ];
+    for (const [name, web, command] of runs) {
+      // Numbers out of range: the command line's own refusal.
+      for (const [from, to] of [['0', ''], ['20', '10'], ['9000', ''], [' -3', ''], ['', '99999']]) {
+        const args = [...command];
+        if (from) args.push(`--from=${from.trim()}`);
+        if (to) args.push(`--to=${to}`);
+        const native = runCli(folder, args);
+        assert.notEqual(native.code, 0, `${name} ${from}..${to}`);
+        const r = web(from, to);
+        assert.equal(r.notice?.text, native.err.trim(), `${name} ${from}..${to}`);
+        assert.equal(r.figures ?? null, null, `${name} ${from}..${to}`);
+      }
+      // What is no number at all: the boxes' refusal, and nothing runs.
+      for (const [from, to] of [['abc', ''], ['１２', ''], ['14', '7105a'], ['1.5', '']]) {
+        const r = web(from, to);
+        assert.equal(r.notice?.text, '抽選回数が正しくありません。確認の上、再入力して下さい。', `${name} ${from}..${to}`);
+        assert.equal(r.figures ?? null, null, `${name} ${from}..${to}`);
+      }
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test('the bundled dates and payouts, the next drawing and the real money as the command line has them', async () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'tevora-web-'));
   try {

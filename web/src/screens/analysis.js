@@ -1,9 +1,9 @@
 // @ts-check
 // 分析: each analysis of a game over a range, one tab each, with its chart and its table.
 import uPlot from 'uplot';
-import { $, fill, h, scroller, table } from '../dom.js';
+import { $, chartWidth, fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
-import { drawNoArgument, drawNoNotice, session } from '../session.js';
+import { session } from '../session.js';
 import { call } from '../worker-client.js';
 
 /**
@@ -40,7 +40,7 @@ export async function show(main) {
     const xs = figures.values.map((_, i) => i);
     chart = new uPlot(
       {
-        width: Math.max(280, box.clientWidth),
+        width: chartWidth(box, 280),
         height: 240,
         title: figures.title,
         legend: { show: true },
@@ -95,14 +95,9 @@ export async function show(main) {
   };
   const run = async () => {
     clearNotice();
-    const from = drawNoArgument($('#from').value);
-    const to = drawNoArgument($('#to').value);
-    if (from === null || to === null) {
-      showNotice(drawNoNotice());
-      return;
-    }
     const game = /** @type {HTMLInputElement} */ (main.querySelector('input[name="game"]:checked')).value;
-    const r = await call('analyze', game, from, to);
+    // The core reads the boxes as the command line reads --from and --to.
+    const r = await call('analyze', game, $('#from').value, $('#to').value);
     if (r.notice) showNotice(r.notice);
     if (!r.tabs) return;
     result = r;

@@ -32,14 +32,14 @@ export function truthLine() {
  * @param {() => Promise<void>} after
  */
 export function offerBundledHistory(main, after) {
-  const bundled = h('button', { type: 'button', class: 'action', id: 'import-bundled', text: '同梱の履歴を取り込む' });
+  const bundled = h('button', { type: 'button', class: 'action', id: 'import-bundled', text: '付属の履歴を取り込む' });
   const own = h('button', { type: 'button', class: 'plain', id: 'start-own', text: '自分の CSV ファイルを取り込む…', on: { click: () => session.open('data') } });
   const empty = h('button', { type: 'button', class: 'plain', id: 'start-empty', text: '空のまま始める', on: { click: () => session.open('register') } });
   const status = h('p', { class: 'status', id: 'first-status' });
   main.prepend(h('section', { class: 'card', id: 'first-start' },
     h('h2', { text: 'Tevora へようこそ' }),
     truthLine(),
-    h('p', { text: '当選数字の履歴がまだありません。このソフトに同梱の履歴（ナンバーズ３・４の過去の当選数字、抽選日と配当つき）を取り込みますか？' }),
+    h('p', { text: '当選数字の履歴がまだありません。このソフトに付属の履歴（ナンバーズ３・４の過去の当選数字、抽選日と配当つき）を取り込みますか？' }),
     h('p', { class: 'status', text: '新しい回は、毎回「登録」で登録するか、新しい CSV を「データ」で取り込みます。' }),
     h('div', { class: 'choices' }, bundled, own, empty),
     status));
@@ -56,6 +56,6 @@ export function offerBundledHistory(main, after) {
     }
     await after();
     if (notice) showNotice(notice);
-    else showNotice({ text: `同梱の履歴を取り込みました。\n${result.summary}` }, true);
+    else showNotice({ text: `付属の履歴を取り込みました。\n${result.summary}` }, true);
   };
 }

@@ -1,5 +1,6 @@
 // @ts-check
 // 次回予想: the next drawing's candidates, shown at once, and 連続予想, which stores them.
+import { blankLabels } from '../core.js';
 import { $, fill, h } from '../dom.js';
 import { frames } from '../frames.js';
 import { clearNotice, showNotice } from '../notice.js';
@@ -20,8 +21,7 @@ export function autoStore() {
   }
 }
 
-/** @param {string[]} labels */
-const blank = (labels) => labels.every((l) => /^[\s\-*]*$/.test(l));
+const PREVIEW_LINE = 'この予想はまだ保存されていません。保存するには「連続予想」を押して下さい。';
 
 /** @param {HTMLElement} main */
 export async function show(main) {
@@ -51,16 +51,13 @@ export async function show(main) {
   let records = null;
   // The next drawing, the last ≫ reaches.
   let lastShown = 1;
-  /**
-   * @param {any} r
-   * @param {number | string} target
-   */
   /** @type {any} */
   let shownNow = null;
-  const showPrediction = async (/** @type {any} */ r, /** @type {number | string} */ target) => {
+  // date: the drawing's date line when the caller has it already.
+  const showPrediction = async (/** @type {any} */ r, /** @type {number | string} */ target, /** @type {string | null} */ date = null) => {
     shownNow = r;
     $('#title').textContent = `第${target}回の予想`;
-    $('#draw-date').textContent = await call('drawingDate', String(target));
+    $('#draw-date').textContent = date ?? await call('drawingDate', String(target));
     $('#winning').textContent = `抽選結果　ﾅﾝﾊﾞｰｽﾞ3 ${r.lbln3}　ﾅﾝﾊﾞｰｽﾞ4 ${r.lbln4}`;
     fill($('#frames'), frames(r.labels, r.odds, r.hits ?? null, records, r.payouts));
   };
@@ -84,7 +81,7 @@ export async function show(main) {
       return;
     }
     txtkai.value = shown.txtkai;
-    if (target === lastShown && blank(shown.labels)) await showPreview(shown);
+    if (target === lastShown && blankLabels(shown.labels)) await showPreview(shown);
     else {
       await showPrediction(shown, shown.txtkai);
       showNotice(shown.notice);
@@ -101,7 +98,7 @@ export async function show(main) {
       return;
     }
     await showPrediction(preview, preview.target);
-    status.textContent = 'この予想はまだ保存されていません。保存するには「連続予想」を押して下さい。';
+    status.textContent = PREVIEW_LINE;
   };
   /** @param {any} r */
   const pressed = async (r) => {
@@ -134,26 +131,42 @@ export async function show(main) {
       start.disabled = false;
     }
   };
-  // Drawings drawn but not registered: a prediction stored for one of them is not made before it.
-  const next = await call('nextDrawing');
+  // One call opens the screen: drawings drawn but not registered (a prediction stored for one
+  // of them is not made before it), and what is stored for the next drawing or its candidates.
+  const opening = await call('home', !autoStore());
+  const next = opening.next;
   $('#draw-due').textContent = next.clockText || next.dueText;
   $('#draw-due').hidden = !(next.clockText || next.dueText);
-  const shown = await call('shownPrediction', 0);
+  const shown = opening.shown;
   lastShown = Number(shown.txtkai) || 1;
   if (shown.refusal) {
     showNotice(shown.refusal);
     return;
   }
   txtkai.value = shown.txtkai;
-  if (!blank(shown.labels)) {
-    await showPrediction(shown, shown.txtkai);
+  if (blankLabels(shown.labels) && autoStore()) await pressed(await call('predictTyped', ''));
+  else if (blankLabels(shown.labels) && opening.preview) {
+    await showPrediction(opening.preview, opening.preview.target, opening.date);
+    status.textContent = PREVIEW_LINE;
+  } else {
+    await showPrediction(shown, shown.txtkai, opening.date);
     showNotice(shown.notice);
-  } else if (autoStore()) await pressed(await call('predictTyped', ''));
-  else await showPreview(shown);
-  // Each method's record of the predictions stored before their drawings, beside chance: it
-  // takes longer than the candidates, so they show first and the record lines join them.
+  }
+  const refill = () => {
+    if (shownNow && main.contains(form)) fill($('#frames'), frames(shownNow.labels, shownNow.odds, shownNow.hits ?? null, records, shownNow.payouts));
+  };
+  // The payout model is fitted on the first call of a worker, and each method's record of the
+  // predictions stored before their drawings takes longer still: the candidates show first and
+  // these lines join them.
+  const opened = shownNow;
+  if (opened && !opened.payouts) {
+    call('labelPayouts', opened.target ?? opened.txtkai, opened.labels).then((payouts) => {
+      opened.payouts = payouts;
+      if (shownNow === opened) refill();
+    }, () => {});
+  }
   call('record', 0, 0, true).then((live) => {
     records = live.figures?.methods ?? [];
-    if (shownNow && main.contains(form)) fill($('#frames'), frames(shownNow.labels, shownNow.odds, shownNow.hits ?? null, records, shownNow.payouts));
+    refill();
   }, () => {});
 }

@@ -2,9 +2,9 @@
 // 成績: each method's hits beside chance, by backtest or from the stored predictions, with
 // its chart and its money.
 import uPlot from 'uplot';
-import { fill, h, scroller, table } from '../dom.js';
+import { chartWidth, fill, h, scroller, table } from '../dom.js';
 import { clearNotice, showNotice } from '../notice.js';
-import { drawNoArgument, drawNoNotice, session } from '../session.js';
+import { session } from '../session.js';
 import { Cancelled, call, cancelWork, onProgress } from '../worker-client.js';
 
 
@@ -35,12 +35,6 @@ export async function show(main) {
   form.onsubmit = async (event) => {
     event.preventDefault();
     clearNotice();
-    const first = drawNoArgument(from.value);
-    const final = drawNoArgument(to.value);
-    if (first === null || final === null) {
-      showNotice(drawNoNotice());
-      return;
-    }
     const live = /** @type {HTMLInputElement} */ (form.querySelector('input[name="kind"]:checked')).value === 'live';
     start.disabled = true;
     cancel.hidden = false;
@@ -58,7 +52,7 @@ export async function show(main) {
     session.leave = () => cancelWork();
     let r;
     try {
-      r = await call('record', first, final, live);
+      r = await call('record', from.value, to.value, live);
     } catch (e) {
       if (e instanceof Cancelled) status.textContent = '中止しました。';
       return;
@@ -114,7 +108,7 @@ export async function show(main) {
       if (c.targets.length < 2) return;
       const box = chartBoxes[i];
       charts.push(new uPlot({
-        width: Math.max(260, box.clientWidth),
+        width: chartWidth(box, 260),
         height: 180,
         title: 'ボックスの的中 − 偶然の期待（上の縁: 範囲の最初から数えて証拠の強さが 20 に届く的中。一度だけ見るための縁）',
         scales: { x: { time: false } },
@@ -131,6 +125,6 @@ export async function show(main) {
   // Charts drawn while folded get the width of the box once it opens.
   details.ontoggle = () => {
     if (!details.open) return;
-    for (const c of charts) c.setSize({ width: Math.max(260, /** @type {HTMLElement} */ (c.root.parentElement).clientWidth), height: 180 });
+    for (const c of charts) c.setSize({ width: chartWidth(/** @type {HTMLElement} */ (c.root.parentElement), 260), height: 180 });
   };
 }
