@@ -16,7 +16,7 @@ make_folder() {
     local folder="$work/$1"
     rm -rf "$folder"
     mkdir -p "$folder"
-    (cd "$folder" && "$cli" import "$work/shipped.csv" >/dev/null 2>&1) || true
+    (cd "$folder" && "$cli" import "$work/shipped.csv" >/dev/null 2>&1 </dev/null) || true
     echo "$folder"
 }
 
@@ -48,7 +48,7 @@ with open(f"{work}/tickets-import.csv", "w") as f:
     f.write("game,number,kind,units,from,draws,note\n")
     for i in range(1, 100001):
         g, n, k, u, d, c = ticket(i)
-        f.write(f"{g},{n},{k},{u},{d},{c},{note}xxxxxx\n")
+        f.write(f"{g},{n},{k},{u},{d},{c},{note}\n")
 # Bad lines up to the byte bound: 8 MB of them.
 def bad(path, head, total, width):
     with open(path, "w") as f:
@@ -108,23 +108,21 @@ run_all() {
 }
 printf 'draw,date,n3,n4\n7106,2026-11-03,123,4567\n' >"$work/one.csv"
 
-folder=$(make_folder plain)
-run_all "none" "$folder"
-folder=$(make_folder tickets-valid)
-cp "$work/tickets-valid.txt" "$folder/TEVTICKET.txt"
-run_all "TEVTICKET 100000 枚" "$folder"
-folder=$(make_folder tickets-bad)
-cp "$work/tickets-bad.txt" "$folder/TEVTICKET.txt"
-run_all "TEVTICKET 8MB bad" "$folder"
-folder=$(make_folder facts-bad)
-cp "$work/facts-bad.csv" "$folder/TEVFACT.csv"
-run_all "TEVFACT 4MB bad" "$folder"
-folder=$(make_folder marks-valid)
-cp "$work/marks-valid.txt" "$folder/TEVMARK.txt"
-run_all "TEVMARK 10000 marks" "$folder"
-folder=$(make_folder marks-bad)
-cp "$work/marks-bad.txt" "$folder/TEVMARK.txt"
-run_all "TEVMARK 1MB bad" "$folder"
+# name | side file | its contents (none for the plain folder)
+while IFS='|' read -r name target source; do
+    folder=$(make_folder "$name")
+    if [ -n "$source" ]; then
+        cp "$work/$source" "$folder/$target"
+    fi
+    run_all "$name" "$folder"
+done <<'TABLE'
+none||
+TEVTICKET 100000枚|TEVTICKET.txt|tickets-valid.txt
+TEVTICKET 8MB bad|TEVTICKET.txt|tickets-bad.txt
+TEVFACT 4MB bad|TEVFACT.csv|facts-bad.csv
+TEVMARK 10000 marks|TEVMARK.txt|marks-valid.txt
+TEVMARK 1MB bad|TEVMARK.txt|marks-bad.txt
+TABLE
 
 folder=$(make_folder import)
 measure "tickets import" "100000 枚 CSV" "$folder" tickets import "$work/tickets-import.csv"
