@@ -14,6 +14,7 @@
 #include "store/drawings_due.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "tickets/ticket_controls.h"
 #include "tickets/ticket_log.h"
 #include "ui/controls.h"
 #include "ui/look.h"
@@ -22,7 +23,6 @@ namespace tevora::ui {
 
 namespace {
 
-constexpr PlayKind kKinds[] = {PlayKind::Straight, PlayKind::Box, PlayKind::Set, PlayKind::Mini};
 constexpr PlanShape kShapes[] = {PlanShape::Any, PlanShape::AllDifferent, PlanShape::Repeated,
                                  PlanShape::AllEqual};
 
@@ -45,14 +45,8 @@ PlannerWindow::PlannerWindow(AppState& state, UiServices& services, QWidget* par
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    cmbgame_ = new QComboBox(this);
-    cmbgame_->setObjectName("cmbgame");
-    cmbgame_->addItems({qtText("ナンバーズ３"), qtText("ナンバーズ４")});
-    cmbkind_ = new QComboBox(this);
-    cmbkind_->setObjectName("cmbkind");
-    for (PlayKind kind : kKinds) {
-        cmbkind_->addItem(qtText(playKindLabel(kind)));
-    }
+    cmbgame_ = gameBox(this);
+    cmbkind_ = playKindBox(this);
     txtkai_ = addLineBox(this, "txtkai");
     txtkai_->setFixedWidth(56);
     txtunits_ = addLineBox(this, "txtunits");
@@ -177,7 +171,7 @@ void PlannerWindow::reload() {
 PlannerForm PlannerWindow::form() const {
     PlannerForm f;
     f.game = cmbgame_->currentIndex() == 1 ? Game::N4 : Game::N3;
-    f.kind = kKinds[std::max(0, cmbkind_->currentIndex())];
+    f.kind = chosenPlayKind(cmbkind_);
     f.target = textOf(txtkai_);
     f.units = textOf(txtunits_);
     f.source = source_;

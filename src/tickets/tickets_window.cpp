@@ -22,6 +22,7 @@
 #include "store/drawings_due.h"
 #include "store/numbers.h"
 #include "tickets/drawing_sources.h"
+#include "tickets/ticket_controls.h"
 #include "tickets/tickets_page.h"
 #include "ui/controls.h"
 #include "ui/facts_entry_dialog.h"
@@ -31,8 +32,6 @@
 namespace tevora::ui {
 
 namespace {
-
-constexpr PlayKind kKinds[] = {PlayKind::Straight, PlayKind::Box, PlayKind::Set, PlayKind::Mini};
 
 QTableWidget* tableWidget(QWidget* parent, const char* name) {
     auto* table = new QTableWidget(parent);
@@ -72,14 +71,8 @@ TicketsWindow::TicketsWindow(AppState& state, UiServices& services, QWidget* par
 
     auto* layout = new QVBoxLayout(this);
     auto* entry = new QHBoxLayout;
-    cmbgame_ = new QComboBox(this);
-    cmbgame_->setObjectName("cmbgame");
-    cmbgame_->addItems({qtText("ナンバーズ３"), qtText("ナンバーズ４")});
-    cmbkind_ = new QComboBox(this);
-    cmbkind_->setObjectName("cmbkind");
-    for (PlayKind kind : kKinds) {
-        cmbkind_->addItem(qtText(playKindLabel(kind)));
-    }
+    cmbgame_ = gameBox(this);
+    cmbkind_ = playKindBox(this);
     const auto box = [this](const char* name, int width, const char* text) {
         QLineEdit* edit = addLineBox(this, name);
         edit->setFixedWidth(width);
@@ -249,7 +242,7 @@ void TicketsWindow::showBook(TicketBook book) {
 TicketForm TicketsWindow::form() const {
     TicketForm form;
     form.game = cmbgame_->currentIndex() == 1 ? Game::N4 : Game::N3;
-    form.kind = kKinds[std::clamp(cmbkind_->currentIndex(), 0, 3)];
+    form.kind = chosenPlayKind(cmbkind_);
     form.number = txtnumber_->text().toStdString();
     form.units = txtunits_->text().toStdString();
     form.firstDraw = txtfrom_->text().toStdString();
