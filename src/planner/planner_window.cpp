@@ -95,18 +95,24 @@ PlannerWindow::PlannerWindow(AppState& state, UiServices& services, QWidget* par
     cmbshape_->addItems({qtText("形を問わない"), qtText("数字がすべて違う"),
                          qtText("同じ数字を含む"), qtText("ゾロ目")});
     filters->addWidget(cmbshape_);
-    chkdate_ = new QCheckBox(qtText("日付に見える数字を除く"), this);
-    chkdate_->setObjectName("chkdate");
-    filters->addWidget(chkdate_);
-    txtrecent_ = addLineBox(this, "txtrecent");
-    txtrecent_->setFixedWidth(32);
-    filters->addWidget(caption(this, "直前"));
-    filters->addWidget(txtrecent_);
-    filters->addWidget(caption(this, "回の数字を除く"));
-    cmdfilter_ = addButton(this, "cmdfilter", qtText("条件で選ぶ"));
-    filters->addWidget(cmdfilter_);
     filters->addStretch(1);
     layout->addLayout(filters);
+
+    // The exclusions get a row of their own: on one row with the columns they ran out of the
+    // window at its opening size.
+    auto* exclusions = new QHBoxLayout;
+    chkdate_ = new QCheckBox(qtText("日付に見える数字を除く"), this);
+    chkdate_->setObjectName("chkdate");
+    exclusions->addWidget(chkdate_);
+    txtrecent_ = addLineBox(this, "txtrecent");
+    txtrecent_->setFixedWidth(32);
+    exclusions->addWidget(caption(this, "直前"));
+    exclusions->addWidget(txtrecent_);
+    exclusions->addWidget(caption(this, "回の数字を除く"));
+    cmdfilter_ = addButton(this, "cmdfilter", qtText("条件で選ぶ"));
+    exclusions->addWidget(cmdfilter_);
+    exclusions->addStretch(1);
+    layout->addLayout(exclusions);
 
     chkpayout_ = new QCheckBox(qtText("配当の見込みの高い順に並べる"), this);
     chkpayout_->setObjectName("chkpayout");
