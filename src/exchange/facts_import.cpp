@@ -1,5 +1,6 @@
 #include "exchange/facts_import.h"
 
+#include <algorithm>
 #include <string>
 
 #include "exchange/facts_values.h"
@@ -14,6 +15,11 @@ namespace {}  // namespace
 
 int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const DrawRecord> stored) {
     int changed = 0;
+    int last = 0;
+    for (const CsvDrawing& d : csv.drawings) {
+        last = std::max(last, d.drawNo);
+    }
+    facts.drawings.reserve(static_cast<std::size_t>(last));
     for (const CsvDrawing& d : csv.drawings) {
         std::string n3 = d.n3;
         std::string n4 = d.n4;

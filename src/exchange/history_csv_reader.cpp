@@ -291,7 +291,9 @@ class TableReader final : public RecordSink {
         if (openGame) {
             table_.numbers.emplace_back(field(CsvColumn::Number));
         }
-        table_.kinds.push_back(byKind);
+        if (!table_.both) {
+            table_.kinds.push_back(byKind);  // a file of both games names every payout's game
+        }
         table_.rows.push_back(std::move(drawing));
     }
 
@@ -306,6 +308,10 @@ class TableReader final : public RecordSink {
 };
 
 void readReading(std::string_view bytes, const DecodedText& reading, FileTable& table) {
+    // A row a line: the list is made once, not moved as it grows.
+    table.rows.reserve(std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(reading.text.begin(), reading.text.end(), '\n')) + 1,
+        kMaxCsvDataLines));
     TableReader reader(table);
     if (reading.failure) {
         reader.fail(0, *reading.failure);

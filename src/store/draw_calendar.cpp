@@ -131,7 +131,13 @@ int drawDayAfter(int date, long long count) {
 }
 
 int nextDrawDay(int date) {
-    return drawDayAfter(date, 1);
+    // A weekend and the year's end together skip at most six days: walked, not searched.
+    long long day = dayNumber(date);
+    int next = 0;
+    do {
+        next = dateOfDay(++day);
+    } while (!isDrawDay(next));
+    return next;
 }
 
 int expectedDrawDate(const DrawFacts& facts, int drawNo) {
