@@ -231,6 +231,12 @@ class TableReader final : public RecordSink {
                 needed_ = std::max(needed_, *found[c] + 1);
             }
         }
+        payoutColumns_.clear();
+        for (std::size_t c = kFirstKind; c < kColumns; ++c) {
+            if (found[c]) {
+                payoutColumns_.push_back(c);
+            }
+        }
     }
 
     void takeLine(const CsvRecord& record) {
@@ -266,7 +272,10 @@ class TableReader final : public RecordSink {
             }
         }
         std::array<std::optional<long long>, 5> byKind{};
-        for (std::size_t c = kFirstKind; c < kColumns && !reason; ++c) {
+        for (const std::size_t c : payoutColumns_) {
+            if (reason) {
+                break;
+            }
             const auto column = static_cast<CsvColumn>(c);
             std::optional<long long>& value = c < kFirstGamePayout
                                                   ? byKind[c - kFirstKind]
@@ -302,6 +311,8 @@ class TableReader final : public RecordSink {
     bool broken_ = false;
     bool guessedHeader_ = false;  // no line named the drawing column: the first stands for it
     std::size_t needed_ = 0;
+    std::vector<std::size_t>
+        payoutColumns_;  // the payout columns the file has; the rest stay empty
     int dataLines_ = 0;
     std::vector<CsvRecord> waiting_;
     std::vector<int> lineOfDrawing_ = std::vector<int>(kMaxDrawNo + 1, 0);

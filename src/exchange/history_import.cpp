@@ -1,9 +1,12 @@
 #include "exchange/history_import.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <system_error>
+#include <thread>
 
 #include "exchange/facts_import.h"
 #include "store/data_files.h"
@@ -229,6 +232,19 @@ class ImportImage {
     Range predictionRange_;
 };
 
+// Runs task on a thread of its own while the caller goes on, or at once where no thread can be
+// had; the thread is joined when the result goes.
+std::optional<std::jthread> runBeside(const std::function<void()>& task) {
+#ifndef __EMSCRIPTEN__
+    try {
+        return std::jthread(task);
+    } catch (const std::system_error&) {
+    }
+#endif
+    task();
+    return std::nullopt;
+}
+
 // How often the planning tells its progress.
 constexpr int kProgressStep = 256;
 
@@ -321,30 +337,47 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         return outcome;
     }
 
+    // Every file the import changes becomes the folder's together.
+    FolderWrite unit(lock);
+    // The dates and payouts need nothing of the drawings' records: they are merged, checked and
+    // written meanwhile.
+    FactsImport facts;
+    std::exception_ptr factsThrew;
     const int total = static_cast<int>(steps.size());
     ImportImage image(std::move(stored), state.recordCount, predictions.recordCount(),
                       steps.empty() ? 0 : steps.back().drawing->drawNo);
     ImportCounts counts;
-    for (int done = 0; done < total; ++done) {
-        const Step& step = steps[static_cast<std::size_t>(done)];
-        if (progress && done % kProgressStep == 0) {
-            progress(done, total);
+    std::optional<Notice> failure;
+    {
+        const std::optional<std::jthread> beside = runBeside([&] {
+            try {
+                facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
+            } catch (...) {
+                factsThrew = std::current_exception();
+            }
+        });
+        for (int done = 0; done < total; ++done) {
+            const Step& step = steps[static_cast<std::size_t>(done)];
+            if (progress && done % kProgressStep == 0) {
+                progress(done, total);
+            }
+            if (step.action == Action::Skip) {
+                ++counts.skipped;
+                continue;
+            }
+            image.enter(*step.drawing);
+            ++(step.action == Action::Add ? counts.added : counts.replaced);
         }
-        if (step.action == Action::Skip) {
-            ++counts.skipped;
-            continue;
-        }
-        image.enter(*step.drawing);
-        ++(step.action == Action::Add ? counts.added : counts.replaced);
+        failure = writeImage(image, *history, predictions);
     }
-    // Every file the import changes becomes the folder's together.
-    FolderWrite unit(lock);
-    if (std::optional<Notice> failure = writeImage(image, *history, predictions)) {
+    if (factsThrew) {
+        std::rethrow_exception(factsThrew);
+    }
+    if (failure) {
         outcome.failure = std::move(failure);
         return outcome;
     }
     static_cast<void>(dropStoreMarks(state.dataFolder, lock, image.resetDrawings()));
-    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
     if (!facts.problems.empty()) {
         outcome.problems = facts.problems;
         outcome.doubtful = facts.onlyDoubts;

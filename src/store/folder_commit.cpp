@@ -6,14 +6,13 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "store/history_lock.h"
+#include "store/platform.h"
 
 namespace tevora {
 
@@ -153,30 +152,6 @@ bool newFilesWhole(const std::filesystem::path& folder, const std::vector<Entry>
     return true;
 }
 
-// Runs every task at once, each on a thread of its own where one can be had.
-void runTogether(const std::vector<std::function<void()>>& tasks) {
-#ifdef __EMSCRIPTEN__
-    for (const auto& task : tasks) {
-        task();
-    }
-#else
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < tasks.size(); ++i) {
-        try {
-            threads.emplace_back(tasks[i]);
-        } catch (const std::system_error&) {
-            tasks[i]();
-        }
-    }
-    if (!tasks.empty()) {
-        tasks.front()();
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-#endif
-}
-
 bool syncFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
@@ -198,6 +173,7 @@ bool removeRecord(const std::filesystem::path& folder) {
 }  // namespace
 
 void FolderCommit::add(std::unique_ptr<FileReplacement> replacement) {
+    const std::lock_guard hold(adding_);
     for (auto& file : files_) {
         if (file->target() == replacement->target()) {
             file = std::move(replacement);
@@ -243,21 +219,15 @@ bool FolderCommit::commit() {
     // first rename; a power failure before they all have leaves files that do not match the
     // record, and the next lock holder then leaves the folder as it was.
     std::atomic<bool> synced{true};
-    std::vector<std::function<void()>> syncs;
-    for (const auto& file : files_) {
-        syncs.emplace_back([&synced, &file] {
-            if (!file->syncContents()) {
-                synced = false;
-            }
-        });
-    }
-    syncs.emplace_back([&] {
-        if (!syncFile(recordPath)) {
+    const int files = static_cast<int>(files_.size());
+    runTasks(files + 2, files + 2, [&](int i) {
+        if (i == files + 1) {
+            syncFolder(folder_);
+        } else if (!(i < files ? files_[static_cast<std::size_t>(i)]->syncContents()
+                               : syncFile(recordPath))) {
             synced = false;
         }
     });
-    syncs.emplace_back([this] { syncFolder(folder_); });
-    runTogether(syncs);
     if (!synced) {
         // The partial files go with this commit; the record names nothing then.
         if (::unlink(recordPath.c_str()) == 0) {

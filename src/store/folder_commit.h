@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,10 +37,13 @@ class FolderCommit {
     explicit FolderCommit(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     // Takes a replacement whose new contents are written; a later one for the same target takes
-    // the earlier one's place.
+    // the earlier one's place. Writers on several threads may add at once.
     void add(std::unique_ptr<FileReplacement> replacement);
     // Removes the file of the folder named, with the others.
-    void remove(const std::string& name) { removed_.push_back(name); }
+    void remove(const std::string& name) {
+        const std::lock_guard hold(adding_);
+        removed_.push_back(name);
+    }
     bool empty() const { return files_.empty() && removed_.empty(); }
 
     // Makes every file added the folder's, all together; false when that fails before the
@@ -48,6 +52,7 @@ class FolderCommit {
 
   private:
     std::filesystem::path folder_;
+    std::mutex adding_;
     std::vector<std::unique_ptr<FileReplacement>> files_;
     std::vector<std::string> removed_;
 };
