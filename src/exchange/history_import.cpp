@@ -436,6 +436,7 @@ ExportOutcome exportHistory(AppState& state, bool withPayouts) {
         outcome.failure->kind = NoticeKind::FileFailure;
         return outcome;
     }
+    const DrawFact none;
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (neverRegistered(stored[i])) {
             continue;
@@ -444,7 +445,6 @@ ExportOutcome exportHistory(AppState& state, bool withPayouts) {
         const std::string n3 = n3DigitText(stored[i]);
         const std::string n4 = n4DigitText(stored[i]);
         // Facts of other digits are of a drawing since replaced.
-        const DrawFact none;
         const DrawFact& fact = i < reading.facts.drawings.size() ? reading.facts.drawings[i] : none;
         const bool agrees =
             (fact.n3.empty() || fact.n3 == n3) && (fact.n4.empty() || fact.n4 == n4);
