@@ -1,15 +1,25 @@
 // Timings of Tevora Web in its three engines beside the native command line's, on this machine
-// (a benchmark, not a test): node web/bench.mjs. Needs build/web and
-// build/release/src/cli/tevora-cli; WebKitGTK needs a display (xvfb-run node web/bench.mjs).
+// (a benchmark, not a test): node web/bench.mjs. Needs build/web, build/wasm/web and
+// build/release's tevora-cli and bench/tevora_web_record_floor; WebKitGTK needs a display
+// (xvfb-run node web/bench.mjs).
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from './serve.mjs';
 import { PHONE } from './test/browser.mjs';
-import { click, engines, ready, until, workerOp } from './test/engines.mjs';
-import { HISTORY_CSV, cli, siteDir } from './test/scenario.mjs';
+import { click, engines, ready, until } from './test/engines.mjs';
+import { nodeCore } from './test/node-load.mjs';
+import { HISTORY_CSV, PAYOUTS_CSV, cli, moduleDir, root, siteDir } from './test/scenario.mjs';
+
+// The page's 成績 run done natively: the same core calls on one thread, as a process of its own.
+const recordFloor = process.env.TEVORA_WEB_RECORD_FLOOR ?? path.join(root, 'build/release/bench/tevora_web_record_floor');
+// The range of the 1000-drawing backtest, as typed into 成績's boxes.
+const RECORD_RANGE = ['6106', '7105'];
+// Runs of each timing whose median is shown.
+const RUNS = 5;
+const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
 
 const ms = (t) => (t == null ? '—' : `${t.toFixed(0)} ms`);
 
@@ -31,11 +41,22 @@ const oneCore = (() => {
   }
 })();
 
-function nativeTime(folder, args) {
+function nativeTime(folder, args, program = cli) {
   const start = process.hrtime.bigint();
-  if (oneCore) execFileSync('taskset', ['-c', '0', cli, ...args], { cwd: folder, stdio: 'pipe' });
-  else execFileSync(cli, args, { cwd: folder, stdio: 'pipe' });
+  if (oneCore) execFileSync('taskset', ['-c', '0', program, ...args], { cwd: folder, stdio: 'pipe' });
+  else execFileSync(program, args, { cwd: folder, stdio: 'pipe' });
   return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+// The data files as the page keeps them after 付属の履歴を取り込む, written into folder: the
+// native floor reads the same history, dates and payouts.
+async function bundledFolder(folder) {
+  const core = await nodeCore(moduleDir);
+  core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }], false);
+  core.importBundledFacts(readFileSync(HISTORY_CSV), readFileSync(PAYOUTS_CSV));
+  for (const [name, bytes] of Object.entries(core.files())) {
+    if (bytes) writeFileSync(path.join(folder, name), bytes);
+  }
 }
 
 // 買い目の計画: a change of filters over every N4 number, the model already fitted (target 50 ms).
@@ -53,6 +74,26 @@ async function planTime(filters) {
   await ask(1, [{ ...filters, excludeRecent: '10' }]);
   const took = performance.now() - start;
   w.terminate();
+  return took;
+}
+
+// 成績's backtest as the page runs it: its worker already started (the page keeps one), the
+// files read from IndexedDB, the core's record run and its answer back to the page. A worker of
+// its own each time, since a worker keeps the whole run of a history it has seen.
+async function recordTime(range) {
+  const w = new Worker('worker.js', { name: 'simd' });
+  const ask = (id, op, args) => new Promise((resolve) => {
+    w.onmessage = ({ data }) => {
+      if (data.id === id) resolve(data);
+    };
+    w.postMessage({ id, op, args });
+  });
+  await ask(0, 'status', []);
+  const start = performance.now();
+  const reply = await ask(1, 'record', [...range, false]);
+  const took = performance.now() - start;
+  w.terminate();
+  if (!reply.result?.figures) throw new Error(`record: ${reply.error ?? JSON.stringify(reply.result?.notice)}`);
   return took;
 }
 
@@ -85,9 +126,9 @@ async function engineTimes(launch) {
     });
     await until(driver, () => document.querySelector('#status').textContent.includes('保存しました'), '連続予想');
     const predict = (await driver.evaluate(() => performance.now())) - press;
-    const before = performance.now();
-    await workerOp(driver, 'record', 6106, 7105, false);
-    const backtest = performance.now() - before;
+    const backtests = [];
+    for (let i = 0; i < RUNS; ++i) backtests.push(await driver.evaluate(recordTime, RECORD_RANGE));
+    const backtest = median(backtests);
     const plan = await driver.evaluate(planTime, PLAN_FILTERS);
     return { offered, firstCandidates, laterStart, predict, backtest, plan };
   } finally {
@@ -110,8 +151,13 @@ const folder = mkdtempSync(path.join(tmpdir(), 'tevora-bench-'));
 nativeTime(folder, ['import', HISTORY_CSV]);
 nativeTime(folder, ['predict']);
 const nativePredict = nativeTime(folder, ['predict']);
-const nativeBacktest = nativeTime(folder, ['backtest', '--from', '6106', '--to', '7105', '--json']);
 rmSync(folder, { recursive: true, force: true });
+const bundled = mkdtempSync(path.join(tmpdir(), 'tevora-bench-'));
+await bundledFolder(bundled);
+const floors = [];
+for (let i = 0; i < RUNS; ++i) floors.push(nativeTime(bundled, [bundled, ...RECORD_RANGE], recordFloor));
+const nativeBacktest = median(floors);
+rmSync(bundled, { recursive: true, force: true });
 
 const rows = [
   ['初回表示（選べるまで）', 'offered', null, null],
@@ -132,3 +178,4 @@ for (const [caption, key, goal, nativeMs] of rows) {
 }
 console.log(`転送量（gzip、使うモジュール一つ） ${(transferBytes(siteDir) / 1024).toFixed(0)} KB`);
 console.log(oneCore ? 'ネイティブは 1 コアで、プロセスの起動を含みます。' : 'ネイティブはプロセスの起動を含みます。');
+console.log(`バックテスト: 成績の ${RECORD_RANGE.join('〜')} 回、ページは起動済みのワーカーで、ネイティブは同じ処理を 1 スレッドで（${RUNS} 回の中央値）。`);
