@@ -65,25 +65,33 @@ bool tensColumn(ApproxColumn column) {
 // Candidates are taken in blocks that stay in the first-level cache through the eleven passes.
 constexpr int kBlock = 256;
 
+// detail::biasedTerm by a rounding high multiply and a shift, which WebAssembly has for eight
+// 16-bit lanes: floor((n + 60) / 121) + kTermBias is ((n + 9861) * 17331 + 2^14) >> 21 for every
+// product n of two scaled deviations, as checked below.
+constexpr int16_t kRoundingOffset = 9861;
+constexpr int16_t kRoundingFactor = 17331;
+constexpr bool roundingTermsExact() {
+    for (int n = -99 * 99; n <= 99 * 99; ++n) {
+        const int x = n + kRoundingOffset;
+        if ((x * kRoundingFactor + (1 << 14)) >> 21 != (n + 60 + 121 * detail::kTermBias) / 121) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(roundingTermsExact());
+
 #if defined(__wasm_simd128__)
-// detail::biasedTerm of eight lanes, the 16-bit high multiply by the two extending multiplies.
-inline v128_t biasedTerms(v128_t a, v128_t r, v128_t factor) {
-    // The factor and the products are hidden from the optimiser, which would otherwise see a
-    // 16-bit high multiply again and, the machine having none, widen it by hand in some sixty
-    // instructions instead of these two.
-    __asm__ volatile("" : "+r"(factor));
-    const v128_t x =
-        wasm_i16x8_add(wasm_i16x8_mul(a, r), wasm_i16x8_splat(60 + 121 * detail::kTermBias));
-    v128_t low = wasm_u32x4_extmul_low_u16x8(x, factor);
-    v128_t high = wasm_u32x4_extmul_high_u16x8(x, factor);
-    __asm__ volatile("" : "+r"(low), "+r"(high));
-    return wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, 22), wasm_u32x4_shr(high, 22));
+// detail::biasedTerm of eight lanes: the products lie in 60..19662, so the saturating multiply
+// never saturates.
+inline v128_t biasedTerms(v128_t a, v128_t r) {
+    const v128_t x = wasm_i16x8_add(wasm_i16x8_mul(a, r), wasm_i16x8_splat(kRoundingOffset));
+    return wasm_u16x8_shr(wasm_i16x8_q15mulr_sat(x, wasm_i16x8_splat(kRoundingFactor)), 6);
 }
 
 // The eleven passes over one block of candidates, eight at a time.
 void accumulateTerms(const int16_t* newest, const int16_t* sums,
                      const std::array<int16_t, kStretch>& recent, int size, uint16_t* acc) {
-    const v128_t factor = wasm_u16x8_splat(34664);
     std::array<v128_t, kStretch> r;
     for (std::size_t k = 0; k < r.size(); ++k) {
         r[k] = wasm_i16x8_splat(recent[k]);
@@ -95,7 +103,7 @@ void accumulateTerms(const int16_t* newest, const int16_t* sums,
 #pragma clang loop unroll(full)
         for (int k = 0; k < kStretch; ++k) {
             const v128_t a = wasm_i16x8_sub(wasm_v128_load(newest - k + i), s);
-            total = wasm_i16x8_add(total, biasedTerms(a, r[static_cast<std::size_t>(k)], factor));
+            total = wasm_i16x8_add(total, biasedTerms(a, r[static_cast<std::size_t>(k)]));
         }
         wasm_v128_store(acc + i, total);
     }
