@@ -3,7 +3,7 @@
 // build/release's tevora-cli and bench/tevora_web_record_floor; WebKitGTK needs a display
 // (xvfb-run node web/bench.mjs).
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -20,6 +20,8 @@ const RECORD_RANGE = ['6106', '7105'];
 // Runs of each timing whose median is shown.
 const RUNS = 5;
 const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
+// Told before the engines run, not after.
+if (!existsSync(recordFloor)) throw new Error(`${recordFloor} がありません。先に build/release を作って下さい。`);
 
 const ms = (t) => (t == null ? '—' : `${t.toFixed(0)} ms`);
 
