@@ -22,7 +22,7 @@
 #include "analysis/analysis_view.h"
 #include "analysis/drawings.h"
 #include "analysis/popularity.h"
-#include "exchange/catch_up.h"
+#include "registration/catch_up.h"
 #include "exchange/exchange_io.h"
 #include "exchange/facts_import.h"
 #include "exchange/history_csv.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "exchange/catch_up.h"
+#include "registration/catch_up.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
