@@ -50,16 +50,22 @@ function nativeTime(folder, args, program = cli) {
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
-// The data files as the page keeps them after 付属の履歴を取り込む, written into folder: the
+// The data files as the page keeps them after 付属の履歴を取り込む, in a folder of their own: the
 // native floor reads the same history, dates and payouts.
-async function bundledFolder(folder) {
+async function bundledFolder() {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tevora-bench-'));
+  const clock = Date.now;
   const core = await nodeCore(moduleDir);
   core.importCsv([{ name: 'numbers-history.csv', bytes: readFileSync(HISTORY_CSV) }], false);
   core.importBundledFacts(readFileSync(HISTORY_CSV), readFileSync(PAYOUTS_CSV));
+  // The module set this process's clock to the tests' moment; the browsers' drivers need it.
+  Date.now = clock;
   for (const [name, bytes] of Object.entries(core.files())) {
     if (bytes) writeFileSync(path.join(folder, name), bytes);
   }
+  return folder;
 }
+const bundled = await bundledFolder();
 
 // 買い目の計画: a change of filters over every N4 number, the model already fitted (target 50 ms).
 const PLAN_FILTERS = { game: 'n4', source: 'filters', columns: ['789', '789', '', ''], sumLow: '18', excludeDateLike: true, byPayout: true };
@@ -100,7 +106,8 @@ async function recordTime(range) {
 }
 
 // One engine's figures: a first visit until the bundled history's candidates show, a later
-// start until they show again, 連続予想 pressed, and a 1000-drawing backtest in a worker.
+// start until they show again, 連続予想 pressed, and a 1000-drawing backtest in a worker, each
+// run followed by the native floor's, so that both see the machine alike.
 async function engineTimes(launch) {
   const server = await serve(siteDir, 0);
   const origin = `http://127.0.0.1:${server.address().port}`;
@@ -129,10 +136,13 @@ async function engineTimes(launch) {
     await until(driver, () => document.querySelector('#status').textContent.includes('保存しました'), '連続予想');
     const predict = (await driver.evaluate(() => performance.now())) - press;
     const backtests = [];
-    for (let i = 0; i < RUNS; ++i) backtests.push(await driver.evaluate(recordTime, RECORD_RANGE));
-    const backtest = median(backtests);
+    const floors = [];
+    for (let i = 0; i < RUNS; ++i) {
+      backtests.push(await driver.evaluate(recordTime, RECORD_RANGE));
+      floors.push(nativeTime(bundled, [bundled, ...RECORD_RANGE], recordFloor));
+    }
     const plan = await driver.evaluate(planTime, PLAN_FILTERS);
-    return { offered, firstCandidates, laterStart, predict, backtest, plan };
+    return { offered, firstCandidates, laterStart, predict, backtest: median(backtests), backtestFloor: median(floors), plan };
   } finally {
     await driver.close();
     server.close();
@@ -154,11 +164,6 @@ nativeTime(folder, ['import', HISTORY_CSV]);
 nativeTime(folder, ['predict']);
 const nativePredict = nativeTime(folder, ['predict']);
 rmSync(folder, { recursive: true, force: true });
-const bundled = mkdtempSync(path.join(tmpdir(), 'tevora-bench-'));
-await bundledFolder(bundled);
-const floors = [];
-for (let i = 0; i < RUNS; ++i) floors.push(nativeTime(bundled, [bundled, ...RECORD_RANGE], recordFloor));
-const nativeBacktest = median(floors);
 rmSync(bundled, { recursive: true, force: true });
 
 const rows = [
@@ -166,7 +171,7 @@ const rows = [
   ['初回、候補が出るまで', 'firstCandidates', '< 1500 ms', null],
   ['2回目以降の起動（候補まで）', 'laterStart', '< 300 ms', null],
   ['連続予想', 'predict', '< 150 ms', nativePredict],
-  ['バックテスト 1000 回', 'backtest', '≤ 2 倍', nativeBacktest],
+  ['バックテスト 1000 回', 'backtest', '≤ 2 倍', 'backtestFloor'],
   ['買い目の計画（条件の変更）', 'plan', '< 50 ms', null],
 ];
 const cell = (text) => String(text).padStart(12);
@@ -175,9 +180,13 @@ const ratio = (web, native) => (web == null || native == null ? '' : `${(web / n
 // Japanese characters take two columns of a terminal.
 const padded = (text, width) => text + ' '.repeat(Math.max(0, width - [...text].reduce((w, c) => w + (c.charCodeAt(0) > 255 ? 2 : 1), 0)));
 console.log(`${padded('', 30)}${results.map(([n]) => cell(n)).join('')}${cell('目標')}${cell('ネイティブ')}${results.map(([n]) => cell(`比 ${n}`)).join('')}`);
-for (const [caption, key, goal, nativeMs] of rows) {
-  console.log(`${padded(caption, 30)}${results.map(([, r]) => cell(ms(r[key]))).join('')}${cell(goal ?? '')}${cell(nativeMs == null ? '' : ms(nativeMs))}${results.map(([, r]) => cell(ratio(r[key], nativeMs))).join('')}`);
+// A native time measured beside each engine's runs is named by its key: its column shows their median.
+for (const [caption, key, goal, native] of rows) {
+  const nativeOf = (r) => (typeof native === 'string' ? r[native] : native);
+  const nativeMs = typeof native === 'string' ? median(results.map(([, r]) => r[native])) : native;
+  console.log(`${padded(caption, 30)}${results.map(([, r]) => cell(ms(r[key]))).join('')}${cell(goal ?? '')}${cell(nativeMs == null ? '' : ms(nativeMs))}${results.map(([, r]) => cell(ratio(r[key], nativeOf(r)))).join('')}`);
 }
 console.log(`転送量（gzip、使うモジュール一つ） ${(transferBytes(siteDir) / 1024).toFixed(0)} KB`);
 console.log(oneCore ? 'ネイティブは 1 コアで、プロセスの起動を含みます。' : 'ネイティブはプロセスの起動を含みます。');
-console.log(`バックテスト: 成績の ${RECORD_RANGE.join('〜')} 回、ページは起動済みのワーカーで、ネイティブは同じ処理を 1 スレッドで（${RUNS} 回の中央値）。`);
+console.log(`バックテスト: 成績の ${RECORD_RANGE.join('〜')} 回、ページは起動済みのワーカーで、ネイティブは同じ処理を 1 スレッドで、交互に ${RUNS} 回ずつ（中央値、比はそのエンジンの回のネイティブと）。`);
+console.log(`バックテストのネイティブ: ${results.map(([n, r]) => `${n} ${ms(r.backtestFloor)}`).join('、')}`);
