@@ -369,6 +369,9 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
             ++(step.action == Action::Add ? counts.added : counts.replaced);
         }
         failure = writeImage(image, *history, predictions);
+        if (FolderCommit* commit = lock.collecting(); commit != nullptr && !failure) {
+            commit->syncAhead();  // the records reach the disk while the facts are being made
+        }
     }
     if (factsThrew) {
         std::rethrow_exception(factsThrew);

@@ -315,6 +315,7 @@ bool FileReplacement::write(std::span<const uint8_t> bytes) {
     }
     ContentDigest digest;
     digest.add(bytes);
+    contentsSynced_.reset();
     writtenSize_ = bytes.size();
     writtenDigest_ = digest.value();
     return true;
@@ -327,7 +328,7 @@ bool FileReplacement::prepare(bool synced) {
     if (prepared_) {
         return true;
     }
-    bool ok = !synced || syncDescriptor(fd_);
+    bool ok = !synced || syncContents();
     const std::filesystem::path folder =
         target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
     // An unnamed file gets a name only now; a kill between this and the rename leaves a file the
@@ -363,7 +364,11 @@ bool FileReplacement::rename() {
 }
 
 bool FileReplacement::syncContents() {
-    return fd_ >= 0 && syncDescriptor(fd_);
+    // A sync that failed may have lost the pages it reported; a second would not say so.
+    if (!contentsSynced_) {
+        contentsSynced_ = fd_ >= 0 && syncDescriptor(fd_);
+    }
+    return *contentsSynced_;
 }
 
 bool FileReplacement::commit() {

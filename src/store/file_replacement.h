@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -88,7 +89,8 @@ class FileReplacement {
     const std::filesystem::path& preparedPath() const { return named_; }
     // ...and the rename over the target, without the folder's sync.
     bool rename();
-    // Brings the new contents to the disk, after a prepare that did not and before the rename.
+    // Brings the new contents to the disk, after a prepare that did not and before the rename;
+    // once they are, again only tells so, and once that failed, fails.
     bool syncContents();
 
     // The size and digest of the contents last written.
@@ -104,6 +106,7 @@ class FileReplacement {
     Failure failure_ = Failure::None;
     bool committed_ = false;
     bool prepared_ = false;
+    std::optional<bool> contentsSynced_;  // since the last write
     std::size_t writtenSize_ = 0;
     uint64_t writtenDigest_ = 0;
 };

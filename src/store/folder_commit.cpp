@@ -183,6 +183,14 @@ void FolderCommit::add(std::unique_ptr<FileReplacement> replacement) {
     files_.push_back(std::move(replacement));
 }
 
+void FolderCommit::syncAhead() {
+    const std::lock_guard hold(adding_);
+    const int count = static_cast<int>(files_.size());
+    runTasks(count, count, [this](int i) {
+        static_cast<void>(files_[static_cast<std::size_t>(i)]->syncContents());
+    });
+}
+
 bool FolderCommit::commit() {
     const bool single = files_.size() == 1 && removed_.empty();
     for (const auto& file : files_) {

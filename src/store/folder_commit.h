@@ -46,6 +46,10 @@ class FolderCommit {
     }
     bool empty() const { return files_.empty() && removed_.empty(); }
 
+    // Brings the files added so far to the disk now, while the writer goes on with others; the
+    // commit then waits only for what came after.
+    void syncAhead();
+
     // Makes every file added the folder's, all together; false when that fails before the
     // renames, and then nothing has changed.
     bool commit();
