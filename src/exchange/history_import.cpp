@@ -232,18 +232,31 @@ class ImportImage {
     Range predictionRange_;
 };
 
-// Runs task on a thread of its own while the caller goes on, or at once where no thread can be
-// had; the thread is joined when the result goes.
-std::optional<std::jthread> runBeside(const std::function<void()>& task) {
+// A task run on a thread of its own while the caller goes on, or at once where no thread can be
+// had; joined when it goes.
+class BesideTask {
+  public:
+    explicit BesideTask(const std::function<void()>& task) {
 #ifndef __EMSCRIPTEN__
-    try {
-        return std::jthread(task);
-    } catch (const std::system_error&) {
-    }
+        try {
+            thread_.emplace(task);
+            return;
+        } catch (const std::system_error&) {
+        }
 #endif
-    task();
-    return std::nullopt;
-}
+        task();
+    }
+    ~BesideTask() {
+        if (thread_) {
+            thread_->join();
+        }
+    }
+    BesideTask(const BesideTask&) = delete;
+    BesideTask& operator=(const BesideTask&) = delete;
+
+  private:
+    std::optional<std::thread> thread_;
+};
 
 // How often the planning tells its progress.
 constexpr int kProgressStep = 256;
@@ -349,7 +362,7 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
     ImportCounts counts;
     std::optional<Notice> failure;
     {
-        const std::optional<std::jthread> beside = runBeside([&] {
+        const BesideTask beside([&] {
             try {
                 facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
             } catch (...) {
