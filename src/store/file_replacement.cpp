@@ -149,6 +149,9 @@ uint64_t wordAt(const uint8_t* at) {
 }  // namespace
 
 void ContentDigest::add(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) {
+        return;  // which may have no bytes to point at
+    }
     total_ += bytes.size();
     const auto stripe = [this](const uint8_t* at) {
         for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
