@@ -1,5 +1,6 @@
 // tevora-cli predict: the prediction window's "連続予想" for one drawing.
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -58,7 +59,10 @@ json predictionJson(const PredictDrawingOutcome& p, const DrawFacts& facts) {
          rankOrdersJson(p.n3RankOrders, std::array<const char*, 4>{"100", "10", "1", "total"})},
         {"n4", rankOrdersJson(p.n4RankOrders,
                               std::array<const char*, 5>{"1000", "100", "10", "1", "total"})}};
-    object["payouts"] = candidatePayoutsJson(PayoutModel::fit(facts), facts, p.target, p.labels);
+    // The candidates are straight numbers: no other prize's model is asked for.
+    constexpr std::array kinds{TicketKind::Straight};
+    object["payouts"] =
+        candidatePayoutsJson(PayoutModel::fit(facts, kinds), facts, p.target, p.labels);
     object["stored"] = p.stored;
     json messages = json::array();
     for (const Notice& n : p.messages) {

@@ -5,6 +5,7 @@
 #define EIGEN_DONT_VECTORIZE
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -111,6 +112,55 @@ double spearman(const std::vector<double>& a, const std::vector<double>& b) {
     return denominator > 0.0 ? cx.dot(cy) / denominator : 0.0;
 }
 
+// z' z as z.transpose().lazyProduct(z) gives it to the last bit: each sum adds its terms in the
+// order of the rows from the first one's, but all the sums move along the rows together, so that
+// none waits for its own last addition, and a sum below the diagonal is the one above it.
+Eigen::Matrix<double, kFeatures, kFeatures> gramOf(
+    const Eigen::Matrix<double, Eigen::Dynamic, kFeatures>& z) {
+    std::array<std::array<double, kFeatures>, kFeatures> sums{};
+    std::array<double, kFeatures> row{};
+    for (Eigen::Index k = 0; k < z.rows(); ++k) {
+        for (int j = 0; j < kFeatures; ++j) {
+            row[static_cast<std::size_t>(j)] = z(k, j);
+        }
+        for (std::size_t i = 0; i < kFeatures; ++i) {
+            for (std::size_t j = i; j < kFeatures; ++j) {
+                const double term = row[i] * row[j];
+                sums[i][j] = k == 0 ? term : sums[i][j] + term;
+            }
+        }
+    }
+    Eigen::Matrix<double, kFeatures, kFeatures> gram;
+    for (std::size_t i = 0; i < kFeatures; ++i) {
+        for (std::size_t j = i; j < kFeatures; ++j) {
+            gram(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = sums[i][j];
+            gram(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) = sums[i][j];
+        }
+    }
+    return gram;
+}
+
+// The known numbers of a game, drawing n at [n - 1].
+std::vector<std::optional<Digits>> numbersOf(const DrawFacts& facts, Game game) {
+    std::vector<std::optional<Digits>> numbers(facts.drawings.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const DrawFact& fact = facts.drawings[i];
+        numbers[i] = digitsOfText(game, game == Game::N3 ? fact.n3 : fact.n4);
+    }
+    return numbers;
+}
+
+// recentNumbers over the numbers read once, into a list kept from one drawing to the next.
+void recentIn(const std::vector<std::optional<Digits>>& numbers, int drawNo,
+              RecentNumbers& recent) {
+    recent.clear();
+    for (int k = std::max(1, drawNo - kRecentPayoutDrawings); k < drawNo; ++k) {
+        if (const std::optional<Digits>& d = numbers[static_cast<std::size_t>(k - 1)]) {
+            recent.push_back(*d);
+        }
+    }
+}
+
 }  // namespace
 
 // A penalised regression of the log ratio on standardised features.
@@ -151,7 +201,7 @@ struct PayoutModel::Fitted {
         const Eigen::Matrix<double, Eigen::Dynamic, kFeatures> z =
             (x.rowwise() - model.mean.transpose()).array().rowwise() /
             model.scale.transpose().array();
-        const Eigen::Matrix<double, kFeatures, kFeatures> gram = z.transpose().lazyProduct(z);
+        const Eigen::Matrix<double, kFeatures, kFeatures> gram = gramOf(z);
         Eigen::Matrix<double, kFeatures, kFeatures> penalised = gram;
         penalised.diagonal().tail(kFeatures - 1).array() += kRidge;
         const Eigen::LDLT<Eigen::Matrix<double, kFeatures, kFeatures>> solver(penalised);
@@ -218,15 +268,27 @@ bool dateLikeNumber(Game game, const Digits& d) {
 }
 
 PayoutModel PayoutModel::fit(const DrawFacts& facts) {
+    return fit(facts, kModelledKinds);
+}
+
+PayoutModel PayoutModel::fit(const DrawFacts& facts, std::span<const TicketKind> kinds) {
     PayoutModel model;
+    const auto none = std::make_shared<const Fitted>();
     for (const Game game : {Game::N3, Game::N4}) {
+        std::vector<std::optional<Digits>> numbers;
+        RecentNumbers recent;
         for (const TicketKind kind : kModelledKinds) {
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+                model.fitted_.push_back(none);
+                continue;
+            }
+            if (numbers.empty()) {
+                numbers = numbersOf(facts, game);
+            }
             std::vector<Sample> samples;
-            for (std::size_t i = 0; i < facts.drawings.size(); ++i) {
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
                 const int drawNo = static_cast<int>(i) + 1;
-                const DrawFact& fact = facts.drawings[i];
-                const std::optional<Digits> d =
-                    digitsOfText(game, game == Game::N3 ? fact.n3 : fact.n4);
+                const std::optional<Digits>& d = numbers[i];
                 const std::optional<long long> paid = drawPayout(facts, drawNo, game, kind);
                 if (!d || !paid || *paid <= 0 || !prizeExists(game, kind, *d)) {
                     continue;
@@ -235,8 +297,9 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts) {
                 if (!theory) {
                     continue;
                 }
+                recentIn(numbers, drawNo, recent);
                 samples.push_back(
-                    {featuresOf(game, prizeDigits(kind, *d), recentNumbers(facts, game, drawNo)),
+                    {featuresOf(game, prizeDigits(kind, *d), recent),
                      std::log(static_cast<double>(*paid) / static_cast<double>(*theory))});
             }
             auto fitted = std::make_shared<Fitted>(Fitted::of(samples));
