@@ -112,32 +112,51 @@ double spearman(const std::vector<double>& a, const std::vector<double>& b) {
     return denominator > 0.0 ? cx.dot(cy) / denominator : 0.0;
 }
 
-// z' z as z.transpose().lazyProduct(z) gives it to the last bit: each sum adds its terms in the
-// order of the rows from the first one's, but all the sums move along the rows together, so that
-// none waits for its own last addition, and a sum below the diagonal is the one above it.
-Eigen::Matrix<double, kFeatures, kFeatures> gramOf(
-    const Eigen::Matrix<double, Eigen::Dynamic, kFeatures>& z) {
-    std::array<std::array<double, kFeatures>, kFeatures> sums{};
-    std::array<double, kFeatures> row{};
-    for (Eigen::Index k = 0; k < z.rows(); ++k) {
-        for (int j = 0; j < kFeatures; ++j) {
-            row[static_cast<std::size_t>(j)] = z(k, j);
-        }
-        for (std::size_t i = 0; i < kFeatures; ++i) {
-            for (std::size_t j = i; j < kFeatures; ++j) {
-                const double term = row[i] * row[j];
-                sums[i][j] = k == 0 ? term : sums[i][j] + term;
-            }
-        }
-    }
+// The standardised features of sample k, as a row of (x - mean) / scale.
+using Row = std::array<double, static_cast<std::size_t>(kFeatures)>;
+
+// z' z and z' y of the standardised features z as z.transpose().lazyProduct(z) and
+// z.transpose().lazyProduct(y) give them to the last bit: each sum adds its terms in the order of
+// the samples from the first one's, but all the sums move along the samples together, so that none
+// waits for its own last addition, and a sum below the diagonal is the one above it. There is at
+// least one sample.
+struct NormalSums {
     Eigen::Matrix<double, kFeatures, kFeatures> gram;
-    for (std::size_t i = 0; i < kFeatures; ++i) {
-        for (std::size_t j = i; j < kFeatures; ++j) {
-            gram(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = sums[i][j];
-            gram(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) = sums[i][j];
+    Features zy;
+};
+
+template <class RowOf>
+NormalSums normalSums(std::span<const Sample> samples, const RowOf& rowOf) {
+    constexpr auto m = static_cast<std::size_t>(kFeatures);
+    std::array<Row, m> sums{};
+    Row zy{};
+    Row row = rowOf(samples[0]);
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = i; j < m; ++j) {
+            sums[i][j] = row[i] * row[j];
+        }
+        zy[i] = row[i] * samples[0].logRatio;
+    }
+    for (std::size_t k = 1; k < samples.size(); ++k) {
+        row = rowOf(samples[k]);
+        const double yk = samples[k].logRatio;
+        for (std::size_t i = 0; i < m; ++i) {
+            const double ri = row[i];
+            for (std::size_t j = i; j < m; ++j) {
+                sums[i][j] += ri * row[j];
+            }
+            zy[i] += ri * yk;
         }
     }
-    return gram;
+    NormalSums out;
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = i; j < m; ++j) {
+            out.gram(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = sums[i][j];
+            out.gram(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) = sums[i][j];
+        }
+        out.zy[static_cast<Eigen::Index>(i)] = zy[i];
+    }
+    return out;
 }
 
 // The known numbers of a game, drawing n at [n - 1].
@@ -186,32 +205,65 @@ struct PayoutModel::Fitted {
         if (n <= kFeatures) {
             return model;
         }
-        Eigen::Matrix<double, Eigen::Dynamic, kFeatures> x(n, kFeatures);
-        Eigen::VectorXd y(n);
-        for (Eigen::Index i = 0; i < n; ++i) {
-            x.row(i) = samples[static_cast<std::size_t>(i)].x.transpose();
-            y[i] = samples[static_cast<std::size_t>(i)].logRatio;
+        // Column by column, each sum in the order of the samples as Eigen's column means add
+        // them; no matrix of all the samples is made.
+        constexpr auto m = static_cast<std::size_t>(kFeatures);
+        Row sums{};
+        for (std::size_t j = 0; j < m; ++j) {
+            sums[j] = samples[0].x[static_cast<Eigen::Index>(j)];
         }
-        model.mean = x.colwise().mean().transpose();
+        for (std::size_t k = 1; k < samples.size(); ++k) {
+            for (std::size_t j = 0; j < m; ++j) {
+                sums[j] += samples[k].x[static_cast<Eigen::Index>(j)];
+            }
+        }
+        const auto count = static_cast<double>(n);
+        for (std::size_t j = 0; j < m; ++j) {
+            model.mean[static_cast<Eigen::Index>(j)] = sums[j] / count;
+        }
         model.mean[0] = 0.0;  // the intercept stays 1
-        for (int j = 1; j < kFeatures; ++j) {
-            const double sd = std::sqrt((x.col(j).array() - model.mean[j]).square().mean());
-            model.scale[j] = sd > 0.0 ? sd : 1.0;
+        Row squares{};
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            for (std::size_t j = 1; j < m; ++j) {
+                const double d = samples[k].x[static_cast<Eigen::Index>(j)] -
+                                 model.mean[static_cast<Eigen::Index>(j)];
+                squares[j] = k == 0 ? d * d : squares[j] + d * d;
+            }
         }
-        const Eigen::Matrix<double, Eigen::Dynamic, kFeatures> z =
-            (x.rowwise() - model.mean.transpose()).array().rowwise() /
-            model.scale.transpose().array();
-        const Eigen::Matrix<double, kFeatures, kFeatures> gram = gramOf(z);
+        for (std::size_t j = 1; j < m; ++j) {
+            const double sd = std::sqrt(squares[j] / count);
+            model.scale[static_cast<Eigen::Index>(j)] = sd > 0.0 ? sd : 1.0;
+        }
+        const auto rowOf = [&model](const Sample& s) {
+            Row row;
+            for (std::size_t j = 0; j < m; ++j) {
+                const auto e = static_cast<Eigen::Index>(j);
+                row[j] = (s.x[e] - model.mean[e]) / model.scale[e];
+            }
+            return row;
+        };
+        const NormalSums sums2 = normalSums(samples, rowOf);
+        const Eigen::Matrix<double, kFeatures, kFeatures>& gram = sums2.gram;
         Eigen::Matrix<double, kFeatures, kFeatures> penalised = gram;
         penalised.diagonal().tail(kFeatures - 1).array() += kRidge;
         const Eigen::LDLT<Eigen::Matrix<double, kFeatures, kFeatures>> solver(penalised);
-        model.beta = solver.solve(z.transpose().lazyProduct(y));
-        const Eigen::VectorXd residual = y - z.lazyProduct(model.beta);
-        const double variance = residual.squaredNorm() / static_cast<double>(n - kFeatures);
+        model.beta = solver.solve(sums2.zy);
+        // The residuals' squares and exponentials summed in the order of the samples, each
+        // residual's product with beta summed as the fixed-size product sums it.
+        double squaredNorm = 0.0;
+        double expSum = 0.0;
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            const Row row = rowOf(samples[k]);
+            const Features z = Eigen::Map<const Features>(row.data());
+            const double r = samples[k].logRatio - z.cwiseProduct(model.beta).sum();
+            squaredNorm = k == 0 ? r * r : squaredNorm + r * r;
+            expSum = k == 0 ? std::exp(r) : expSum + std::exp(r);
+        }
+        const double variance = squaredNorm / static_cast<double>(n - kFeatures);
         const Eigen::Matrix<double, kFeatures, kFeatures> inverse =
             solver.solve(Eigen::Matrix<double, kFeatures, kFeatures>::Identity());
         model.covariance = variance * inverse.lazyProduct(gram).lazyProduct(inverse);
-        model.smearing = residual.array().exp().mean();
+        model.smearing = expSum / count;
         return model;
     }
 };
