@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "store/draw_calendar.h"
 #include "store/payout_rule.h"
@@ -80,12 +81,24 @@ struct Sample {
     double logRatio = 0.0;
 };
 
-// Ranks from 1, ties sharing their mean rank.
-std::vector<double> ranks(const std::vector<double>& values) {
+// The indices of values from the smallest, equal values in the order they come (as a stable sort
+// gives them): value and index sorted together, which keeps the comparisons in one array.
+std::vector<std::size_t> ascendingOrder(const std::vector<double>& values) {
+    std::vector<std::pair<double, std::size_t>> pairs(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        pairs[i] = {values[i], i};
+    }
+    std::sort(pairs.begin(), pairs.end());
     std::vector<std::size_t> order(values.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        order[i] = pairs[i].second;
+    }
+    return order;
+}
+
+// Ranks from 1 of values in their ascending order, ties sharing their mean rank.
+std::vector<double> ranks(const std::vector<double>& values,
+                          const std::vector<std::size_t>& order) {
     std::vector<double> rank(values.size());
     for (std::size_t i = 0; i < order.size();) {
         std::size_t j = i;
@@ -101,9 +114,8 @@ std::vector<double> ranks(const std::vector<double>& values) {
     return rank;
 }
 
-double spearman(const std::vector<double>& a, const std::vector<double>& b) {
-    const std::vector<double> ra = ranks(a);
-    const std::vector<double> rb = ranks(b);
+// Of the ranks of two lists.
+double spearman(const std::vector<double>& ra, const std::vector<double>& rb) {
     const Eigen::Map<const Eigen::VectorXd> x(ra.data(), static_cast<Eigen::Index>(ra.size()));
     const Eigen::Map<const Eigen::VectorXd> y(rb.data(), static_cast<Eigen::Index>(rb.size()));
     const Eigen::VectorXd cx = x.array() - x.mean();
@@ -338,6 +350,7 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts, std::span<const TicketKind>
                 numbers = numbersOf(facts, game);
             }
             std::vector<Sample> samples;
+            samples.reserve(numbers.size());
             for (std::size_t i = 0; i < numbers.size(); ++i) {
                 const int drawNo = static_cast<int>(i) + 1;
                 const std::optional<Digits>& d = numbers[i];
@@ -370,12 +383,9 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts, std::span<const TicketKind>
                     predicted.push_back(early.logPrediction(s.x));
                     real.push_back(std::exp(s.logRatio));
                 }
-                check.rankCorrelation = spearman(predicted, real);
-                std::vector<std::size_t> order(late.size());
-                std::iota(order.begin(), order.end(), std::size_t{0});
-                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                    return predicted[a] < predicted[b];
-                });
+                const std::vector<std::size_t> order = ascendingOrder(predicted);
+                check.rankCorrelation =
+                    spearman(ranks(predicted, order), ranks(real, ascendingOrder(real)));
                 for (std::size_t f = 0; f < 5; ++f) {
                     std::vector<double> fifth;
                     for (std::size_t k = f * order.size() / 5; k < (f + 1) * order.size() / 5;
