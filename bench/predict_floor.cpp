@@ -32,6 +32,10 @@
 #include "store/prediction_record.h"
 #include "store/store_marks.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 using namespace tevora;
@@ -104,6 +108,11 @@ bool writeSynced(int fd, std::string_view bytes, long long offset) {
 }  // namespace
 
 int main() {
+#if defined(__GLIBC__)
+    // As the command line does: freed lists stay in the heap.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     const std::string history = wholeFile("TEVORA.dat");
     const int last = static_cast<int>(history.size() / kDrawRecordSize);
     std::vector<DrawRecord> records(static_cast<std::size_t>(last));
