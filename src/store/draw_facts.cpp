@@ -128,10 +128,12 @@ Field fieldAt(const char* from, const char* end) {
     return field;
 }
 
-// Why a line cannot be a drawing's facts; empty when it can, and then fact and drawNo are set.
-// One pass over the bytes; the faults are told in the order of the checks: the number of fields,
-// then the fields from the left.
-std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
+// Why a line cannot be a drawing's facts; empty when it can, and then drawNo is set and the facts
+// are in factOf(drawNo), which is asked for once the number is read and holds nothing yet (on a
+// fault it may hold some of them). One pass over the bytes; the faults are told in the order of the
+// checks: the number of fields, then the fields from the left.
+template <class FactOf>
+std::string lineFault(std::string_view line, int& drawNo, const FactOf& factOf) {
     std::array<Field, kFields> fields;
     const char* at = line.data();
     const char* const end = at + line.size();
@@ -155,6 +157,7 @@ std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
         return "回号が 1〜10000 ではありません";
     }
     drawNo = static_cast<int>(fields[0].value);
+    DrawFact& fact = factOf(drawNo);
     if (!fields[1].text.empty()) {
         const std::optional<int> date = isoDateValue(fields[1].text);
         if (!date) {
@@ -347,6 +350,7 @@ namespace {
 int readFactLines(std::string_view text, DrawFactsReading& reading) {
     int lineNo = 0;
     int lastDrawNo = 0;
+    DrawFact spare;
     // A spreadsheet saves UTF-8 with a byte order mark.
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
@@ -375,13 +379,21 @@ int readFactLines(std::string_view text, DrawFactsReading& reading) {
         if (line.empty()) {
             continue;
         }
+        // A drawing after the last one read is read into its own slot, which is empty still;
+        // any other, which is a fault whatever it holds, into a spare.
         int drawNo = 0;
-        DrawFact fact;
-        std::string fault = lineFault(line, drawNo, fact);
+        DrawFact* fact = nullptr;
+        std::string fault = lineFault(line, drawNo, [&](int n) -> DrawFact& {
+            fact = n > lastDrawNo ? &reading.facts.at(n) : &spare;
+            return *fact;
+        });
         if (fault.empty() && drawNo <= lastDrawNo) {
             fault = "回号が前の行より大きくありません";
         }
         if (!fault.empty()) {
+            if (fact != nullptr) {
+                *fact = DrawFact{};
+            }
             // The first faults tell what is wrong; a file of nothing else must not fill memory.
             if (++reading.faultCount <= kKeptFaults) {
                 reading.faults.push_back(decimalText(lineNo) + "行目: " + fault);
@@ -389,7 +401,6 @@ int readFactLines(std::string_view text, DrawFactsReading& reading) {
             continue;
         }
         lastDrawNo = drawNo;
-        reading.facts.at(drawNo) = std::move(fact);
     }
     if (lineNo == 0) {
         reading.faults.push_back("1行目: 見出しがありません");
