@@ -608,19 +608,20 @@ std::vector<std::string> WinWatch::news(std::span<const TicketOutcome> outcomes)
 }
 
 TicketBook readTicketBook(const std::filesystem::path& folder) {
+    // Taking the lock makes no file, so a folder without a log or a history is left as it is.
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    return readTicketBook(folder, lock);
+}
+
+TicketBook readTicketBook(const std::filesystem::path& folder, const HistoryLock& lock) {
     TicketBook book;
-    std::error_code ec;
-    // The lock file is the history: a folder without a log is read without making one.
-    std::optional<HistoryLock> lock;
-    if (std::filesystem::exists(resolveDataFile(folder, kTicketLogFileName), ec)) {
-        lock = HistoryLock::take(folder, LockMode::Shared);
-        TicketLogReading reading = readTicketLog(folder, *lock);
-        if (reading.failure) {
-            book.failure = std::move(reading.failure);
-            return book;
-        }
-        book.log = std::move(reading.log);
+    TicketLogReading reading = readTicketLog(folder, lock);
+    if (reading.failure) {
+        book.failure = std::move(reading.failure);
+        return book;
     }
+    book.log = std::move(reading.log);
+    std::error_code ec;
     if (!std::filesystem::exists(resolveDataFile(folder, kHistoryFileName), ec)) {
         return book;  // opening it would make an empty one
     }
@@ -628,9 +629,7 @@ TicketBook readTicketBook(const std::filesystem::path& folder) {
     if (!history.failure) {
         book.history = std::move(history.records);
     }
-    if (lock && lock->held()) {
-        book.facts = readDrawFacts(folder, *lock).facts;
-    }
+    book.facts = readDrawFacts(folder, lock).facts;
     return book;
 }
 

@@ -138,8 +138,8 @@ class WinWatch {
 };
 
 // The log, the history and the dates and payouts beside it of a folder, read under one shared
-// lock. A folder without a history has no drawing registered; one without a log has no ticket,
-// and is not touched.
+// lock: taken here, or handed down by a caller that holds it. A folder without a history has no
+// drawing registered; one without a log has no ticket, and is not touched.
 struct TicketBook {
     TicketLog log;
     std::vector<DrawRecord> history;  // drawing d is history[d - 1]
@@ -147,6 +147,7 @@ struct TicketBook {
     std::optional<Notice> failure;    // the log could not be read
 };
 TicketBook readTicketBook(const std::filesystem::path& folder);
+TicketBook readTicketBook(const std::filesystem::path& folder, const HistoryLock& lock);
 
 // "2026-11" from 20261103; empty for 0.
 std::string monthKey(int date);
