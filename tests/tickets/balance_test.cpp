@@ -370,10 +370,10 @@ TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
         sources.winning = winningFromHistory(records);
         sources.date = calendars[c];
         const Balance balance = balanceOf(tickets, sources);
+        const std::vector<TicketOutcome> outcomes = ticketOutcomes(tickets, sources);
         const auto bandOf = [&](const std::function<bool(const TicketOutcome&)>& in) {
             std::vector<TicketOutcome> part;
-            std::copy_if(balance.outcomes.begin(), balance.outcomes.end(), std::back_inserter(part),
-                         in);
+            std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(part), in);
             return randomReturnDistribution(part).band();
         };
         for (const BalanceRow& row : balance.drawings) {
@@ -393,7 +393,7 @@ TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
                       }))
                 << c << " " << row.label;
         }
-        EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(balance.outcomes).band());
+        EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(outcomes).band());
     }
 }
 
@@ -416,10 +416,10 @@ TEST(RandomReturn, ALongLogsRowsHaveTheBandsOfTheirOwnTickets) {
     const Balance balance = balanceOf(tickets, sources);
     ASSERT_EQ(balance.outcomes.size(), 1200U);
     ASSERT_EQ(balance.years.size(), 2U);
+    const std::vector<TicketOutcome> outcomes = ticketOutcomes(tickets, sources);
     const auto bandOf = [&](const std::function<bool(const TicketOutcome&)>& in) {
         std::vector<TicketOutcome> part;
-        std::copy_if(balance.outcomes.begin(), balance.outcomes.end(), std::back_inserter(part),
-                     in);
+        std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(part), in);
         return randomReturnDistribution(part).band();
     };
     for (const BalanceRow& row : balance.months) {
@@ -433,7 +433,7 @@ TEST(RandomReturn, ALongLogsRowsHaveTheBandsOfTheirOwnTickets) {
                   }))
             << row.label;
     }
-    EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(balance.outcomes).band());
+    EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(outcomes).band());
     EXPECT_EQ(balance.cumulative.size(), 60U);
 }
 
@@ -455,7 +455,7 @@ TEST(RandomReturn, ABandFarAboveTheMeanIsReached) {
     ASSERT_EQ(balance.cumulative.size(), 2U);
     EXPECT_EQ(balance.cumulative[0].bandHigh + 30 * 200, expected.high);
     EXPECT_EQ(balance.total.randomBand, expected);
-    EXPECT_EQ(randomReturnDistribution(balance.outcomes).band(), expected);
+    EXPECT_EQ(randomReturnDistribution(ticketOutcomes(tickets, sources)).band(), expected);
     ASSERT_EQ(balance.months.size(), 1U);
     EXPECT_EQ(balance.months[0].figures.randomBand, expected);
     EXPECT_EQ(balance.drawings[0].figures.randomBand, expected);
@@ -497,7 +497,7 @@ TEST(RandomReturn, RandomTicketsCountAtTheirDrawingsRealPayouts) {
     EXPECT_EQ(balance.drawings[2].figures.randomExpected, 0);  // no box matches 555
     EXPECT_EQ(balance.drawings[2].figures.randomBand, (ReturnBand{0, 0}));
     // The whole: no win 1 - 0.0296 of the time at drawing 1, and the rest far below 2.5 %.
-    const ReturnDistribution whole = randomReturnDistribution(balance.outcomes);
+    const ReturnDistribution whole = randomReturnDistribution(ticketOutcomes(tickets, sources));
     EXPECT_NEAR(whole.mean(), 30 * 500.0 + 90 + set, 1e-6);
     EXPECT_EQ(whole.band(), (ReturnBand{0, 500000}));
     EXPECT_EQ(balance.total.randomBand, whole.band());
