@@ -181,7 +181,7 @@ struct TicketBook {
     TicketLog log;
     std::vector<DrawRecord> history;  // drawing d is history[d - 1]
     DrawFacts facts;                  // all unknown when they cannot be read
-    std::optional<Notice> failure;    // the log could not be read
+    std::optional<Notice> failure;    // the lock could not be had or the log not read
 };
 TicketBook readTicketBook(const std::filesystem::path& folder);
 TicketBook readTicketBook(const std::filesystem::path& folder, const HistoryLock& lock);
