@@ -452,7 +452,7 @@ TicketResult::TicketResult(const TicketOutcome& outcome)
       prize_(outcome.prize ? static_cast<std::int8_t>(*outcome.prize) : std::int8_t{-1}),
       drawn_(outcome.drawn),
       payoutKnown_(outcome.payoutKnown),
-      numberSize_(static_cast<std::uint8_t>(std::min(outcome.number.size(), number_.size()))) {
+      numberSize_(static_cast<std::uint8_t>(std::min(outcome.number.size(), kNumberSize))) {
     std::copy_n(outcome.number.begin(), numberSize_, number_.begin());
 }
 

@@ -106,7 +106,8 @@ class TicketResult {
     bool drawn_ = false;
     bool payoutKnown_ = true;
     std::uint8_t numberSize_ = 0;
-    std::array<char, 4> number_{};
+    static constexpr std::size_t kNumberSize = 4;
+    std::array<char, kNumberSize> number_{};
 };
 
 struct BalanceFigures {
