@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "exchange/catch_up.h"
+#include "registration/catch_up.h"
 #include "store/app_state.h"
 #include "ui/ui_services.h"
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/feature_links.h"
 #include "app/help_viewer.h"
 #include "app/history_exchange.h"
 #include "app/main_window.h"
@@ -30,7 +31,8 @@ int main(int argc, char* argv[]) {
     tevora::ui::SystemPrinter printer(files);
     tevora::ui::SystemDataDialogs dialogs;
     dialogs.openLink = tevora::ui::openHelpLink;
-    tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory()};
+    tevora::ui::UiServices services{messages, printer, dialogs, tevora::ui::findBundledHistory(),
+                                    tevora::ui::featureLinks()};
     tevora::ui::MainWindow window(*state, services);
     window.show();
     return QApplication::exec();

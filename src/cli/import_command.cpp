@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "exchange/catch_up.h"
 #include "exchange/exchange_io.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
 #include "exchange/result_text.h"
+#include "registration/catch_up.h"
 #include "store/drawings_due.h"
 #include "store/numbers.h"
 #include "store/printable_text.h"

@@ -1,5 +1,6 @@
 // tevora-cli predict: the prediction window's "連続予想" for one drawing.
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,7 +14,12 @@
 #include "prediction/predict_drawing.h"
 #include "prediction/prediction_runs.h"
 #include "store/draw_calendar.h"
+#include "store/drawings_due.h"
 #include "store/printable_text.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tevora::cli {
 
@@ -58,7 +64,10 @@ json predictionJson(const PredictDrawingOutcome& p, const DrawFacts& facts) {
          rankOrdersJson(p.n3RankOrders, std::array<const char*, 4>{"100", "10", "1", "total"})},
         {"n4", rankOrdersJson(p.n4RankOrders,
                               std::array<const char*, 5>{"1000", "100", "10", "1", "total"})}};
-    object["payouts"] = candidatePayoutsJson(PayoutModel::fit(facts), facts, p.target, p.labels);
+    // The candidates are straight numbers: no other prize's model is asked for.
+    constexpr std::array kinds{TicketKind::Straight};
+    object["payouts"] =
+        candidatePayoutsJson(PayoutModel::fit(facts, kinds), facts, p.target, p.labels);
     object["stored"] = p.stored;
     json messages = json::array();
     for (const Notice& n : p.messages) {
@@ -81,7 +90,31 @@ void printPrediction(std::ostream& out, const PredictDrawingOutcome& p) {
     }
 }
 
+// A drawing not registered yet may already be drawn: a player who runs predict late in the
+// evening is told that this prediction is not one made before the drawing.
+std::string afterDrawingText(const AppState& state, const PredictDrawingOutcome& p) {
+    const long long now = state.now();
+    if (p.target <= state.recordCount ||
+        storedBeforeDrawing(p.facts, state.recordCount, false, p.target, now)) {
+        return {};
+    }
+    const DrawingsDue due = drawingsDue(p.facts, state.recordCount, now);
+    if (due.clockBehind) {
+        return "注意: " + clockBehindText(p.facts, due, state.recordCount);
+    }
+    const int date = expectedDrawDate(p.facts, p.target);
+    return "第" + std::to_string(p.target) + "回" + (date == 0 ? "" : "（" + isoDate(date) + "）") +
+           "は抽せん済みです。この予想は抽せんの後の予想として保存し、保存された予想の実績には" +
+           "数えません。";
+}
+
 int runPredict(AppState& state, std::optional<int> target, bool json, Output io) {
+#if defined(__GLIBC__)
+    // One short run whose large lists (the files read, the facts, the payout model's samples) are
+    // freed and made again: they stay in the heap instead of coming back as fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     const PredictDrawingOutcome outcome = predictDrawing(state, target);
     if (outcome.refusal) {
         return tell(io.err, *outcome.refusal);
@@ -107,6 +140,8 @@ int runPredict(AppState& state, std::optional<int> target, bool json, Output io)
     }
     if (!outcome.stored) {
         io.err << "予想は予想ファイルに保存されていません。\n";
+    } else if (const std::string late = afterDrawingText(state, outcome); !late.empty()) {
+        io.err << late << '\n';
     }
     return code;
 }
@@ -125,6 +160,7 @@ void addPredictCommand(CommandRegistry& commands) {
         "予想画面に第 N 回（指定がなければ登録済みの最終回の次の回）を表示して「連続予想」を\n"
         "押したときと同じく、保存済みの予想を読み込み、近似検索型（N3、N4）と蓄積分析型（N3、N4）\n"
         "の予想を順に行い、予想ファイルに保存します。N は 1 から最終回の次の回までです。\n"
+        "抽せん済みで当選数字が未登録の回の予想は、抽せんの後の予想として保存し、そう示します。\n"
         "JSON: {\"target\", \"predictionSet\", \"labels\", \"approxSearch\", \"rankOrders\", "
         "\"payouts\", \"stored\", \"messages\"}\n"
         "payouts は結果ラベルごとの候補の数字と、当せんの確率（どの数字でも同じ）、\n"

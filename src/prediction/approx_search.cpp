@@ -65,25 +65,33 @@ bool tensColumn(ApproxColumn column) {
 // Candidates are taken in blocks that stay in the first-level cache through the eleven passes.
 constexpr int kBlock = 256;
 
+// detail::biasedTerm by a rounding high multiply and a shift, which WebAssembly has for eight
+// 16-bit lanes: floor((n + 60) / 121) + kTermBias is ((n + 9861) * 17331 + 2^14) >> 21 for every
+// product n of two scaled deviations, as checked below.
+constexpr int16_t kRoundingOffset = 9861;
+constexpr int16_t kRoundingFactor = 17331;
+constexpr bool roundingTermsExact() {
+    for (int n = -99 * 99; n <= 99 * 99; ++n) {
+        const int x = n + kRoundingOffset;
+        if ((x * kRoundingFactor + (1 << 14)) >> 21 != (n + 60 + 121 * detail::kTermBias) / 121) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(roundingTermsExact());
+
 #if defined(__wasm_simd128__)
-// detail::biasedTerm of eight lanes, the 16-bit high multiply by the two extending multiplies.
-inline v128_t biasedTerms(v128_t a, v128_t r, v128_t factor) {
-    // The factor and the products are hidden from the optimiser, which would otherwise see a
-    // 16-bit high multiply again and, the machine having none, widen it by hand in some sixty
-    // instructions instead of these two.
-    __asm__ volatile("" : "+r"(factor));
-    const v128_t x =
-        wasm_i16x8_add(wasm_i16x8_mul(a, r), wasm_i16x8_splat(60 + 121 * detail::kTermBias));
-    v128_t low = wasm_u32x4_extmul_low_u16x8(x, factor);
-    v128_t high = wasm_u32x4_extmul_high_u16x8(x, factor);
-    __asm__ volatile("" : "+r"(low), "+r"(high));
-    return wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, 22), wasm_u32x4_shr(high, 22));
+// detail::biasedTerm of eight lanes: the products lie in 60..19662, so the saturating multiply
+// never saturates.
+inline v128_t biasedTerms(v128_t a, v128_t r) {
+    const v128_t x = wasm_i16x8_add(wasm_i16x8_mul(a, r), wasm_i16x8_splat(kRoundingOffset));
+    return wasm_u16x8_shr(wasm_i16x8_q15mulr_sat(x, wasm_i16x8_splat(kRoundingFactor)), 6);
 }
 
 // The eleven passes over one block of candidates, eight at a time.
 void accumulateTerms(const int16_t* newest, const int16_t* sums,
                      const std::array<int16_t, kStretch>& recent, int size, uint16_t* acc) {
-    const v128_t factor = wasm_u16x8_splat(34664);
     std::array<v128_t, kStretch> r;
     for (std::size_t k = 0; k < r.size(); ++k) {
         r[k] = wasm_i16x8_splat(recent[k]);
@@ -95,7 +103,7 @@ void accumulateTerms(const int16_t* newest, const int16_t* sums,
 #pragma clang loop unroll(full)
         for (int k = 0; k < kStretch; ++k) {
             const v128_t a = wasm_i16x8_sub(wasm_v128_load(newest - k + i), s);
-            total = wasm_i16x8_add(total, biasedTerms(a, r[static_cast<std::size_t>(k)], factor));
+            total = wasm_i16x8_add(total, biasedTerms(a, r[static_cast<std::size_t>(k)]));
         }
         wasm_v128_store(acc + i, total);
     }
@@ -108,6 +116,160 @@ void accumulateTerms(const int16_t* newest, const int16_t* sums,
         }
         acc[i] = total;
     }
+}
+
+// The rounded terms make Sxy differ from the unrounded sum of the products by at most 11 * 60/121
+// (under 5.5); and the products' sum is 11 * sum(trans * recent), the recent deviations summing
+// to 0. So (sum(trans * recent) / 11 + 5.5) / sqrt(Syy), computed in single precision, bounds a
+// candidate's key from above, at three instructions a term where the exact Sxy takes seven: the
+// exact keys are then made only for the few candidates whose bound reaches the largest.
+constexpr float kInverseEleven = 1.0f / 11.0f;
+constexpr float kRoundingSlack = 5.5f;
+
+void keyBounds(const ColumnStretches& stretches, const std::array<int16_t, kStretch>& recent,
+               int first, int count, float* upper, float* blockUpper) {
+    std::array<v128_t, kStretch> r;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+        r[k] = wasm_i16x8_splat(recent[k]);
+    }
+    const v128_t inverse = wasm_f32x4_splat(kInverseEleven);
+    const v128_t slack = wasm_f32x4_splat(kRoundingSlack);
+    for (int start = 0; start < count; start += kBlock) {
+        const int size = std::min(kBlock, count - start);
+        const int16_t* newest = stretches.transitions() + first + start;
+        const float* root = stretches.inverseRoot() + first + start;
+        float* out = upper + start;
+        v128_t largest = wasm_f32x4_splat(-std::numeric_limits<float>::infinity());
+        int i = 0;
+        for (; i + 8 <= size; i += 8) {
+            v128_t c = wasm_i16x8_splat(0);
+#pragma clang loop unroll(full)
+            for (int k = 0; k < kStretch; ++k) {
+                c = wasm_i16x8_add(c, wasm_i16x8_mul(wasm_v128_load(newest - k + i),
+                                                     r[static_cast<std::size_t>(k)]));
+            }
+            // The widened sums are hidden from the optimiser, which would otherwise convert them
+            // lane by lane.
+            v128_t wideLow = wasm_i32x4_extend_low_i16x8(c);
+            v128_t wideHigh = wasm_i32x4_extend_high_i16x8(c);
+            __asm__ volatile("" : "+r"(wideLow), "+r"(wideHigh));
+            const v128_t low = wasm_f32x4_mul(
+                wasm_f32x4_add(wasm_f32x4_mul(wasm_f32x4_convert_i32x4(wideLow), inverse), slack),
+                wasm_v128_load(root + i));
+            const v128_t high = wasm_f32x4_mul(
+                wasm_f32x4_add(wasm_f32x4_mul(wasm_f32x4_convert_i32x4(wideHigh), inverse), slack),
+                wasm_v128_load(root + i + 4));
+            wasm_v128_store(out + i, low);
+            wasm_v128_store(out + i + 4, high);
+            largest = wasm_f32x4_pmax(largest, wasm_f32x4_pmax(low, high));
+        }
+        float most = std::max(
+            std::max(wasm_f32x4_extract_lane(largest, 0), wasm_f32x4_extract_lane(largest, 1)),
+            std::max(wasm_f32x4_extract_lane(largest, 2), wasm_f32x4_extract_lane(largest, 3)));
+        for (; i < size; ++i) {
+            int c = 0;
+            for (int k = 0; k < kStretch; ++k) {
+                c += newest[i - k] * recent[static_cast<std::size_t>(k)];
+            }
+            out[i] = (static_cast<float>(c) * kInverseEleven + kRoundingSlack) * root[i];
+            most = std::max(most, out[i]);
+        }
+        blockUpper[start / kBlock] = most;
+    }
+}
+
+// The exact Sxy of the candidate stretch ending at newest, as accumulateTerms makes it.
+int exactSxy(const ColumnStretches& stretches, const std::array<int16_t, kStretch>& recent,
+             int newest) {
+    const int16_t* eleven = stretches.elevenTimes();
+    const int16_t sum = stretches.sums()[newest];
+    auto total = static_cast<uint16_t>(0);
+    for (int k = 0; k < kStretch; ++k) {
+        const auto a = static_cast<int16_t>(eleven[newest - k] - sum);
+        total = static_cast<uint16_t>(total +
+                                      detail::biasedTerm(a, recent[static_cast<std::size_t>(k)]));
+    }
+    return static_cast<int>(total) - kStretch * detail::kTermBias;
+}
+
+// bestStretch's candidates chosen by the bounds of their keys: those whose exact key reaches the
+// threshold handed to consider, newest first, as the exact keys of all of them give it. False,
+// having considered none, when no key is positive: then the caller compares every candidate.
+template <class Consider>
+bool consideredByBounds(const ColumnStretches& stretches,
+                        const std::array<int16_t, kStretch>& recent, int count,
+                        SearchScratch& scratch, Consider& consider) {
+    const int blocks = (count + kBlock - 1) / kBlock;
+    // The bounds in whole groups of eight, the last one filled out with bounds no key reaches.
+    const int groups = (count + 7) / 8;
+    scratch.key.resize(static_cast<std::size_t>(groups) * 8);
+    std::fill(scratch.key.begin() + count, scratch.key.end(),
+              -std::numeric_limits<float>::infinity());
+    scratch.blockUpper.resize(static_cast<std::size_t>(blocks));
+    const float* upper = scratch.key.data();
+    const float* blockUpper = scratch.blockUpper.data();
+    keyBounds(stretches, recent, kOldestNewest, count, scratch.key.data(),
+              scratch.blockUpper.data());
+    const float* root = stretches.inverseRoot();
+    const auto keyOf = [&](int newest, int sxy) { return static_cast<float>(sxy) * root[newest]; };
+    const auto groupReaches = [&](int g, float value) {
+        const v128_t v = wasm_f32x4_splat(value);
+        return wasm_v128_any_true(
+            wasm_v128_or(wasm_f32x4_ge(wasm_v128_load(upper + 8 * g), v),
+                         wasm_f32x4_ge(wasm_v128_load(upper + 8 * g + 4), v)));
+    };
+    constexpr int kGroupsInBlock = kBlock / 8;
+    // The exact key of a candidate with the highest bound, then of every candidate whose
+    // bound reaches the largest found so far: the largest key is among them.
+    int top = 0;
+    for (int b = 1; b < blocks; ++b) {
+        top = blockUpper[b] > blockUpper[top] ? b : top;
+    }
+    int at = top * kBlock;
+    while (upper[at] < blockUpper[top]) {
+        ++at;
+    }
+    float largest = keyOf(kOldestNewest + at, exactSxy(stretches, recent, kOldestNewest + at));
+    for (int b = 0; b < blocks; ++b) {
+        if (blockUpper[b] < largest) {
+            continue;
+        }
+        for (int g = b * kGroupsInBlock; g < std::min(groups, (b + 1) * kGroupsInBlock); ++g) {
+            if (!groupReaches(g, largest)) {
+                continue;
+            }
+            for (int i = 8 * g; i < std::min(count, 8 * g + 8); ++i) {
+                if (upper[i] >= largest) {
+                    const int newest = kOldestNewest + i;
+                    largest = std::max(largest, keyOf(newest, exactSxy(stretches, recent, newest)));
+                }
+            }
+        }
+    }
+    if (!(largest > 0.0f)) {
+        return false;
+    }
+    const float threshold = largest * (1.0f - 1e-4f);
+    for (int b = blocks - 1; b >= 0; --b) {  // newest candidates first
+        if (blockUpper[b] < threshold) {
+            continue;
+        }
+        for (int g = std::min(groups, (b + 1) * kGroupsInBlock) - 1; g >= b * kGroupsInBlock; --g) {
+            if (!groupReaches(g, threshold)) {
+                continue;
+            }
+            for (int i = std::min(count, 8 * g + 8) - 1; i >= 8 * g; --i) {
+                if (upper[i] >= threshold) {
+                    const int newest = kOldestNewest + i;
+                    const int sxy = exactSxy(stretches, recent, newest);
+                    if (keyOf(newest, sxy) >= threshold) {
+                        consider(newest, sxy);
+                    }
+                }
+            }
+        }
+    }
+    return true;
 }
 #endif
 
@@ -256,6 +418,11 @@ StretchMatch bestStretch(ApproxColumn column, int target, const ColumnStretches&
     }
 
     const int blocks = (count + kBlock - 1) / kBlock;
+#if defined(__wasm_simd128__)
+    if (consideredByBounds(stretches, recent, count, scratch, consider)) {
+        return match;
+    }
+#endif
     scratch.biased.resize(static_cast<std::size_t>(count));
     scratch.key.resize(static_cast<std::size_t>(count));
     scratch.blockLargest.resize(static_cast<std::size_t>(blocks));

@@ -71,7 +71,9 @@ class ColumnStretches {
     int16_t squares(int e) const { return squares_[static_cast<std::size_t>(e)]; }
     float mean(int e) const { return stretchMean(sum(e)); }
 
-    // By drawing: 11 * trans(d); by newest drawing: the sum and 1 / sqrt(Syy) (0 when Syy is 0).
+    // By drawing: trans(d) and 11 * trans(d); by newest drawing: the sum and 1 / sqrt(Syy) (0 when
+    // Syy is 0).
+    const int16_t* transitions() const { return trans_.data(); }
     const int16_t* elevenTimes() const { return trans11_.data(); }
     const int16_t* sums() const { return sum_.data(); }
     const float* inverseRoot() const { return inverseRoot_.data(); }
@@ -90,6 +92,7 @@ struct SearchScratch {
     std::vector<uint16_t> biased;  // Sxy of each candidate plus 11 * kTermBias
     std::vector<float> key;
     std::vector<int32_t> blockLargest;
+    std::vector<float> blockUpper;
 };
 
 // The search of column for target over stretches built with last() >= target - 1. Empty below 14.

@@ -9,14 +9,11 @@
 
 #include "payouts/payout_text.h"
 #include "prediction/approx_run.h"
+#include "prediction/candidate_odds.h"
 #include "prediction/sheet_to_printer.h"
-#include "record/live_record.h"
-#include "record/payouts.h"
-#include "record/verdict.h"
 #include "store/draw_calendar.h"
 #include "store/drawings_due.h"
 #include "store/numbers.h"
-#include "tickets/ticket_pick_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls.h"
 #include "ui/writer_lock_wait.h"
@@ -109,7 +106,9 @@ QLabel* PredictionWindow::addResultLabel(QWidget* parent, int index, int top) {
     QLabel* label = addBoxedLabel(parent, qtText(name), QString(), 360, top, 2535, 300, font,
                                   index % 2 == 0 ? kWhite : kResultGreen);
     lbly_[static_cast<std::size_t>(index)] = label;
-    addPickActions(this, state_, services_, index, lbly_, txtkai_);
+    if (services_.links.addTicketActions) {
+        services_.links.addTicketActions(this, state_, services_, index, lbly_, txtkai_);
+    }
     return label;
 }
 
@@ -316,17 +315,15 @@ void PredictionWindow::showView(const PredictionView& view, bool repeatNotice) {
 }
 
 void PredictionWindow::showEvidence() {
-    // Only when the files are free at once: the window never waits for a tooltip.
-    const RecordInputs inputs = readRecordInputs(state_.dataFolder, std::chrono::milliseconds(0));
-    if (inputs.notice) {
+    // The window never waits for a tooltip: the link reads only when the files are free.
+    const auto& tipOf = services_.links.savedPredictionsTip;
+    const std::optional<SavedPredictionsTip> tip = tipOf ? tipOf(state_.dataFolder) : std::nullopt;
+    if (!tip) {
         return;
     }
     const std::optional<int> target = numberBoxValue(txtkai_->text().toStdString());
-    targetDrawn_ = target && *target <= static_cast<int>(inputs.history.size());
-    const Evidence evidence = liveEvidence(inputs.history, inputs.predictions, inputs.timings,
-                                           static_cast<int>(inputs.history.size()));
-    setToolTip(qtText("保存された予想の実績: " + evidenceLine(evidence) + "\n" +
-                      evidenceMethodsText(evidence)));
+    targetDrawn_ = target && *target <= tip->drawings;
+    setToolTip(qtText(tip->text));
 }
 
 void PredictionWindow::emptyLabels(std::span<const int> labels) {

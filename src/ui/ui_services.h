@@ -4,11 +4,40 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <span>
+#include <string>
 
+#include "store/app_state.h"
 #include "store/notice.h"
 #include "ui/printer.h"
 
+class QLabel;
+class QLineEdit;
+
 namespace tevora::ui {
+
+struct UiServices;
+
+// The saved predictions' record as the 予想 window shows it in its tooltip, and how many
+// drawings the history read for it held.
+struct SavedPredictionsTip {
+    std::string text;
+    int drawings = 0;
+};
+
+// What one feature's window borrows from another. The shell lends them, so that the features
+// need not know each other; a window without them goes without.
+struct FeatureLinks {
+    // Read only when the files are free at once; empty otherwise.
+    std::function<std::optional<SavedPredictionsTip>(const std::filesystem::path& folder)>
+        savedPredictionsTip;
+    // Gives result label lbly(index) of the 予想 window the context menu that makes tickets of
+    // its combinations; labels are all the result labels, drawBox the shown drawing.
+    std::function<void(QWidget* window, AppState& state, UiServices& services, int index,
+                       std::span<QLabel* const> labels, const QLineEdit* drawBox)>
+        addTicketActions;
+};
 
 // Shows a core Notice to the user. Windows never open message boxes themselves, so a test can
 // record what would have been shown instead of blocking on a modal box.
@@ -75,6 +104,7 @@ struct UiServices {
     DataDialogs& dialogs;
     // The history shipped with the program, offered at the first start; empty when not found.
     std::filesystem::path bundledHistory;
+    FeatureLinks links;
 };
 
 // Closes the child window that holds widget (its MDI frame when it has one).

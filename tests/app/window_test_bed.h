@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/feature_links.h"
 #include "app/recording_dialogs.h"
 #include "app/recording_messages.h"
 #include "app/recording_printer.h"
@@ -24,7 +25,11 @@ namespace tevora::test {
 struct WindowTestBed {
     // Windows print into the recording printer unless another printer is given.
     explicit WindowTestBed(ui::Printer* otherPrinter = nullptr)
-        : services{messages, otherPrinter != nullptr ? *otherPrinter : printer, dialogs, {}} {
+        : services{messages,
+                   otherPrinter != nullptr ? *otherPrinter : printer,
+                   dialogs,
+                   {},
+                   ui::featureLinks()} {
         state->dataFolder = folder.path();
         setJapanTime(20261102, 20, 0);  // the evening of the shipped history's last drawing
     }

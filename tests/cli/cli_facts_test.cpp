@@ -20,12 +20,8 @@ using test::Cli;
 using test::CliRun;
 using test::textOf;
 
-TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
-    Cli cli;
-    EXPECT_EQ(cli.run("next --json").out,
-              "{\"date\":null,\"draw\":1,\"due\":null,\"lastDrawn\":{\"date\":\"2026-11-02\","
-              "\"draw\":7105},\"today\":\"2026-11-02\"}\n");
-    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+// A history that ends where the shipped one does, on 2026-11-02 with drawing 7105.
+void importToTheShippedEnd(const Cli& cli) {
     cli.write("h.csv", "draw,date,n3,n4\n7104,2026-10-30,123,4567\n7105,2026-11-02,234,5678\n");
     // The history must start at 1: a file of the last drawings goes into a longer history.
     std::string csv = "draw,n3,n4\n";
@@ -35,6 +31,15 @@ TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
     cli.write("first.csv", csv);
     ASSERT_EQ(cli.run("import first.csv").exitCode, 0);
     ASSERT_EQ(cli.run("import h.csv").exitCode, 0);
+}
+
+TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
+    Cli cli;
+    EXPECT_EQ(cli.run("next --json").out,
+              "{\"date\":null,\"draw\":1,\"due\":null,\"lastDrawn\":{\"date\":\"2026-11-02\","
+              "\"draw\":7105},\"today\":\"2026-11-02\"}\n");
+    EXPECT_FALSE(std::filesystem::exists(cli.folder.file("TEVORA.dat")));
+    importToTheShippedEnd(cli);
     const CliRun next = cli.run("next --json");
     EXPECT_EQ(next.exitCode, 0) << next.err;
     const nlohmann::json json = nlohmann::json::parse(next.out);
@@ -90,6 +95,32 @@ TEST(CliNext, GivesTheNextDrawingByTheCalendar) {
     EXPECT_EQ(
         nlohmann::json::parse(cli.run("analyze --game n3 --from 7104 --json").out)["fromDate"],
         "2026-10-30");
+}
+
+TEST(CliPredict, SaysSoWhenTheDrawingIsDrawnAlready) {
+    Cli cli;
+    importToTheShippedEnd(cli);
+    struct Moment {
+        const char* name;
+        long long clock;
+        const char* err;
+    };
+    const Moment moments[] = {
+        {"18:29 on 7106's day", test::japanMoment(20261103, 18, 29), ""},
+        {"18:30 on 7106's day", test::japanMoment(20261103, 18, 30),
+         "第7106回（2026-11-03）は抽せん済みです。この予想は抽せんの後の予想として保存し、保存"
+         "された予想の実績には数えません。\n"},
+        {"a clock behind the history", test::japanMoment(20250601, 12, 0),
+         "注意: コンピューターの日付（2025/06/01）が、登録済みの最終回（第7105回 2026/11/02）より前"
+         "です。日付と時刻の設定を確かめてください。\n"},
+    };
+    for (const Moment& m : moments) {
+        cli.clock = m.clock;
+        const CliRun run = cli.run("predict");
+        EXPECT_EQ(run.exitCode, 0) << m.name;
+        EXPECT_NE(run.out.find("予想抽選回数 7106\n"), std::string::npos) << m.name;
+        EXPECT_EQ(run.err, m.err) << m.name;
+    }
 }
 
 TEST(CliImport, ResultTextFromStandardInput) {

@@ -64,14 +64,17 @@ export const click = (driver, selector) => driver.evaluate((sel) => document.que
 export const noticeHas = (driver, text) =>
   until(driver, (t) => document.querySelector('#notice').textContent.includes(t), `notice ${text}`, text);
 
-// The page's own worker, as its screens call it; bytes go both ways as base64.
+// The page's own worker, as its screens call it; bytes go both ways as base64. The answer is the
+// message that names the call: a long run tells its progress before it.
 export function workerOp(driver, op, ...args) {
   return driver.evaluate(async (op, args) => {
     const fromBase64 = (s) => Uint8Array.from(atob(s), (c) => c.charCodeAt(0));
     const toBase64 = (b) => btoa(Array.from(b, (x) => String.fromCharCode(x)).join(''));
     const w = new Worker('worker.js', { name: 'simd' });
     const reply = await new Promise((resolve) => {
-      w.onmessage = ({ data }) => resolve(data);
+      w.onmessage = ({ data }) => {
+        if (data.id === 0) resolve(data);
+      };
       w.postMessage({ id: 0, op, args: args.map((a) => (a && a.base64 ? fromBase64(a.base64) : a)) });
     });
     w.terminate();

@@ -1,4 +1,4 @@
-#include "exchange/catch_up.h"
+#include "registration/catch_up.h"
 
 #include <map>
 
