@@ -20,7 +20,6 @@
 #include "distribution/return_distribution.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
-#include "json/json_text.h"
 #include "json/ticket_json.h"
 #include "store/app_state.h"
 #include "tickets/balance.h"
@@ -251,8 +250,8 @@ void BM_BalanceJsonOfRecentTickets(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         const TicketBook book = readTicketBook(folder.path());
-        const std::string text = jsonText(
-            balanceJson(balanceOf(book.log.tickets, drawingSources(book.history, book.facts))));
+        const std::string text =
+            balanceJsonText(balanceOf(book.log.tickets, drawingSources(book.history, book.facts)));
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -270,9 +269,11 @@ void BM_BalanceJsonFloor(benchmark::State& state) {
     for (auto _ : state) {
         const TicketBook book = readTicketBook(folder.path());
         Balance outcomes;
-        outcomes.outcomes =
-            ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts));
-        const std::string text = jsonText(balanceJson(outcomes));
+        for (const TicketOutcome& t :
+             ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts))) {
+            outcomes.outcomes.emplace_back(t);
+        }
+        const std::string text = balanceJsonText(outcomes);
         benchmark::DoNotOptimize(text.data());
     }
 }

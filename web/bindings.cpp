@@ -933,7 +933,7 @@ val tickets() {
     const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
     return val(TicketsView{
         optionalNotice(book.failure), jsonText(ticketListJson(book.log.tickets)),
-        jsonText(balanceJson(balance)), ticketTableValue(ticketTable(balance.outcomes)),
+        balanceJsonText(balance), ticketTableValue(ticketTable(balance.outcomes)),
         stringArray(balanceSummary(balance)), ticketTableValue(balanceTable(balance.years)),
         ticketTableValue(balanceTable(balance.months)),
         ticketTableValue(balanceTable(balance.drawings))});
