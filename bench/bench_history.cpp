@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "exchange/facts_import.h"
+#include "exchange/history_csv.h"
 #include "store/column_code.h"
 #include "store/data_files.h"
 #include "store/history_repair.h"
@@ -39,6 +41,41 @@ std::vector<DrawRecord> variedRecords(int n) {
         records.push_back(*repairedRecord(r, records.empty() ? DrawRecord{} : records.back(), d));
     }
     return records;
+}
+
+const DrawFacts& shippedFacts() {
+    static const DrawFacts facts = [] {
+        DrawFacts f;
+        mergeDrawFacts(
+            f, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + "/numbers-history.csv"}));
+        // The payouts go only to drawings the history holds, with the same numbers.
+        std::vector<DrawRecord> stored(f.drawings.size());
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            stored[i].drawNo = drawNoText(std::to_string(i + 1));
+            for (std::size_t p = 0; p < 4; ++p) {
+                if (p < 3) {
+                    stored[i].n3Digit[p] = static_cast<int16_t>(f.drawings[i].n3[p] - '0');
+                }
+                stored[i].n4Digit[p] = static_cast<int16_t>(f.drawings[i].n4[p] - '0');
+            }
+        }
+        mergeDrawFacts(
+            f, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + "/numbers-payouts.csv"}),
+            stored);
+        return f;
+    }();
+    return facts;
+}
+
+DrawFacts factsOf(int n) {
+    DrawFacts facts = shippedFacts();
+    facts.drawings.resize(static_cast<std::size_t>(n));
+    const std::size_t shipped = shippedFacts().drawings.size();
+    for (std::size_t i = shipped; i < facts.drawings.size(); ++i) {
+        facts.drawings[i] = facts.drawings[i - 3000];
+        facts.drawings[i].date = 0;
+    }
+    return facts;
 }
 
 DataFolder::DataFolder(int n) {

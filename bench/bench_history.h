@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "store/draw_facts.h"
 #include "store/draw_record.h"
 
 namespace tevora::bench {
@@ -17,6 +18,12 @@ void overHistorySizes(benchmark::internal::Benchmark* b);
 // Drawings 1..n of varied digits, with everything else as a registration derives it; the same
 // for every call.
 std::vector<DrawRecord> variedRecords(int n);
+
+// The facts of the shipped history and payouts files.
+const DrawFacts& shippedFacts();
+// Those of drawings 1..n: beyond the shipped ones, each repeats the numbers and payouts of the
+// drawing 3000 before it, with no date.
+DrawFacts factsOf(int n);
 
 // A temporary data folder holding variedRecords(n) as its history and a prediction file that
 // takes stores; removed at the end.

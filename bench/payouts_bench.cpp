@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/facts_import.h"
-#include "exchange/history_csv.h"
+#include "bench/bench_history.h"
 #include "payouts/payout_model.h"
 #include "planner/planner_view.h"
 #include "record/payouts.h"
@@ -22,29 +21,7 @@ namespace {
 
 using namespace tevora;
 
-const DrawFacts& shippedFacts() {
-    static const DrawFacts facts = [] {
-        DrawFacts f;
-        mergeDrawFacts(
-            f, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + "/numbers-history.csv"}));
-        // The payouts go only to drawings the history holds, with the same numbers.
-        std::vector<DrawRecord> stored(f.drawings.size());
-        for (std::size_t i = 0; i < stored.size(); ++i) {
-            stored[i].drawNo = drawNoText(std::to_string(i + 1));
-            for (std::size_t p = 0; p < 4; ++p) {
-                if (p < 3) {
-                    stored[i].n3Digit[p] = static_cast<int16_t>(f.drawings[i].n3[p] - '0');
-                }
-                stored[i].n4Digit[p] = static_cast<int16_t>(f.drawings[i].n4[p] - '0');
-            }
-        }
-        mergeDrawFacts(
-            f, readHistoryFiles({std::string(TEVORA_SHIPPED_DATA) + "/numbers-payouts.csv"}),
-            stored);
-        return f;
-    }();
-    return facts;
-}
+using bench::shippedFacts;
 
 void BM_PayoutModelFitAndScoreN4(benchmark::State& state) {
     const DrawFacts& facts = shippedFacts();

@@ -9,15 +9,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "distribution/return_distribution.h"
 #include "exchange/history_csv.h"
 #include "exchange/history_import.h"
-#include "json/json_text.h"
 #include "json/ticket_json.h"
 #include "store/app_state.h"
 #include "tickets/balance.h"
@@ -248,8 +250,8 @@ void BM_BalanceJsonOfRecentTickets(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         const TicketBook book = readTicketBook(folder.path());
-        const std::string text = jsonText(
-            balanceJson(balanceOf(book.log.tickets, drawingSources(book.history, book.facts))));
+        const std::string text =
+            balanceJsonText(balanceOf(book.log.tickets, drawingSources(book.history, book.facts)));
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -267,12 +269,57 @@ void BM_BalanceJsonFloor(benchmark::State& state) {
     for (auto _ : state) {
         const TicketBook book = readTicketBook(folder.path());
         Balance outcomes;
-        outcomes.outcomes =
-            ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts));
-        const std::string text = jsonText(balanceJson(outcomes));
+        for (const TicketOutcome& t :
+             ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts))) {
+            outcomes.outcomes.emplace_back(t);
+        }
+        const std::string text = balanceJsonText(outcomes);
         benchmark::DoNotOptimize(text.data());
     }
 }
 BENCHMARK(BM_BalanceJsonFloor)->Unit(benchmark::kMillisecond);
+
+// Of the bands, the longest to count: the sum so far of the same tickets' random return at real
+// payouts, each ticket-drawing a part, read at the chart's 60 points. Every part sweeps the list
+// once, up to just past the whole sum's upper quantile.
+void BM_RunningBandsOfRecentTickets(benchmark::State& state) {
+    const PlayerFolder folder(recentTickets());
+    if (!folder.ok()) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
+    const TicketBook book = readTicketBook(folder.path());
+    std::map<int, std::vector<ReturnPart>> byDrawing;
+    long long unit = 0;
+    for (const TicketOutcome& t :
+         ticketOutcomes(book.log.tickets, drawingSources(book.history, book.facts))) {
+        if (t.randomAtReal) {
+            byDrawing[t.drawNo].push_back(*t.randomAtReal);
+            for (const auto& [amount, chance] : *t.randomAtReal) {
+                unit = std::gcd(unit, amount);
+            }
+        }
+    }
+    std::vector<std::vector<ReturnPart>> steps;
+    CountedParts all;
+    std::size_t count = 0;
+    for (auto& [drawNo, parts] : byDrawing) {
+        countParts(all, parts);
+        count += parts.size();
+        steps.push_back(std::move(parts));
+    }
+    std::vector<std::size_t> reads;
+    const std::size_t every = (steps.size() + 59) / 60;
+    for (std::size_t d = 0; d < steps.size(); ++d) {
+        if ((d + 1) % every == 0 || d + 1 == steps.size()) {
+            reads.push_back(d);
+        }
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(runningBands(steps, all, std::max(unit, 1LL), reads));
+    }
+    state.counters["parts"] = static_cast<double>(count);
+}
+BENCHMARK(BM_RunningBandsOfRecentTickets)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,12 +63,15 @@ uint64_t record(const std::filesystem::path& folder, const std::string& fromText
     RecordRunOptions options;
     options.threads = 1;
     options.memory = &memory;
-    const RecordOutcome outcome = runRecordBacktest(folder, from.drawNo, to.drawNo, options);
+    const RecordInputs inputs = readRecordInputs(folder);
+    if (inputs.notice) {
+        return 0;
+    }
+    const RecordOutcome outcome = recordBacktest(inputs.history, from.drawNo, to.drawNo, options);
     if (!outcome.report) {
         return 0;
     }
     const RecordReport& report = *outcome.report;
-    const RecordInputs inputs = readRecordInputs(folder);
     const HistoryReading history = readWholeHistory(folder);
     const DrawFacts facts = readFactsOrNone(folder);
     const std::array<RealMethodMoney, 4> real =

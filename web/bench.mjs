@@ -87,8 +87,11 @@ async function planTime(filters) {
 
 // 成績's backtest as the page runs it: its worker already started (the page keeps one), the
 // files read from IndexedDB, the core's record run and its answer back to the page. A worker of
-// its own each time, since a worker keeps the whole run of a history it has seen.
-async function recordTime(range) {
+// its own each time, since a worker keeps the whole run of a history it has seen. With opened,
+// the worker first makes the calls of the page's start, its home screen and 成績's opening, as
+// every worker does before a player can press 実行; without, it has only started (a worker the
+// page starts anew after 中止).
+async function recordTime(range, opened) {
   const w = new Worker('worker.js', { name: 'simd' });
   const ask = (id, op, args) => new Promise((resolve) => {
     w.onmessage = ({ data }) => {
@@ -97,8 +100,15 @@ async function recordTime(range) {
     w.postMessage({ id, op, args });
   });
   await ask(0, 'status', []);
+  if (opened) {
+    const home = (await ask(1, 'home', [true])).result;
+    const shown = home.preview ?? home.shown;
+    if (!shown.payouts) await ask(2, 'labelPayouts', [shown.target ?? shown.txtkai, shown.labels]);
+    await ask(3, 'record', [0, 0, true]);
+    await ask(4, 'shownPrediction', [0]);
+  }
   const start = performance.now();
-  const reply = await ask(1, 'record', [...range, false]);
+  const reply = await ask(5, 'record', [...range, false]);
   const took = performance.now() - start;
   w.terminate();
   if (!reply.result?.figures) throw new Error(`record: ${reply.error ?? JSON.stringify(reply.result?.notice)}`);
@@ -136,13 +146,16 @@ async function engineTimes(launch) {
     await until(driver, () => document.querySelector('#status').textContent.includes('保存しました'), '連続予想');
     const predict = (await driver.evaluate(() => performance.now())) - press;
     const backtests = [];
+    const coldBacktests = [];
     const floors = [];
     for (let i = 0; i < RUNS; ++i) {
-      backtests.push(await driver.evaluate(recordTime, RECORD_RANGE));
+      backtests.push(await driver.evaluate(recordTime, RECORD_RANGE, true));
+      floors.push(nativeTime(bundled, [bundled, ...RECORD_RANGE], recordFloor));
+      coldBacktests.push(await driver.evaluate(recordTime, RECORD_RANGE, false));
       floors.push(nativeTime(bundled, [bundled, ...RECORD_RANGE], recordFloor));
     }
     const plan = await driver.evaluate(planTime, PLAN_FILTERS);
-    return { offered, firstCandidates, laterStart, predict, backtest: median(backtests), backtestFloor: median(floors), plan };
+    return { offered, firstCandidates, laterStart, predict, backtest: median(backtests), coldBacktest: median(coldBacktests), backtestFloor: median(floors), plan };
   } finally {
     await driver.close();
     server.close();
@@ -172,6 +185,7 @@ const rows = [
   ['2回目以降の起動（候補まで）', 'laterStart', '< 300 ms', null],
   ['連続予想', 'predict', '< 150 ms', nativePredict],
   ['バックテスト 1000 回', 'backtest', '≤ 2 倍', 'backtestFloor'],
+  ['　起動直後のワーカーで', 'coldBacktest', '', 'backtestFloor'],
   ['買い目の計画（条件の変更）', 'plan', '< 50 ms', null],
 ];
 const cell = (text) => String(text).padStart(12);
@@ -188,5 +202,5 @@ for (const [caption, key, goal, native] of rows) {
 }
 console.log(`転送量（gzip、使うモジュール一つ） ${(transferBytes(siteDir) / 1024).toFixed(0)} KB`);
 console.log(oneCore ? 'ネイティブは 1 コアで、プロセスの起動を含みます。' : 'ネイティブはプロセスの起動を含みます。');
-console.log(`バックテスト: 成績の ${RECORD_RANGE.join('〜')} 回、ページは起動済みのワーカーで、ネイティブは同じ処理を 1 スレッドで、交互に ${RUNS} 回ずつ（中央値、比はそのエンジンの回のネイティブと）。`);
+console.log(`バックテスト: 成績の ${RECORD_RANGE.join('〜')} 回、ページは起動と最初の画面と成績を開く呼び出しを済ませたワーカーで（下の行は起動しただけのワーカーで）、ネイティブは同じ処理を 1 スレッドで、交互に ${RUNS} 回ずつ（中央値、比はそのエンジンの回のネイティブと）。`);
 console.log(`バックテストのネイティブ: ${results.map(([n, r]) => `${n} ${ms(r.backtestFloor)}`).join('、')}`);

@@ -846,15 +846,22 @@ val record(const std::string& fromText, const std::string& toText, bool live) {
     RecordRunOptions options;
     options.progress = tellProgress;
     options.memory = &memory;
-    const RecordOutcome outcome =
-        live ? runLiveRecord(state().dataFolder, range.from, range.to)
-             : runRecordBacktest(state().dataFolder, range.from, range.to, options);
+    // The folder's record files read once, for the backtest and its charts alike.
+    const RecordInputs inputs = readRecordInputs(state().dataFolder);
+    RecordOutcome outcome;
+    if (live) {
+        outcome = runLiveRecord(state().dataFolder, range.from, range.to);
+    } else if (inputs.notice) {
+        outcome.notice = inputs.notice;
+        outcome.fileFailure = inputs.fileFailure;
+    } else {
+        outcome = recordBacktest(inputs.history, range.from, range.to, options);
+    }
     if (!outcome.report) {
         val v = val::object();
         v.set("notice", optionalNotice(outcome.notice));
         return v;
     }
-    const RecordInputs inputs = readRecordInputs(state().dataFolder);
     // The real payouts are kept beside the history and may be missing: then every drawing's
     // payout is unknown.
     const HistoryReading history = readWholeHistory(state().dataFolder);
@@ -926,7 +933,7 @@ val tickets() {
     const Balance balance = balanceOf(book.log.tickets, drawingSources(book.history, book.facts));
     return val(TicketsView{
         optionalNotice(book.failure), jsonText(ticketListJson(book.log.tickets)),
-        jsonText(balanceJson(balance)), ticketTableValue(ticketTable(balance.outcomes)),
+        balanceJsonText(balance), ticketTableValue(ticketTable(balance.outcomes)),
         stringArray(balanceSummary(balance)), ticketTableValue(balanceTable(balance.years)),
         ticketTableValue(balanceTable(balance.months)),
         ticketTableValue(balanceTable(balance.drawings))});

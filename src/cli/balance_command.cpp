@@ -7,7 +7,6 @@
 
 #include "cli/command.h"
 #include "cli/table_text.h"
-#include "json/json_text.h"
 #include "json/ticket_json.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
@@ -71,7 +70,8 @@ int runBalance(AppState& state, const BalanceOptions& options, Output io) {
     const Balance balance = balanceOf(log.log.tickets, drawingSources(history.records, facts),
                                       options.from, options.to);
     if (options.json) {
-        io.out << jsonText(balanceJson(balance)) << '\n';
+        writeBalanceJson(io.out, balance);
+        io.out << '\n';
         return kExitOk;
     }
     io.out << printableText(rowLine("合計", balance.total)) << '\n';

@@ -1,5 +1,6 @@
 // tevora-cli predict: the prediction window's "連続予想" for one drawing.
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +16,10 @@
 #include "store/draw_calendar.h"
 #include "store/drawings_due.h"
 #include "store/printable_text.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tevora::cli {
 
@@ -59,7 +64,10 @@ json predictionJson(const PredictDrawingOutcome& p, const DrawFacts& facts) {
          rankOrdersJson(p.n3RankOrders, std::array<const char*, 4>{"100", "10", "1", "total"})},
         {"n4", rankOrdersJson(p.n4RankOrders,
                               std::array<const char*, 5>{"1000", "100", "10", "1", "total"})}};
-    object["payouts"] = candidatePayoutsJson(PayoutModel::fit(facts), facts, p.target, p.labels);
+    // The candidates are straight numbers: no other prize's model is asked for.
+    constexpr std::array kinds{TicketKind::Straight};
+    object["payouts"] =
+        candidatePayoutsJson(PayoutModel::fit(facts, kinds), facts, p.target, p.labels);
     object["stored"] = p.stored;
     json messages = json::array();
     for (const Notice& n : p.messages) {
@@ -101,6 +109,12 @@ std::string afterDrawingText(const AppState& state, const PredictDrawingOutcome&
 }
 
 int runPredict(AppState& state, std::optional<int> target, bool json, Output io) {
+#if defined(__GLIBC__)
+    // One short run whose large lists (the files read, the facts, the payout model's samples) are
+    // freed and made again: they stay in the heap instead of coming back as fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     const PredictDrawingOutcome outcome = predictDrawing(state, target);
     if (outcome.refusal) {
         return tell(io.err, *outcome.refusal);

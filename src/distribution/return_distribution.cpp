@@ -569,7 +569,7 @@ class CappedSum {
 // The caps to count a sum to for its band: first a guess, then the bound. The bound is safe but
 // often twice the quantile, and the sum's cost goes with its length: the guess of four
 // deviations above the mean holds most sums, and whether it did shows in the sum.
-std::array<long long, 2> bandCaps(const CountedParts& parts, long long unit) {
+std::array<long long, 2> guessAndBound(const CountedParts& parts, long long unit) {
     double mean = 0.0;
     double variance = 0.0;
     for (const auto& [part, count] : parts) {
@@ -588,22 +588,80 @@ std::array<long long, 2> bandCaps(const CountedParts& parts, long long unit) {
     return {std::min(guess, bound), bound};
 }
 
-// The band of a sum that addTo adds the parts to, counted to the guess and, where the guess
-// does not hold it, to the bound.
+// The band of a sum that addTo adds the parts to, counted to each cap in turn until one holds
+// it, the last cap being the bound.
 template <class AddTo>
-ReturnBand bandWithinCaps(const CountedParts& parts, long long unit, AddTo addTo) {
-    const std::array<long long, 2> caps = bandCaps(parts, unit);
+ReturnBand bandWithinCaps(std::span<const long long> caps, long long unit, AddTo addTo) {
     for (const long long cap : caps) {
         CappedSum sum(unit, cap);
         addTo(sum);
         if (const std::optional<ReturnBand> band = sum.heldBand()) {
             return *band;
         }
-        if (cap == caps[1]) {
+        if (cap == caps.back()) {
             return sum.band();
         }
     }
     return {};
+}
+
+// Amounts rounded up to this many units give a sum of a sixteenth of the length, whose upper
+// quantile lies at or above the exact one.
+constexpr long long kCoarseUnits = 16;
+// Shorter sums are counted to the guess at once.
+constexpr long long kCoarseFrom = 4096;
+
+// A cap just above the upper quantile, from the sum with every amount rounded up to a multiple
+// of kCoarseUnits units: that sum is never the smaller, so neither is its quantile. None where
+// a part waits for a transform, as there the chances depend on the list's length.
+std::optional<long long> coarseCap(const CountedParts& parts, long long unit,
+                                   const std::array<long long, 2>& caps) {
+    if (caps[0] < kCoarseFrom) {
+        return std::nullopt;
+    }
+    const long long coarse = unit * kCoarseUnits;
+    CountedParts rounded;
+    for (const auto& [part, count] : parts) {
+        if (part.size() > Transforms::kFewAmounts) {
+            return std::nullopt;
+        }
+        ReturnPart up;
+        for (const auto& [amount, chance] : part) {
+            const long long at = (amount + coarse - 1) / coarse * coarse;
+            if (!up.empty() && up.back().first == at) {
+                up.back().second += chance;
+            } else {
+                up.emplace_back(at, chance);
+            }
+        }
+        rounded[std::move(up)] += count;
+    }
+    // As far as the exact sum's bound: the rounding adds a little to a quantile the bound
+    // usually passes twice over.
+    CappedSum sum(coarse, caps[1] / kCoarseUnits + 1);
+    sum.add(rounded);
+    const std::optional<ReturnBand> band = sum.heldBand();
+    if (!band) {
+        return std::nullopt;
+    }
+    // Two coarse steps more, so that the sums' rounding cannot cut the quantile off.
+    const long long cap = band->high / unit + 2 * kCoarseUnits;
+    return cap < caps[0] ? std::optional(cap) : std::nullopt;
+}
+
+// The caps in rising order, the last the bound. Every cap counts the same chances up to its
+// length, so that only the time depends on which holds the band.
+std::vector<long long> bandCaps(const CountedParts& parts, long long unit) {
+    const std::array<long long, 2> caps = guessAndBound(parts, unit);
+    std::vector<long long> list;
+    if (const std::optional<long long> cap = coarseCap(parts, unit, caps)) {
+        list.push_back(*cap);
+    }
+    list.push_back(caps[0]);
+    if (caps[1] > caps[0]) {
+        list.push_back(caps[1]);
+    }
+    return list;
 }
 
 }  // namespace
@@ -628,14 +686,14 @@ ReturnDistribution sumDistribution(const CountedParts& parts, long long unit) {
 }
 
 ReturnBand sumBand(const CountedParts& parts, long long unit) {
-    return bandWithinCaps(parts, unit, [&](CappedSum& sum) { sum.add(parts); });
+    return bandWithinCaps(bandCaps(parts, unit), unit, [&](CappedSum& sum) { sum.add(parts); });
 }
 
 std::vector<ReturnBand> runningBands(std::span<const std::vector<ReturnPart>> drawings,
                                      const CountedParts& all, long long unit,
                                      std::span<const std::size_t> reads) {
-    const std::array<long long, 2> caps = bandCaps(all, unit);
-    const long long bound = caps[1];
+    const std::vector<long long> caps = bandCaps(all, unit);
+    const long long bound = caps.back();
     for (const long long cap : caps) {
         CappedSum sum(unit, cap);
         std::vector<ReturnBand> bands;
@@ -664,7 +722,7 @@ ReturnBand sequenceBand(std::span<const ReturnPart> parts, long long unit) {
     if (counted.empty()) {
         return {};
     }
-    return bandWithinCaps(counted, unit, [&](CappedSum& sum) {
+    return bandWithinCaps(bandCaps(counted, unit), unit, [&](CappedSum& sum) {
         for (const ReturnPart& part : parts) {
             sum.add(part);
         }

@@ -5,8 +5,10 @@
 #define EIGEN_DONT_VECTORIZE
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "store/draw_calendar.h"
 #include "store/payout_rule.h"
@@ -79,12 +81,24 @@ struct Sample {
     double logRatio = 0.0;
 };
 
-// Ranks from 1, ties sharing their mean rank.
-std::vector<double> ranks(const std::vector<double>& values) {
+// The indices of values from the smallest, equal values in the order they come (as a stable sort
+// gives them): value and index sorted together, which keeps the comparisons in one array.
+std::vector<std::size_t> ascendingOrder(const std::vector<double>& values) {
+    std::vector<std::pair<double, std::size_t>> pairs(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        pairs[i] = {values[i], i};
+    }
+    std::sort(pairs.begin(), pairs.end());
     std::vector<std::size_t> order(values.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        order[i] = pairs[i].second;
+    }
+    return order;
+}
+
+// Ranks from 1 of values in their ascending order, ties sharing their mean rank.
+std::vector<double> ranks(const std::vector<double>& values,
+                          const std::vector<std::size_t>& order) {
     std::vector<double> rank(values.size());
     for (std::size_t i = 0; i < order.size();) {
         std::size_t j = i;
@@ -100,15 +114,82 @@ std::vector<double> ranks(const std::vector<double>& values) {
     return rank;
 }
 
-double spearman(const std::vector<double>& a, const std::vector<double>& b) {
-    const std::vector<double> ra = ranks(a);
-    const std::vector<double> rb = ranks(b);
+// Of the ranks of two lists.
+double spearman(const std::vector<double>& ra, const std::vector<double>& rb) {
     const Eigen::Map<const Eigen::VectorXd> x(ra.data(), static_cast<Eigen::Index>(ra.size()));
     const Eigen::Map<const Eigen::VectorXd> y(rb.data(), static_cast<Eigen::Index>(rb.size()));
     const Eigen::VectorXd cx = x.array() - x.mean();
     const Eigen::VectorXd cy = y.array() - y.mean();
     const double denominator = std::sqrt(cx.squaredNorm() * cy.squaredNorm());
     return denominator > 0.0 ? cx.dot(cy) / denominator : 0.0;
+}
+
+// The standardised features of sample k, as a row of (x - mean) / scale.
+using Row = std::array<double, static_cast<std::size_t>(kFeatures)>;
+
+// z' z and z' y of the standardised features z as z.transpose().lazyProduct(z) and
+// z.transpose().lazyProduct(y) give them to the last bit: each sum adds its terms in the order of
+// the samples from the first one's, but all the sums move along the samples together, so that none
+// waits for its own last addition, and a sum below the diagonal is the one above it. There is at
+// least one sample.
+struct NormalSums {
+    Eigen::Matrix<double, kFeatures, kFeatures> gram;
+    Features zy;
+};
+
+template <class RowOf>
+NormalSums normalSums(std::span<const Sample> samples, const RowOf& rowOf) {
+    constexpr auto m = static_cast<std::size_t>(kFeatures);
+    std::array<Row, m> sums{};
+    Row zy{};
+    Row row = rowOf(samples[0]);
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = i; j < m; ++j) {
+            sums[i][j] = row[i] * row[j];
+        }
+        zy[i] = row[i] * samples[0].logRatio;
+    }
+    for (std::size_t k = 1; k < samples.size(); ++k) {
+        row = rowOf(samples[k]);
+        const double yk = samples[k].logRatio;
+        for (std::size_t i = 0; i < m; ++i) {
+            const double ri = row[i];
+            for (std::size_t j = i; j < m; ++j) {
+                sums[i][j] += ri * row[j];
+            }
+            zy[i] += ri * yk;
+        }
+    }
+    NormalSums out;
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = i; j < m; ++j) {
+            out.gram(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = sums[i][j];
+            out.gram(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) = sums[i][j];
+        }
+        out.zy[static_cast<Eigen::Index>(i)] = zy[i];
+    }
+    return out;
+}
+
+// The known numbers of a game, drawing n at [n - 1].
+std::vector<std::optional<Digits>> numbersOf(const DrawFacts& facts, Game game) {
+    std::vector<std::optional<Digits>> numbers(facts.drawings.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const DrawFact& fact = facts.drawings[i];
+        numbers[i] = digitsOfText(game, game == Game::N3 ? fact.n3 : fact.n4);
+    }
+    return numbers;
+}
+
+// recentNumbers over the numbers read once, into a list kept from one drawing to the next.
+void recentIn(const std::vector<std::optional<Digits>>& numbers, int drawNo,
+              RecentNumbers& recent) {
+    recent.clear();
+    for (int k = std::max(1, drawNo - kRecentPayoutDrawings); k < drawNo; ++k) {
+        if (const std::optional<Digits>& d = numbers[static_cast<std::size_t>(k - 1)]) {
+            recent.push_back(*d);
+        }
+    }
 }
 
 }  // namespace
@@ -136,32 +217,65 @@ struct PayoutModel::Fitted {
         if (n <= kFeatures) {
             return model;
         }
-        Eigen::Matrix<double, Eigen::Dynamic, kFeatures> x(n, kFeatures);
-        Eigen::VectorXd y(n);
-        for (Eigen::Index i = 0; i < n; ++i) {
-            x.row(i) = samples[static_cast<std::size_t>(i)].x.transpose();
-            y[i] = samples[static_cast<std::size_t>(i)].logRatio;
+        // Column by column, each sum in the order of the samples as Eigen's column means add
+        // them; no matrix of all the samples is made.
+        constexpr auto m = static_cast<std::size_t>(kFeatures);
+        Row sums{};
+        for (std::size_t j = 0; j < m; ++j) {
+            sums[j] = samples[0].x[static_cast<Eigen::Index>(j)];
         }
-        model.mean = x.colwise().mean().transpose();
+        for (std::size_t k = 1; k < samples.size(); ++k) {
+            for (std::size_t j = 0; j < m; ++j) {
+                sums[j] += samples[k].x[static_cast<Eigen::Index>(j)];
+            }
+        }
+        const auto count = static_cast<double>(n);
+        for (std::size_t j = 0; j < m; ++j) {
+            model.mean[static_cast<Eigen::Index>(j)] = sums[j] / count;
+        }
         model.mean[0] = 0.0;  // the intercept stays 1
-        for (int j = 1; j < kFeatures; ++j) {
-            const double sd = std::sqrt((x.col(j).array() - model.mean[j]).square().mean());
-            model.scale[j] = sd > 0.0 ? sd : 1.0;
+        Row squares{};
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            for (std::size_t j = 1; j < m; ++j) {
+                const double d = samples[k].x[static_cast<Eigen::Index>(j)] -
+                                 model.mean[static_cast<Eigen::Index>(j)];
+                squares[j] = k == 0 ? d * d : squares[j] + d * d;
+            }
         }
-        const Eigen::Matrix<double, Eigen::Dynamic, kFeatures> z =
-            (x.rowwise() - model.mean.transpose()).array().rowwise() /
-            model.scale.transpose().array();
-        const Eigen::Matrix<double, kFeatures, kFeatures> gram = z.transpose().lazyProduct(z);
+        for (std::size_t j = 1; j < m; ++j) {
+            const double sd = std::sqrt(squares[j] / count);
+            model.scale[static_cast<Eigen::Index>(j)] = sd > 0.0 ? sd : 1.0;
+        }
+        const auto rowOf = [&model](const Sample& s) {
+            Row row;
+            for (std::size_t j = 0; j < m; ++j) {
+                const auto e = static_cast<Eigen::Index>(j);
+                row[j] = (s.x[e] - model.mean[e]) / model.scale[e];
+            }
+            return row;
+        };
+        const NormalSums sums2 = normalSums(samples, rowOf);
+        const Eigen::Matrix<double, kFeatures, kFeatures>& gram = sums2.gram;
         Eigen::Matrix<double, kFeatures, kFeatures> penalised = gram;
         penalised.diagonal().tail(kFeatures - 1).array() += kRidge;
         const Eigen::LDLT<Eigen::Matrix<double, kFeatures, kFeatures>> solver(penalised);
-        model.beta = solver.solve(z.transpose().lazyProduct(y));
-        const Eigen::VectorXd residual = y - z.lazyProduct(model.beta);
-        const double variance = residual.squaredNorm() / static_cast<double>(n - kFeatures);
+        model.beta = solver.solve(sums2.zy);
+        // The residuals' squares and exponentials summed in the order of the samples, each
+        // residual's product with beta summed as the fixed-size product sums it.
+        double squaredNorm = 0.0;
+        double expSum = 0.0;
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            const Row row = rowOf(samples[k]);
+            const Features z = Eigen::Map<const Features>(row.data());
+            const double r = samples[k].logRatio - z.cwiseProduct(model.beta).sum();
+            squaredNorm = k == 0 ? r * r : squaredNorm + r * r;
+            expSum = k == 0 ? std::exp(r) : expSum + std::exp(r);
+        }
+        const double variance = squaredNorm / static_cast<double>(n - kFeatures);
         const Eigen::Matrix<double, kFeatures, kFeatures> inverse =
             solver.solve(Eigen::Matrix<double, kFeatures, kFeatures>::Identity());
         model.covariance = variance * inverse.lazyProduct(gram).lazyProduct(inverse);
-        model.smearing = residual.array().exp().mean();
+        model.smearing = expSum / count;
         return model;
     }
 };
@@ -218,15 +332,28 @@ bool dateLikeNumber(Game game, const Digits& d) {
 }
 
 PayoutModel PayoutModel::fit(const DrawFacts& facts) {
+    return fit(facts, kModelledKinds);
+}
+
+PayoutModel PayoutModel::fit(const DrawFacts& facts, std::span<const TicketKind> kinds) {
     PayoutModel model;
+    const auto none = std::make_shared<const Fitted>();
     for (const Game game : {Game::N3, Game::N4}) {
+        std::vector<std::optional<Digits>> numbers;
+        RecentNumbers recent;
         for (const TicketKind kind : kModelledKinds) {
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+                model.fitted_.push_back(none);
+                continue;
+            }
+            if (numbers.empty()) {
+                numbers = numbersOf(facts, game);
+            }
             std::vector<Sample> samples;
-            for (std::size_t i = 0; i < facts.drawings.size(); ++i) {
+            samples.reserve(numbers.size());
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
                 const int drawNo = static_cast<int>(i) + 1;
-                const DrawFact& fact = facts.drawings[i];
-                const std::optional<Digits> d =
-                    digitsOfText(game, game == Game::N3 ? fact.n3 : fact.n4);
+                const std::optional<Digits>& d = numbers[i];
                 const std::optional<long long> paid = drawPayout(facts, drawNo, game, kind);
                 if (!d || !paid || *paid <= 0 || !prizeExists(game, kind, *d)) {
                     continue;
@@ -235,8 +362,9 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts) {
                 if (!theory) {
                     continue;
                 }
+                recentIn(numbers, drawNo, recent);
                 samples.push_back(
-                    {featuresOf(game, prizeDigits(kind, *d), recentNumbers(facts, game, drawNo)),
+                    {featuresOf(game, prizeDigits(kind, *d), recent),
                      std::log(static_cast<double>(*paid) / static_cast<double>(*theory))});
             }
             auto fitted = std::make_shared<Fitted>(Fitted::of(samples));
@@ -255,12 +383,9 @@ PayoutModel PayoutModel::fit(const DrawFacts& facts) {
                     predicted.push_back(early.logPrediction(s.x));
                     real.push_back(std::exp(s.logRatio));
                 }
-                check.rankCorrelation = spearman(predicted, real);
-                std::vector<std::size_t> order(late.size());
-                std::iota(order.begin(), order.end(), std::size_t{0});
-                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                    return predicted[a] < predicted[b];
-                });
+                const std::vector<std::size_t> order = ascendingOrder(predicted);
+                check.rankCorrelation =
+                    spearman(ranks(predicted, order), ranks(real, ascendingOrder(real)));
                 for (std::size_t f = 0; f < 5; ++f) {
                     std::vector<double> fifth;
                     for (std::size_t k = f * order.size() / 5; k < (f + 1) * order.size() / 5;

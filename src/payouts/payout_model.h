@@ -65,6 +65,8 @@ class PayoutModel {
   public:
     // Fits every game and prize from the facts' drawings with known numbers and payouts.
     static PayoutModel fit(const DrawFacts& facts);
+    // Fits only these prizes, for a caller that asks for no other: the rest have no model.
+    static PayoutModel fit(const DrawFacts& facts, std::span<const TicketKind> kinds);
 
     // The check of a game and prize; empty when it has no held-out drawings.
     const PayoutValidation* validation(Game game, TicketKind kind) const;

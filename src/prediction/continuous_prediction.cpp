@@ -84,21 +84,15 @@ constexpr int kLastReadable = 32766;
 // the end of the file are all-zero records, as a read of the file gives them.
 class PressHistory {
   public:
-    explicit PressHistory(const std::filesystem::path& folder) {
-        HistoryFile file(folder, OpenMode::Read);
-        if (!file.isOpen()) {
-            failure_ = fileOpenFailure(file.path());
+    // A whole reading that failed is read again here, so that the press says what it says.
+    PressHistory(const std::filesystem::path& folder, HistoryReading* reading) {
+        if (reading != nullptr && !reading->failure) {
+            recordCount_ = static_cast<int>(reading->recordCount);
+            records_ = std::move(reading->records);
+            records_.resize(static_cast<std::size_t>(std::min(recordCount_, kLastReadable)));
             return;
         }
-        recordCount_ = file.recordCount();
-        records_.resize(static_cast<std::size_t>(std::min(recordCount_, kLastReadable)));
-        for (std::size_t d = 1; d <= records_.size(); ++d) {
-            if (!file.read(static_cast<long long>(d), records_[d - 1])) {
-                records_.clear();
-                failure_ = fileReadFailure(file.path());
-                return;
-            }
-        }
+        read(folder);
     }
 
     const std::optional<Notice>& failure() const { return failure_; }
@@ -123,6 +117,23 @@ class PressHistory {
     }
 
   private:
+    void read(const std::filesystem::path& folder) {
+        HistoryFile file(folder, OpenMode::Read);
+        if (!file.isOpen()) {
+            failure_ = fileOpenFailure(file.path());
+            return;
+        }
+        recordCount_ = file.recordCount();
+        records_.resize(static_cast<std::size_t>(std::min(recordCount_, kLastReadable)));
+        for (std::size_t d = 1; d <= records_.size(); ++d) {
+            if (!file.read(static_cast<long long>(d), records_[d - 1])) {
+                records_.clear();
+                failure_ = fileReadFailure(file.path());
+                return;
+            }
+        }
+    }
+
     std::vector<DrawRecord> records_;
     std::optional<Notice> failure_;
     int recordCount_ = 0;
@@ -257,14 +268,15 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
 
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           const HistoryLock& lock, PredictionRunObserver* observer,
-                                          PressTarget target, const DrawFacts* facts) {
+                                          PressTarget target, const DrawFacts* facts,
+                                          HistoryReading* reading) {
     ContinuousOutcome result;
     result.txtkai = std::string(txtkai);
     if (!stillHeld(lock)) {
         result.notice = lock.failure() ? *lock.failure() : lockBusyNotice();
         return result;
     }
-    PressHistory history(state.dataFolder);
+    PressHistory history(state.dataFolder, reading);
     if (!history.failure()) {
         // Counted under the lock: another program may have registered drawings since the load.
         state.recordCount = history.recordCount();

@@ -13,6 +13,7 @@
 #include "store/app_state.h"
 #include "store/draw_facts.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -63,11 +64,13 @@ ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtk
 enum class PressTarget { AsTyped, NextDrawing };
 
 // The same under the writer lock the caller holds (a window that waits for it without freezing;
-// one that is not held refuses as above).
+// one that is not held refuses as above). A caller that read the history whole under the lock
+// hands it in, and the press takes its records instead of reading them again.
 ContinuousOutcome runContinuousPrediction(AppState& state, std::string_view txtkai,
                                           const HistoryLock& lock,
                                           PredictionRunObserver* observer = nullptr,
                                           PressTarget target = PressTarget::AsTyped,
-                                          const DrawFacts* facts = nullptr);
+                                          const DrawFacts* facts = nullptr,
+                                          HistoryReading* history = nullptr);
 
 }  // namespace tevora

@@ -8,6 +8,7 @@
 #include "prediction/prediction_browse.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
 
@@ -80,9 +81,9 @@ ShownTarget showPredictionTarget(AppState& state, std::optional<int> target) {
 }
 
 ShownTarget showPredictionTarget(AppState& state, std::optional<int> target,
-                                 const HistoryLock& lock) {
+                                 const HistoryLock& lock, const HistoryReading* history) {
     ShownTarget shown;
-    shown.view = openPredictionView(state, lock);
+    shown.view = openPredictionView(state, lock, history);
     if (historyTooLong(state.recordCount)) {
         shown.refusal = shown.view.notice;
         return shown;
@@ -110,7 +111,9 @@ PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target)
         outcome.refusal = fileOpenFailure(predictions.path(), true);
         return outcome;
     }
-    ShownTarget shown = showPredictionTarget(state, target, lock);
+    // Read once for the view and the press.
+    HistoryReading history = readWholeHistory(state.dataFolder);
+    ShownTarget shown = showPredictionTarget(state, target, lock, &history);
     if (shown.refusal) {
         outcome.refusal = std::move(shown.refusal);
         return outcome;
@@ -127,8 +130,8 @@ PredictDrawingOutcome predictDrawing(AppState& state, std::optional<int> target)
 
     outcome.facts = readDrawFacts(state.dataFolder, lock).facts;
     PressRecorder recorder(state, outcome);
-    const ContinuousOutcome press = runContinuousPrediction(state, view.txtkai, lock, &recorder,
-                                                            PressTarget::AsTyped, &outcome.facts);
+    const ContinuousOutcome press = runContinuousPrediction(
+        state, view.txtkai, lock, &recorder, PressTarget::AsTyped, &outcome.facts, &history);
     // The press's own failure (its store) is no run's notice.
     if (press.notice && std::find(outcome.messages.begin(), outcome.messages.end(),
                                   *press.notice) == outcome.messages.end()) {

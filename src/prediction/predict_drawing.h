@@ -23,9 +23,9 @@ struct ShownTarget {
 };
 
 ShownTarget showPredictionTarget(AppState& state, std::optional<int> target);
-// The same under a lock the caller holds.
+// The same under a lock the caller holds, with the history it read whole under it, when it did.
 ShownTarget showPredictionTarget(AppState& state, std::optional<int> target,
-                                 const HistoryLock& lock);
+                                 const HistoryLock& lock, const HistoryReading* history = nullptr);
 
 struct PredictDrawingOutcome {
     // Set when the target cannot be shown in the prediction window; then nothing ran.

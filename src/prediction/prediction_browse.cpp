@@ -45,12 +45,14 @@ PredictionView openPredictionView(AppState& state) {
     return openPredictionView(state, lock);
 }
 
-PredictionView openPredictionView(AppState& state, const HistoryLock& lock) {
+PredictionView openPredictionView(AppState& state, const HistoryLock& lock,
+                                  const HistoryReading* history) {
     PredictionView view;
     HistoryFile file(state.dataFolder, OpenMode::Read);
     view.notice = countAfresh(state, lock, file);
     if (!view.notice) {
-        view.notice = historyLoadNotice(state.dataFolder);
+        view.notice =
+            history != nullptr ? historyLoadNotice(*history) : historyLoadNotice(state.dataFolder);
     }
     const long long target = static_cast<long long>(state.recordCount) + 1;
     view.txtkai = decimalText(target);

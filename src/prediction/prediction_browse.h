@@ -9,6 +9,7 @@
 #include "store/app_state.h"
 #include "store/browse_step.h"
 #include "store/history_lock.h"
+#include "store/history_report.h"
 #include "store/notice.h"
 
 namespace tevora {
@@ -26,8 +27,10 @@ struct PredictionView {
 // stored predictions into predictionSet. A history beyond the slots or with a damaged drawing
 // comes with its historyLoadNotice.
 PredictionView openPredictionView(AppState& state);
-// The same for a caller that holds the lock (shared or exclusive) for a longer operation.
-PredictionView openPredictionView(AppState& state, const HistoryLock& lock);
+// The same for a caller that holds the lock (shared or exclusive) for a longer operation, with
+// the history it read whole under it, when it did.
+PredictionView openPredictionView(AppState& state, const HistoryLock& lock,
+                                  const HistoryReading* history = nullptr);
 
 // One browse step from the target in txtkai, against recordCount counted afresh (another program
 // may have extended the history while the window was open). Backward steps that reach 50 or less

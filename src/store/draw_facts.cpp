@@ -1,6 +1,7 @@
 #include "store/draw_facts.h"
 
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -32,18 +33,6 @@ constexpr std::uintmax_t kLargestFile = 4 * 1024 * 1024;
 constexpr int kMaxFactLines = 2 * (kMaxDrawNo + 1);
 constexpr int kKeptFaults = 20;
 
-bool allDigits(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<long long> wholeNumber(std::string_view text) {
     if (text.empty() || text.size() > 10) {
         return std::nullopt;
@@ -56,35 +45,6 @@ std::optional<long long> wholeNumber(std::string_view text) {
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-// The fields of a line, as many as the format has; a line with another number of them has
-// count other than kFields (one more when it has too many).
-struct LineFields {
-    std::array<std::string_view, kFields> fields;
-    std::size_t count = 0;
-};
-
-LineFields splitFields(std::string_view line) {
-    LineFields split;
-    const char* field = line.data();
-    const char* const end = field + line.size();
-    while (true) {
-        const char* comma = field;
-        while (comma != end && *comma != ',') {
-            ++comma;
-        }
-        if (split.count == kFields) {
-            ++split.count;
-            return split;
-        }
-        split.fields[split.count++] =
-            std::string_view(field, static_cast<std::size_t>(comma - field));
-        if (comma == end) {
-            return split;
-        }
-        field = comma + 1;
-    }
 }
 
 // The drawing number that leads the text's last line: the lines ascend, so the list is that
@@ -129,44 +89,102 @@ std::string dateWith(int date, const char* separator) {
            twoDigits(date % 100);
 }
 
-// Why a line cannot be a drawing's facts; empty when it can, and then fact and drawNo are set.
-std::string lineFault(std::string_view line, int& drawNo, DrawFact& fact) {
-    const LineFields split = splitFields(line);
-    const std::array<std::string_view, kFields>& fields = split.fields;
-    if (split.count != kFields) {
+// One field of a line as a single look at its bytes gives it: where it is, whether it is all digits
+// (and from its second byte on, for a minus sign), and its value when it is a number of at most
+// ten digits.
+// Left without initialisers: a line's fields are made anew for each line, and only those it has
+// are read.
+struct Field {
+    std::string_view text;
+    bool digits;       // non-empty and every byte a digit
+    bool digitsAfter;  // every byte after the first a digit
+    long long value;
+
+    bool number() const { return digits && text.size() <= 10; }
+};
+
+// The field that starts at from, up to the next comma or end.
+Field fieldAt(const char* from, const char* end) {
+    Field field;
+    const char* c = from;
+    bool digits = c != end;
+    std::uint64_t value = 0;  // wraps past ten digits, where it is not read
+    if (c != end && *c != ',') {
+        const auto digit = static_cast<unsigned>(*c - '0');
+        digits = digit < 10;
+        value = digit;
+        ++c;
+    }
+    bool after = true;
+    for (; c != end && *c != ','; ++c) {
+        const auto digit = static_cast<unsigned>(*c - '0');
+        after = after && digit < 10;
+        value = value * 10 + digit;  // only read for at most ten digits
+    }
+    field.text = std::string_view(from, static_cast<std::size_t>(c - from));
+    field.digits = digits && after && !field.text.empty();
+    field.digitsAfter = after;
+    field.value = static_cast<long long>(value);
+    return field;
+}
+
+// Why a line cannot be a drawing's facts; empty when it can, and then drawNo is set and the facts
+// are in factOf(drawNo), which is asked for once the number is read and holds nothing yet (on a
+// fault it may hold some of them). One pass over the bytes; the faults are told in the order of the
+// checks: the number of fields, then the fields from the left.
+template <class FactOf>
+std::string lineFault(std::string_view line, int& drawNo, const FactOf& factOf) {
+    std::array<Field, kFields> fields;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    std::size_t count = 0;
+    while (true) {
+        if (count == kFields) {
+            return "欄の数が " + decimalText(static_cast<long long>(kFields)) + " ではありません";
+        }
+        fields[count] = fieldAt(at, end);
+        at += fields[count].text.size();
+        ++count;
+        if (at == end) {
+            break;
+        }
+        ++at;  // the comma
+    }
+    if (count != kFields) {
         return "欄の数が " + decimalText(static_cast<long long>(kFields)) + " ではありません";
     }
-    const std::optional<long long> n = wholeNumber(fields[0]);
-    if (!n || !isDrawNoInRange(*n)) {
+    if (!fields[0].number() || !isDrawNoInRange(fields[0].value)) {
         return "回号が 1〜10000 ではありません";
     }
-    drawNo = static_cast<int>(*n);
-    if (!fields[1].empty()) {
-        const std::optional<int> date = isoDateValue(fields[1]);
+    drawNo = static_cast<int>(fields[0].value);
+    DrawFact& fact = factOf(drawNo);
+    if (!fields[1].text.empty()) {
+        const std::optional<int> date = isoDateValue(fields[1].text);
         if (!date) {
             return "抽選日が YYYY-MM-DD の日付ではありません";
         }
         fact.date = *date;
     }
-    if (!(fields[2].empty() || (fields[2].size() == 3 && allDigits(fields[2]))) ||
-        !(fields[3].empty() || (fields[3].size() == 4 && allDigits(fields[3])))) {
+    const auto numbers = [](const Field& f, std::size_t width) {
+        return f.text.empty() || (f.text.size() == width && f.digits);
+    };
+    if (!numbers(fields[2], 3) || !numbers(fields[3], 4)) {
         return "当選数字が 3 桁・4 桁の数字ではありません";
     }
-    fact.n3.assign(fields[2]);
-    fact.n4.assign(fields[3]);
+    fact.n3.assign(fields[2].text);
+    fact.n4.assign(fields[3].text);
     for (std::size_t i = 0; i < kPayoutFields; ++i) {
-        const std::string_view text = fields[4 + i];
-        if (text.empty()) {
+        const Field& f = fields[4 + i];
+        if (f.text.empty()) {
             continue;
         }
-        if (text.starts_with('-') && allDigits(text.substr(1))) {
+        if (f.text.size() > 1 && f.text.front() == '-' && f.digitsAfter) {
             return std::string(kFieldNames[i]) + " が負の金額です";
         }
-        const std::optional<long long> value = wholeNumber(text);
-        if (!value || *value > kLargestPayout) {
+        if (!f.number() || f.value > kLargestPayout) {
             return std::string(kFieldNames[i]) + " が金額ではありません";
         }
-        fact.payouts[i] = *value;
+        fact.payouts[i] = f.value;
     }
     return {};
 }
@@ -326,13 +344,13 @@ std::string drawFactsText(const DrawFacts& facts) {
     return text;
 }
 
-DrawFactsReading parseDrawFacts(std::string_view text) {
-    DrawFactsReading reading;
-    reading.present = true;
-    // The list is made once, not grown line by line.
-    reading.facts.drawings.reserve(lastDrawNoOf(text));
+namespace {
+
+// The lines of text into reading; the last drawing read whole, whose slot ends the list.
+int readFactLines(std::string_view text, DrawFactsReading& reading) {
     int lineNo = 0;
     int lastDrawNo = 0;
+    DrawFact spare;
     // A spreadsheet saves UTF-8 with a byte order mark.
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
@@ -349,25 +367,33 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
             reading.faults.push_back(decimalText(lineNo) + "行目: 行の数が " +
                                      decimalText(kMaxFactLines) + " を超えています");
             ++reading.faultCount;
-            return reading;
+            return lastDrawNo;
         }
         if (lineNo == 1) {
             if (line != kHeader) {
                 reading.faults.push_back("1行目: この版の Tevora が読める形式ではありません");
-                return reading;
+                return lastDrawNo;
             }
             continue;
         }
         if (line.empty()) {
             continue;
         }
+        // A drawing after the last one read is read into its own slot, which is empty still;
+        // any other, which is a fault whatever it holds, into a spare.
         int drawNo = 0;
-        DrawFact fact;
-        std::string fault = lineFault(line, drawNo, fact);
+        DrawFact* fact = nullptr;
+        std::string fault = lineFault(line, drawNo, [&](int n) -> DrawFact& {
+            fact = n > lastDrawNo ? &reading.facts.at(n) : &spare;
+            return *fact;
+        });
         if (fault.empty() && drawNo <= lastDrawNo) {
             fault = "回号が前の行より大きくありません";
         }
         if (!fault.empty()) {
+            if (fact != nullptr) {
+                *fact = DrawFact{};
+            }
             // The first faults tell what is wrong; a file of nothing else must not fill memory.
             if (++reading.faultCount <= kKeptFaults) {
                 reading.faults.push_back(decimalText(lineNo) + "行目: " + fault);
@@ -375,7 +401,6 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
             continue;
         }
         lastDrawNo = drawNo;
-        reading.facts.at(drawNo) = std::move(fact);
     }
     if (lineNo == 0) {
         reading.faults.push_back("1行目: 見出しがありません");
@@ -384,6 +409,19 @@ DrawFactsReading parseDrawFacts(std::string_view text) {
         reading.faults.push_back("ほかに " + decimalText(reading.faultCount - kKeptFaults) +
                                  " 行が読めません");
     }
+    return lastDrawNo;
+}
+
+}  // namespace
+
+DrawFactsReading parseDrawFacts(std::string_view text) {
+    DrawFactsReading reading;
+    reading.present = true;
+    // The list is made at once as long as the last line says, not grown line by line, and cut
+    // back to the last drawing read.
+    reading.facts.drawings.resize(lastDrawNoOf(text));
+    const int last = readFactLines(text, reading);
+    reading.facts.drawings.resize(static_cast<std::size_t>(last));
     return reading;
 }
 

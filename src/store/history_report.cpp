@@ -84,6 +84,10 @@ std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder) {
     return loadNotice(readWholeHistory(folder), false);
 }
 
+std::optional<Notice> historyLoadNotice(const HistoryReading& reading) {
+    return loadNotice(reading, false);
+}
+
 std::optional<Notice> historyCountingNotice(const std::filesystem::path& folder) {
     return historyCountingNotice(readWholeHistory(folder));
 }

@@ -38,6 +38,8 @@ Notice damagedHistoryNotice(const std::filesystem::path& path, const DrawingFaul
 // or its first damaged drawing. Missing drawings are no fault here; nor is a file that cannot be
 // read, which the load reports itself.
 std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder);
+// The same of a history the caller has read already.
+std::optional<Notice> historyLoadNotice(const HistoryReading& reading);
 
 // The "注意" a window that counts over the history gives: the load notice, or else its missing
 // drawings, which such a window leaves out of every count.

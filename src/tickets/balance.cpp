@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "prediction/accumulation_common.h"
 #include "store/data_files.h"
@@ -310,6 +312,70 @@ std::string yearKey(int date) {
     return date == 0 ? std::string() : decimalText(date / 10000);
 }
 
+// One ticket at one of its drawings, the ticket by its place in the list.
+struct TicketDrawing {
+    int drawNo = 0;
+    int ticketId = 0;
+    std::size_t index = 0;
+};
+
+// The drawings fromDraw..toDraw of each ticket, by drawing, then by ticket id, then as listed.
+std::vector<TicketDrawing> ticketDrawings(std::span<const Ticket> tickets, int fromDraw,
+                                          int toDraw) {
+    std::size_t count = 0;
+    for (const Ticket& ticket : tickets) {
+        const long long first = std::max(ticket.firstDraw, fromDraw);
+        const long long last = std::min(ticket.lastDraw(), toDraw);
+        count += last >= first ? static_cast<std::size_t>(last - first + 1) : 0;
+    }
+    std::vector<TicketDrawing> order;
+    order.reserve(count);
+    for (std::size_t i = 0; i < tickets.size(); ++i) {
+        const Ticket& ticket = tickets[i];
+        const int last = std::min(ticket.lastDraw(), toDraw);
+        for (int drawNo = std::max(ticket.firstDraw, fromDraw); drawNo <= last; ++drawNo) {
+            order.push_back({drawNo, ticket.id, i});
+        }
+    }
+    std::sort(order.begin(), order.end(), [](const TicketDrawing& a, const TicketDrawing& b) {
+        return std::tie(a.drawNo, a.ticketId, a.index) < std::tie(b.drawNo, b.ticketId, b.index);
+    });
+    return order;
+}
+
+TicketOutcome outcomeOf(const Ticket& ticket, int drawNo, const DrawingSources& sources) {
+    TicketOutcome t;
+    t.ticketId = ticket.id;
+    t.drawNo = drawNo;
+    t.date = sources.date ? sources.date(drawNo) : 0;
+    t.game = ticket.game;
+    t.number = ticket.number;
+    t.kind = ticket.kind;
+    t.units = ticket.units;
+    t.spent = kTicketPrice * ticket.units;
+    const std::optional<Digits> winning =
+        sources.winning ? sources.winning(drawNo, ticket.game) : std::nullopt;
+    t.drawn = winning.has_value();
+    if (winning) {
+        t.prize = prizeOf(ticket, *winning);
+    }
+    if (t.prize) {
+        const std::optional<long long> real =
+            sources.realPayout ? sources.realPayout(drawNo, ticket.game, *t.prize) : std::nullopt;
+        const long long perUnit =
+            real ? *real
+                 : theoreticalPayout(ticket.game, *t.prize, ticketDigits(ticket)).value_or(0);
+        t.won = perUnit * ticket.units;
+        t.payoutKnown = real.has_value();
+    }
+    if (winning && sources.realPayout) {
+        t.randomAtReal = randomReturnAtReal(t, *winning, sources.realPayout);
+    }
+    t.randomMean = t.randomAtReal ? meanOf(*t.randomAtReal)
+                                  : static_cast<double>(t.spent * kPayoutPercent / 100);
+    return t;
+}
+
 }  // namespace
 
 WinningLookup winningFromHistory(std::span<const DrawRecord> records) {
@@ -367,47 +433,31 @@ std::string prizeName(TicketKind prize) {
 std::vector<TicketOutcome> ticketOutcomes(std::span<const Ticket> tickets,
                                           const DrawingSources& sources) {
     std::vector<TicketOutcome> outcomes;
-    for (const Ticket& ticket : tickets) {
-        for (int drawNo = ticket.firstDraw; drawNo <= ticket.lastDraw(); ++drawNo) {
-            TicketOutcome t;
-            t.ticketId = ticket.id;
-            t.drawNo = drawNo;
-            t.date = sources.date ? sources.date(drawNo) : 0;
-            t.game = ticket.game;
-            t.number = ticket.number;
-            t.kind = ticket.kind;
-            t.units = ticket.units;
-            t.spent = kTicketPrice * ticket.units;
-            const std::optional<Digits> winning =
-                sources.winning ? sources.winning(drawNo, ticket.game) : std::nullopt;
-            t.drawn = winning.has_value();
-            if (winning) {
-                t.prize = prizeOf(ticket, *winning);
-            }
-            if (t.prize) {
-                const std::optional<long long> real =
-                    sources.realPayout ? sources.realPayout(drawNo, ticket.game, *t.prize)
-                                       : std::nullopt;
-                const long long perUnit =
-                    real ? *real
-                         : theoreticalPayout(ticket.game, *t.prize, ticketDigits(ticket))
-                               .value_or(0);
-                t.won = perUnit * ticket.units;
-                t.payoutKnown = real.has_value();
-            }
-            if (winning && sources.realPayout) {
-                t.randomAtReal = randomReturnAtReal(t, *winning, sources.realPayout);
-            }
-            t.randomMean = t.randomAtReal ? meanOf(*t.randomAtReal)
-                                          : static_cast<double>(t.spent * kPayoutPercent / 100);
-            outcomes.push_back(std::move(t));
-        }
+    const std::vector<TicketDrawing> order =
+        ticketDrawings(tickets, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    outcomes.reserve(order.size());
+    for (const TicketDrawing& at : order) {
+        outcomes.push_back(outcomeOf(tickets[at.index], at.drawNo, sources));
     }
-    std::stable_sort(
-        outcomes.begin(), outcomes.end(), [](const TicketOutcome& a, const TicketOutcome& b) {
-            return a.drawNo != b.drawNo ? a.drawNo < b.drawNo : a.ticketId < b.ticketId;
-        });
     return outcomes;
+}
+
+TicketResult::TicketResult(const TicketOutcome& outcome)
+    : won_(outcome.won),
+      ticketId_(outcome.ticketId),
+      drawNo_(outcome.drawNo),
+      units_(static_cast<std::int16_t>(outcome.units)),
+      game_(outcome.game),
+      kind_(static_cast<std::uint8_t>(outcome.kind)),
+      prize_(outcome.prize ? static_cast<std::int8_t>(*outcome.prize) : std::int8_t{-1}),
+      drawn_(outcome.drawn),
+      payoutKnown_(outcome.payoutKnown),
+      numberSize_(static_cast<std::uint8_t>(std::min(outcome.number.size(), kNumberSize))) {
+    std::copy_n(outcome.number.begin(), numberSize_, number_.begin());
+}
+
+std::optional<TicketKind> TicketResult::prize() const {
+    return prize_ < 0 ? std::nullopt : std::optional(static_cast<TicketKind>(prize_));
 }
 
 ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outcomes) {
@@ -421,13 +471,9 @@ ReturnDistribution randomReturnDistribution(std::span<const TicketOutcome> outco
 Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources, int fromDraw,
                   int toDraw) {
     Balance balance;
-    for (TicketOutcome& t : ticketOutcomes(tickets, sources)) {
-        if (t.drawNo >= fromDraw && t.drawNo <= toDraw) {
-            balance.outcomes.push_back(std::move(t));
-        }
-    }
-    const long long unit = unitOf(balance.outcomes);
-    const std::vector<std::vector<TicketOutcome>> drawings = byDrawing(balance.outcomes);
+    std::vector<TicketDrawing> order = ticketDrawings(tickets, fromDraw, toDraw);
+    balance.outcomes.reserve(order.size());
+    long long unit = 0;
     std::vector<Parts> parts;
     CountedParts all;
     std::map<std::string, std::pair<BalanceFigures, CountedParts>> months;
@@ -435,15 +481,56 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
     // The drawings of each month and year; the first of either is a start of the sum so far.
     std::map<std::string, std::vector<std::size_t>> monthDrawings;
     std::map<std::string, std::vector<std::size_t>> yearDrawings;
-    for (const std::vector<TicketOutcome>& drawing : drawings) {
+    // The total after each drawing, for the chart.
+    struct Reached {
+        int drawNo = 0;
+        BalanceFigures total;
+    };
+    std::vector<Reached> reached;
+    // A drawing's outcomes are whole only while it is counted: a full log's would not fit.
+    std::vector<TicketOutcome> drawing;
+    for (std::size_t i = 0; i < order.size();) {
+        const int drawNo = order[i].drawNo;
+        drawing.clear();
+        for (; i < order.size() && order[i].drawNo == drawNo; ++i) {
+            TicketOutcome t = outcomeOf(tickets[order[i].index], drawNo, sources);
+            addAmounts(t, unit);
+            balance.outcomes.emplace_back(t);
+            if (t.drawn) {
+                drawing.push_back(std::move(t));
+            } else {
+                balance.pendingSpent += t.spent;
+            }
+        }
+        if (drawing.empty()) {
+            continue;
+        }
         parts.push_back(drawingReturn(drawing));
         countParts(all, parts.back());
         const int date = drawing.front().date;
-        countParts(months[monthKey(date)].second, parts.back());
-        countParts(years[yearKey(date)].second, parts.back());
+        auto& month = months[monthKey(date)];
+        auto& year = years[yearKey(date)];
+        countParts(month.second, parts.back());
+        countParts(year.second, parts.back());
         monthDrawings[monthKey(date)].push_back(parts.size() - 1);
         yearDrawings[yearKey(date)].push_back(parts.size() - 1);
+        BalanceRow row;
+        row.key = decimalText(drawNo);
+        row.label = "第" + row.key + "回";
+        for (const TicketOutcome& t : drawing) {
+            addMoney(row.figures, t);
+            addMoney(balance.total, t);
+            addMoney(month.first, t);
+            addMoney(year.first, t);
+        }
+        balance.drawings.push_back(std::move(row));
+        reached.push_back({drawNo, balance.total});
     }
+    unit = unit == 0 ? 1 : unit;
+    // Not held while the bands are counted, the largest part of the work.
+    order = {};
+    drawing = {};
+    const std::vector<BalanceRow>& drawings = balance.drawings;
     const std::size_t step = (drawings.size() + kChartPoints - 1) / kChartPoints;
     // The sum so far is read at the chart's points and where the first month or year ends: a
     // month or year of the drawings up to one has that sum's band rather than a sum of its own.
@@ -523,35 +610,22 @@ Balance balanceOf(std::span<const Ticket> tickets, const DrawingSources& sources
         }
     }
     for (std::size_t d = 0; d < drawings.size(); ++d) {
-        const std::vector<TicketOutcome>& drawing = drawings[d];
-        BalanceRow row;
-        row.key = decimalText(drawing.front().drawNo);
-        row.label = "第" + row.key + "回";
-        const int date = drawing.front().date;
-        for (const TicketOutcome& t : drawing) {
-            addMoney(row.figures, t);
-            addMoney(balance.total, t);
-            addMoney(months[monthKey(date)].first, t);
-            addMoney(years[yearKey(date)].first, t);
-        }
+        BalanceRow& row = balance.drawings[d];
         row.figures.randomBand = drawingBands[d];
         if ((d + 1) % step == 0 || d + 1 == drawings.size()) {
             const ReturnBand sofar = sofarAt(d);
+            const BalanceFigures& total = reached[d].total;
             CumulativePoint point;
-            point.drawNo = drawing.front().drawNo;
-            point.balance = balance.total.balance();
-            point.expectedBalance = balance.total.randomExpected - balance.total.spent;
-            point.bandLow = sofar.low - balance.total.spent;
-            point.bandHigh = sofar.high - balance.total.spent;
+            point.drawNo = reached[d].drawNo;
+            point.balance = total.balance();
+            point.expectedBalance = total.randomExpected - total.spent;
+            point.bandLow = sofar.low - total.spent;
+            point.bandHigh = sofar.high - total.spent;
             balance.cumulative.push_back(point);
             if (d + 1 == drawings.size()) {
                 balance.total.randomBand = sofar;
             }
         }
-        balance.drawings.push_back(std::move(row));
-    }
-    for (const TicketOutcome& t : balance.outcomes) {
-        balance.pendingSpent += t.drawn ? 0 : t.spent;
     }
     for (std::size_t g = 0; g < 2; ++g) {
         const auto& group = g == 0 ? months : years;
@@ -608,19 +682,20 @@ std::vector<std::string> WinWatch::news(std::span<const TicketOutcome> outcomes)
 }
 
 TicketBook readTicketBook(const std::filesystem::path& folder) {
+    // Taking the lock makes no file, so a folder without a log or a history is left as it is.
+    const HistoryLock lock = HistoryLock::take(folder, LockMode::Shared);
+    return readTicketBook(folder, lock);
+}
+
+TicketBook readTicketBook(const std::filesystem::path& folder, const HistoryLock& lock) {
     TicketBook book;
-    std::error_code ec;
-    // The lock file is the history: a folder without a log is read without making one.
-    std::optional<HistoryLock> lock;
-    if (std::filesystem::exists(resolveDataFile(folder, kTicketLogFileName), ec)) {
-        lock = HistoryLock::take(folder, LockMode::Shared);
-        TicketLogReading reading = readTicketLog(folder, *lock);
-        if (reading.failure) {
-            book.failure = std::move(reading.failure);
-            return book;
-        }
-        book.log = std::move(reading.log);
+    TicketLogReading reading = readTicketLog(folder, lock);
+    if (reading.failure) {
+        book.failure = std::move(reading.failure);
+        return book;
     }
+    book.log = std::move(reading.log);
+    std::error_code ec;
     if (!std::filesystem::exists(resolveDataFile(folder, kHistoryFileName), ec)) {
         return book;  // opening it would make an empty one
     }
@@ -628,9 +703,7 @@ TicketBook readTicketBook(const std::filesystem::path& folder) {
     if (!history.failure) {
         book.history = std::move(history.records);
     }
-    if (lock && lock->held()) {
-        book.facts = readDrawFacts(folder, *lock).facts;
-    }
+    book.facts = readDrawFacts(folder, lock).facts;
     return book;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,6 +75,41 @@ struct TicketOutcome {
 std::vector<TicketOutcome> ticketOutcomes(std::span<const Ticket> tickets,
                                           const DrawingSources& sources);
 
+// One ticket at one of its drawings as a balance keeps it: a full log has hundreds of thousands,
+// so each keeps only what is shown and written of it, in a few bytes.
+class TicketResult {
+  public:
+    TicketResult() = default;
+    explicit TicketResult(const TicketOutcome& outcome);
+
+    int ticketId() const { return ticketId_; }
+    int drawNo() const { return drawNo_; }
+    Game game() const { return game_; }
+    // The digits as bought, at most four as on every ticket the log takes.
+    std::string_view number() const { return {number_.data(), numberSize_}; }
+    PlayKind kind() const { return static_cast<PlayKind>(kind_); }
+    int units() const { return units_; }
+    long long spent() const { return kTicketPrice * units_; }
+    bool drawn() const { return drawn_; }
+    std::optional<TicketKind> prize() const;
+    long long won() const { return won_; }
+    bool payoutKnown() const { return payoutKnown_; }
+
+  private:
+    long long won_ = 0;
+    int ticketId_ = 0;
+    int drawNo_ = 0;
+    std::int16_t units_ = 1;
+    Game game_ = Game::N3;
+    std::uint8_t kind_ = 0;
+    std::int8_t prize_ = -1;  // none
+    bool drawn_ = false;
+    bool payoutKnown_ = true;
+    std::uint8_t numberSize_ = 0;
+    static constexpr std::size_t kNumberSize = 4;
+    std::array<char, kNumberSize> number_{};
+};
+
 struct BalanceFigures {
     long long spent = 0;
     long long won = 0;
@@ -112,7 +150,7 @@ struct Balance {
     std::vector<BalanceRow> months;  // by date; drawings without a date last, under "日付不明"
     std::vector<BalanceRow> years;
     std::vector<CumulativePoint> cumulative;
-    std::vector<TicketOutcome> outcomes;  // of drawings fromDraw..toDraw, registered or not
+    std::vector<TicketResult> outcomes;  // of drawings fromDraw..toDraw, registered or not
 };
 
 // The balance of the tickets' registered drawings fromDraw..toDraw.
@@ -138,15 +176,16 @@ class WinWatch {
 };
 
 // The log, the history and the dates and payouts beside it of a folder, read under one shared
-// lock. A folder without a history has no drawing registered; one without a log has no ticket,
-// and is not touched.
+// lock: taken here, or handed down by a caller that holds it. A folder without a history has no
+// drawing registered; one without a log has no ticket, and is not touched.
 struct TicketBook {
     TicketLog log;
     std::vector<DrawRecord> history;  // drawing d is history[d - 1]
     DrawFacts facts;                  // all unknown when they cannot be read
-    std::optional<Notice> failure;    // the log could not be read
+    std::optional<Notice> failure;    // the lock could not be had or the log not read
 };
 TicketBook readTicketBook(const std::filesystem::path& folder);
+TicketBook readTicketBook(const std::filesystem::path& folder, const HistoryLock& lock);
 
 // "2026-11" from 20261103; empty for 0.
 std::string monthKey(int date);

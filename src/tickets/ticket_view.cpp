@@ -48,14 +48,14 @@ std::string rateText(const BalanceFigures& f) {
     return text;
 }
 
-std::string outcomeText(const TicketOutcome& t) {
-    if (!t.drawn) {
+std::string outcomeText(const TicketResult& t) {
+    if (!t.drawn()) {
         return "未抽せん";
     }
-    if (!t.prize) {
+    if (!t.prize()) {
         return "はずれ";
     }
-    return prizeLabel(*t.prize) + " 当せん";
+    return prizeLabel(*t.prize()) + " 当せん";
 }
 
 std::string bandText(const ReturnBand& band) {
@@ -64,17 +64,19 @@ std::string bandText(const ReturnBand& band) {
 
 }  // namespace
 
-TicketTable ticketTable(std::span<const TicketOutcome> outcomes) {
+TicketTable ticketTable(std::span<const TicketResult> outcomes) {
     TicketTable table;
     table.header = {"番号", "回", "ゲーム", "数字", "種類", "口数", "金額", "結果", "当せん金"};
-    for (const TicketOutcome& t : outcomes) {
+    table.rows.reserve(outcomes.size());
+    table.ticketIds.reserve(outcomes.size());
+    for (const TicketResult& t : outcomes) {
         const std::string won =
-            t.prize ? yenText(t.won) + (t.payoutKnown ? "" : "（理論）") : std::string();
-        table.rows.push_back({decimalText(t.ticketId), "第" + decimalText(t.drawNo) + "回",
-                              std::string(gameLabel(t.game)), t.number,
-                              std::string(playKindLabel(t.kind)), decimalText(t.units) + "口",
-                              yenText(t.spent), outcomeText(t), won});
-        table.ticketIds.push_back(t.ticketId);
+            t.prize() ? yenText(t.won()) + (t.payoutKnown() ? "" : "（理論）") : std::string();
+        table.rows.push_back({decimalText(t.ticketId()), "第" + decimalText(t.drawNo()) + "回",
+                              std::string(gameLabel(t.game())), std::string(t.number()),
+                              std::string(playKindLabel(t.kind())), decimalText(t.units()) + "口",
+                              yenText(t.spent()), outcomeText(t), won});
+        table.ticketIds.push_back(t.ticketId());
     }
     return table;
 }

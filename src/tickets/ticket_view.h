@@ -20,7 +20,7 @@ struct TicketTable {
 
 // One row per ticket and drawing: its number, game, digits, kind, units, drawing, price and
 // outcome ("未抽せん", "はずれ", or the prize and its amount, "理論" beside a theoretical one).
-TicketTable ticketTable(std::span<const TicketOutcome> outcomes);
+TicketTable ticketTable(std::span<const TicketResult> outcomes);
 
 // One row per drawing, month or year: spent, won, balance, return rate, what random tickets
 // give and their band.

@@ -215,7 +215,7 @@ void TicketsWindow::reload() {
             return;
         }
         // Read under the share just had, so that the reading never waits in the window.
-        TicketBook book = readTicketBook(state_.dataFolder);
+        TicketBook book = readTicketBook(state_.dataFolder, lock);
         lock = HistoryLock();
         showBook(std::move(book));
         if (std::exchange(reloadAgain_, false)) {

@@ -71,6 +71,8 @@ TEST(CliBalance, JsonHasTheKeysOfTheIssueAndTheCountsOfEachTicketAndDrawing) {
     const CliRun r = cli.run("balance --json");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
+    // Written an element at a time, as the whole would be dumped.
+    EXPECT_EQ(r.out, j.dump() + "\n");
     // Set 123: set-straight at 1 ((90000 + 15000) / 2 per unit), set-box at 2 (7500), none at 3.
     // N4 1234 straight: nothing at 2 (4321 holds its digits in another order), 900000 at 3;
     // drawing 4 is not drawn.

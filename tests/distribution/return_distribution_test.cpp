@@ -39,8 +39,9 @@ std::map<long long, long double> convolve(const std::map<long long, long double>
 }
 
 // Sums of many parts whose chance of nothing multiplies down past a double's range, of parts of
-// two and three amounts, and of parts too close together to be added in place: every way of
-// counting gives the band of the exact distribution.
+// two and three amounts, of parts too close together to be added in place, and long enough to be
+// placed first by a rougher count: every way of counting gives the band of the exact
+// distribution.
 TEST(ReturnDistribution, EveryWayOfCountingGivesTheExactBand) {
     struct Case {
         const char* name;
@@ -51,6 +52,8 @@ TEST(ReturnDistribution, EveryWayOfCountingGivesTheExactBand) {
         {"rare wins of three amounts",
          {{{{0, 0.97}, {700, 0.02}, {5000, 0.01}}, 150}, {{{0, 0.999}, {90000, 0.001}}, 40}}},
         {"amounts a unit or two apart", {{{{0, 0.6}, {100, 0.3}, {200, 0.1}}, 60}}},
+        {"thousands of units, off the rough count's steps",
+         {{{{0, 0.9}, {100000, 0.1}}, 400}, {{{0, 0.95}, {37000, 0.03}, {123000, 0.02}}, 20}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

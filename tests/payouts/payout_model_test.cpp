@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -101,6 +102,31 @@ TEST(PayoutModel, ClaimsNothingWhereNoKindDiffers) {
         }
     }
     EXPECT_EQ(PayoutModel::fit(DrawFacts{}).validation(Game::N3, TicketKind::Straight), nullptr);
+}
+
+TEST(PayoutModel, FitOfSomeKindsIsTheWholeFitsForThemAndNoneForTheRest) {
+    const DrawFacts facts = factsWhereLargePays(2.0);
+    const PayoutModel whole = PayoutModel::fit(facts);
+    constexpr std::array kinds{TicketKind::Straight};
+    const PayoutModel straight = PayoutModel::fit(facts, kinds);
+    for (const Game game : {Game::N3, Game::N4}) {
+        const PayoutValidation* check = straight.validation(game, TicketKind::Straight);
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->rankCorrelation,
+                  whole.validation(game, TicketKind::Straight)->rankCorrelation);
+        EXPECT_EQ(check->fifthMedians, whole.validation(game, TicketKind::Straight)->fifthMedians);
+        const Digits d = game == Game::N3 ? Digits{5, 7, 9, 0} : Digits{5, 6, 7, 9};
+        const std::optional<PayoutEstimate> a =
+            straight.estimate(game, TicketKind::Straight, d, {});
+        const std::optional<PayoutEstimate> b = whole.estimate(game, TicketKind::Straight, d, {});
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->ratio, b->ratio);
+        EXPECT_EQ(a->low, b->low);
+        EXPECT_EQ(a->high, b->high);
+        EXPECT_EQ(straight.validation(game, TicketKind::Box), nullptr);
+        EXPECT_EQ(straight.drawings(game, TicketKind::Box), 0);
+        EXPECT_FALSE(straight.estimate(game, TicketKind::Box, d, {}));
+    }
 }
 
 TEST(PayoutModel, CacheFitsAgainOnlyWhenTheFactsChange) {

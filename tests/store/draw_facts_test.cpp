@@ -62,6 +62,11 @@ TEST(DrawFacts, FaultyLinesAreToldAndLeftOut) {
         {"not a date", "2,1994-02-30,,,,,,,,,,,", "抽選日"},
         {"short number", "2,,19,,,,,,,,,,", "当選数字"},
         {"letters for yen", "2,,,,12a,,,,,,,,", "n3_straight"},
+        {"a sign alone", "2,,,,,,,,,-,,,", "n4_straight が金額ではありません"},
+        {"negative", "2,,,,,,,,,,-300,,", "n4_box が負の金額"},
+        {"eleven digits", "2,,,,,,,,,,,,10000000000", "n4_set_box が金額ではありません"},
+        {"digits past any number", "2,,,,99999999999999999999999,,,,,,,,", "n3_straight"},
+        {"count before the fields", "x,bad,1,,,,,,,,,,,", "欄の数"},
         {"not after the line before", "1,,,,1,,,,,,,,", "回号が前の行"},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "store/data_files.h"
 #include "store/draw_calendar.h"
+#include "store/folder_commit.h"
 #include "store/numbers.h"
 #include "support/history_builder.h"
+#include "support/temp_folder.h"
 #include "tickets/drawing_sources.h"
 
 namespace tevora {
@@ -137,6 +140,49 @@ TEST(TicketOutcomes, AnUnregisteredOrMissingDrawingIsNotDrawn) {
     EXPECT_FALSE(outcomes[1].drawn);  // the all-zero record is no drawing of 000
     EXPECT_FALSE(outcomes[1].prize);
     EXPECT_FALSE(outcomes[2].drawn);
+}
+
+// The log, the history and the dates beside it are read under one lock, with a log or without:
+// a commit a killed writer left is finished before anything is read, and a folder without files
+// is given none.
+TEST(TicketBook, TheWholeFolderIsReadUnderOneLockWithOrWithoutALog) {
+    const std::string partial = std::string(kHistoryFileName) + ".tevora-0123456789ab.part";
+    for (const bool withLog : {false, true}) {
+        SCOPED_TRACE(withLog ? "with a log" : "without a log");
+        test::TempFolder folder;
+        test::writeHistory(folder.path(), test::historyFrom({"123 1234"}));
+        if (withLog) {
+            ASSERT_FALSE(
+                addTickets(folder.path(), {ticket(0, Game::N3, "123", PlayKind::Box, 1, 1)})
+                    .failure);
+        }
+        const std::string facts =
+            "draw,date,n3,n4,n3_straight,n3_box,n3_set_straight,n3_set_box,n3_mini,n4_straight,"
+            "n4_box,n4_set_straight,n4_set_box\n1,2024-01-31,123,1234,,,,,,,,,\n";
+        test::writeBytes(folder.file(std::string(kDrawFactsFileName)),
+                         {facts.begin(), facts.end()});
+        // The writer had the second drawing's history written, and its record, when it was killed.
+        test::TempFolder next;
+        test::writeHistory(next.path(), test::historyFrom({"123 1234", "321 4321"}));
+        std::filesystem::copy_file(next.file(std::string(kHistoryFileName)), folder.file(partial));
+        const std::string record =
+            "TEVORA-COMMIT 1\n" + partial + "\t" + std::string(kHistoryFileName) + "\nend\n";
+        test::writeBytes(folder.file(std::string(kCommitRecordName)),
+                         {record.begin(), record.end()});
+
+        const TicketBook book = readTicketBook(folder.path());
+        EXPECT_FALSE(book.failure);
+        EXPECT_EQ(book.history.size(), 2U);
+        EXPECT_EQ(drawDate(book.facts, 1), 20240131);
+        EXPECT_EQ(book.log.tickets.size(), withLog ? 1U : 0U);
+        EXPECT_FALSE(commitPending(folder.path()));
+        EXPECT_EQ(std::filesystem::exists(folder.file(std::string(kTicketLogFileName))), withLog);
+    }
+    const test::TempFolder empty;
+    const TicketBook book = readTicketBook(empty.path());
+    EXPECT_FALSE(book.failure);
+    EXPECT_TRUE(book.history.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
 // The digits of every N3 number in order and sorted, counted once.
@@ -324,10 +370,10 @@ TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
         sources.winning = winningFromHistory(records);
         sources.date = calendars[c];
         const Balance balance = balanceOf(tickets, sources);
+        const std::vector<TicketOutcome> outcomes = ticketOutcomes(tickets, sources);
         const auto bandOf = [&](const std::function<bool(const TicketOutcome&)>& in) {
             std::vector<TicketOutcome> part;
-            std::copy_if(balance.outcomes.begin(), balance.outcomes.end(), std::back_inserter(part),
-                         in);
+            std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(part), in);
             return randomReturnDistribution(part).band();
         };
         for (const BalanceRow& row : balance.drawings) {
@@ -347,7 +393,7 @@ TEST(RandomReturn, EachRowsBandIsTheBandOfItsOwnTickets) {
                       }))
                 << c << " " << row.label;
         }
-        EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(balance.outcomes).band());
+        EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(outcomes).band());
     }
 }
 
@@ -370,10 +416,10 @@ TEST(RandomReturn, ALongLogsRowsHaveTheBandsOfTheirOwnTickets) {
     const Balance balance = balanceOf(tickets, sources);
     ASSERT_EQ(balance.outcomes.size(), 1200U);
     ASSERT_EQ(balance.years.size(), 2U);
+    const std::vector<TicketOutcome> outcomes = ticketOutcomes(tickets, sources);
     const auto bandOf = [&](const std::function<bool(const TicketOutcome&)>& in) {
         std::vector<TicketOutcome> part;
-        std::copy_if(balance.outcomes.begin(), balance.outcomes.end(), std::back_inserter(part),
-                     in);
+        std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(part), in);
         return randomReturnDistribution(part).band();
     };
     for (const BalanceRow& row : balance.months) {
@@ -387,7 +433,7 @@ TEST(RandomReturn, ALongLogsRowsHaveTheBandsOfTheirOwnTickets) {
                   }))
             << row.label;
     }
-    EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(balance.outcomes).band());
+    EXPECT_EQ(balance.total.randomBand, randomReturnDistribution(outcomes).band());
     EXPECT_EQ(balance.cumulative.size(), 60U);
 }
 
@@ -409,7 +455,7 @@ TEST(RandomReturn, ABandFarAboveTheMeanIsReached) {
     ASSERT_EQ(balance.cumulative.size(), 2U);
     EXPECT_EQ(balance.cumulative[0].bandHigh + 30 * 200, expected.high);
     EXPECT_EQ(balance.total.randomBand, expected);
-    EXPECT_EQ(randomReturnDistribution(balance.outcomes).band(), expected);
+    EXPECT_EQ(randomReturnDistribution(ticketOutcomes(tickets, sources)).band(), expected);
     ASSERT_EQ(balance.months.size(), 1U);
     EXPECT_EQ(balance.months[0].figures.randomBand, expected);
     EXPECT_EQ(balance.drawings[0].figures.randomBand, expected);
@@ -451,7 +497,7 @@ TEST(RandomReturn, RandomTicketsCountAtTheirDrawingsRealPayouts) {
     EXPECT_EQ(balance.drawings[2].figures.randomExpected, 0);  // no box matches 555
     EXPECT_EQ(balance.drawings[2].figures.randomBand, (ReturnBand{0, 0}));
     // The whole: no win 1 - 0.0296 of the time at drawing 1, and the rest far below 2.5 %.
-    const ReturnDistribution whole = randomReturnDistribution(balance.outcomes);
+    const ReturnDistribution whole = randomReturnDistribution(ticketOutcomes(tickets, sources));
     EXPECT_NEAR(whole.mean(), 30 * 500.0 + 90 + set, 1e-6);
     EXPECT_EQ(whole.band(), (ReturnBand{0, 500000}));
     EXPECT_EQ(balance.total.randomBand, whole.band());

@@ -1,8 +1,8 @@
 // @ts-check
 // The core runs here, off the page's thread. Every operation takes the Web Lock of the data (so
-// one tab at a time writes, and a reader never sees a half-made change), reads the files afresh
-// from IndexedDB (another tab may have changed them), runs, and saves what changed before it
-// answers.
+// one tab at a time writes, and a reader never sees a half-made change), takes the files as they
+// stand in IndexedDB (read again only when another tab or worker has written since), runs, and
+// saves what changed before it answers.
 import { DATA_FILES, blankLabels, openCore } from './core.js';
 import { loadFiles, saveFiles, storageKind } from './storage.js';
 
@@ -86,7 +86,7 @@ const operations = {
   predict: [true, (core, target) => core.predict(target)],
   predictTyped: [true, (core, txtkai) => core.predictTyped(txtkai)],
   // The next drawing's candidates as 連続予想 makes them, kept nowhere: a reader's run saves
-  // nothing, and the next operation reads the files afresh.
+  // nothing, and the next operation puts the stored files back.
   preview: [false, (core) => ({ ...core.predict(0), stored: false })],
   stats: [false, (core, game, from, to) => core.stats(game, from, to)],
   analyze: [false, (core, game, from, to) => core.analyze(game, from, to)],
@@ -122,34 +122,36 @@ function localLock(fn) {
   return turn;
 }
 
+// fn is told whether it holds the Web Lock, which no other tab's write can pass.
 async function withLock(writes, fn) {
   if (scope.navigator?.locks?.request) {
     let started = false;
     try {
       return await navigator.locks.request('tevora-data', { mode: writes ? 'exclusive' : 'shared' }, () => {
         started = true;
-        return fn();
+        return fn(true);
       });
     } catch (e) {
       // Refused before it ran: the page goes on with this worker's own lock.
       if (started) throw e;
     }
   }
-  return localLock(fn);
+  return localLock(() => fn(false));
 }
 
 async function run(op, args) {
   const [writes, fn] = operations[op];
   const core = await ready;
-  return withLock(writes, async () => {
-    const before = await loadFiles();
+  return withLock(writes, async (locked) => {
+    const before = await loadFiles(locked);
+    // Put back every time: a reader's run may have changed the folder it leaves behind.
     core.putFiles(before);
     const result = await fn(core, ...args);
     if (writes) {
       const after = core.files();
       if (DATA_FILES.some((name) => !same(before[name], after[name]))) {
         try {
-          await saveFiles(after);
+          await saveFiles(after, locked);
         } catch {
           return { saveFailed: { title: '注意', text: SAVE_FAILED, fileFailure: true } };
         }

@@ -2,10 +2,11 @@
 // phone and a desktop size, the keyboard alone, offline use, and storage that survives a killed
 // tab and two tabs writing at once.
 import assert from 'node:assert/strict';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { DATA_FILES } from '../src/core.js';
 import { DESKTOP, PHONE, go, openPage, runRecordUnfolded, startSite, storedHashes, workerOp } from './browser.mjs';
 import { HISTORY_CSV, PAYOUTS_CSV, compareStep, nativeHashes, root, runCli, sha256, siteDir, steps, writeCp932Files } from './scenario.mjs';
 
@@ -497,6 +498,59 @@ test('a killed tab loses nothing it reported stored, and two tabs writing at onc
     await b.reload();
     await b.waitForSelector('body[data-ready="home"]');
     assert.equal(await b.$eval('#txtkai', (i) => i.value), '7108');
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test('a worker keeps the files between operations and still sees each later write: another tab\'s, and an earlier build\'s', async () => {
+  const context = await site.browser.createBrowserContext();
+  const folder = nativeFolder();
+  const nextOf = async (page) => {
+    const { failure, dateText, dueText, clockText, ...figures } = await workerOp(page, 'nextDrawing');
+    return figures;
+  };
+  const nativeNext = () => JSON.parse(runCli(folder, ['next', '--json']).out);
+  try {
+    const a = await openPage(site, context);
+    const b = await openPage(site, context);
+    await importBundled(a);
+    runCli(folder, ['import', HISTORY_CSV]);
+    assert.deepEqual(await nextOf(a), nativeNext());
+    assert.equal((await workerOp(b, 'registerEntry', '7106', '123', '4567', false)).stored, true);
+    nativeRegister(folder, 7106, '123', '4567');
+    assert.deepEqual(await nextOf(a), nativeNext());
+
+    // A tab still on the build before this one stores Uint8Arrays, deletes a missing file, and
+    // leaves the token of the last write as it was.
+    nativeRegister(folder, 7107, '234', '5678');
+    const files = Object.fromEntries(DATA_FILES.map((name) => {
+      const file = path.join(folder, name);
+      return [name, existsSync(file) ? readFileSync(file).toString('base64') : null];
+    }));
+    await a.evaluate(async (files) => {
+      const db = await new Promise((resolve, reject) => {
+        const r = indexedDB.open('tevora', 1);
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+      });
+      const tx = db.transaction('files', 'readwrite');
+      for (const [name, text] of Object.entries(files)) {
+        if (text) tx.objectStore('files').put(Uint8Array.from(atob(text), (c) => c.charCodeAt(0)), name);
+        else tx.objectStore('files').delete(name);
+      }
+      await new Promise((resolve, reject) => {
+        tx.oncomplete = resolve;
+        tx.onerror = () => reject(tx.error);
+      });
+      db.close();
+    }, files);
+    assert.deepEqual(await nextOf(a), nativeNext());
+    // A write after them keeps both registrations.
+    assert.equal((await workerOp(a, 'predict', 7000)).stored, true);
+    runCli(folder, ['predict', '--target', '7000']);
+    assert.deepEqual(await storedHashes(b), nativeHashes(folder));
   } finally {
     rmSync(folder, { recursive: true, force: true });
     await context.close();
