@@ -352,23 +352,13 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
 
     // Every file the import changes becomes the folder's together.
     FolderWrite unit(lock);
-    // The dates and payouts need nothing of the drawings' records: they are merged, checked and
-    // written meanwhile.
     FactsImport facts;
-    std::exception_ptr factsThrew;
     const int total = static_cast<int>(steps.size());
     ImportImage image(std::move(stored), state.recordCount, predictions.recordCount(),
                       steps.empty() ? 0 : steps.back().drawing->drawNo);
     ImportCounts counts;
     std::optional<Notice> failure;
-    {
-        const BesideTask beside([&] {
-            try {
-                facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
-            } catch (...) {
-                factsThrew = std::current_exception();
-            }
-        });
+    const std::function<void()> enterAll = [&] {
         for (int done = 0; done < total; ++done) {
             const Step& step = steps[static_cast<std::size_t>(done)];
             if (progress && done % kProgressStep == 0) {
@@ -385,9 +375,26 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         if (FolderCommit* commit = lock.collecting(); commit != nullptr && !failure) {
             commit->syncAhead();  // the records reach the disk while the facts are being made
         }
+    };
+    const std::function<void()> importFacts = [&] {
+        facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
+    };
+    // The drawings' records and the dates and payouts need nothing of each other: one is made
+    // beside the other, and the one that tells the progress on the caller's thread.
+    std::exception_ptr besideThrew;
+    {
+        const std::function<void()>& beside = progress ? importFacts : enterAll;
+        const BesideTask task([&] {
+            try {
+                beside();
+            } catch (...) {
+                besideThrew = std::current_exception();
+            }
+        });
+        (progress ? enterAll : importFacts)();
     }
-    if (factsThrew) {
-        std::rethrow_exception(factsThrew);
+    if (besideThrew) {
+        std::rethrow_exception(besideThrew);
     }
     if (failure) {
         outcome.failure = std::move(failure);
