@@ -1,9 +1,14 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +18,8 @@
 #include "store/draw_record.h"
 #include "store/numbers.h"
 #include "store/prediction_record.h"
+
+extern char** environ;
 
 namespace {
 
@@ -147,6 +154,63 @@ void BM_GoalImport(benchmark::State& state) {
     std::filesystem::remove_all(floorFolder);
 }
 BENCHMARK(BM_GoalImport)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Runs program with arguments in folder, its output thrown away; false when it fails.
+bool runIn(const std::filesystem::path& folder, std::vector<std::string> arguments) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = 0;
+    const bool ran =
+        posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ) == 0 &&
+        waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ran;
+}
+
+// tevora-cli import of a 9999-drawing CSV into an empty folder as a whole process, beside a
+// program of its own that reads the same CSV and writes and syncs files of the sizes the import
+// leaves (import_floor.cpp); the goal is 2.5x. The folders are made and removed outside the time.
+void BM_GoalImportProcess(benchmark::State& state) {
+    const std::filesystem::path csvFolder = freshFolder();
+    const std::filesystem::path csv = csvFolder / "history.csv";
+    std::ofstream(csv, std::ios::binary) << historyCsv(9999);
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> jobTime{0};
+    std::chrono::duration<double> floorTime{0};
+    for (auto _ : state) {
+        const std::filesystem::path folder = freshFolder();
+        const std::filesystem::path floorFolder = freshFolder();
+        const Clock::time_point start = Clock::now();
+        const bool imported = runIn(folder, {TEVORA_CLI, "import", csv.string()});
+        const Clock::time_point between = Clock::now();
+        const bool floored = runIn(floorFolder, {TEVORA_IMPORT_FLOOR, csv.string()});
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(between - start).count());
+        jobTime += between - start;
+        floorTime += end - between;
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(floorFolder);
+        if (!imported || !floored) {
+            state.SkipWithError("the import or its floor failed");
+            break;
+        }
+    }
+    std::filesystem::remove_all(csvFolder);
+    const auto runs =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["floor_ms"] = floorTime.count() * 1000.0 / runs;
+    state.counters["ratio"] = floorTime.count() > 0.0 ? jobTime.count() / floorTime.count() : 0.0;
+    state.counters["goal"] = 2.5;
+}
+BENCHMARK(BM_GoalImportProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Importing the same file again: every drawing is compared and skipped, nothing is written.
 void BM_ImportUnchangedHistory(benchmark::State& state) {

@@ -130,6 +130,18 @@ std::optional<std::string> digitsProblem(std::string_view text, CsvColumn game) 
 
 // YYYY-MM-DD, YYYY/MM/DD (month and day of one or two digits) or YYYY年M月D日, as YYYYMMDD.
 std::optional<int> dateValue(std::string_view text) {
+    // The usual form, YYYY-MM-DD, read at once.
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        int value = 0;
+        bool digits = true;
+        for (const std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            digits = digits && text[at] >= '0' && text[at] <= '9';
+            value = value * 10 + (text[at] - '0');
+        }
+        if (digits) {
+            return isCalendarDate(value) ? std::optional<int>(value) : std::nullopt;
+        }
+    }
     std::size_t pos = 0;
     const std::optional<int> year = number(text, pos, 4);
     if (!year || pos != 4) {

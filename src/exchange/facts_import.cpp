@@ -1,5 +1,6 @@
 #include "exchange/facts_import.h"
 
+#include <algorithm>
 #include <string>
 
 #include "exchange/facts_values.h"
@@ -14,6 +15,12 @@ namespace {}  // namespace
 
 int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const DrawRecord> stored) {
     int changed = 0;
+    int last = 0;
+    for (const CsvDrawing& d : csv.drawings) {
+        last = std::max(last, d.drawNo);
+    }
+    facts.drawings.reserve(static_cast<std::size_t>(last));
+    const DrawFact none;
     for (const CsvDrawing& d : csv.drawings) {
         std::string n3 = d.n3;
         std::string n4 = d.n4;
@@ -26,7 +33,7 @@ int mergeDrawFacts(DrawFacts& facts, const HistoryCsv& csv, std::span<const Draw
             n4 = n4DigitText(stored[at - 1]);
         }
         const auto k = static_cast<std::size_t>(d.drawNo);
-        const DrawFact before = k <= facts.drawings.size() ? facts.drawings[k - 1] : DrawFact{};
+        const DrawFact& before = k <= facts.drawings.size() ? facts.drawings[k - 1] : none;
         DrawFact after = before;
         // Payouts of other digits belonged to the drawing these replace; its date stays.
         if ((!after.n3.empty() && after.n3 != n3) || (!after.n4.empty() && after.n4 != n4)) {

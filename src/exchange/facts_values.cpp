@@ -84,11 +84,11 @@ FactsValueReview reviewFactValues(const DrawFacts& before, const DrawFacts& afte
     }
 
     int anchor = 0;  // the last dated drawing of the calendar before the one looked at
+    const DrawFact none;
     for (std::size_t i = 0; i < after.drawings.size(); ++i) {
         const DrawFact& fact = after.drawings[i];
         const int drawNo = static_cast<int>(i) + 1;
         if (isChanged[i + 1]) {
-            const DrawFact none;
             const DrawFact& old = i < before.drawings.size() ? before.drawings[i] : none;
             if (fact.date != 0 && fact.date != old.date && anchor != 0 &&
                 drawNo - anchor <= kLongestCount) {

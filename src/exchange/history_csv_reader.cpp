@@ -231,6 +231,12 @@ class TableReader final : public RecordSink {
                 needed_ = std::max(needed_, *found[c] + 1);
             }
         }
+        payoutColumns_.clear();
+        for (std::size_t c = kFirstKind; c < kColumns; ++c) {
+            if (found[c]) {
+                payoutColumns_.push_back(c);
+            }
+        }
     }
 
     void takeLine(const CsvRecord& record) {
@@ -266,7 +272,10 @@ class TableReader final : public RecordSink {
             }
         }
         std::array<std::optional<long long>, 5> byKind{};
-        for (std::size_t c = kFirstKind; c < kColumns && !reason; ++c) {
+        for (const std::size_t c : payoutColumns_) {
+            if (reason) {
+                break;
+            }
             const auto column = static_cast<CsvColumn>(c);
             std::optional<long long>& value = c < kFirstGamePayout
                                                   ? byKind[c - kFirstKind]
@@ -291,7 +300,9 @@ class TableReader final : public RecordSink {
         if (openGame) {
             table_.numbers.emplace_back(field(CsvColumn::Number));
         }
-        table_.kinds.push_back(byKind);
+        if (!table_.both) {
+            table_.kinds.push_back(byKind);  // a file of both games names every payout's game
+        }
         table_.rows.push_back(std::move(drawing));
     }
 
@@ -300,12 +311,18 @@ class TableReader final : public RecordSink {
     bool broken_ = false;
     bool guessedHeader_ = false;  // no line named the drawing column: the first stands for it
     std::size_t needed_ = 0;
+    std::vector<std::size_t>
+        payoutColumns_;  // the payout columns the file has; the rest stay empty
     int dataLines_ = 0;
     std::vector<CsvRecord> waiting_;
     std::vector<int> lineOfDrawing_ = std::vector<int>(kMaxDrawNo + 1, 0);
 };
 
 void readReading(std::string_view bytes, const DecodedText& reading, FileTable& table) {
+    // A row a line: the list is made once, not moved as it grows.
+    table.rows.reserve(std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(reading.text.begin(), reading.text.end(), '\n')) + 1,
+        kMaxCsvDataLines));
     TableReader reader(table);
     if (reading.failure) {
         reader.fail(0, *reading.failure);

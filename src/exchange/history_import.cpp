@@ -1,9 +1,12 @@
 #include "exchange/history_import.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <system_error>
+#include <thread>
 
 #include "exchange/facts_import.h"
 #include "store/data_files.h"
@@ -229,6 +232,32 @@ class ImportImage {
     Range predictionRange_;
 };
 
+// A task run on a thread of its own while the caller goes on, or at once where no thread can be
+// had; joined when it goes.
+class BesideTask {
+  public:
+    explicit BesideTask(const std::function<void()>& task) {
+#ifndef __EMSCRIPTEN__
+        try {
+            thread_.emplace(task);
+            return;
+        } catch (const std::system_error&) {
+        }
+#endif
+        task();
+    }
+    ~BesideTask() {
+        if (thread_) {
+            thread_->join();
+        }
+    }
+    BesideTask(const BesideTask&) = delete;
+    BesideTask& operator=(const BesideTask&) = delete;
+
+  private:
+    std::optional<std::thread> thread_;
+};
+
 // How often the planning tells its progress.
 constexpr int kProgressStep = 256;
 
@@ -321,30 +350,57 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
         return outcome;
     }
 
+    // Every file the import changes becomes the folder's together.
+    FolderWrite unit(lock);
+    FactsImport facts;
     const int total = static_cast<int>(steps.size());
     ImportImage image(std::move(stored), state.recordCount, predictions.recordCount(),
                       steps.empty() ? 0 : steps.back().drawing->drawNo);
     ImportCounts counts;
-    for (int done = 0; done < total; ++done) {
-        const Step& step = steps[static_cast<std::size_t>(done)];
-        if (progress && done % kProgressStep == 0) {
-            progress(done, total);
+    std::optional<Notice> failure;
+    const std::function<void()> enterAll = [&] {
+        for (int done = 0; done < total; ++done) {
+            const Step& step = steps[static_cast<std::size_t>(done)];
+            if (progress && done % kProgressStep == 0) {
+                progress(done, total);
+            }
+            if (step.action == Action::Skip) {
+                ++counts.skipped;
+                continue;
+            }
+            image.enter(*step.drawing);
+            ++(step.action == Action::Add ? counts.added : counts.replaced);
         }
-        if (step.action == Action::Skip) {
-            ++counts.skipped;
-            continue;
+        failure = writeImage(image, *history, predictions);
+        if (FolderCommit* commit = lock.collecting(); commit != nullptr && !failure) {
+            commit->syncAhead();  // the records reach the disk while the facts are being made
         }
-        image.enter(*step.drawing);
-        ++(step.action == Action::Add ? counts.added : counts.replaced);
+    };
+    const std::function<void()> importFacts = [&] {
+        facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
+    };
+    // The drawings' records and the dates and payouts need nothing of each other: one is made
+    // beside the other, and the one that tells the progress on the caller's thread.
+    std::exception_ptr besideThrew;
+    {
+        const std::function<void()>& beside = progress ? importFacts : enterAll;
+        const BesideTask task([&] {
+            try {
+                beside();
+            } catch (...) {
+                besideThrew = std::current_exception();
+            }
+        });
+        (progress ? enterAll : importFacts)();
     }
-    // Every file the import changes becomes the folder's together.
-    FolderWrite unit(lock);
-    if (std::optional<Notice> failure = writeImage(image, *history, predictions)) {
+    if (besideThrew) {
+        std::rethrow_exception(besideThrew);
+    }
+    if (failure) {
         outcome.failure = std::move(failure);
         return outcome;
     }
     static_cast<void>(dropStoreMarks(state.dataFolder, lock, image.resetDrawings()));
-    const FactsImport facts = importDrawFacts(state.dataFolder, lock, csv, {}, confirmed);
     if (!facts.problems.empty()) {
         outcome.problems = facts.problems;
         outcome.doubtful = facts.onlyDoubts;
@@ -403,6 +459,7 @@ ExportOutcome exportHistory(AppState& state, bool withPayouts) {
         outcome.failure->kind = NoticeKind::FileFailure;
         return outcome;
     }
+    const DrawFact none;
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (neverRegistered(stored[i])) {
             continue;
@@ -411,7 +468,6 @@ ExportOutcome exportHistory(AppState& state, bool withPayouts) {
         const std::string n3 = n3DigitText(stored[i]);
         const std::string n4 = n4DigitText(stored[i]);
         // Facts of other digits are of a drawing since replaced.
-        const DrawFact none;
         const DrawFact& fact = i < reading.facts.drawings.size() ? reading.facts.drawings[i] : none;
         const bool agrees =
             (fact.n3.empty() || fact.n3 == n3) && (fact.n4.empty() || fact.n4 == n4);

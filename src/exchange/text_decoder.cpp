@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace tevora {
 
@@ -63,6 +65,16 @@ void convertAll(iconv_t converter, std::string& pending, std::size_t unit, std::
 std::optional<std::size_t> firstNonUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Runs of ASCII, most of any history file, eight bytes at a time.
+        for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) {
+                break;
+            }
+        }
+        if (i >= bytes.size()) {
+            break;
+        }
         const auto lead = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 0;
         unsigned char low = 0x80;
@@ -117,8 +129,12 @@ bool looksLikeUtf16(std::string_view bytes) {
         return false;
     }
     std::array<std::size_t, 2> zeros{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        zeros[i % 2] += bytes[i] == '\0' ? 1 : 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        zeros[0] += bytes[i] == '\0' ? 1 : 0;
+        zeros[1] += bytes[i + 1] == '\0' ? 1 : 0;
+    }
+    if (bytes.size() % 2 != 0) {
+        zeros[0] += bytes.back() == '\0' ? 1 : 0;
     }
     // Zeros in one half only: a run of zero bytes is not text of any kind.
     const std::size_t half = bytes.size() / 2;
@@ -219,6 +235,26 @@ std::vector<DecodedText> decodeText(std::string_view bytes) {
 
 int firstLineLongerThan(std::string_view bytes, TextEncoding encoding, std::size_t limit) {
     const bool wide = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+    if (!wide) {
+        // Bytes: each line's length taken at its end.
+        int line = 1;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c != '\r' && c != '\n') {
+                continue;
+            }
+            if (i - start > limit) {
+                return line;
+            }
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+            ++line;
+            start = i + 1;
+        }
+        return bytes.size() - start > limit ? line : 0;
+    }
     const std::size_t unit = wide ? 2 : 1;
     const auto at = [&](std::size_t i) -> unsigned {
         if (!wide) {

@@ -131,7 +131,19 @@ int drawDayAfter(int date, long long count) {
 }
 
 int nextDrawDay(int date) {
-    return drawDayAfter(date, 1);
+    // A weekend and the year's end together skip at most six days: walked, not searched. Day 4,
+    // 1970-01-05, was a Monday.
+    for (long long day = dayNumber(date) + 1;; ++day) {
+        const long long w = ((day - 4) % 7 + 7) % 7;
+        if (w >= 5) {
+            continue;
+        }
+        const int next = dateOfDay(day);
+        const int monthDay = next % 10000;
+        if (monthDay != 1231 && (monthDay < 101 || monthDay > 103)) {
+            return next;
+        }
+    }
 }
 
 int expectedDrawDate(const DrawFacts& facts, int drawNo) {

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -124,6 +127,67 @@ int unnamedFile(const std::filesystem::path& folder, mode_t mode, std::filesyste
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87u;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Fu;
+
+uint64_t rotl(uint64_t x, int r) {
+    return (x << r) | (x >> (64 - r));
+}
+
+uint64_t wordAt(const uint8_t* at) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+}  // namespace
+
+void ContentDigest::add(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) {
+        return;  // which may have no bytes to point at
+    }
+    total_ += bytes.size();
+    const auto stripe = [this](const uint8_t* at) {
+        for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
+            lanes_[lane] = rotl(lanes_[lane] + wordAt(at + 8 * lane) * kPrime2, 31) * kPrime1;
+        }
+    };
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(kStripe - pendingSize_, bytes.size());
+        std::memcpy(pending_.data() + pendingSize_, bytes.data(), take);
+        pendingSize_ += take;
+        bytes = bytes.subspan(take);
+        if (pendingSize_ < kStripe) {
+            return;
+        }
+        stripe(pending_.data());
+        pendingSize_ = 0;
+    }
+    std::size_t at = 0;
+    for (; at + kStripe <= bytes.size(); at += kStripe) {
+        stripe(bytes.data() + at);
+    }
+    std::memcpy(pending_.data(), bytes.data() + at, bytes.size() - at);
+    pendingSize_ = bytes.size() - at;
+}
+
+uint64_t ContentDigest::value() const {
+    uint64_t h = rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) +
+                 rotl(lanes_[3], 18) + total_ * kPrime1;
+    for (std::size_t i = 0; i < pendingSize_; ++i) {
+        h = rotl(h ^ (pending_[i] * kPrime1), 23) * kPrime2;
+    }
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    return h;
+}
 
 // The rename itself reaches the disk with its folder; a file system that cannot sync a folder
 // still has the file whole.
@@ -249,17 +313,25 @@ bool FileReplacement::write(std::span<const uint8_t> bytes) {
         }
         done += static_cast<std::size_t>(put);
     }
-    return ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
+    if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
+        return false;
+    }
+    ContentDigest digest;
+    digest.add(bytes);
+    contentsSynced_.reset();
+    writtenSize_ = bytes.size();
+    writtenDigest_ = digest.value();
+    return true;
 }
 
-bool FileReplacement::prepare() {
+bool FileReplacement::prepare(bool synced) {
     if (failure_ != Failure::None || committed_) {
         return false;
     }
     if (prepared_) {
         return true;
     }
-    bool ok = syncDescriptor(fd_);
+    bool ok = !synced || syncContents();
     const std::filesystem::path folder =
         target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
     // An unnamed file gets a name only now; a kill between this and the rename leaves a file the
@@ -289,9 +361,17 @@ bool FileReplacement::rename() {
         return false;
     }
     committed_ = true;
-    ::close(fd_);  // the data reached the disk before the rename
+    ::close(fd_);  // the contents reached the disk before the rename
     fd_ = -1;
     return true;
+}
+
+bool FileReplacement::syncContents() {
+    // A sync that failed may have lost the pages it reported; a second would not say so.
+    if (!contentsSynced_) {
+        contentsSynced_ = fd_ >= 0 && syncDescriptor(fd_);
+    }
+    return *contentsSynced_;
 }
 
 bool FileReplacement::commit() {

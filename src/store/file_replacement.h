@@ -1,11 +1,30 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
 namespace tevora {
+
+// A fast 64-bit digest of a file's contents, fed in pieces of any size: what a commit record
+// holds of each new file, so that a file that did not reach the disk whole is told from one that
+// did. Not proof against a forger.
+class ContentDigest {
+  public:
+    void add(std::span<const uint8_t> bytes);
+    uint64_t value() const;
+
+  private:
+    static constexpr std::size_t kStripe = 32;
+    std::array<uint64_t, 4> lanes_ = {0x9E3779B185EBCA87u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                      0x85EBCA77C2B2AE63u};
+    std::array<uint8_t, kStripe> pending_{};
+    std::size_t pendingSize_ = 0;
+    uint64_t total_ = 0;
+};
 
 // A new file written beside its target and moved over it only once it is whole: a write that
 // fails, or a process killed at any instant, leaves the target as it was and no partial file
@@ -45,6 +64,7 @@ class FileReplacement {
     const std::filesystem::path& target() const { return target_; }
 
     // Makes bytes the whole contents of the partial file. False when the write fails.
+    // The size and digest of what was written are kept for a commit record.
     bool write(std::span<const uint8_t> bytes);
     bool write(std::string_view text) {
         return write(
@@ -63,12 +83,19 @@ class FileReplacement {
     bool commit();
 
     // The two halves of commit, for a commit of several files together (FolderCommit): the
-    // partial file brought to the disk under a name of its own in the target's folder, which
-    // the destructor still removes until renamed...
-    bool prepare();
+    // partial file given a name of its own in the target's folder, which the destructor still
+    // removes until renamed, and brought to the disk unless synced is false...
+    bool prepare(bool synced = true);
     const std::filesystem::path& preparedPath() const { return named_; }
     // ...and the rename over the target, without the folder's sync.
     bool rename();
+    // Brings the new contents to the disk, after a prepare that did not and before the rename;
+    // once they are, again only tells so, and once that failed, fails.
+    bool syncContents();
+
+    // The size and digest of the contents last written.
+    std::size_t writtenSize() const { return writtenSize_; }
+    uint64_t writtenDigest() const { return writtenDigest_; }
 
   private:
     std::filesystem::path target_;
@@ -79,6 +106,9 @@ class FileReplacement {
     Failure failure_ = Failure::None;
     bool committed_ = false;
     bool prepared_ = false;
+    std::optional<bool> contentsSynced_;  // since the last write
+    std::size_t writtenSize_ = 0;
+    uint64_t writtenDigest_ = 0;
 };
 
 // Removes the partial files that killed writers left in folder (none while a commit record

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,16 +14,22 @@
 namespace tevora {
 
 // A write that changes several files of the data folder commits them as one: each new file is
-// written and synced beside its target first, then a small commit record naming them all is
-// synced, then the renames follow and the record is removed. A process killed before the record
-// stands leaves the folder as it was; one killed after leaves a record that whoever takes the
-// folder's lock next completes (completePendingCommit), so the folder is wholly as intended.
+// written beside its target, then a small commit record naming them all, with each one's size and
+// digest, is put in place; the files, the record and the folder are synced together, then the
+// renames follow and the record is removed. A process killed before the record stands leaves the
+// folder as it was; one killed after leaves a record that whoever takes the folder's lock next
+// completes (completePendingCommit), so the folder is wholly as intended. A record whose files do
+// not all match it (a power failure before they reached the disk, which is before any rename) is
+// dropped with them instead, and the folder stays as it was.
 //
 // The record, in the folder beside the files it names:
-//   TEVORA-COMMIT 1
-//   <partial file name>\t<target name>      one line per file, in the order renamed
-//   -\t<target name>                         one line per file removed, after the renames
+//   TEVORA-COMMIT 2
+//   <partial file name>\t<target name>\t<size>\t<digest>   one line per file, in the order
+//                                                        renamed; the digest in 16 hex digits
+//   -\t<target name>                                     one line per file removed, after them
 //   end
+// A record of the first kind ("TEVORA-COMMIT 1", without sizes and digests) was put in place only
+// after its files were synced, and is completed as it stands.
 inline constexpr std::string_view kCommitRecordName = "TEVCOMMIT.txt";
 
 class FolderCommit {
@@ -30,18 +37,26 @@ class FolderCommit {
     explicit FolderCommit(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     // Takes a replacement whose new contents are written; a later one for the same target takes
-    // the earlier one's place.
+    // the earlier one's place. Writers on several threads may add at once.
     void add(std::unique_ptr<FileReplacement> replacement);
     // Removes the file of the folder named, with the others.
-    void remove(const std::string& name) { removed_.push_back(name); }
+    void remove(const std::string& name) {
+        const std::lock_guard hold(adding_);
+        removed_.push_back(name);
+    }
     bool empty() const { return files_.empty() && removed_.empty(); }
 
-    // Makes every file added the folder's, all together; false when that fails before the record
-    // stands, and then nothing has changed.
+    // Brings the files added so far to the disk now, while the writer goes on with others; the
+    // commit then waits only for what came after.
+    void syncAhead();
+
+    // Makes every file added the folder's, all together; false when that fails before the
+    // renames, and then nothing has changed.
     bool commit();
 
   private:
     std::filesystem::path folder_;
+    std::mutex adding_;
     std::vector<std::unique_ptr<FileReplacement>> files_;
     std::vector<std::string> removed_;
 };

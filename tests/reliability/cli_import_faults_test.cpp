@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "reliability/history_invariants.h"
 #include "store/data_files.h"
 #include "store/draw_record.h"
+#include "store/file_replacement.h"
 #include "store/prediction_record.h"
 #include "support/history_builder.h"
 #include "support/temp_folder.h"
@@ -266,6 +268,56 @@ TEST(CliImportFaults, KilledImportsOfTheWholeFolderLeaveItOldOrNew) {
     ASSERT_NE(predicted[3], imported[3]);
     const KillLoop predict{{"predict"}, files, {imported, predicted}, {"check"}};
     predict.run(folder, kRounds / 2, 2028);
+}
+
+// A commit that a killed import left, its record standing: either its new files are whole, or a
+// power failure took part of one before any was renamed. check, which finishes or drops it, is
+// itself killed at random; after the next check the folder is wholly new, or wholly old when a
+// file was lost, and no partial file stays.
+TEST(CliImportFaults, KilledRecoveriesOfACommitLeaveTheFolderOldOrNew) {
+    constexpr int kRounds = 100;
+    test::TempFolder folder;
+    const std::vector<std::string> targets = {"TEVORA.dat", "TEVEXP.dat"};
+    const auto importedFiles = [&](const std::vector<std::string>& drawings) {
+        for (const std::string& name : targets) {
+            std::filesystem::remove(folder.file(name));
+        }
+        writeText(folder.file("in.csv"), csvOf(drawings, 1));
+        EXPECT_EQ(exitCodeOf(startCli(folder.path(), {"import", "in.csv"})), 0);
+        return filesOf(folder, targets);
+    };
+    const std::vector<Bytes> old = importedFiles(test::sampleDrawings(800));
+    const std::vector<Bytes> imported = importedFiles(test::sampleDrawings(900));
+    const std::vector<std::string> partials = {"TEVORA.dat.tevora-0123456789ab.part",
+                                               "TEVEXP.dat.tevora-ba9876543210.part"};
+    std::string record = "TEVORA-COMMIT 2\n";
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        ContentDigest digest;
+        digest.add(imported[i]);
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest.value()));
+        record += partials[i] + "\t" + targets[i] + "\t" + std::to_string(imported[i].size()) +
+                  "\t" + hex + "\n";
+    }
+    record += "end\n";
+    const std::vector<std::string> files = {targets[0], targets[1], partials[0], partials[1],
+                                            "TEVCOMMIT.txt"};
+    const Bytes recordBytes(record.begin(), record.end());
+
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "a file lost" : "the files whole");
+        Bytes lastPartial = imported[1];
+        if (lost) {
+            lastPartial.resize(lastPartial.size() - kPredictionRecordSize);
+        }
+        const std::vector<Bytes> pending = {old[0], old[1], imported[0], lastPartial, recordBytes};
+        const std::vector<Bytes> settled =
+            lost ? std::vector<Bytes>{old[0], old[1], {}, {}, {}}
+                 : std::vector<Bytes>{imported[0], imported[1], {}, {}, {}};
+        const KillLoop recovery{{"check"}, files, {pending, settled}, {"check"}};
+        EXPECT_GE(recovery.run(folder, kRounds, lost ? 31 : 37), kRounds / 10)
+            << "the kills must often cut a recovery short";
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,64 @@ TEST(FolderCommit, TheNextLockHolderFinishesACommitLeftByAKilledWriter) {
             EXPECT_FALSE(fs::exists(folder.file(a)));
             EXPECT_FALSE(fs::exists(folder.file(b)));
         }
+    }
+}
+
+// A record that tells each new file's size and digest is brought to the disk together with the
+// files, so a power failure may leave it beside a file that is not whole: the next lock holder
+// then leaves the folder as it was, and finishes the commit only when every file is whole.
+TEST(FolderCommit, ACommitWhoseFilesAreNotWholeIsDropped) {
+    enum class Left { Waiting, Renamed, Torn, Short, Gone };
+    struct Case {
+        const char* what;
+        Left predictions;
+        Left marks;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"both waiting", Left::Waiting, Left::Waiting, true},
+        {"one renamed already", Left::Renamed, Left::Waiting, true},
+        {"one of zeros", Left::Waiting, Left::Torn, false},
+        {"one cut short", Left::Short, Left::Waiting, false},
+        {"one gone before its rename", Left::Waiting, Left::Gone, false},
+    };
+    const std::string names[] = {"TEVEXP.dat", "TEVMARK.txt"};
+    const std::string partials[] = {"TEVEXP.dat.tevora-0123456789ab.part",
+                                    "TEVMARK.txt.tevora-ba9876543210.part"};
+    const std::string fresh[] = {"new predictions", "new marks"};
+    std::string record = "TEVORA-COMMIT 2\n";
+    for (std::size_t i = 0; i < 2; ++i) {
+        ContentDigest digest;
+        digest.add(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(fresh[i].data()),
+                                            fresh[i].size()));
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest.value()));
+        record += partials[i] + "\t" + names[i] + "\t" + std::to_string(fresh[i].size()) + "\t" +
+                  hex + "\n";
+    }
+    record += "end\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        const Left left[] = {c.predictions, c.marks};
+        for (std::size_t i = 0; i < 2; ++i) {
+            put(folder.file(names[i]), left[i] == Left::Renamed ? fresh[i] : "old " + names[i]);
+            if (left[i] == Left::Waiting) {
+                put(folder.file(partials[i]), fresh[i]);
+            } else if (left[i] == Left::Torn) {
+                put(folder.file(partials[i]), std::string(fresh[i].size(), '\0'));
+            } else if (left[i] == Left::Short) {
+                put(folder.file(partials[i]), fresh[i].substr(0, 3));
+            }
+        }
+        put(folder.file("TEVCOMMIT.txt"), record);
+        ASSERT_TRUE(HistoryLock::take(folder.path(), LockMode::Shared).held());
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(
+                contentOf(folder.file(names[i])),
+                c.finished ? fresh[i] : (left[i] == Left::Renamed ? fresh[i] : "old " + names[i]));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 2);
     }
 }
 
