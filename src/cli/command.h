@@ -30,6 +30,10 @@ int exitCode(const Notice& notice);
 // Tells the notice on err, with what a terminal must not receive replaced; its exit code.
 int tell(std::ostream& err, const Notice& notice);
 
+// For one short run whose large lists are freed and made again: they stay in the heap instead of
+// coming back from the system as fresh pages, which cost more than the work on them.
+void keepFreedMemoryForReuse();
+
 // What a command runs with once the command line is read.
 struct Invocation {
     AppState& state;

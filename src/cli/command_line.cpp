@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -184,6 +188,13 @@ int parseAndRun(CLI::App& app, const CommandRegistry& commands, int argc, char**
 
 int exitCode(const Notice& notice) {
     return notice.kind == NoticeKind::FileFailure ? kExitFileFailure : kExitRefused;
+}
+
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 int tell(std::ostream& err, const Notice& notice) {

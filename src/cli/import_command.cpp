@@ -40,6 +40,7 @@ HistoryCsv readStandardInput(std::istream& in, const AppState& state) {
 
 int runImport(AppState& state, const std::vector<std::string>& files, bool replace, bool force,
               Output io) {
+    keepFreedMemoryForReuse();  // the file read, its rows, the records and the facts
     const bool fromInput = files.size() == 1 && files[0] == "-";
     const HistoryCsv csv = fromInput ? readStandardInput(std::cin, state) : readHistoryFiles(files);
     if (fromInput && csv.drawings.empty() && csv.problems.empty()) {

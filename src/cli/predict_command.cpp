@@ -17,10 +17,6 @@
 #include "store/drawings_due.h"
 #include "store/printable_text.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace tevora::cli {
 
 namespace {
@@ -109,12 +105,7 @@ std::string afterDrawingText(const AppState& state, const PredictDrawingOutcome&
 }
 
 int runPredict(AppState& state, std::optional<int> target, bool json, Output io) {
-#if defined(__GLIBC__)
-    // One short run whose large lists (the files read, the facts, the payout model's samples) are
-    // freed and made again: they stay in the heap instead of coming back as fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
+    keepFreedMemoryForReuse();  // the files read, the facts, the payout model's samples
     const PredictDrawingOutcome outcome = predictDrawing(state, target);
     if (outcome.refusal) {
         return tell(io.err, *outcome.refusal);

@@ -489,7 +489,8 @@ std::optional<Notice> writeDrawFacts(const std::filesystem::path& folder, const 
     // Nothing is written that the file's own reader would not give back as it is.
     const std::string text = drawFactsText(facts);
     const DrawFactsReading back = parseDrawFacts(text);
-    if (!back.faults.empty() || drawFactsText(back.facts) != text) {
+    // Facts read back as they were give the same text again without rendering it twice.
+    if (!back.faults.empty() || (back.facts != facts && drawFactsText(back.facts) != text)) {
         return caution(
             "抽選日・配当に、ファイルに書けない内容があります（" +
             (back.faults.empty() ? std::string("読み戻した内容が違います") : back.faults.front()) +
