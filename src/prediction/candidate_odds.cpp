@@ -4,22 +4,10 @@
 
 #include "prediction/accumulation_common.h"
 #include "prediction/combination_text.h"
+#include "store/game.h"
 #include "store/numbers.h"
 
 namespace tevora {
-
-namespace {
-
-Digits digitsOfNumber(Game game, int number) {
-    Digits digits{};
-    for (int p = digitCount(game) - 1; p >= 0; --p) {
-        digits[static_cast<std::size_t>(p)] = static_cast<int16_t>(number % 10);
-        number /= 10;
-    }
-    return digits;
-}
-
-}  // namespace
 
 std::vector<Digits> methodCombinations(const PredictionSet& set, PredictionRun method) {
     const DigitCombinations combinations =
@@ -73,7 +61,7 @@ CandidateOdds oddsOf(Game game, std::span<const Digits> combinations) {
     }
     odds.straightTickets = static_cast<int>(distinct.size());
     for (int n = 0; n < odds.numbers; ++n) {
-        const Digits digits = digitsOfNumber(game, n);
+        const Digits digits = digitsOfValue(game, n);
         if (std::find(distinct.begin(), distinct.end(), digits) != distinct.end()) {
             ++odds.straightNumbers;
         }

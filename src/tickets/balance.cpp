@@ -14,6 +14,7 @@
 
 #include "prediction/accumulation_common.h"
 #include "store/data_files.h"
+#include "store/game.h"
 #include "store/history_check.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
@@ -30,15 +31,6 @@ constexpr std::size_t kChartPoints = 60;
 constexpr std::size_t kOutcomesForAThread = 1000;
 
 using Sparse = std::map<long long, double>;
-
-Digits numberDigits(Game game, int number) {
-    Digits digits{};
-    for (int p = digitCount(game) - 1; p >= 0; --p) {
-        digits[static_cast<std::size_t>(p)] = static_cast<int16_t>(number % 10);
-        number /= 10;
-    }
-    return digits;
-}
 
 std::optional<Digits> recordWinning(const DrawRecord& record, Game game, long long drawNo,
                                     const DrawRecord& previous) {
@@ -86,7 +78,7 @@ const std::vector<NumberClass>& numberClasses(Game game) {
     static const auto build = [](Game g) {
         std::map<int, NumberClass> classes;
         for (int n = 0; n < numberCount(g); ++n) {
-            const Digits digits = numberDigits(g, n);
+            const Digits digits = digitsOfValue(g, n);
             NumberClass& c = classes[distinctOrders(g, digits)];
             if (c.count++ == 0) {
                 c.orders = distinctOrders(g, digits);
