@@ -1,18 +1,17 @@
 #include "exchange/history_import.h"
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <system_error>
-#include <thread>
 
 #include "exchange/facts_import.h"
 #include "store/data_files.h"
 #include "store/history_lock.h"
 #include "store/history_report.h"
 #include "store/numbers.h"
+#include "store/platform.h"
 #include "store/prediction_record.h"
 #include "store/record_file.h"
 #include "store/registration_writes.h"
@@ -232,32 +231,6 @@ class ImportImage {
     Range predictionRange_;
 };
 
-// A task run on a thread of its own while the caller goes on, or at once where no thread can be
-// had; joined when it goes.
-class BesideTask {
-  public:
-    explicit BesideTask(const std::function<void()>& task) {
-#ifndef __EMSCRIPTEN__
-        try {
-            thread_.emplace(task);
-            return;
-        } catch (const std::system_error&) {
-        }
-#endif
-        task();
-    }
-    ~BesideTask() {
-        if (thread_) {
-            thread_->join();
-        }
-    }
-    BesideTask(const BesideTask&) = delete;
-    BesideTask& operator=(const BesideTask&) = delete;
-
-  private:
-    std::optional<std::thread> thread_;
-};
-
 // How often the planning tells its progress.
 constexpr int kProgressStep = 256;
 
@@ -381,20 +354,10 @@ ImportOutcome importHistory(AppState& state, const HistoryCsv& csv, bool replace
     };
     // The drawings' records and the dates and payouts need nothing of each other: one is made
     // beside the other, and the one that tells the progress on the caller's thread.
-    std::exception_ptr besideThrew;
-    {
-        const std::function<void()>& beside = progress ? importFacts : enterAll;
-        const BesideTask task([&] {
-            try {
-                beside();
-            } catch (...) {
-                besideThrew = std::current_exception();
-            }
-        });
-        (progress ? enterAll : importFacts)();
-    }
-    if (besideThrew) {
-        std::rethrow_exception(besideThrew);
+    if (progress) {
+        runBeside(importFacts, enterAll);
+    } else {
+        runBeside(enterAll, importFacts);
     }
     if (failure) {
         outcome.failure = std::move(failure);

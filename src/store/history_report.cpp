@@ -81,7 +81,7 @@ std::optional<Notice> loadNotice(const HistoryReading& reading, bool withMissing
 }  // namespace
 
 std::optional<Notice> historyLoadNotice(const std::filesystem::path& folder) {
-    return loadNotice(readWholeHistory(folder), false);
+    return historyLoadNotice(readWholeHistory(folder));
 }
 
 std::optional<Notice> historyLoadNotice(const HistoryReading& reading) {

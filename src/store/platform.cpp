@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -59,6 +60,37 @@ void runTasks(int count, int requested, const std::function<void(int)>& task) {
     }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+}
+
+void runBeside(const std::function<void()>& beside, const std::function<void()>& here) {
+    std::exception_ptr besideThrew;
+    const auto guarded = [&] {
+        try {
+            beside();
+        } catch (...) {
+            besideThrew = std::current_exception();
+        }
+    };
+    std::optional<std::thread> thread;
+    try {
+        thread.emplace(guarded);
+    } catch (const std::system_error&) {
+        guarded();
+    }
+    try {
+        here();
+    } catch (...) {
+        if (thread) {
+            thread->join();
+        }
+        throw;
+    }
+    if (thread) {
+        thread->join();
+    }
+    if (besideThrew) {
+        std::rethrow_exception(besideThrew);
     }
 }
 

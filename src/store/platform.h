@@ -18,6 +18,11 @@ int workerThreadCount(int requested);
 // thrown again on the calling thread.
 void runTasks(int count, int requested, const std::function<void(int)>& task);
 
+// Runs beside on a thread of its own while here runs on the calling thread, and returns once both
+// have ended; beside runs first, on the calling thread, in the browser or where no thread can be
+// started. An exception of here is thrown again once beside has ended; else one of beside.
+void runBeside(const std::function<void()>& beside, const std::function<void()>& here);
+
 // The time now, in seconds since 1970-01-01 00:00 UTC, from the system's clock (the browser's in a
 // browser). The one place the core reads the clock: everything else is handed the time.
 long long systemTimeSeconds();

@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <exception>
 
 namespace tevora {
 
@@ -13,6 +14,19 @@ int workerThreadCount(int /*requested*/) {
 void runTasks(int count, int /*requested*/, const std::function<void(int)>& task) {
     for (int i = 0; i < count; ++i) {
         task(i);
+    }
+}
+
+void runBeside(const std::function<void()>& beside, const std::function<void()>& here) {
+    std::exception_ptr besideThrew;
+    try {
+        beside();
+    } catch (...) {
+        besideThrew = std::current_exception();
+    }
+    here();
+    if (besideThrew) {
+        std::rethrow_exception(besideThrew);
     }
 }
 
